@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Kestrelday needs to build, run and test, when
+# any is missing.
+set -euo pipefail
+pkgs=(build-essential cmake ninja-build qt6-base-dev qt6-multimedia-dev libgl1-mesa-dev
+      libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation fonts-comic-neue
+      xvfb xauth imagemagick poppler-utils)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Kestrelday, prepares its program folder and starts it.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+"$here/scripts/deps.sh"
+cmake --preset release -S "$here" >/dev/null
+cmake --build --preset release
+exec env KESTRELDAY_TEMPLATE="$here/build/release/template" \
+     KESTRELDAY_BIN="$here/build/release/kestrelday" "$here/scripts/launch.sh" "$@"

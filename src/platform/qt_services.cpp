@@ -1,0 +1,70 @@
+#include "printer_qt.h"
+#include "services.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSoundEffect>
+#include <QUrl>
+
+#include <memory>
+
+namespace kd {
+
+namespace {
+
+QString titleOr(const QString& t) { return t.isEmpty() ? QStringLiteral("Kestrelday") : t; }
+
+class QtMessages final : public MessageService {
+public:
+    void ok(QWidget* parent, const QString& text, const QString& title) override {
+        QMessageBox::information(parent, titleOr(title), text, QMessageBox::Ok);
+    }
+    bool yesNo(QWidget* parent, const QString& text, const QString& title) override {
+        return QMessageBox::question(parent, titleOr(title), text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    }
+};
+
+class QtSound final : public SoundService {
+public:
+    void play(const QString& path) override {
+        // A fresh effect per sound: the old one stops, and a file that fails
+        // to load simply stays silent.
+        effect_ = std::make_unique<QSoundEffect>();
+        if (!QFileInfo(path).isFile()) return;
+        effect_->setSource(QUrl::fromLocalFile(path));
+        effect_->play();
+    }
+    void stop() override {
+        if (effect_) effect_->stop();
+    }
+
+private:
+    std::unique_ptr<QSoundEffect> effect_;
+};
+
+class QtLaunch final : public LaunchService {
+public:
+    bool open(const QUrl& target, QWidget*) override {
+        if (!target.isValid()) return false;
+        return QDesktopServices::openUrl(target);
+    }
+};
+
+} // namespace
+
+Services& services() {
+    static Services s;
+    return s;
+}
+
+void installQtServices() {
+    static QtMessages messages;
+    static QtSound sound;
+    static QtLaunch launch;
+    static QtPrinter printer;
+    services() = Services{&messages, &sound, &launch, &printer};
+}
+
+} // namespace kd

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "services.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <vector>
+
+// Stand-ins for the platform services that record what the program asked of
+// them, for tests and for runs without a desktop.
+namespace kd {
+
+class RecordingMessages final : public MessageService {
+public:
+    struct Shown {
+        QString text;
+        QString title;
+        bool question = false;
+    };
+    void ok(QWidget*, const QString& text, const QString& title) override;
+    bool yesNo(QWidget*, const QString& text, const QString& title) override;
+    // Answers for the next questions; an empty queue answers No.
+    void answer(bool yes) { answers_.push_back(yes); }
+    std::vector<Shown> shown;
+    QStringList texts() const;
+
+private:
+    std::deque<bool> answers_;
+};
+
+class RecordingSound final : public SoundService {
+public:
+    void play(const QString& path) override { played.push_back(path); }
+    void stop() override { ++stops; }
+    QStringList played;
+    int stops = 0;
+};
+
+class RecordingLaunch final : public LaunchService {
+public:
+    bool open(const QUrl& target, QWidget*) override {
+        opened.push_back(target);
+        return succeed;
+    }
+    std::vector<QUrl> opened;
+    bool succeed = true;
+};
+
+class RecordingPrinter final : public PrinterService {
+public:
+    struct Line {
+        QString text;
+        QString font;
+        double size = 0;
+        bool bold = false;
+        bool underline = false;
+        int scaleLeft = 0;
+        int document = 0; // count of endDoc calls before this line
+    };
+    void endDoc() override;
+    void setLeftMargin(int scaleLeft) override { scaleLeft_ = scaleLeft; }
+    void setFont(const QString& name, double points, bool bold, bool underline) override;
+    void printLine(const QString& text) override;
+    int pageWidth() override { return width; }
+    int pageHeight() override { return height; }
+    void printWindowImage(QWidget* window) override { images.push_back(window); }
+
+    std::vector<Line> lines;
+    std::vector<QWidget*> images;
+    int endDocs = 0;
+    int width = 12240 - 1440; // Letter less the usual margins
+    int height = 15840 - 1440;
+
+private:
+    QString font_ = QStringLiteral("Arial");
+    double size_ = 10;
+    bool bold_ = false, underline_ = false;
+    int scaleLeft_ = 0;
+};
+
+// Installs fresh recorders as the services and restores the old ones when it
+// goes out of scope.
+class RecordingServices {
+public:
+    RecordingServices();
+    ~RecordingServices();
+    RecordingServices(const RecordingServices&) = delete;
+    RecordingServices& operator=(const RecordingServices&) = delete;
+
+    RecordingMessages messages;
+    RecordingSound sound;
+    RecordingLaunch launch;
+    RecordingPrinter printer;
+
+private:
+    Services saved_;
+};
+
+} // namespace kd

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QUrl>
+
+class QWidget;
+
+namespace kd {
+
+// OK boxes and Yes/No questions.
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    virtual void ok(QWidget* parent, const QString& text, const QString& title = {}) = 0;
+    virtual bool yesNo(QWidget* parent, const QString& text, const QString& title = {}) = 0;
+};
+
+// Asynchronous sound: returns at once, a new sound stops the old one, a file
+// that cannot be played gives silence.
+class SoundService {
+public:
+    virtual ~SoundService() = default;
+    virtual void play(const QString& path) = 0;
+    virtual void stop() = 0;
+};
+
+// Hands a target to the system's default handler. False when the call itself
+// could not be made.
+class LaunchService {
+public:
+    virtual ~LaunchService() = default;
+    virtual bool open(const QUrl& target, QWidget* owner) = 0;
+};
+
+// The default printer, driven a line at a time. Positions and sizes in twips.
+class PrinterService {
+public:
+    virtual ~PrinterService() = default;
+    // Ends and sends an open document; with none open it does nothing.
+    virtual void endDoc() = 0;
+    // -800 starts text 800 twips right of the printable area's left edge.
+    virtual void setLeftMargin(int scaleLeft) = 0;
+    virtual void setFont(const QString& name, double points, bool bold, bool underline) = 0;
+    // Prints text at the current position and moves to the next line.
+    virtual void printLine(const QString& text) = 0;
+    virtual int pageWidth() = 0;
+    virtual int pageHeight() = 0;
+    // Prints the visible contents of a window as one page.
+    virtual void printWindowImage(QWidget* window) = 0;
+};
+
+struct Services {
+    MessageService* messages = nullptr;
+    SoundService* sound = nullptr;
+    LaunchService* launch = nullptr;
+    PrinterService* printer = nullptr;
+};
+
+// The services in use. The program installs the Qt ones at start-up; tests
+// install recorders.
+Services& services();
+void installQtServices();
+
+} // namespace kd

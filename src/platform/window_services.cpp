@@ -1,0 +1,104 @@
+#include "window_services.h"
+
+#include "store/dates.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <QPointer>
+
+#include <cmath>
+
+namespace kd {
+
+void SetMenuPictures(QMenuBar* bar, const std::vector<MenuPicture>& entries) {
+    if (!bar) return;
+    const QList<QAction*> menus = bar->actions();
+    for (const MenuPicture& e : entries) {
+        if (e.menu < 0 || e.menu >= menus.size() || !menus[e.menu]->menu()) continue;
+        const QList<QAction*> items = menus[e.menu]->menu()->actions();
+        if (e.item < 0 || e.item >= items.size() || items[e.item]->isSeparator()) continue;
+        items[e.item]->setIcon(e.picture);
+        items[e.item]->setIconVisibleInMenu(true);
+    }
+}
+
+namespace {
+
+// Moves a window with the mouse until any button is released.
+class ManualDrag final : public QObject {
+public:
+    ManualDrag(QWidget* w, QPoint pressGlobal)
+        : window_(w), offset_(pressGlobal - w->frameGeometry().topLeft()) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (!window_) {
+            deleteLater();
+            return false;
+        }
+        if (ev->type() == QEvent::MouseMove) {
+            auto* me = static_cast<QMouseEvent*>(ev);
+            window_->move(me->globalPosition().toPoint() - offset_);
+            return true;
+        }
+        if (ev->type() == QEvent::MouseButtonRelease) {
+            qApp->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QPoint offset_;
+};
+
+} // namespace
+
+void DragWindow(QWidget* window, QPoint pressGlobal) {
+    if (!window) return;
+    QWidget* top = window->window();
+    if (QWindow* h = top->windowHandle(); h && h->startSystemMove()) return;
+    new ManualDrag(top, pressGlobal);
+}
+
+double LogicalDpi(const QWidget* w) {
+    if (w) return w->logicalDpiX();
+    if (QScreen* s = QGuiApplication::primaryScreen()) return s->logicalDotsPerInchX();
+    return 96.0;
+}
+
+int TwipsToPixels(int twips, const QWidget* w) {
+    return static_cast<int>(std::lround(twips * LogicalDpi(w) / 1440.0));
+}
+
+int PixelsToTwips(int pixels, const QWidget* w) {
+    return static_cast<int>(std::lround(pixels * 1440.0 / LogicalDpi(w)));
+}
+
+namespace {
+class SystemClock final : public Clock {
+public:
+    DateTime now() const override {
+        const QDateTime t = QDateTime::currentDateTime();
+        const QDate d = t.date();
+        const QTime tm = t.time();
+        return {{d.year(), d.month(), d.day()}, tm.hour(), tm.minute(), tm.second()};
+    }
+};
+} // namespace
+
+void InstallSystemClock() {
+    static SystemClock c;
+    setClock(&c);
+}
+
+} // namespace kd

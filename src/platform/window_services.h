@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QIcon>
+#include <QPoint>
+
+#include <vector>
+
+class QMenuBar;
+class QWidget;
+
+namespace kd {
+
+struct MenuPicture {
+    int menu; // position in the menu bar, 0 for the first menu
+    int item; // position in that menu, separators counted
+    QIcon picture;
+};
+// Puts each picture beside its item; an entry that names no item is skipped.
+void SetMenuPictures(QMenuBar* bar, const std::vector<MenuPicture>& entries);
+
+// Lets the system move a window without a title bar with the mouse until the
+// button is released; where the system refuses, the window follows the mouse
+// itself. pressGlobal is where the button went down.
+void DragWindow(QWidget* window, QPoint pressGlobal);
+
+// Twips (1/1440 inch) at the screen's logical resolution: 15 per pixel at 96 DPI.
+int TwipsToPixels(int twips, const QWidget* w = nullptr);
+int PixelsToTwips(int pixels, const QWidget* w = nullptr);
+double LogicalDpi(const QWidget* w = nullptr);
+
+// The system clock as the core's clock.
+void InstallSystemClock();
+
+} // namespace kd

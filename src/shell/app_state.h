@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kd {
+
+// The values every window of one run shares. Never saved; all start empty or 0.
+struct AppState {
+    std::filesystem::path ProgramFolder;
+    std::filesystem::path LocalHelpPage;
+    std::filesystem::path AlarmListPath;
+    std::string SelectedDate; // MM-DD-YYYY
+    std::filesystem::path CurrentMonthFile;
+    int NewItemRequested = 0;
+    int NewContactRequested = 0;
+    int SearchArea = 0;
+    std::vector<std::string> DataFileSnapshot;
+
+    // Record number of the item the editor holds, 0 for none.
+    int EditRecordNumber = 0;
+
+    std::filesystem::path ContactFilePath;
+    int CurrentContactRecord = 0;
+    int ContactOpenRequest = 0;
+    int ContactCardChanged = 0;
+
+    static constexpr int kAlarmSlotCapacity = 15;
+    std::array<std::string, kAlarmSlotCapacity> AlarmSlots{};
+    int AlarmSlotCount = 0;
+
+    std::filesystem::path dataFolder() const { return ProgramFolder / "data"; }
+    std::filesystem::path configFolder() const { return ProgramFolder / "config"; }
+};
+
+} // namespace kd

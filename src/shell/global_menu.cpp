@@ -1,0 +1,46 @@
+#include "global_menu.h"
+
+#include "pictures.h"
+#include "shell.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+namespace kd {
+
+QMenu* AddGlobalMenu(QMenuBar* bar, Shell& shell, const GlobalMenuOptions& o) {
+    auto* m = new QMenu(o.caption, bar);
+    m->setObjectName(QStringLiteral("mnuVQ"));
+    auto item = [&](const char* name, const char* caption, int picture, std::function<void()> act) {
+        QAction* a = m->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        a->setIcon(pictures::GlobalMenuIcon(picture));
+        a->setIconVisibleInMenu(true);
+        QObject::connect(a, &QAction::triggered, m, [act = std::move(act)] { act(); });
+    };
+    Shell* s = &shell;
+    const int area = o.searchArea;
+    auto newItem = o.newScheduleItem ? o.newScheduleItem : std::function<void()>([s] { s->NewScheduleItem(); });
+
+    item("mnuGlShowToolbar", "   Show Desktop Toolbar", 0, [s] { s->ShowToolbar(); });
+    m->addSeparator();
+    item("mnuGlNewContact", "   Add a NEW Contact", 1, [s] { s->NewContact(); });
+    item("mnuGlNewScheduleItem", "   Add a NEW Schedule Item", 2, newItem);
+    item("mnuGlNewDeskslip", "   Add a NEW Deskslip", 3, [s] { s->NewDeskslip(); });
+    m->addSeparator();
+    item("mnuGlViewContacts", "   View Contacts", 10, [s] { s->ViewContacts(); });
+    item("mnuGlViewCalendar", "   View Calendar", 4, [s] { s->ViewCalendar(); });
+    item("mnuGlViewSchedule", "   View Schedule && Tasks", 5, [s] { s->OpenTodaysSchedule(); });
+    item("mnuGlViewDeskslips", "   View Deskslips", 6, [s] { s->ViewDeskslips(); });
+    m->addSeparator();
+    item("mnuGlGlobalTools", "   Global Tools && Configuration", 7, [s] { s->OpenGlobalTools(); });
+    m->addSeparator();
+    item("mnuGlSearch", "   Search", 8, [s, area] { s->OpenSearch(area); });
+    m->addSeparator();
+    item("mnuGlExitKestrelday", "   Exit Kestrelday", 9, [s] { s->AskExit(); });
+
+    bar->addMenu(m);
+    return m;
+}
+
+} // namespace kd

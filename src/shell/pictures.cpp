@@ -1,0 +1,204 @@
+#include "pictures.h"
+
+#include <QIconEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include <functional>
+
+namespace kd::pictures {
+
+namespace {
+
+using Paint = std::function<void(QPainter&)>; // draws into a 16 x 16 box
+
+// Paints on demand at the asked size, so a 200% screen gets a sharp picture.
+class PaintedEngine final : public QIconEngine {
+public:
+    explicit PaintedEngine(Paint p) : paint_(std::move(p)) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->translate(rect.topLeft());
+        painter->scale(rect.width() / 16.0, rect.height() / 16.0);
+        if (mode == QIcon::Disabled) painter->setOpacity(0.4);
+        paint_(*painter);
+        painter->restore();
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap pm(size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        paint(&p, QRect(QPoint(0, 0), size), mode, state);
+        return pm;
+    }
+    QIconEngine* clone() const override { return new PaintedEngine(paint_); }
+
+private:
+    Paint paint_;
+};
+
+QIcon painted(Paint p) { return QIcon(new PaintedEngine(std::move(p))); }
+
+const QColor kInk(40, 44, 52);
+
+void page(QPainter& p, QColor fill) {
+    p.setPen(QPen(kInk, 0.8));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(2.5, 1.5, 11, 13), 1.2, 1.2);
+}
+
+void plus(QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 150, 60));
+    p.drawEllipse(QRectF(8.5, 8.5, 7, 7));
+    p.setPen(QPen(Qt::white, 1.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(12, 10), QPointF(12, 14));
+    p.drawLine(QPointF(10, 12), QPointF(14, 12));
+}
+
+void person(QPainter& p) {
+    p.setPen(QPen(kInk, 0.8));
+    p.setBrush(QColor(90, 140, 210));
+    p.drawEllipse(QRectF(4.5, 1.5, 6, 6));
+    QPainterPath body;
+    body.moveTo(1.5, 15);
+    body.cubicTo(1.5, 9, 13.5, 9, 13.5, 15);
+    body.closeSubpath();
+    p.drawPath(body);
+}
+
+void calendar(QPainter& p) {
+    p.setPen(QPen(kInk, 0.8));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(1.5, 2.5, 13, 12), 1.2, 1.2);
+    p.setBrush(QColor(200, 50, 50));
+    p.drawRect(QRectF(1.5, 2.5, 13, 3.5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) p.drawRect(QRectF(3.5 + c * 3.3, 7.8 + r * 3.2, 2, 2));
+}
+
+void slip(QPainter& p, QColor c) {
+    p.setPen(QPen(kInk, 0.8));
+    p.setBrush(c);
+    QPainterPath s;
+    s.moveTo(2.5, 2.5);
+    s.lineTo(13.5, 2.5);
+    s.lineTo(13.5, 10);
+    s.lineTo(9.5, 13.5);
+    s.lineTo(2.5, 13.5);
+    s.closeSubpath();
+    p.drawPath(s);
+    p.drawLine(QPointF(9.5, 13.5), QPointF(9.5, 10));
+    p.drawLine(QPointF(9.5, 10), QPointF(13.5, 10));
+}
+
+void lines(QPainter& p) {
+    p.setPen(QPen(QColor(120, 130, 150), 0.9));
+    for (int i = 0; i < 3; ++i) p.drawLine(QPointF(4.5, 5 + i * 2.6), QPointF(11.5, 5 + i * 2.6));
+}
+
+void paintGlobal(QPainter& p, int i) {
+    switch (i) {
+    case 0: // show desktop tool bar
+        p.setPen(QPen(kInk, 0.8));
+        p.setBrush(QColor(20, 20, 20));
+        p.drawRect(QRectF(1.5, 4.5, 13, 3));
+        p.setBrush(QColor(230, 232, 238));
+        p.drawRect(QRectF(1.5, 7.5, 13, 5));
+        p.setBrush(QColor(60, 120, 200));
+        for (int k = 0; k < 3; ++k) p.drawRect(QRectF(3 + k * 3.8, 8.8, 2.6, 2.4));
+        break;
+    case 1: person(p); plus(p); break;
+    case 2: page(p, Qt::white); lines(p); plus(p); break;
+    case 3: slip(p, QColor(255, 236, 120)); plus(p); break;
+    case 4: calendar(p); break;
+    case 5: // schedule and tasks
+        page(p, Qt::white);
+        p.setPen(QPen(QColor(30, 150, 60), 1.3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(4.5, 6), QPointF(6, 7.5));
+        p.drawLine(QPointF(6, 7.5), QPointF(8.5, 4.5));
+        p.setPen(QPen(QColor(120, 130, 150), 0.9));
+        p.drawLine(QPointF(4.5, 10.5), QPointF(11.5, 10.5));
+        break;
+    case 6: slip(p, QColor(160, 210, 255)); break;
+    case 7: { // tools: a wrench
+        p.setPen(QPen(kInk, 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(4, 12), QPointF(10, 6));
+        p.setPen(QPen(kInk, 0.8));
+        p.setBrush(QColor(170, 175, 185));
+        p.drawEllipse(QRectF(8.5, 1.5, 6, 6));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(10.5, 2.5, 2.4, 2.4));
+        break;
+    }
+    case 8: // search
+        p.setPen(QPen(kInk, 1.4));
+        p.setBrush(QColor(200, 225, 255));
+        p.drawEllipse(QRectF(2, 2, 8, 8));
+        p.setPen(QPen(kInk, 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
+        break;
+    case 9: // exit: door with arrow
+        p.setPen(QPen(kInk, 0.8));
+        p.setBrush(QColor(160, 100, 60));
+        p.drawRect(QRectF(2.5, 1.5, 7, 13));
+        p.setPen(QPen(QColor(200, 40, 40), 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(8, 8), QPointF(14.5, 8));
+        p.drawLine(QPointF(12, 5.5), QPointF(14.5, 8));
+        p.drawLine(QPointF(12, 10.5), QPointF(14.5, 8));
+        break;
+    case 10: // view contacts: an open book
+        p.setPen(QPen(kInk, 0.8));
+        p.setBrush(QColor(70, 110, 180));
+        p.drawRoundedRect(QRectF(2.5, 1.5, 11, 13), 1, 1);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(4.5, 3.5, 7, 4));
+        break;
+    default: break;
+    }
+}
+
+} // namespace
+
+QIcon AppIcon() {
+    return painted([](QPainter& p) {
+        // A kestrel's head over a dial: the organiser that keeps the time.
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(196, 98, 36));
+        p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+        p.setBrush(QColor(255, 244, 226));
+        p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+        p.setPen(QPen(QColor(40, 44, 52), 1.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(8, 8), QPointF(8, 4.3));
+        p.drawLine(QPointF(8, 8), QPointF(10.8, 9.6));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 44, 52));
+        QPainterPath beak;
+        beak.moveTo(11.5, 2.2);
+        beak.lineTo(15.5, 4.2);
+        beak.lineTo(12.6, 5.4);
+        beak.closeSubpath();
+        p.drawPath(beak);
+    });
+}
+
+QIcon Close() {
+    return painted([](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(200, 50, 50));
+        p.drawRoundedRect(QRectF(1, 1, 14, 14), 3, 3);
+        p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(5, 5), QPointF(11, 11));
+        p.drawLine(QPointF(11, 5), QPointF(5, 11));
+    });
+}
+
+QIcon GlobalMenuIcon(int index) {
+    return painted([index](QPainter& p) { paintGlobal(p, index); });
+}
+
+} // namespace kd::pictures

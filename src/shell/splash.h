@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+class QToolButton;
+
+namespace kd {
+
+// The start-up splash, also the program's About box.
+class frmSplash : public QWidget {
+    Q_OBJECT
+public:
+    // showClose: the About box, closed only by its close picture.
+    explicit frmSplash(bool showClose, QWidget* parent = nullptr);
+
+    QToolButton* closePicture() const { return close_; }
+
+    static inline const char* kWebAddress = "www.kestrelday.org";
+    static inline const char* kContactAddress = "hello@kestrelday.org";
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QToolButton* close_;
+};
+
+} // namespace kd

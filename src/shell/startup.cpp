@@ -1,0 +1,47 @@
+#include "startup.h"
+
+#include "alarms/alarm_list.h"
+#include "option_bar.h"
+#include "platform/launch.h"
+#include "shell.h"
+#include "store/storage.h"
+#include "tools/global_config.h"
+#include "window_names.h"
+
+#include <algorithm>
+
+namespace kd {
+
+std::vector<std::string> DataFileNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const DirEntry& e : storage().list(folder))
+        if (e.isFile && !e.hidden) names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void RunStartup(Shell& shell, frmOptionBar& bar, const std::filesystem::path& currentFolder) {
+    AppState& st = shell.state();
+    bar.hide();                                                   // 1
+    shell.ShowStartupSplash();                                    // 2
+    st.ProgramFolder = currentFolder;                             // 3
+    st.LocalHelpPage = currentFolder / "vqhelp" / "index.html";   // 4
+    SetLocalHelpPage(QString::fromStdString(st.LocalHelpPage.string()));
+    st.AlarmListPath = st.ProgramFolder / "data" / "today.vqd";   // 5
+    st.DataFileSnapshot = DataFileNames(st.ProgramFolder / "data"); // 6
+    bar.applyStoredSettings();                                    // 7
+    st.SelectedDate = Shell::TodayKey();                          // 8
+    BuildAlarmList(st);                                           // 9
+
+    // 10: the start-up window chosen in the global tools.
+    storage().touch(GlobalConfigPath(st.ProgramFolder));
+    switch (ReadGlobalConfig(st.ProgramFolder).StartupScreen) {
+    case 1: shell.OpenTodaysSchedule(); break;
+    case 2: shell.ViewCalendar(); break;
+    case 3: shell.ViewContacts(); break;
+    default: break;
+    }
+    bar.startTimers();
+}
+
+} // namespace kd

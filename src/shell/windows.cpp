@@ -1,0 +1,14 @@
+#include "windows.h"
+
+#include "option_bar.h"
+#include "shell.h"
+#include "window_names.h"
+
+namespace kd {
+
+void RegisterWindows(Shell& shell) {
+    WindowRegistry& w = shell.windows();
+    w.registerSingle(win::OptionBar, [&shell] { return new frmOptionBar(shell); });
+}
+
+} // namespace kd

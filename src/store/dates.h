@@ -1,0 +1,65 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kd {
+
+struct Date {
+    int year = 0;
+    int month = 0; // 1..12
+    int day = 0;   // 1..31
+    friend bool operator==(const Date&, const Date&) = default;
+};
+
+struct DateTime {
+    Date date;
+    int hour = 0; // 0..23
+    int minute = 0;
+    int second = 0;
+};
+
+bool isValidDate(const Date& d);
+int daysInMonth(int year, int month);
+// 1 = Sunday .. 7 = Saturday.
+int weekdayNumber(const Date& d);
+Date addDays(const Date& d, int days);
+
+// MM-DD-YYYY.
+std::string DateKey(const Date& d);
+std::optional<Date> ParseDateKey(std::string_view key);
+
+// "h:mm:00 AM" as the Time field holds it.
+std::string TimeText(int hour24, int minute);
+// The hour 0..23 and minute of a Time field, when it has the stored form.
+std::optional<std::pair<int, int>> ParseTimeText(std::string_view t);
+
+// "Wednesday, September 29, 1998".
+std::string LongDateText(const Date& d);
+std::string MonthName(int month);
+
+// The local time; the system one in the program, a settable one in tests.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual DateTime now() const = 0;
+    Date today() const { return now().date; }
+};
+
+class FakeClock final : public Clock {
+public:
+    explicit FakeClock(DateTime t = {{2026, 12, 21}, 9, 0, 0}) : t_(t) {}
+    DateTime now() const override { return t_; }
+    void set(DateTime t) { t_ = t; }
+    void advanceSeconds(int s);
+
+private:
+    DateTime t_;
+};
+
+// The clock every part of the program asks; must be installed at start-up.
+Clock& clock();
+void setClock(Clock* c);
+
+} // namespace kd

@@ -1,0 +1,59 @@
+#include "fields.h"
+
+namespace kd {
+
+namespace {
+bool blank(char c) { return c == ' ' || c == '\0'; }
+} // namespace
+
+std::string padField(std::string_view s, std::size_t width) {
+    std::string out(s.substr(0, width));
+    out.resize(width, ' ');
+    return out;
+}
+
+std::string trimRight(std::string_view s) {
+    std::size_t e = s.size();
+    while (e > 0 && blank(s[e - 1])) --e;
+    return std::string(s.substr(0, e));
+}
+
+std::string trim(std::string_view s) {
+    std::size_t b = 0;
+    while (b < s.size() && blank(s[b])) ++b;
+    return trimRight(s.substr(b));
+}
+
+std::int16_t getLe16(std::string_view rec, std::size_t offset) {
+    if (offset + 2 > rec.size()) return 0;
+    auto lo = static_cast<unsigned char>(rec[offset]);
+    auto hi = static_cast<unsigned char>(rec[offset + 1]);
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
+}
+
+void putLe16(std::string& rec, std::size_t offset, std::int16_t v) {
+    if (rec.size() < offset + 2) rec.resize(offset + 2, '\0');
+    auto u = static_cast<std::uint16_t>(v);
+    rec[offset] = static_cast<char>(u & 0xFF);
+    rec[offset + 1] = static_cast<char>(u >> 8);
+}
+
+std::string le16(std::int16_t v) {
+    std::string s;
+    putLe16(s, 0, v);
+    return s;
+}
+
+void putField(std::string& rec, std::size_t offset, std::size_t width, std::string_view s) {
+    if (rec.size() < offset + width) rec.resize(offset + width, '\0');
+    rec.replace(offset, width, padField(s, width));
+}
+
+std::string getField(std::string_view rec, std::size_t offset, std::size_t width) {
+    if (offset >= rec.size()) return std::string(width, '\0');
+    std::string out(rec.substr(offset, width));
+    out.resize(width, '\0');
+    return out;
+}
+
+} // namespace kd

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Fixed-width fields and 16-bit integers of the record layouts.
+namespace kd {
+
+// s cut at width or filled with spaces to it.
+std::string padField(std::string_view s, std::size_t width);
+// Without trailing blanks (spaces, and the zeros of a never-written record).
+std::string trimRight(std::string_view s);
+// Without blanks at both ends.
+std::string trim(std::string_view s);
+
+std::int16_t getLe16(std::string_view rec, std::size_t offset);
+void putLe16(std::string& rec, std::size_t offset, std::int16_t v);
+std::string le16(std::int16_t v);
+
+// Puts s, space-filled to width, at offset of rec.
+void putField(std::string& rec, std::size_t offset, std::size_t width, std::string_view s);
+std::string getField(std::string_view rec, std::size_t offset, std::size_t width);
+
+} // namespace kd

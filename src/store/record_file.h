@@ -1,0 +1,48 @@
+#pragma once
+
+#include "status.h"
+#include "storage.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kd {
+
+// A headerless file of fixed-length records numbered from 1. Every call opens,
+// works and closes; nothing stays open between calls.
+class RecordFile {
+public:
+    RecordFile(fs::path path, std::size_t recordSize);
+
+    const fs::path& path() const { return path_; }
+    std::size_t recordSize() const { return size_; }
+
+    // Whole records; a partial tail is ignored, a missing file has none.
+    int count() const;
+    // Record n (1-based); beyond the end, or a partial record, reads as zeros.
+    std::string read(int n) const;
+    // Every whole record, from one read of the file.
+    std::vector<std::string> readAll() const;
+    // The file's bytes cut to whole records, from one read.
+    std::string readAllBytes() const;
+
+    // Writes rec as record count + 1 (creating the file).
+    Status append(std::string_view rec) const;
+    // Writes rec as record n in place; n beyond the end extends with zero records.
+    Status overwrite(int n, std::string_view rec) const;
+    // Removes record n: every other record goes into scratch, which then takes
+    // the file's place. n outside 1..count rewrites the file unchanged.
+    Status remove(int n, const fs::path& scratch) const;
+    // Replaces the file's whole content through scratch.
+    Status replaceAll(std::string_view bytes, const fs::path& scratch) const;
+
+private:
+    std::string fit(std::string_view rec) const;
+
+    fs::path path_;
+    std::size_t size_;
+};
+
+} // namespace kd

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "dates.h"
+#include "schedule_item.h"
+#include "status.h"
+#include "storage.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kd {
+
+// \data\dsch<MM><YYYY>.vqd of a date key.
+fs::path MonthFilePath(const fs::path& programFolder, std::string_view dateKey);
+// \data\dschEVERYDAY.vqd.
+fs::path RecurringFilePath(const fs::path& programFolder);
+
+// record number + "/" + the 25-character DateTag field as stored.
+std::string MakeItemKey(int recordNumber, const ScheduleItem& item);
+// The file an ItemKey (or a bare DateTag field) names; empty for an empty key.
+fs::path KeyFilePath(const fs::path& programFolder, std::string_view key);
+// The record number part of a key, as text ("0" for an empty key).
+std::string KeyRecordNumber(std::string_view key);
+// Its numeric value; below 1 when the key names no stored item.
+int KeyRecordValue(std::string_view key);
+
+int CountItems(const fs::path& path);
+ScheduleItem ReadItem(const fs::path& path, int n);
+// Every record of the file from one read, in file order.
+std::vector<ScheduleItem> ReadAllItems(const fs::path& path);
+Status AppendItem(const fs::path& path, const ScheduleItem& item);
+Status WriteItem(const fs::path& path, int n, const ScheduleItem& item);
+
+enum class DeleteResult { Deleted, ZeroRecord, Failed };
+// Removes record n through the scratch file tempxxx1 of the program folder.
+// Record 0 changes nothing and gives ZeroRecord ("Unable to delete").
+DeleteResult DeleteItemRecord(const fs::path& programFolder, int n, const fs::path& path,
+                              Status* why = nullptr);
+inline constexpr const char* kUnableToDelete = "Unable to delete";
+
+// "EVERY" + three upper-case letters.
+bool IsRecurringTag(std::string_view trimmedTag);
+// Whether an item with this DateTag falls on the date.
+bool ItemFallsOn(std::string_view dateTag, const Date& date);
+// "EVERYMON" .. of a weekday number (1 = Sunday).
+std::string WeekdayTag(int weekday);
+
+struct DatedItem {
+    int recordNumber = 0;
+    bool recurring = false;
+    ScheduleItem item;
+};
+// The items of a date: its month file's items with that date, then the
+// recurring items of that weekday, each file read once.
+std::vector<DatedItem> ItemsOnDate(const fs::path& programFolder, const Date& date);
+
+} // namespace kd

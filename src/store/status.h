@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace kd {
+
+// Result of an operation the user may have to hear about. Carries the reason
+// so a window can show it; never thrown.
+class Status {
+public:
+    Status() = default;
+    static Status Ok() { return {}; }
+    static Status Fail(std::string why) {
+        Status s;
+        s.ok_ = false;
+        s.error_ = std::move(why);
+        return s;
+    }
+    bool ok() const { return ok_; }
+    explicit operator bool() const { return ok_; }
+    const std::string& error() const { return error_; }
+
+private:
+    bool ok_ = true;
+    std::string error_;
+};
+
+} // namespace kd

@@ -1,0 +1,144 @@
+// Writes that fail, or a process that dies mid-write, never leave a damaged file.
+#include "store/record_file.h"
+#include "store/schedule_store.h"
+#include "support/faulty_storage.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace kd;
+using kd::test::readFile;
+using kd::test::writeFile;
+
+namespace {
+
+ScheduleItem item(const std::string& date, const std::string& text) {
+    ScheduleItem it;
+    it.DateTag = date;
+    it.Time = "9:05:00 AM";
+    it.Description = text;
+    it.SoundFile = "NONE";
+    it.Category = "Meeting";
+    it.Complete = "0";
+    it.AlarmMode = "NONE";
+    return it;
+}
+
+// Runs body in a child whose files may not grow past limit bytes; returns the
+// child's exit code.
+int withFileSizeLimit(rlim_t limit, const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG
+        rlimit rl{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &rl);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+class Durability : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int i = 1; i <= 3; ++i) ASSERT_TRUE(AppendItem(file, item("05-12-1999", "item " + std::to_string(i))));
+        before = readFile(file);
+    }
+    test::TempProgramFolder dir;
+    fs::path file = MonthFilePath(dir.path(), "05-12-1999");
+    std::string before;
+};
+
+TEST_F(Durability, FullDiskAppendFailsAndLeavesTheFileWhole) {
+    // Room for the three records but not a fourth.
+    int code = withFileSizeLimit(3 * 392 + 100, [&] {
+        return AppendItem(file, item("05-12-1999", "fourth")) ? 0 : 1;
+    });
+    EXPECT_EQ(code, 1) << "the failed append must be reported";
+    EXPECT_EQ(readFile(file), before);
+}
+
+TEST_F(Durability, FullDiskDeleteFailsAndLeavesTheFileWhole) {
+    int code = withFileSizeLimit(392, [&] {
+        return DeleteItemRecord(dir.path(), 1, file) == DeleteResult::Failed ? 1 : 0;
+    });
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_FALSE(fs::exists(dir.path() / "tempxxx1"));
+}
+
+TEST_F(Durability, ReadOnlyFolderDeleteFailsAndLeavesTheFileWhole) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(DeleteItemRecord(dir.path(), 2, file), DeleteResult::Failed);
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    EXPECT_EQ(readFile(file), before);
+}
+
+TEST_F(Durability, FailedWriteOfAnyStepIsReportedAndChangesNothing) {
+    {
+        test::FaultyStorage faulty(1);
+        EXPECT_EQ(DeleteItemRecord(dir.path(), 2, file), DeleteResult::Failed);
+    }
+    {
+        test::FaultyStorage faulty(1);
+        EXPECT_FALSE(WriteItem(file, 1, item("05-12-1999", "changed")));
+    }
+    {
+        test::FaultyStorage faulty(1);
+        EXPECT_FALSE(AppendItem(file, item("05-12-1999", "more")));
+    }
+    EXPECT_EQ(readFile(file), before);
+}
+
+TEST_F(Durability, KilledDuringEveryStepLeavesOldOrNewFile) {
+    ASSERT_EQ(DeleteItemRecord(dir.path(), 2, file), DeleteResult::Deleted);
+    const std::string after = readFile(file);
+    writeFile(file, before);
+    for (int step = 1; step <= 3; ++step) {
+        writeFile(file, before);
+        pid_t pid = fork();
+        if (pid == 0) {
+            test::FaultyStorage dying(step, test::FaultyStorage::Mode::Die);
+            DeleteItemRecord(dir.path(), 2, file);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const std::string now = readFile(file);
+        EXPECT_TRUE(now == before || now == after) << "step " << step;
+    }
+}
+
+TEST_F(Durability, AllZeroPartialAndRandomRecordsReadSafely) {
+    // A never-written record between two good ones, then a torn tail.
+    std::string bytes = before.substr(0, 392) + std::string(392, '\0') + before.substr(392, 392) + "torn";
+    writeFile(file, bytes);
+    EXPECT_EQ(CountItems(file), 3);
+    EXPECT_TRUE(ReadItem(file, 2).isEmptyRecord());
+    EXPECT_FALSE(ItemFallsOn(ReadItem(file, 2).DateTag, {1999, 5, 12}));
+    EXPECT_EQ(ItemsOnDate(dir.path(), {1999, 5, 12}).size(), 2u);
+
+    std::mt19937 rng(7);
+    std::string noise(392 * 40 + 17, '\0');
+    for (char& c : noise) c = static_cast<char>(rng());
+    writeFile(file, noise);
+    writeFile(RecurringFilePath(dir.path()), noise);
+    EXPECT_EQ(CountItems(file), 40);
+    for (int n = 0; n <= 42; ++n) {
+        ScheduleItem it = ReadItem(file, n);
+        EXPECT_EQ(it.encode().size(), 392u);
+        (void)KeyRecordValue(MakeItemKey(n, it));
+        (void)KeyFilePath(dir.path(), MakeItemKey(n, it));
+    }
+    (void)ItemsOnDate(dir.path(), {1999, 5, 12});
+}

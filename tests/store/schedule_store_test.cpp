@@ -1,0 +1,112 @@
+#include "store/schedule_store.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+using namespace kd;
+using kd::test::readFile;
+
+namespace {
+ScheduleItem item(const std::string& tag, const std::string& text, const std::string& time = "9:05:00 PM") {
+    ScheduleItem it;
+    it.DateTag = tag;
+    it.Time = time;
+    it.Description = text;
+    it.SoundFile = "NONE";
+    it.Category = "To-Do Item";
+    it.Complete = "0";
+    it.AlarmMode = "SOUND";
+    return it;
+}
+} // namespace
+
+TEST(ScheduleItemLayout, FieldsSitAtTheirOffsetsSpaceFilled) {
+    ScheduleItem it = item("05-12-1999", std::string(300, 'x'));
+    it.SoundFile = "/snd/a.wav";
+    it.Complete = "1";
+    const std::string r = it.encode();
+    ASSERT_EQ(r.size(), 392u);
+    EXPECT_EQ(r.substr(0, 25), "05-12-1999" + std::string(15, ' '));
+    EXPECT_EQ(r.substr(25, 12), "9:05:00 PM  ");
+    EXPECT_EQ(r.substr(37, 225), std::string(225, 'x')); // 300 characters stored as 225
+    EXPECT_EQ(r.substr(262, 100), "/snd/a.wav" + std::string(90, ' '));
+    EXPECT_EQ(r.substr(362, 24), "To-Do Item" + std::string(14, ' '));
+    EXPECT_EQ(r.substr(386, 1), "1");
+    EXPECT_EQ(r.substr(387, 5), "SOUND");
+    EXPECT_EQ(item("x", "y", "10:05:00 PM").encode().substr(25, 12), "10:05:00 PM ");
+    ScheduleItem back = ScheduleItem::decode(r);
+    EXPECT_EQ(back.encode(), r);
+    EXPECT_EQ(back.dateTag(), "05-12-1999");
+    EXPECT_TRUE(back.isComplete());
+    EXPECT_EQ(back.alarmMode(), "SOUND");
+}
+
+TEST(ScheduleStorePaths, MonthFilesKeysAndRecurringFile) {
+    const fs::path root = "/pf";
+    EXPECT_EQ(MonthFilePath(root, "02-29-2000"), fs::path("/pf/data/dsch022000.vqd"));
+    EXPECT_EQ(MonthFilePath(root, "05-12-1999"), fs::path("/pf/data/dsch051999.vqd"));
+
+    const std::string mon = "12/EVERYMON" + std::string(17, ' ');
+    EXPECT_EQ(KeyFilePath(root, mon), fs::path("/pf/data/dschEVERYDAY.vqd"));
+    EXPECT_EQ(KeyRecordNumber(mon), "12");
+    EXPECT_EQ(KeyRecordValue(mon), 12);
+
+    ScheduleItem wed = item("EVERYWED", "x");
+    EXPECT_EQ(KeyFilePath(root, wed.encode().substr(0, 25)), fs::path("/pf/data/dschEVERYDAY.vqd"));
+    const std::string dated = MakeItemKey(3, item("05-12-1999", "x"));
+    EXPECT_EQ(dated, "3/05-12-1999" + std::string(15, ' '));
+    EXPECT_EQ(KeyFilePath(root, dated), fs::path("/pf/data/dsch051999.vqd"));
+    EXPECT_EQ(KeyRecordValue(" 7/05-12-1999" + std::string(15, ' ')), 7); // reminder keys carry a space
+
+    EXPECT_EQ(KeyFilePath(root, ""), fs::path());
+    EXPECT_EQ(KeyRecordNumber(""), "0");
+    EXPECT_EQ(KeyRecordValue(""), 0);
+}
+
+TEST(ScheduleStoreRules, WhichItemsFallOnADate) {
+    const Date wed{1998, 9, 30};
+    struct Case {
+        const char* tag;
+        bool falls;
+    } cases[] = {
+        {"09-30-1998", true}, {"09-29-1998", false}, {"EVERYDAY", true}, {"EVERYWED", true},
+        {"EVERYTUE", false},  {"everywed", false},   {"", false},        {"EVERY", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ItemFallsOn(c.tag, wed), c.falls) << c.tag;
+    EXPECT_EQ(WeekdayTag(1), "EVERYSUN");
+}
+
+TEST(ScheduleStoreFiles, AppendReadDeleteAndItemsOnDate) {
+    test::TempProgramFolder dir;
+    const fs::path month = MonthFilePath(dir.path(), "09-30-1998");
+    ASSERT_TRUE(AppendItem(month, item("09-30-1998", "one")));
+    ASSERT_TRUE(AppendItem(month, item("09-29-1998", "other day")));
+    ASSERT_TRUE(AppendItem(month, item("09-30-1998", "three")));
+    ASSERT_TRUE(AppendItem(RecurringFilePath(dir.path()), item("EVERYTHU", "thursdays")));
+    ASSERT_TRUE(AppendItem(RecurringFilePath(dir.path()), item("EVERYWED", "wednesdays")));
+    EXPECT_EQ(CountItems(month), 3);
+
+    auto on = ItemsOnDate(dir.path(), {1998, 9, 30});
+    ASSERT_EQ(on.size(), 3u);
+    EXPECT_EQ(on[0].recordNumber, 1);
+    EXPECT_EQ(on[1].recordNumber, 3);
+    EXPECT_TRUE(on[2].recurring);
+    EXPECT_EQ(on[2].recordNumber, 2);
+    EXPECT_EQ(on[2].item.description(), "wednesdays");
+
+    const std::string whole = readFile(month);
+    EXPECT_EQ(DeleteItemRecord(dir.path(), 0, month), DeleteResult::ZeroRecord);
+    EXPECT_EQ(readFile(month), whole);
+
+    ASSERT_EQ(DeleteItemRecord(dir.path(), 2, month), DeleteResult::Deleted);
+    EXPECT_EQ(CountItems(month), 2);
+    EXPECT_EQ(ReadItem(month, 1).description(), "one");
+    EXPECT_EQ(ReadItem(month, 2).description(), "three");
+    EXPECT_FALSE(fs::exists(dir.path() / "tempxxx1"));
+
+    ScheduleItem done = ReadItem(month, 2);
+    done.Complete = "1";
+    ASSERT_TRUE(WriteItem(month, 2, done));
+    EXPECT_TRUE(ReadItem(month, 2).isComplete());
+    EXPECT_EQ(ReadItem(month, 1).description(), "one");
+}

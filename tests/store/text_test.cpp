@@ -1,0 +1,39 @@
+#include "store/dates.h"
+#include "store/text.h"
+
+#include <gtest/gtest.h>
+
+using namespace kd;
+
+TEST(Text, FirstLine) {
+    EXPECT_EQ(FirstLine("Dentist\r\nBring the card"), "Dentist");
+    EXPECT_EQ(FirstLine("  padded both ends  "), "padded both ends");
+    EXPECT_EQ(FirstLine("a\nb"), "a");
+    EXPECT_EQ(FirstLine("\r\nsecond"), "");
+    EXPECT_EQ(FirstLine(""), "");
+}
+
+TEST(Text, WeekdayName) {
+    const char* names[] = {"", "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", ""};
+    for (int n = 0; n <= 8; ++n) EXPECT_EQ(WeekdayName(n), names[n]) << n;
+    EXPECT_EQ(WeekdayName(-1), "");
+}
+
+TEST(Dates, KeysWeekdaysAndTimes) {
+    EXPECT_EQ(DateKey({1999, 5, 12}), "05-12-1999");
+    EXPECT_EQ(ParseDateKey("02-29-2000"), (Date{2000, 2, 29}));
+    EXPECT_FALSE(ParseDateKey("02-29-1900"));
+    EXPECT_FALSE(ParseDateKey("EVERYDAY"));
+    EXPECT_EQ(weekdayNumber({1998, 9, 29}), 3); // a Tuesday
+    EXPECT_EQ(weekdayNumber({2026, 12, 21}), 2);
+    EXPECT_EQ(LongDateText({1998, 9, 30}), "Wednesday, September 30, 1998");
+    EXPECT_EQ(TimeText(21, 5), "9:05:00 PM");
+    EXPECT_EQ(TimeText(22, 5), "10:05:00 PM");
+    EXPECT_EQ(TimeText(0, 0), "12:00:00 AM");
+    EXPECT_EQ(TimeText(12, 30), "12:30:00 PM");
+    EXPECT_EQ(ParseTimeText("12:00:00 AM  "), std::make_pair(0, 0));
+    EXPECT_EQ(ParseTimeText("9:05:00 PM"), std::make_pair(21, 5));
+    EXPECT_FALSE(ParseTimeText("00:00:00 AM"));
+    EXPECT_EQ(addDays({2000, 2, 28}, 1), (Date{2000, 2, 29}));
+    EXPECT_EQ(addDays({1999, 12, 31}, 1), (Date{2000, 1, 1}));
+}

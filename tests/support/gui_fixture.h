@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/recording.h"
+#include "shell/shell.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kd::test {
+
+// A window test: a fresh program folder made current, the fake clock, the
+// recording services, and a Shell whose program folder is the temp folder.
+class GuiTest : public ::testing::Test {
+protected:
+    GuiTest();
+    ~GuiTest() override;
+
+    Shell& shell() { return *shell_; }
+    AppState& state() { return shell_->state(); }
+    FakeClock& clock() { return folder_.clock(); }
+    const std::filesystem::path& folder() const { return folder_.path(); }
+
+    TempProgramFolder folder_;
+    RecordingServices rec;
+    std::unique_ptr<Shell> shell_;
+};
+
+// Runs pending events (deferred deletes included).
+void processEvents(int times = 3);
+
+} // namespace kd::test
