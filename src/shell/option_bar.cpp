@@ -1,5 +1,6 @@
 #include "option_bar.h"
 
+#include "alarms/alarm_clock.h"
 #include "shell.h"
 
 #include <QApplication>
@@ -25,7 +26,12 @@ void frmOptionBar::startTimers() {
     timer2_.start();
 }
 
-void frmOptionBar::AlarmClockTick() {}
+void frmOptionBar::AlarmClockTick() {
+    timer1_.setInterval(RunAlarmClockTick(shell_));
+    UpdateTrayClock();
+}
+
+void frmOptionBar::UpdateTrayClock() {}
 
 void frmOptionBar::SplashTick() {
     if (splashCounter_ == 2) {

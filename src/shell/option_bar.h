@@ -25,6 +25,8 @@ public:
 
     // The alarm clock's tick (Timer1).
     void AlarmClockTick();
+    // Puts the time into the tray icon's tool tip; the end of every tick.
+    void UpdateTrayClock();
     // The splash timer's tick (Timer2): closes the splash at the third tick.
     void SplashTick();
     int splashTicks() const { return splashCounter_; }

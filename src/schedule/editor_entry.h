@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+class QWidget;
+
+namespace kd {
+
+class Shell;
+
+// The item editor's two ways in. The day view, the search and the reminder
+// call these; the editor window implements them.
+
+// Takes stored item n out of its file into the editor and shows it.
+void EditItem(Shell& shell, int n, const std::filesystem::path& file, QWidget* caller = nullptr);
+
+struct NewItemRequest {
+    std::string date; // date key the item is for
+    int hour24 = 0;   // the hour it starts at, minute 0
+    bool show = true; // false: prepare only
+};
+// Prepares the editor for a new item and (normally) shows it.
+void PrepareNewItem(Shell& shell, const NewItemRequest& request, QWidget* caller = nullptr);
+
+// Until the editor exists these only remember their last call.
+struct EditorCallLog {
+    int editCalls = 0;
+    int lastRecord = 0;
+    std::filesystem::path lastFile;
+    int newCalls = 0;
+    NewItemRequest lastNew;
+};
+EditorCallLog& editorCallLog();
+
+} // namespace kd
