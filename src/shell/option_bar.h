@@ -1,18 +1,31 @@
 #pragma once
 
+#include "bar_settings.h"
+
+#include <QIcon>
 #include <QTimer>
 #include <QWidget>
+
+#include <array>
+
+class QAction;
+class QMenu;
+class QToolButton;
 
 namespace kd {
 
 class Shell;
+class TrayIcon;
 
-// The resident tool bar window. Loaded first, hidden until its settings say
-// otherwise; owns the alarm clock (Timer1) and the splash timer (Timer2).
+// The resident tool bar window: a black strip to drag it by, twelve picture
+// buttons, the tray icon with its menu, and the bar's own menu. Loaded first,
+// hidden until its settings say otherwise; owns the alarm clock (Timer1) and
+// the splash timer (Timer2).
 class frmOptionBar : public QWidget {
     Q_OBJECT
 public:
     explicit frmOptionBar(Shell& shell, QWidget* parent = nullptr);
+    ~frmOptionBar() override;
 
     Shell& shell() { return shell_; }
     QTimer* alarmTimer() { return &timer1_; }
@@ -31,14 +44,63 @@ public:
     void SplashTick();
     int splashTicks() const { return splashCounter_; }
 
+    // Ticks arrangement n (1..6) and gives the window and the button strip its size.
+    void ApplyArrangement(int n);
+    int arrangement() const { return arrangement_; }
+    void SetAlwaysOnTop(bool on);
+    bool alwaysOnTop() const;
+    bool showOnStartup() const;
+    // The pin is the picture of button 1: 2 means pinned.
+    bool pinned() const { return pinPicture_ == 2; }
+    int pinPicture() const { return pinPicture_; }
+
+    // Button i (1..12) of Toolbar1.
+    QToolButton* button(int i) const { return buttons_.at(static_cast<std::size_t>(i - 1)); }
+    TrayIcon* tray() const { return tray_; }
+    QMenu* trayMenu() const { return mnuPopup1_; }
+    QMenu* barMenu() const { return mnuPopup2_; }
+    // GlobalMenuIcons: glIcon(0) .. glIcon(10), beside the global menus' items.
+    QIcon glIcon(int i) const { return glIcons_.at(static_cast<std::size_t>(i)); }
+
     // Saves the bar's settings, removes the tray icon and ends the process.
     void doExitProgram();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void buildButtons();
+    void buildMenus();
+    void togglePin();
+    void layoutStrip();
+    void keepOnAScreen();
+    BarSettings currentSettings() const;
+
     Shell& shell_;
     QTimer timer1_;
     QTimer timer2_;
     int splashCounter_ = 0;
+
+    QWidget* picture1_ = nullptr;
+    QWidget* image1_ = nullptr;
+    QWidget* toolbar1_ = nullptr;
+    std::array<QToolButton*, kBarButtonCount> buttons_{};
+    std::array<QIcon, 13> imageList1_;
+    std::array<QIcon, 11> glIcons_;
+    int pinPicture_ = 1;
+
+    TrayIcon* tray_ = nullptr;
+    QMenu* mnuPopup1_ = nullptr;
+    QMenu* mnuPopup2_ = nullptr;
+    QAction* alwaysOnTopItem_ = nullptr;
+    QAction* showOnStartupItem_ = nullptr;
+    std::array<QAction*, kArrangementCount> arrangementItems_{};
+    int arrangement_ = 1;
+
+    // The twips last placed, saved back unchanged while the window still has
+    // the pixels they gave, so no round trip drifts at odd resolutions.
+    BarSettings placed_;
 };
 
 } // namespace kd

@@ -162,6 +162,105 @@ void paintGlobal(QPainter& p, int i) {
     }
 }
 
+
+// A drawing pin seen from the side (up: the bar moves) or pressed in (down).
+void pin(QPainter& p, bool pressed) {
+    const QColor head(200, 40, 40), shine(240, 120, 110);
+    if (!pressed) {
+        p.save();
+        p.translate(8, 8);
+        p.rotate(35);
+        p.translate(-8, -8);
+        p.setPen(QPen(kInk, 1.1, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(8, 9.5), QPointF(8, 15));
+        p.setPen(QPen(kInk, 0.8));
+        p.setBrush(head);
+        p.drawRoundedRect(QRectF(5, 1, 6, 4), 1, 1);
+        p.drawRect(QRectF(6.5, 5, 3, 3));
+        p.drawRoundedRect(QRectF(3.5, 8, 9, 2), 1, 1);
+        p.restore();
+        return;
+    }
+    // Pressed in: the head from above on its shadow.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 60));
+    p.drawEllipse(QRectF(4.5, 5.5, 10, 10));
+    p.setPen(QPen(kInk, 0.8));
+    p.setBrush(head);
+    p.drawEllipse(QRectF(2.5, 2.5, 10, 10));
+    p.setBrush(shine);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(4.5, 4.5, 3.5, 3));
+}
+
+void help(QPainter& p) {
+    p.setPen(QPen(kInk, 0.8));
+    p.setBrush(QColor(50, 110, 200));
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    QFont f(QStringLiteral("Arial"));
+    f.setBold(true);
+    f.setPixelSize(11);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(1.5, 1.5, 13, 13.4), Qt::AlignCenter, QStringLiteral("?"));
+}
+
+// Hide the tool bar: the bar with an arrow going down out of sight.
+void hideBar(QPainter& p) {
+    p.setPen(QPen(kInk, 0.8));
+    p.setBrush(QColor(20, 20, 20));
+    p.drawRect(QRectF(1.5, 1.5, 13, 2.5));
+    p.setBrush(QColor(230, 232, 238));
+    p.drawRect(QRectF(1.5, 4, 13, 3.5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 120, 200));
+    QPainterPath a;
+    a.moveTo(4.5, 9.5);
+    a.lineTo(11.5, 9.5);
+    a.lineTo(8, 14.5);
+    a.closeSubpath();
+    p.drawPath(a);
+}
+
+// An alarm clock struck through: alarms stop with the program.
+void silentClock(QPainter& p) {
+    p.setPen(QPen(kInk, 0.7));
+    p.setBrush(QColor(230, 180, 40));
+    p.drawEllipse(QRectF(1, 1.5, 5, 4.5));
+    p.drawEllipse(QRectF(10, 1.5, 5, 4.5));
+    p.setBrush(Qt::white);
+    p.setPen(QPen(kInk, 1));
+    p.drawEllipse(QRectF(2.5, 3, 11, 11));
+    p.setPen(QPen(kInk, 0.9, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(8, 8.5), QPointF(8, 5.2));
+    p.drawLine(QPointF(8, 8.5), QPointF(10.4, 9.8));
+    p.drawLine(QPointF(4.5, 13.2), QPointF(3.5, 15));
+    p.drawLine(QPointF(11.5, 13.2), QPointF(12.5, 15));
+    p.setPen(QPen(QColor(210, 30, 30), 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(1.2, 1.7, 13.6, 13.6));
+    p.drawLine(QPointF(3.2, 3.7), QPointF(12.8, 13.3));
+}
+
+void paintToolbar(QPainter& p, int i) {
+    switch (i) {
+    case 1: pin(p, false); break;
+    case 2: pin(p, true); break;
+    case 3: paintGlobal(p, 10); break; // open the contact book
+    case 4: paintGlobal(p, 1); break;  // new contact
+    case 5: paintGlobal(p, 5); break;  // today's schedule and tasks
+    case 6: paintGlobal(p, 2); break;  // new schedule item
+    case 7: paintGlobal(p, 6); break;  // Deskslips
+    case 8: paintGlobal(p, 3); break;  // new Deskslip
+    case 9: paintGlobal(p, 4); break;  // calendar
+    case 10: paintGlobal(p, 7); break; // tools
+    case 11: help(p); break;
+    case 12: paintGlobal(p, 8); break; // search
+    case 13: hideBar(p); break;
+    default: break;
+    }
+}
+
 } // namespace
 
 QIcon AppIcon() {
@@ -199,6 +298,29 @@ QIcon Close() {
 
 QIcon GlobalMenuIcon(int index) {
     return painted([index](QPainter& p) { paintGlobal(p, index); });
+}
+
+QIcon ToolbarPicture(int index) {
+    return painted([index](QPainter& p) { paintToolbar(p, index); });
+}
+
+QIcon ExitPicture() { return painted(silentClock); }
+
+void PaintBarTitle(QPainter& p, const QRectF& r) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const qreal side = r.height() - 4;
+    AppIcon().paint(&p, QRectF(r.left() + 3, r.top() + 2, side, side).toAlignedRect());
+    QFont f(QStringLiteral("Arial"));
+    f.setBold(true);
+    f.setItalic(true);
+    f.setPixelSize(qMax(8, qRound(r.height() * 0.58)));
+    p.setFont(f);
+    const QRectF text(r.left() + side + 8, r.top(), r.width() - side - 8, r.height());
+    p.setPen(QColor(240, 150, 70));
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Kestrelday"));
+    p.restore();
 }
 
 } // namespace kd::pictures

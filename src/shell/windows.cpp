@@ -1,5 +1,6 @@
 #include "windows.h"
 
+#include "exit_window.h"
 #include "option_bar.h"
 #include "shell.h"
 #include "window_names.h"
@@ -9,6 +10,7 @@ namespace kd {
 void RegisterWindows(Shell& shell) {
     WindowRegistry& w = shell.windows();
     w.registerSingle(win::OptionBar, [&shell] { return new frmOptionBar(shell); });
+    w.registerSingle(win::Exit, [&shell] { return new frmExit(shell); });
 }
 
 } // namespace kd

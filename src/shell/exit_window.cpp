@@ -1,0 +1,139 @@
+#include "exit_window.h"
+
+#include "exit_backup.h"
+#include "option_bar.h"
+#include "pictures.h"
+#include "platform/process_end.h"
+#include "platform/window_services.h"
+#include "shell.h"
+#include "tools/global_config.h"
+#include "window_names.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+
+namespace kd {
+
+namespace {
+
+QFont arial(double points, bool bold) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace
+
+frmExit::frmExit(Shell& shell, QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      shell_(shell) {
+    setObjectName(QStringLiteral("frmExit"));
+    setWindowTitle(QStringLiteral("Exit Kestrelday?"));
+    setAccessibleName(QStringLiteral("Exit Kestrelday?"));
+    // Loaded afresh by every request, so the backup tick follows the global tools.
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto px = [this](int twips) { return TwipsToPixels(twips, this); };
+    auto place = [&](QWidget* w, int left, int top, int width, int height) {
+        w->setGeometry(px(left), px(top), px(width), px(height));
+    };
+    setFixedSize(px(6015), px(4005));
+
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setAccessibleName(QStringLiteral("Alarms stop"));
+    place(picture, 180, 180, 720, 720);
+    picture->setPixmap(pictures::ExitPicture().pixmap(QSize(px(720), px(720)), devicePixelRatioF()));
+
+    label1_ = new QLabel(QStringLiteral("You are about to exit Kestrelday."), this);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label1_->setFont(arial(14.25, true));
+    label1_->setWordWrap(true);
+    label1_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    place(label1_, 1080, 120, 3300, 900);
+
+    auto* warning = new QLabel(QStringLiteral("All alarms you have set up will not be active once you exit."), this);
+    warning->setObjectName(QStringLiteral("Label2"));
+    warning->setFont(arial(11.25, true));
+    warning->setWordWrap(true);
+    warning->setAlignment(Qt::AlignCenter);
+    warning->setAutoFillBackground(true);
+    QPalette warn = warning->palette();
+    warn.setColor(QPalette::Window, QColor(255, 255, 0));
+    warn.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    warning->setPalette(warn);
+    warning->setFrameShape(QFrame::Box);
+    place(warning, 180, 1200, 5655, 780);
+
+    auto* question = new QLabel(QStringLiteral("Are you sure you want to exit Kestrelday now?"), this);
+    question->setObjectName(QStringLiteral("Label3"));
+    question->setFont(arial(9.75, true));
+    question->setAlignment(Qt::AlignCenter);
+    place(question, 180, 2220, 5655, 360);
+
+    command2_ = new QPushButton(QStringLiteral(" Exit Now "), this);
+    command2_->setObjectName(QStringLiteral("Command2"));
+    command2_->setAccessibleName(QStringLiteral("Exit Now"));
+    place(command2_, 4500, 180, 1335, 405);
+    command1_ = new QPushButton(QStringLiteral(" Don't Exit"), this);
+    command1_->setObjectName(QStringLiteral("Command1"));
+    command1_->setAccessibleName(QStringLiteral("Don't Exit"));
+    command1_->setDefault(true); // Enter keeps the program running
+    place(command1_, 4500, 675, 1335, 405);
+
+    check1_ = new QCheckBox(QStringLiteral("Backup all data files upon exiting"), this);
+    check1_->setObjectName(QStringLiteral("Check1"));
+    place(check1_, 180, 3180, 5655, 360);
+    progressBar1_ = new QProgressBar(this);
+    progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar1_->setAccessibleName(QStringLiteral("Backup progress"));
+    progressBar1_->setTextVisible(false);
+    place(progressBar1_, 180, 3180, 5655, 360);
+    progressBar1_->hide();
+
+    // Loading: the automatic backup field of the global tools' record.
+    check1_->setChecked(ReadGlobalConfig(shell_.state().ProgramFolder).AutoBackup == 1);
+
+    connect(command1_, &QPushButton::clicked, this, &frmExit::Command1_Click);
+    connect(command2_, &QPushButton::clicked, this, &frmExit::Command2_Click);
+
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+void frmExit::Command1_Click() { close(); }
+
+void frmExit::Command2_Click() {
+    // The window does not come back to the user from here on.
+    command1_->setEnabled(false);
+    command2_->setEnabled(false);
+    check1_->setEnabled(false);
+    const AppState& st = shell_.state();
+    if (check1_->isChecked()) {
+        progressBar1_->setRange(0, static_cast<int>(st.DataFileSnapshot.size()));
+        progressBar1_->setValue(0);
+        progressBar1_->show();
+        check1_->hide();
+        RunExitBackup(st.ProgramFolder, st.DataFileSnapshot,
+                      [this](int number, const std::string&, const std::filesystem::path& source) {
+                          label1_->setText(QStringLiteral("Backing up ") +
+                                           QString::fromStdString(source.string()));
+                          progressBar1_->setValue(number);
+                          // Painted now: no events run until the program has ended.
+                          label1_->repaint();
+                          progressBar1_->repaint();
+                      });
+    }
+    if (auto* bar = shell_.windows().existingAs<frmOptionBar>(win::OptionBar))
+        bar->doExitProgram();
+    else
+        EndProcess(0);
+    close();
+}
+
+} // namespace kd
