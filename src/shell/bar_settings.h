@@ -11,7 +11,7 @@ namespace kd {
 
 // One of the six button arrangements, sizes in twips.
 struct ButtonArrangement {
-    int number;      // 1..6
+    int number; // 1..6
     const char* caption;
     int rows;
     int columns;
@@ -30,13 +30,13 @@ const ButtonArrangement& Arrangement(int number); // number must be valid
 struct BarSettings {
     static constexpr int kFirstSlot = 13;
     static constexpr int kSlotCount = 7;
-    std::int16_t Top = 0;    // twips
+    std::int16_t Top = 0; // twips
     std::int16_t Left = 0;
     std::int16_t Height = 0;
     std::int16_t Width = 0;
     std::int16_t ShowOnStartup = 0; // 1 on, 0 off
     std::int16_t AlwaysOnTop = 0;
-    std::int16_t Arrangement = 0;   // 1..6 when valid
+    std::int16_t Arrangement = 0; // 1..6 when valid
 };
 
 std::filesystem::path BarSettingsPath(const std::filesystem::path& programFolder);

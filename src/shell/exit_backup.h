@@ -21,6 +21,7 @@ using ExitBackupStep =
 // each copy is written under a scratch name and renamed into place, so a copy
 // that fails leaves the older backup as it was. Failures are skipped.
 ExitBackupResult RunExitBackup(const std::filesystem::path& programFolder,
-                               const std::vector<std::string>& names, const ExitBackupStep& step = {});
+                               const std::vector<std::string>& names,
+                               const ExitBackupStep& step = {});
 
 } // namespace kd

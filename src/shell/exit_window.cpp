@@ -10,6 +10,7 @@
 #include "window_names.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -20,11 +21,27 @@ namespace kd {
 
 namespace {
 
+constexpr double kHeadingPoints = 14.25;
+
 QFont arial(double points, bool bold) {
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(points);
     f.setBold(bold);
     return f;
+}
+
+// Sets a heading that may be a long path: the font steps down from its own
+// size until the wrapped text fits the label's box.
+void setFittingText(QLabel* label, const QString& text, double points) {
+    QFont f = label->font();
+    for (double pt = points; pt >= 7; pt -= 0.75) {
+        f.setPointSizeF(pt);
+        const QRect need = QFontMetrics(f).boundingRect(QRect(0, 0, label->width(), 10000),
+                                                        Qt::TextWordWrap, text);
+        if (need.height() <= label->height() && need.width() <= label->width()) break;
+    }
+    label->setFont(f);
+    label->setText(text);
 }
 
 } // namespace
@@ -48,16 +65,18 @@ frmExit::frmExit(Shell& shell, QWidget* parent)
     picture->setObjectName(QStringLiteral("Image1"));
     picture->setAccessibleName(QStringLiteral("Alarms stop"));
     place(picture, 180, 180, 720, 720);
-    picture->setPixmap(pictures::ExitPicture().pixmap(QSize(px(720), px(720)), devicePixelRatioF()));
+    picture->setPixmap(
+        pictures::ExitPicture().pixmap(QSize(px(720), px(720)), devicePixelRatioF()));
 
     label1_ = new QLabel(QStringLiteral("You are about to exit Kestrelday."), this);
     label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->setFont(arial(14.25, true));
+    label1_->setFont(arial(kHeadingPoints, true));
     label1_->setWordWrap(true);
     label1_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    place(label1_, 1080, 120, 3300, 900);
+    place(label1_, 1080, 120, 3300, 960);
 
-    auto* warning = new QLabel(QStringLiteral("All alarms you have set up will not be active once you exit."), this);
+    auto* warning = new QLabel(
+        QStringLiteral("All alarms you have set up will not be active once you exit."), this);
     warning->setObjectName(QStringLiteral("Label2"));
     warning->setFont(arial(11.25, true));
     warning->setWordWrap(true);
@@ -70,7 +89,8 @@ frmExit::frmExit(Shell& shell, QWidget* parent)
     warning->setFrameShape(QFrame::Box);
     place(warning, 180, 1200, 5655, 780);
 
-    auto* question = new QLabel(QStringLiteral("Are you sure you want to exit Kestrelday now?"), this);
+    auto* question =
+        new QLabel(QStringLiteral("Are you sure you want to exit Kestrelday now?"), this);
     question->setObjectName(QStringLiteral("Label3"));
     question->setFont(arial(9.75, true));
     question->setAlignment(Qt::AlignCenter);
@@ -121,8 +141,10 @@ void frmExit::Command2_Click() {
         check1_->hide();
         RunExitBackup(st.ProgramFolder, st.DataFileSnapshot,
                       [this](int number, const std::string&, const std::filesystem::path& source) {
-                          label1_->setText(QStringLiteral("Backing up ") +
-                                           QString::fromStdString(source.string()));
+                          setFittingText(label1_,
+                                         QStringLiteral("Backing up ") +
+                                             QString::fromStdString(source.string()),
+                                         kHeadingPoints);
                           progressBar1_->setValue(number);
                           // Painted now: no events run until the program has ended.
                           label1_->repaint();

@@ -79,8 +79,10 @@ frmOptionBar::frmOptionBar(Shell& shell, QWidget* parent)
     connect(&timer1_, &QTimer::timeout, this, &frmOptionBar::AlarmClockTick);
     connect(&timer2_, &QTimer::timeout, this, &frmOptionBar::SplashTick);
 
-    for (int i = 0; i < 13; ++i) imageList1_[static_cast<std::size_t>(i)] = pictures::ToolbarPicture(i + 1);
-    for (int i = 0; i < 11; ++i) glIcons_[static_cast<std::size_t>(i)] = pictures::GlobalMenuIcon(i);
+    for (int i = 0; i < 13; ++i)
+        imageList1_[static_cast<std::size_t>(i)] = pictures::ToolbarPicture(i + 1);
+    for (int i = 0; i < 11; ++i)
+        glIcons_[static_cast<std::size_t>(i)] = pictures::GlobalMenuIcon(i);
 
     picture1_ = new QWidget(this);
     picture1_->setObjectName(QStringLiteral("Picture1"));
@@ -261,7 +263,8 @@ void frmOptionBar::layoutStrip() {
 
 bool frmOptionBar::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress && (watched == picture1_ || watched == image1_)) {
-        if (!pinned()) DragWindow(this, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        if (!pinned())
+            DragWindow(this, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
         return true;
     }
     if (event->type() == QEvent::MouseButtonRelease &&
@@ -309,14 +312,17 @@ void frmOptionBar::keepOnAScreen() {
     const int stripH = TwipsToPixels(kStripHeight, this);
     for (QScreen* s : QGuiApplication::screens()) {
         const QRect seen = s->geometry().intersected(bar);
-        if (seen.width() >= std::min(bar.width(), 16) && seen.height() >= std::min(bar.height(), stripH))
+        if (seen.width() >= std::min(bar.width(), 16) &&
+            seen.height() >= std::min(bar.height(), stripH))
             return;
     }
     QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary) return;
     const QRect area = primary->availableGeometry();
-    const int x = std::clamp(bar.x(), area.left(), std::max(area.left(), area.right() + 1 - bar.width()));
-    const int y = std::clamp(bar.y(), area.top(), std::max(area.top(), area.bottom() + 1 - bar.height()));
+    const int x =
+        std::clamp(bar.x(), area.left(), std::max(area.left(), area.right() + 1 - bar.width()));
+    const int y =
+        std::clamp(bar.y(), area.top(), std::max(area.top(), area.bottom() + 1 - bar.height()));
     move(x, y);
 }
 
@@ -333,9 +339,10 @@ void frmOptionBar::AlarmClockTick() {
 void frmOptionBar::UpdateTrayClock() {
     const DateTime now = clock().now();
     const QDate today(now.date.year, now.date.month, now.date.day);
-    tray_->setToolTip(QStringLiteral("Kestrelday 4.0  [") +
-                      QString::fromStdString(TrayClockTime(now.hour, now.minute)) + QStringLiteral(", ") +
-                      QLocale::system().toString(today, QLocale::ShortFormat) + QStringLiteral("]"));
+    tray_->setToolTip(
+        QStringLiteral("Kestrelday 4.0  [") +
+        QString::fromStdString(TrayClockTime(now.hour, now.minute)) + QStringLiteral(", ") +
+        QLocale::system().toString(today, QLocale::ShortFormat) + QStringLiteral("]"));
 }
 
 void frmOptionBar::SplashTick() {

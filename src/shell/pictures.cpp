@@ -162,7 +162,6 @@ void paintGlobal(QPainter& p, int i) {
     }
 }
 
-
 // A drawing pin seen from the side (up: the bar moves) or pressed in (down).
 void pin(QPainter& p, bool pressed) {
     const QColor head(200, 40, 40), shine(240, 120, 110);

@@ -42,9 +42,9 @@ TEST(TrayClock, TwelveHourTimeWithItsDesignator) {
         const char* text;
     };
     const Case cases[] = {
-        {0, 7, "12:07AM"},  {0, 0, "12:00AM"},  {1, 5, "1:05AM"},   {11, 59, "11:59AM"},
-        {12, 30, "12:30PM"}, {13, 0, "1:00PM"}, {21, 5, "9:05PM"},  {23, 59, "11:59PM"},
-        {9, 10, "9:10AM"},
+        {0, 7, "12:07AM"},   {0, 0, "12:00AM"},   {1, 5, "1:05AM"},
+        {11, 59, "11:59AM"}, {12, 30, "12:30PM"}, {13, 0, "1:00PM"},
+        {21, 5, "9:05PM"},   {23, 59, "11:59PM"}, {9, 10, "9:10AM"},
     };
     for (const Case& c : cases) EXPECT_EQ(TrayClockTime(c.h, c.m), c.text) << c.h << ":" << c.m;
 }

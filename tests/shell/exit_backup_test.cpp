@@ -33,9 +33,10 @@ protected:
         writeFile(dir.path() / "backup" / "unrelated.txt", "keep me");
     }
     ExitBackupResult run() {
-        return RunExitBackup(dir.path(), names, [this](int n, const std::string& name, const fs::path& src) {
-            steps.push_back({n, name, src});
-        });
+        return RunExitBackup(dir.path(), names,
+                             [this](int n, const std::string& name, const fs::path& src) {
+                                 steps.push_back({n, name, src});
+                             });
     }
     test::TempProgramFolder dir;
     std::vector<std::string> names{"addr.vqd", "dsch122026.vqd", "vqnotes.vqd"};

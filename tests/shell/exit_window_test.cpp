@@ -69,7 +69,9 @@ std::map<std::string, std::string> everyFile(const fs::path& root) {
 std::string tbarFile(std::int16_t top, std::int16_t left, std::int16_t arrangement) {
     std::string s;
     for (int i = 1; i <= 12; ++i) s += le16(static_cast<std::int16_t>(77 * i));
-    for (std::int16_t v : std::initializer_list<std::int16_t>{top, left, 690, 4455, 1, 0, arrangement}) s += le16(v);
+    for (std::int16_t v :
+         std::initializer_list<std::int16_t>{top, left, 690, 4455, 1, 0, arrangement})
+        s += le16(v);
     return s;
 }
 
@@ -147,7 +149,8 @@ TEST_F(ExitWindowTest, ShowsItsWarningQuestionAndButtons) {
     QLabel* warning = nullptr;
     QLabel* question = nullptr;
     for (QLabel* l : w->findChildren<QLabel*>()) {
-        if (l->text() == "All alarms you have set up will not be active once you exit.") warning = l;
+        if (l->text() == "All alarms you have set up will not be active once you exit.")
+            warning = l;
         if (l->text() == "Are you sure you want to exit Kestrelday now?") question = l;
     }
     ASSERT_TRUE(warning && question);
@@ -220,8 +223,8 @@ TEST_F(ExitWindowTest, ExitNowBacksUpTheThreeFilesNamingEachInTurn) {
     {
         WatchedStorage watch([&](const fs::path& p) {
             if (p.parent_path() == folder() / "data")
-                seen.push_back({p.filename().string(), heading->text(), progress->value(), progress->maximum(),
-                                progress->isVisible(), check->isVisible()});
+                seen.push_back({p.filename().string(), heading->text(), progress->value(),
+                                progress->maximum(), progress->isVisible(), check->isVisible()});
         });
         QTest::mouseClick(child<QPushButton>(w, "Command2"), Qt::LeftButton);
     }
@@ -231,7 +234,8 @@ TEST_F(ExitWindowTest, ExitNowBacksUpTheThreeFilesNamingEachInTurn) {
         SCOPED_TRACE(names[i]);
         EXPECT_EQ(seen[i].file, names[i]);
         EXPECT_EQ(seen[i].heading,
-                  QStringLiteral("Backing up ") + QString::fromStdString((folder() / "data" / names[i]).string()));
+                  QStringLiteral("Backing up ") +
+                      QString::fromStdString((folder() / "data" / names[i]).string()));
         EXPECT_EQ(seen[i].value, i + 1);
         EXPECT_EQ(seen[i].maximum, 3);
         EXPECT_TRUE(seen[i].progressShown);
@@ -277,7 +281,8 @@ TEST_F(ExitWindowTest, ExitNowSavesTheBarButNoOtherWindow) {
     const std::string calendarBytes = std::string("\x01\x00\x02\x00\x03\x00", 6);
     writeFile(calcfg, calendarBytes);
     FakeCalendar* calendar = nullptr;
-    shell().windows().registerSingle(win::Calendar, [&] { return calendar = new FakeCalendar(calcfg); });
+    shell().windows().registerSingle(win::Calendar,
+                                     [&] { return calendar = new FakeCalendar(calcfg); });
     shell().ViewCalendar();
     ASSERT_TRUE(calendar && calendar->isVisible());
 
@@ -294,4 +299,27 @@ TEST_F(ExitWindowTest, ExitNowSavesTheBarButNoOtherWindow) {
     putLe16(expected, 28, 1020);
     putLe16(expected, 30, 2280);
     EXPECT_EQ(readFile(folder() / "config" / "tbar.vqc"), expected);
+}
+
+TEST_F(ExitWindowTest, TheRealEndLeavesAtOnceAfterSavingTheBar) {
+    GTEST_FLAG_SET(death_test_style, "fast"); // the child shares this program folder
+    const fs::path calcfg = folder() / "config" / "calcfg.vqc";
+    writeFile(calcfg, "calendar settings");
+    shell().windows().registerSingle(win::Calendar, [&] { return new FakeCalendar(calcfg); });
+    shell().ViewCalendar();
+    setAutoBackup(1);
+    bar->show();
+    bar->move(45, 30);
+    frmExit* w = openExit();
+    EXPECT_EXIT(
+        {
+            SetProcessEnder({});
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Command2")),
+                              Qt::LeftButton);
+            std::_Exit(3); // never reached
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(readFile(calcfg), "calendar settings");
+    EXPECT_EQ(readFile(folder() / "config" / "tbar.vqc"), tbarFile(450, 675, 1));
+    EXPECT_EQ(readFile(backup("addr.vqd")), std::string(1626, 'A'));
 }

@@ -38,7 +38,9 @@ std::string tbarFile(std::int16_t top, std::int16_t left, std::int16_t height, s
                      std::int16_t show, std::int16_t onTop, std::int16_t arrangement) {
     std::vector<std::int16_t> v;
     for (int i = 1; i <= 12; ++i) v.push_back(static_cast<std::int16_t>(0x1111 * (i % 7) - 500));
-    for (std::int16_t x : std::initializer_list<std::int16_t>{top, left, height, width, show, onTop, arrangement}) v.push_back(x);
+    for (std::int16_t x :
+         std::initializer_list<std::int16_t>{top, left, height, width, show, onTop, arrangement})
+        v.push_back(x);
     v.push_back(0x2A2A);
     return slotBytes(v);
 }
@@ -47,7 +49,8 @@ int px(int twips) { return TwipsToPixels(twips); }
 
 QStringList captions(const QMenu* m) {
     QStringList out;
-    for (const QAction* a : m->actions()) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    for (const QAction* a : m->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
     return out;
 }
 
@@ -58,8 +61,10 @@ QAction* item(QWidget* owner, const char* name) {
 }
 
 void sendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint local) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent e(type, QPointF(local), QPointF(w->mapToGlobal(local)), button, held, Qt::NoModifier);
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent e(type, QPointF(local), QPointF(w->mapToGlobal(local)), button, held,
+                  Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
 
@@ -102,7 +107,8 @@ TEST_F(OptionBarTest, EachArrangementSizesTheWindowAndWrapsTheButtonsIntoItsRows
                           {4, 4, 3, 1680, 1200}, {5, 6, 2, 2340, 840},  {1, 1, 12, 690, 4455}};
     QMenu* sub = bar->findChild<QMenu*>(QStringLiteral("mnuButtonArrangement"));
     ASSERT_NE(sub, nullptr);
-    EXPECT_EQ(captions(sub), QStringList({"1 x 12", "2 x 6", "3 x 4", "-", "4 x 3", "6 x 2", "12 x 1"}));
+    EXPECT_EQ(captions(sub),
+              QStringList({"1 x 12", "2 x 6", "3 x 4", "-", "4 x 3", "6 x 2", "12 x 1"}));
     bar->show();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
@@ -112,7 +118,8 @@ TEST_F(OptionBarTest, EachArrangementSizesTheWindowAndWrapsTheButtonsIntoItsRows
         EXPECT_EQ(PixelsToTwips(bar->width()), c.width);
         EXPECT_EQ(PixelsToTwips(bar->height()), c.height);
         for (int k = 1; k <= 6; ++k)
-            EXPECT_EQ(item(bar, QStringLiteral("mnuArrangement(%1)").arg(k).toLatin1().constData())->isChecked(),
+            EXPECT_EQ(item(bar, QStringLiteral("mnuArrangement(%1)").arg(k).toLatin1().constData())
+                          ->isChecked(),
                       k == c.n);
         auto* strip = bar->findChild<QWidget*>(QStringLiteral("Toolbar1"));
         EXPECT_EQ(strip->width(), bar->width());
@@ -192,8 +199,9 @@ TEST_F(OptionBarTest, RightButtonReleasedOverTheButtonsOpensTheBarMenu) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
     QMenu* menu = bar->barMenu();
     EXPECT_EQ(menu->objectName(), "mnuPopup2");
-    EXPECT_EQ(captions(menu), QStringList({"Hide Toolbar", "-", "Always on Top", "Show Toolbar upon startup", "-",
-                                           "Button Arrangement"}));
+    EXPECT_EQ(captions(menu),
+              QStringList({"Hide Toolbar", "-", "Always on Top", "Show Toolbar upon startup", "-",
+                           "Button Arrangement"}));
     QTest::mouseClick(bar->button(7), Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_FALSE(menu->isVisible());
     QTest::mouseRelease(bar->button(7), Qt::RightButton, {}, QPoint(3, 3));
@@ -218,7 +226,8 @@ TEST_F(OptionBarTest, RightButtonReleasedOverTheButtonsOpensTheBarMenu) {
 
 TEST_F(OptionBarTest, ButtonsCarryTheirTipsAndOpenTheirWindows) {
     // Stand-ins for the windows the buttons open.
-    for (const QString& name : {win::Contacts, win::Schedule, win::Notes, win::Calendar, win::GlobalTools})
+    for (const QString& name :
+         {win::Contacts, win::Schedule, win::Notes, win::Calendar, win::GlobalTools})
         shell().windows().registerSingle(name, [name] {
             auto* w = new QWidget;
             w->setObjectName(name);
@@ -297,7 +306,8 @@ TEST_F(OptionBarTest, TrayIconShowsTheClockAndOpensItsMenuOrTheBar) {
         int h, m;
         const char* time;
     };
-    const Case cases[] = {{0, 7, "12:07AM"}, {12, 30, "12:30PM"}, {13, 0, "1:00PM"}, {21, 5, "9:05PM"}};
+    const Case cases[] = {
+        {0, 7, "12:07AM"}, {12, 30, "12:30PM"}, {13, 0, "1:00PM"}, {21, 5, "9:05PM"}};
     const QString date = QLocale::system().toString(QDate(2026, 12, 21), QLocale::ShortFormat);
     for (const Case& c : cases) {
         clock().set({{2026, 12, 21}, c.h, c.m, 0});
@@ -313,9 +323,10 @@ TEST_F(OptionBarTest, TrayIconShowsTheClockAndOpensItsMenuOrTheBar) {
     EXPECT_EQ(menu->objectName(), "mnuPopup1");
     EXPECT_EQ(tray->menu(), menu);
     EXPECT_EQ(captions(menu),
-              QStringList({"Show Toolbar", "-", "Add a NEW Contact", "Open Contact Book", "-", "View Calendar",
-                           "View Today's Schedule", "Add a NEW Schedule Item", "-", "View Deskslips",
-                           "Add a NEW Deskslip", "-", "Tools && Configuration", "-", "Exit Kestrelday"}));
+              QStringList({"Show Toolbar", "-", "Add a NEW Contact", "Open Contact Book", "-",
+                           "View Calendar", "View Today's Schedule", "Add a NEW Schedule Item", "-",
+                           "View Deskslips", "Add a NEW Deskslip", "-", "Tools && Configuration",
+                           "-", "Exit Kestrelday"}));
     tray->simulateButton(TrayIcon::Right);
     EXPECT_TRUE(menu->isVisible());
     EXPECT_FALSE(bar->isVisible());
@@ -390,7 +401,8 @@ TEST_F(OptionBarTest, AnUnknownArrangementKeepsTheStoredSizeAndIsSavedAsTheRowOf
     EXPECT_EQ(bar->arrangement(), 1);
     EXPECT_TRUE(item(bar, "mnuArrangement(1)")->isChecked());
     for (int k = 2; k <= 6; ++k)
-        EXPECT_FALSE(item(bar, QStringLiteral("mnuArrangement(%1)").arg(k).toLatin1().constData())->isChecked());
+        EXPECT_FALSE(item(bar, QStringLiteral("mnuArrangement(%1)").arg(k).toLatin1().constData())
+                         ->isChecked());
     bar->doExitProgram();
     EXPECT_EQ(readFile(tbar()), tbarFile(300, 450, 1500, 3000, 1, 0, 1));
 }
