@@ -139,17 +139,22 @@ void frmExit::Command2_Click() {
         progressBar1_->setValue(0);
         progressBar1_->show();
         check1_->hide();
-        RunExitBackup(st.ProgramFolder, st.DataFileSnapshot,
-                      [this](int number, const std::string&, const std::filesystem::path& source) {
-                          setFittingText(label1_,
-                                         QStringLiteral("Backing up ") +
-                                             QString::fromStdString(source.string()),
-                                         kHeadingPoints);
-                          progressBar1_->setValue(number);
-                          // Painted now: no events run until the program has ended.
-                          label1_->repaint();
-                          progressBar1_->repaint();
-                      });
+        // Whatever goes wrong in the backup, the program still ends.
+        try {
+            RunExitBackup(
+                st.ProgramFolder, st.DataFileSnapshot,
+                [this](int number, const std::string&, const std::filesystem::path& source) {
+                    setFittingText(label1_,
+                                   QStringLiteral("Backing up ") +
+                                       QString::fromStdString(source.string()),
+                                   kHeadingPoints);
+                    progressBar1_->setValue(number);
+                    // Painted now: no events run until the program has ended.
+                    label1_->repaint();
+                    progressBar1_->repaint();
+                });
+        } catch (...) {
+        }
     }
     if (auto* bar = shell_.windows().existingAs<frmOptionBar>(win::OptionBar))
         bar->doExitProgram();

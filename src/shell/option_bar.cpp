@@ -10,6 +10,7 @@
 #include "store/dates.h"
 
 #include <QActionGroup>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDate>
 #include <QGuiApplication>
@@ -129,7 +130,6 @@ void frmOptionBar::buildButtons() {
         b->setIcon(imageList1_[static_cast<std::size_t>(spec.picture - 1)]);
         b->setIconSize(QSize(16, 16));
         b->setAutoRaise(true);
-        b->setFocusPolicy(Qt::NoFocus);
         b->installEventFilter(this);
         buttons_[static_cast<std::size_t>(i)] = b;
     }
@@ -262,16 +262,29 @@ void frmOptionBar::layoutStrip() {
 }
 
 bool frmOptionBar::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress && (watched == picture1_ || watched == image1_)) {
+    const bool onStrip = watched == picture1_ || watched == image1_;
+    const bool onButtons = watched == toolbar1_ || watched->parent() == toolbar1_;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (!onStrip) break;
         if (!pinned())
             DragWindow(this, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
         return true;
-    }
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
-        (watched == toolbar1_ || watched->parent() == toolbar1_)) {
+    case QEvent::MouseButtonRelease:
+        if (!onButtons || static_cast<QMouseEvent*>(event)->button() != Qt::RightButton) break;
         mnuPopup2_->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
         return true;
+    case QEvent::ContextMenu: {
+        // The mouse's own comes with the release above; the menu key opens it at the button.
+        auto* e = static_cast<QContextMenuEvent*>(event);
+        if (!onButtons) break;
+        if (e->reason() == QContextMenuEvent::Keyboard) {
+            auto* w = static_cast<QWidget*>(watched);
+            mnuPopup2_->popup(w->mapToGlobal(QPoint(0, w->height())));
+        }
+        return true;
+    }
+    default: break;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -371,7 +384,10 @@ BarSettings frmOptionBar::currentSettings() const {
 
 void frmOptionBar::doExitProgram() {
     // Each step goes on whatever the one before it did: the program ends.
-    WriteBarSettings(shell_.state().ProgramFolder, currentSettings());
+    try {
+        WriteBarSettings(shell_.state().ProgramFolder, currentSettings());
+    } catch (...) {
+    }
     tray_->setEnabled(false);
     close();
     EndProcess(0);

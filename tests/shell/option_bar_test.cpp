@@ -10,6 +10,7 @@
 #include "platform/window_services.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDate>
 #include <QGuiApplication>
 #include <QLocale>
@@ -210,6 +211,13 @@ TEST_F(OptionBarTest, RightButtonReleasedOverTheButtonsOpensTheBarMenu) {
     // Between the buttons too, on the strip itself.
     QTest::mouseRelease(bar->findChild<QWidget*>(QStringLiteral("Toolbar1")), Qt::RightButton, {},
                         QPoint(bar->width() - 2, 10));
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+
+    // The menu key opens it too.
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                          bar->button(3)->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(bar->button(3), &key);
     EXPECT_TRUE(menu->isVisible());
     menu->hide();
 
