@@ -2,6 +2,8 @@
 
 #include "services.h"
 
+#include <QFileInfo>
+
 namespace kd {
 
 namespace {
@@ -15,8 +17,12 @@ bool launch(const QUrl& url, QWidget* owner) {
 }
 } // namespace
 
-void SetLocalHelpPage(const QString& path) { helpPage() = path; }
-QString LocalHelpPage() { return helpPage(); }
+void SetLocalHelpPage(const QString& path) {
+    helpPage() = path;
+}
+QString LocalHelpPage() {
+    return helpPage();
+}
 
 QString OnlineHelpHost() {
     const QString host = qEnvironmentVariable("KESTRELDAY_HELP_HOST");
@@ -28,10 +34,14 @@ QUrl OnlineHelpUrl() {
 }
 
 void OpenLocalHelp(QWidget* owner) {
-    if (!helpPage().isEmpty()) launch(QUrl::fromLocalFile(helpPage()), owner);
+    // A missing page would only bring up the browser's own error window.
+    if (!helpPage().isEmpty() && QFileInfo(helpPage()).isFile())
+        launch(QUrl::fromLocalFile(helpPage()), owner);
 }
 
-void OpenOnlineHelp(QWidget* owner) { launch(OnlineHelpUrl(), owner); }
+void OpenOnlineHelp(QWidget* owner) {
+    launch(OnlineHelpUrl(), owner);
+}
 
 std::optional<QUrl> WebPageUrl(const QString& typed) {
     QString t = typed.trimmed();
@@ -40,7 +50,8 @@ std::optional<QUrl> WebPageUrl(const QString& typed) {
     const int sep = t.indexOf(QStringLiteral("://"));
     bool hasScheme = sep > 0;
     for (int i = 0; hasScheme && i < sep; ++i)
-        if (!t[i].isLetter() && t[i] != QLatin1Char('+') && t[i] != QLatin1Char('-') && t[i] != QLatin1Char('.'))
+        if (!t[i].isLetter() && t[i] != QLatin1Char('+') && t[i] != QLatin1Char('-') &&
+            t[i] != QLatin1Char('.'))
             hasScheme = false;
     if (!hasScheme) {
         // "mailto:x", "file:/x", "javascript:x" and the like are not hosts.
@@ -49,7 +60,8 @@ std::optional<QUrl> WebPageUrl(const QString& typed) {
         if (colon >= 0 && (slash < 0 || colon < slash)) {
             const QString after = t.mid(colon + 1, slash < 0 ? -1 : slash - colon - 1);
             bool port = !after.isEmpty();
-            for (QChar c : after) port = port && c.isDigit();
+            for (QChar c : after)
+                port = port && c.isDigit();
             if (!port) return std::nullopt;
         }
         t.prepend(QStringLiteral("http://"));

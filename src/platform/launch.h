@@ -17,7 +17,7 @@ QString LocalHelpPage();
 QString OnlineHelpHost();
 QUrl OnlineHelpUrl();
 
-// Both ignore every failure.
+// Both ignore every failure; a missing local page opens nothing.
 void OpenLocalHelp(QWidget* owner);
 void OpenOnlineHelp(QWidget* owner);
 

@@ -7,9 +7,13 @@
 namespace kd {
 
 Shell::Shell(QObject* parent) : QObject(parent) {}
-Shell::~Shell() { windows_.clear(); }
+Shell::~Shell() {
+    windows_.clear();
+}
 
-std::string Shell::TodayKey() { return DateKey(clock().today()); }
+std::string Shell::TodayKey() {
+    return DateKey(clock().today());
+}
 
 void Shell::OpenTodaysSchedule() {
     state_.SelectedDate = TodayKey();
@@ -27,19 +31,33 @@ void Shell::NewContact() {
     windows_.show(win::Contacts);
 }
 
-void Shell::OpenGlobalTools() { windows_.show(win::GlobalTools); }
-void Shell::AskExit() { windows_.show(win::Exit); }
-void Shell::NewDeskslip() { windows_.openNew(win::DesktopNote); }
+void Shell::OpenGlobalTools() {
+    windows_.show(win::GlobalTools);
+}
+void Shell::AskExit() {
+    windows_.show(win::Exit);
+}
+void Shell::NewDeskslip() {
+    windows_.openNew(win::DesktopNote);
+}
 
 void Shell::OpenSearch(int area) {
     state_.SearchArea = area;
     windows_.openNew(win::Search);
 }
 
-void Shell::ShowToolbar() { windows_.show(win::OptionBar); }
-void Shell::ViewCalendar() { windows_.show(win::Calendar); }
-void Shell::ViewContacts() { windows_.show(win::Contacts); }
-void Shell::ViewDeskslips() { windows_.show(win::Notes); }
+void Shell::ShowToolbar() {
+    windows_.show(win::OptionBar);
+}
+void Shell::ViewCalendar() {
+    windows_.show(win::Calendar);
+}
+void Shell::ViewContacts() {
+    windows_.show(win::Contacts);
+}
+void Shell::ViewDeskslips() {
+    windows_.show(win::Notes);
+}
 
 QWidget* Shell::ShowStartupSplash() {
     auto* s = new frmSplash(/*showClose=*/false);
@@ -50,8 +68,9 @@ QWidget* Shell::ShowStartupSplash() {
 }
 
 void Shell::ShowAbout() {
-    // While a splash is up (the start-up one or an earlier About) it is the one shown.
-    if (!splash_) {
+    // While a splash is up (the start-up one or an earlier About) it is the one
+    // shown. One already closed may still wait for its deferred delete.
+    if (!splash_ || !splash_->isVisible()) {
         auto* s = new frmSplash(/*showClose=*/true);
         windows_.adopt(s);
         splash_ = s;

@@ -11,7 +11,9 @@
 namespace kd {
 
 namespace {
-int px(int twips, const QWidget* w) { return TwipsToPixels(twips, w); }
+int px(int twips, const QWidget* w) {
+    return TwipsToPixels(twips, w);
+}
 } // namespace
 
 frmSplash::frmSplash(bool showClose, QWidget* parent)
@@ -50,7 +52,8 @@ void frmSplash::paintEvent(QPaintEvent*) {
     p.setPen(QColor(150, 150, 160));
     p.drawRect(0, 0, w - 1, h - 1);
 
-    pictures::AppIcon().paint(&p, QRect(px(300, this), px(300, this), 40, 40));
+    pictures::AppIcon().paint(&p,
+                              QRect(px(300, this), px(300, this), px(600, this), px(600, this)));
 
     // Title with its shadow: black 15 right and 30 down, dark blue on top.
     QFont title(QStringLiteral("Arial"));
@@ -84,7 +87,8 @@ void frmSplash::paintEvent(QPaintEvent*) {
     p.setPen(QColor(70, 70, 80));
     p.drawText(QRect(px(1260, this), px(1700, this), w - px(1400, this), px(500, this)),
                Qt::AlignLeft | Qt::TextWordWrap,
-               QStringLiteral("Your schedule, tasks, contacts and notes, kept beside you on the desktop."));
+               QStringLiteral(
+                   "Your schedule, tasks, contacts and notes, kept beside you on the desktop."));
 
     // The pale yellow band at the foot.
     const QRect band(1, h - px(900, this), w - 2, px(900, this) - 1);
@@ -102,7 +106,8 @@ void frmSplash::paintEvent(QPaintEvent*) {
         p.setFont(head);
         p.setPen(QColor(60, 60, 60));
         p.drawText(r, Qt::AlignHCenter | Qt::AlignTop,
-                   col == 0 ? QStringLiteral("Visit us on the Web") : QStringLiteral("Contact us on the Internet"));
+                   col == 0 ? QStringLiteral("Visit us on the Web")
+                            : QStringLiteral("Contact us on the Internet"));
         p.setFont(addr);
         p.setPen(QColor(0, 0, 160));
         p.drawText(r.translated(0, px(300, this)), Qt::AlignHCenter | Qt::AlignTop,

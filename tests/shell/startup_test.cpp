@@ -1,0 +1,193 @@
+#include "fake_windows.h"
+#include "platform/launch.h"
+#include "shell/option_bar.h"
+#include "shell/splash.h"
+#include "shell/startup.h"
+#include "shell/window_names.h"
+#include "store/fields.h"
+#include "support/gui_fixture.h"
+#include "tools/global_config.h"
+
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace kd::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The tool bar's settings with "Show Toolbar upon startup" off.
+std::string hiddenToolbarSettings() {
+    std::string s(19 * 2, '\0');
+    const std::int16_t v[] = {600, 900, 690, 4455, 0, 0, 1};
+    for (int i = 0; i < 7; ++i)
+        putLe16(s, (12 + i) * 2, v[i]);
+    return s;
+}
+
+void writeStartupScreen(const fs::path& folder, std::int16_t value) {
+    GlobalConfig g;
+    g.StartupScreen = value;
+    writeFile(folder / "config" / "gcon.vqc", g.encode());
+}
+
+// One program run in the test's folder: fake windows, the real tool bar window.
+struct ProgramRun {
+    explicit ProgramRun(const fs::path& folder) : fakes(shell) {
+        shell.windows().registerSingle(win::OptionBar, [this] { return new frmOptionBar(shell); });
+        bar = shell.windows().instanceAs<frmOptionBar>(win::OptionBar);
+        RunStartup(shell, *bar, folder);
+    }
+    ~ProgramRun() { shell.windows().clear(); }
+    Shell shell;
+    FakeWindows fakes;
+    frmOptionBar* bar = nullptr;
+};
+
+class Startup : public GuiTest {};
+
+TEST_F(Startup, LeavesTheSharedValuesAndTheChosenWindow) {
+    clock().set({{2027, 3, 5}, 10, 30, 0});
+    state() = AppState{}; // a fresh run starts with every value empty
+    for (const char* f : {"dschEVERYDAY.vqd", "dsch032027.vqd", "addr.vqd", "dtask032027.vqd"})
+        writeFile(folder() / "data" / f, std::string(392, 'x'));
+    writeFile(folder() / "data" / ".lock", "");
+    fs::create_directories(folder() / "data" / "older");
+    writeFile(folder() / "data" / "older" / "dsch011999.vqd", "");
+    writeFile(folder() / "config" / "tbar.vqc", hiddenToolbarSettings());
+    writeStartupScreen(folder(), 1);
+
+    ProgramRun r(folder());
+    const AppState& st = r.shell.state();
+
+    const std::vector<std::string> snapshot{"addr.vqd", "dsch032027.vqd", "dschEVERYDAY.vqd",
+                                            "dtask032027.vqd"};
+    EXPECT_EQ(st.ProgramFolder, folder());
+    EXPECT_EQ(st.LocalHelpPage, folder() / "vqhelp" / "index.html");
+    EXPECT_EQ(LocalHelpPage().toStdString(), (folder() / "vqhelp" / "index.html").string());
+    EXPECT_EQ(st.AlarmListPath, folder() / "data" / "today.vqd");
+    EXPECT_EQ(st.DataFileSnapshot, snapshot);
+    EXPECT_EQ(st.SelectedDate, "03-05-2027");
+    EXPECT_EQ(st.CurrentMonthFile, folder() / "data" / "dsch032027.vqd");
+    EXPECT_EQ(r.fakes.made(win::Schedule), 1);
+    EXPECT_TRUE(r.fakes.shown(win::Schedule));
+    EXPECT_EQ(r.fakes.madeInAll(), 1);
+    EXPECT_FALSE(r.bar->isVisible());
+    ASSERT_TRUE(r.shell.splash());
+    EXPECT_TRUE(r.shell.splash()->isVisible());
+    EXPECT_TRUE(r.bar->splashTimer()->isActive());
+    EXPECT_TRUE(r.bar->alarmTimer()->isActive());
+
+    // A file placed in \data afterwards is not in the snapshot.
+    writeFile(folder() / "data" / "dsch042027.vqd", std::string(392, 'y'));
+    processEvents();
+    EXPECT_EQ(r.shell.state().DataFileSnapshot, snapshot);
+}
+
+TEST_F(Startup, RunsItsStepsInOrder) {
+    clock().set({{2027, 3, 5}, 10, 30, 0});
+    state() = AppState{};
+    writeFile(folder() / "data" / "dsch032027.vqd", std::string(392, 'x'));
+    writeFile(folder() / "config" / "tbar.vqc", hiddenToolbarSettings());
+    writeStartupScreen(folder(), 1);
+
+    std::optional<AppState> seen;
+    bool splashUp = false, barHidden = false;
+    Shell* shellSeen = nullptr;
+    frmOptionBar* barSeen = nullptr;
+    {
+        Shell shell;
+        FakeWindows fakes(shell, [&](const QString& name) {
+            if (name != win::Schedule) return;
+            seen = shellSeen->state();
+            splashUp = shellSeen->splash() && shellSeen->splash()->isVisible();
+            barHidden = !barSeen->isVisible();
+        });
+        shell.windows().registerSingle(win::OptionBar,
+                                       [&shell] { return new frmOptionBar(shell); });
+        shellSeen = &shell;
+        barSeen = shell.windows().instanceAs<frmOptionBar>(win::OptionBar);
+        RunStartup(shell, *barSeen, folder());
+        shell.windows().clear();
+    }
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_TRUE(splashUp);
+    EXPECT_TRUE(barHidden);
+    EXPECT_EQ(seen->ProgramFolder, folder());
+    EXPECT_EQ(seen->AlarmListPath, folder() / "data" / "today.vqd");
+    EXPECT_EQ(seen->SelectedDate, "03-05-2027");
+    // The alarm list was built before: it names today's month file.
+    EXPECT_EQ(seen->CurrentMonthFile, folder() / "data" / "dsch032027.vqd");
+    // The snapshot was taken before the alarm list could write today.vqd.
+    EXPECT_EQ(seen->DataFileSnapshot, std::vector<std::string>{"dsch032027.vqd"});
+}
+
+TEST_F(Startup, TheStartupScreenValueNamesTheWindow) {
+    writeFile(folder() / "config" / "tbar.vqc", hiddenToolbarSettings());
+    struct Case {
+        std::int16_t value;
+        QString opens; // empty: none
+    };
+    const Case cases[] = {
+        {1, win::Schedule}, {2, win::Calendar}, {3, win::Contacts}, {0, {}}, {4, {}},
+        {-1, {}},           {257, {}},          {32767, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        writeStartupScreen(folder(), c.value);
+        ProgramRun r(folder());
+        if (c.opens.isEmpty()) {
+            EXPECT_EQ(r.fakes.madeInAll(), 0);
+        } else {
+            EXPECT_EQ(r.fakes.madeInAll(), 1);
+            EXPECT_TRUE(r.fakes.shown(c.opens));
+        }
+        // Whatever opens, the schedule's date is today.
+        EXPECT_EQ(r.shell.state().SelectedDate, DateKey(clock().today()));
+    }
+}
+
+TEST_F(Startup, AMissingOrShortGlobalSettingsFileOpensNothing) {
+    writeFile(folder() / "config" / "tbar.vqc", hiddenToolbarSettings());
+    const fs::path gcon = folder() / "config" / "gcon.vqc";
+    {
+        ProgramRun r(folder());
+        EXPECT_EQ(r.fakes.madeInAll(), 0);
+    }
+    // Opened for random access, so it now exists, empty.
+    ASSERT_TRUE(fs::exists(gcon));
+    EXPECT_EQ(fs::file_size(gcon), 0u);
+
+    // Shorter than its record: the value at offset 2 says "calendar", but the
+    // record is not whole.
+    std::string part = GlobalConfig{0, 2, ""}.encode().substr(0, 103);
+    writeFile(gcon, part);
+    {
+        ProgramRun r(folder());
+        EXPECT_EQ(r.fakes.madeInAll(), 0);
+    }
+    writeFile(gcon, std::string("\x01\x00\x02", 3));
+    {
+        ProgramRun r(folder());
+        EXPECT_EQ(r.fakes.madeInAll(), 0);
+    }
+    EXPECT_EQ(readFile(gcon), std::string("\x01\x00\x02", 3)); // left as it was
+}
+
+TEST_F(Startup, WorksInTheFolderItIsGivenNotWhereTheProgramIs) {
+    writeFile(folder() / "config" / "tbar.vqc", hiddenToolbarSettings());
+    writeStartupScreen(folder(), 0);
+    writeFile(folder() / "vqhelp" / "index.html", "<html></html>");
+    ProgramRun r(folder());
+    // The current folder changes later; the help page stays the one of start-up.
+    fs::current_path(folder() / "data");
+    OpenLocalHelp(nullptr);
+    ASSERT_EQ(rec.launch.opened.size(), 1u);
+    EXPECT_EQ(rec.launch.opened[0].toLocalFile().toStdString(),
+              (folder() / "vqhelp" / "index.html").string());
+}
+
+} // namespace
+} // namespace kd::test

@@ -1,0 +1,92 @@
+// The folder a new user starts with, as the build made it.
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kd::test {
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kTemplate = KD_TEMPLATE_DIR;
+
+std::string slots(const std::vector<std::int16_t>& v) {
+    std::string s;
+    for (std::int16_t x : v) {
+        s += static_cast<char>(x & 0xFF);
+        s += static_cast<char>((x >> 8) & 0xFF);
+    }
+    return s;
+}
+
+std::string spaces(std::size_t n) {
+    return std::string(n, ' ');
+}
+
+TEST(Template, HoldsEveryFileAndFolderOfANewProgramFolder) {
+    for (const char* f :
+         {"config/gcon.vqc", "config/glob.vqc", "config/tbar.vqc", "config/schcfg.vqc",
+          "config/schcfg2.vqc", "vqhelp/index.html", "vqhelp/default.wav"}) {
+        SCOPED_TRACE(f);
+        EXPECT_TRUE(fs::is_regular_file(kTemplate / f));
+        EXPECT_GT(fs::file_size(kTemplate / f), 0u);
+    }
+    for (const char* d : {"data", "backup", "stationery"}) {
+        SCOPED_TRACE(d);
+        ASSERT_TRUE(fs::is_directory(kTemplate / d));
+        EXPECT_TRUE(fs::is_empty(kTemplate / d));
+    }
+    const std::string wav = readFile(kTemplate / "vqhelp" / "default.wav");
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(wav.substr(36, 4), "data");
+    EXPECT_NE(readFile(kTemplate / "vqhelp" / "index.html").find("<html"), std::string::npos);
+}
+
+TEST(Template, SettingsFilesHoldTheNewUsersValues) {
+    // Hours: record 4 of 392-byte records; "Today's Events" and 9 AM to 5 PM.
+    std::string glob(4 * 392, '\0');
+    glob.replace(3 * 392, 25,
+                 "1" + std::string(8, '0') + std::string(9, '1') + std::string(6, '0') + " ");
+    EXPECT_EQ(readFile(kTemplate / "config" / "glob.vqc"), glob);
+
+    // Tool bar: slots 13..19 top, left, height, width, shown on start-up, not
+    // on top, one row of twelve.
+    std::vector<std::int16_t> tbar(19, 0);
+    const std::int16_t bar[] = {600, 900, 690, 4455, 1, 0, 1};
+    for (int i = 0; i < 7; ++i)
+        tbar[12 + i] = bar[i];
+    EXPECT_EQ(readFile(kTemplate / "config" / "tbar.vqc"), slots(tbar));
+
+    // Global settings: no backup on exit, the schedule at start-up, no backup folder.
+    std::string gcon = slots({0, 1}) + spaces(100);
+    EXPECT_EQ(readFile(kTemplate / "config" / "gcon.vqc"), gcon);
+
+    // Schedule look: black on white, Arial, no stationery.
+    std::string look = slots({0, 0, 0, 255, 255, 255}) + "Arial" + spaces(25) + spaces(30) +
+                       std::string(102, '\0');
+    ASSERT_EQ(look.size(), 174u);
+    EXPECT_EQ(readFile(kTemplate / "config" / "schcfg2.vqc"), look);
+
+    // Schedule window: category, "Alarm" and times shown, 9 points, To-Do list
+    // and note shown (slots 11, 12), panel on the right at a third of the width.
+    std::vector<std::int16_t> sch(30, 0);
+    sch[3] = 1;
+    sch[4] = 1;
+    sch[5] = 1;
+    sch[6] = 9;
+    sch[7] = 1200;
+    sch[8] = 1800;
+    sch[10] = 1;
+    sch[11] = 1;
+    sch[14] = 3;
+    EXPECT_EQ(readFile(kTemplate / "config" / "schcfg.vqc"), slots(sch));
+}
+
+} // namespace
+} // namespace kd::test
