@@ -233,6 +233,7 @@ TEST_F(OptionBarTest, RightButtonReleasedOverTheButtonsOpensTheBarMenu) {
 }
 
 TEST_F(OptionBarTest, ButtonsCarryTheirTipsAndOpenTheirWindows) {
+    writeFile(folder() / "vqhelp" / "index.html", "<html></html>");
     // Stand-ins for the windows the buttons open.
     for (const QString& name :
          {win::Contacts, win::Schedule, win::Notes, win::Calendar, win::GlobalTools})

@@ -1,13 +1,15 @@
 #include "gui_fixture.h"
 
 #include "platform/launch.h"
+#include "platform/tray_icon.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 
 namespace kd::test {
 
-GuiTest::GuiTest() : shell_(std::make_unique<Shell>()) {
+GuiTest::GuiTest()
+    : trayBefore_(TrayIcon::overrideDesktopHasTray(true)), shell_(std::make_unique<Shell>()) {
     AppState& st = shell_->state();
     st.ProgramFolder = folder_.path();
     st.LocalHelpPage = folder_.path() / "vqhelp" / "index.html";
@@ -19,6 +21,7 @@ GuiTest::GuiTest() : shell_(std::make_unique<Shell>()) {
 GuiTest::~GuiTest() {
     shell_.reset();
     processEvents();
+    TrayIcon::overrideDesktopHasTray(trayBefore_);
 }
 
 void processEvents(int times) {

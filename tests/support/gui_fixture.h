@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace kd::test {
 
@@ -24,6 +25,8 @@ protected:
 
     TempProgramFolder folder_;
     RecordingServices rec;
+    // Window tests run on a desktop with a tray unless they say otherwise.
+    std::optional<bool> trayBefore_;
     std::unique_ptr<Shell> shell_;
 };
 
