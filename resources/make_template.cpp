@@ -33,8 +33,7 @@ void writeBytes(const fs::path& p, const std::string& bytes) {
 
 std::string slotBytes(const std::vector<std::int16_t>& v) {
     std::string s;
-    for (std::size_t i = 0; i < v.size(); ++i)
-        putLe16(s, i * 2, v[i]);
+    for (std::size_t i = 0; i < v.size(); ++i) putLe16(s, i * 2, v[i]);
     return s;
 }
 
@@ -60,11 +59,11 @@ std::string toolbarFile() {
 
 std::string scheduleSettings() {
     std::vector<std::int16_t> v(30, 0);
-    v[2] = 0; // plain background
-    v[3] = 1; // category shown
-    v[4] = 1; // "Alarm" shown
-    v[5] = 1; // exact times shown
-    v[6] = 9; // font size
+    v[2] = 0;  // plain background
+    v[3] = 1;  // category shown
+    v[4] = 1;  // "Alarm" shown
+    v[5] = 1;  // exact times shown
+    v[6] = 9;  // font size
     v[7] = 1200;
     v[8] = 1800;
     v[9] = 0;  // not bold
@@ -106,8 +105,7 @@ std::string alarmSound() {
     }
     std::string d;
     auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            d += static_cast<char>((v >> (8 * i)) & 0xFF);
+        for (int i = 0; i < 4; ++i) d += static_cast<char>((v >> (8 * i)) & 0xFF);
     };
     auto u16 = [&](std::uint16_t v) {
         d += static_cast<char>(v & 0xFF);
@@ -126,15 +124,14 @@ std::string alarmSound() {
     u16(16);
     d += "data";
     u32(dataBytes);
-    for (std::int16_t s : pcm)
-        u16(static_cast<std::uint16_t>(s));
+    for (std::int16_t s : pcm) u16(static_cast<std::uint16_t>(s));
     return d;
 }
 
 // Periodic value noise in 0..1: a lattice of cells random values that wraps
 // at the tile's edges, so a picture made of it repeats without seams.
 class TileNoise {
-  public:
+public:
     TileNoise(int cells, unsigned seed) : TileNoise(cells, cells, seed) {}
     TileNoise(int cellsX, int cellsY, unsigned seed)
         : cx_(cellsX), cy_(cellsY), v_(static_cast<std::size_t>(cellsX * cellsY)) {
@@ -158,7 +155,7 @@ class TileNoise {
         return a + (b - a) * fy;
     }
 
-  private:
+private:
     static double smooth(double t) { return t * t * (3 - 2 * t); }
     int cx_, cy_;
     std::vector<double> v_;

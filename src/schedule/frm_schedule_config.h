@@ -22,7 +22,7 @@ namespace kd {
 // schedule window, tried out on a sample and applied to the window.
 class frmScheduleConfig : public QDialog {
     Q_OBJECT
-  public:
+public:
     frmScheduleConfig(ScheduleLookTarget& target, std::filesystem::path programFolder,
                       QWidget* parent = nullptr);
 
@@ -37,7 +37,7 @@ class frmScheduleConfig : public QDialog {
     void doApply();
     void doDone();
 
-  private:
+private:
     enum Slider { Tred, Tgreen, Tblue, Bred, Bgreen, Bblue };
 
     QWidget* buildStationeryTab();

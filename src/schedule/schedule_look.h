@@ -27,7 +27,7 @@ struct NoteLook {
 
 // What the colours dialog changes: the schedule window implements it.
 class ScheduleLookTarget {
-  public:
+public:
     virtual ~ScheduleLookTarget() = default;
     virtual NoteLook currentNoteLook() const = 0;
     // The day list's background picture; a null picture removes it.
