@@ -6,15 +6,16 @@
 #include "store/slot_file.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kd {
 
 std::int16_t ScheduleSettings::slot(int n) const {
-    return n >= 1 && n <= kSlotCount ? slots[static_cast<std::size_t>(n - 1)] : 0;
+    return n >= 1 && n <= kSlotCount ? values[static_cast<std::size_t>(n - 1)] : 0;
 }
 
 void ScheduleSettings::setSlot(int n, std::int16_t v) {
-    if (n >= 1 && n <= kSlotCount) slots[static_cast<std::size_t>(n - 1)] = v;
+    if (n >= 1 && n <= kSlotCount) values[static_cast<std::size_t>(n - 1)] = v;
 }
 
 int ScheduleSettings::textSize() const {
@@ -36,7 +37,7 @@ ScheduleSettings ReadScheduleSettings(const fs::path& programFolder) {
     ScheduleSettings s;
     const auto v =
         SlotFile(ScheduleSettingsPath(programFolder)).read(1, ScheduleSettings::kSlotCount);
-    std::copy(v.begin(), v.end(), s.slots.begin());
+    std::copy(v.begin(), v.end(), s.values.begin());
     return s;
 }
 
@@ -46,7 +47,7 @@ std::int16_t ReadScheduleSlot(const fs::path& programFolder, int n) {
 
 Status WriteScheduleSettings(const fs::path& programFolder, const ScheduleSettings& s) {
     return SlotFile(ScheduleSettingsPath(programFolder))
-        .write(1, std::vector<std::int16_t>(s.slots.begin(), s.slots.end()));
+        .write(1, std::vector<std::int16_t>(s.values.begin(), s.values.end()));
 }
 
 Status WriteStationerySwitch(const fs::path& programFolder, bool useStationery) {
@@ -149,6 +150,77 @@ Status WriteLookFont(const fs::path& programFolder, std::string_view fontName,
     r.FontName = trim(fontName);
     return RecordFile(ScheduleLookPath(programFolder), ScheduleLookRecord::kSize)
         .overwrite(1, r.encode());
+}
+
+bool FlipAlignment(ScheduleSettings& s, bool alignLeftChecked) {
+    const bool left = !alignLeftChecked;
+    s.setSlot(ScheduleSettings::AlignLeft, left ? 1 : 0);
+    return left;
+}
+
+int DivisorOfWidthEntry(int percent) {
+    switch (percent) {
+    case 20:
+        return 5;
+    case 25:
+        return 4;
+    case 33:
+        return 3;
+    case 50:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+int PercentOfDivisor(int divisor) {
+    switch (divisor) {
+    case 5:
+        return 20;
+    case 4:
+        return 25;
+    case 2:
+        return 50;
+    default:
+        return 33;
+    }
+}
+
+namespace {
+// A window wider than 32767 twips (about 2180 pixels at 96 DPI) would not
+// fit a slot; it is stored as the largest that does.
+std::int16_t twipsSlot(double v) {
+    const double r = std::round(v);
+    return static_cast<std::int16_t>(std::clamp(r, -32768.0, 32767.0));
+}
+std::int16_t flag(bool b) {
+    return b ? 1 : 0;
+}
+} // namespace
+
+void StorePreferences(ScheduleSettings& s, const SchedulePreferences& p) {
+    s.setSlot(ScheduleSettings::Height, twipsSlot(p.height));
+    s.setSlot(ScheduleSettings::Width, twipsSlot(p.width));
+    s.setSlot(ScheduleSettings::Top, twipsSlot(p.top));
+    s.setSlot(ScheduleSettings::Left, twipsSlot(p.left));
+    s.setSlot(ScheduleSettings::ShowCategories, flag(p.showCategories));
+    s.setSlot(ScheduleSettings::ShowAlarms, flag(p.showAlarms));
+    s.setSlot(ScheduleSettings::ShowExactTimes, flag(p.showExactTimes));
+    s.setSlot(ScheduleSettings::Bold, flag(p.bold));
+    s.setSlot(ScheduleSettings::ToDoShown, flag(p.toDoShown));
+    s.setSlot(ScheduleSettings::NotesShown, flag(p.notesShown));
+    s.setSlot(ScheduleSettings::Stationery, flag(p.listHasPicture));
+}
+
+PreferenceSaveResult SaveSchedulePreferences(const fs::path& programFolder, ScheduleSettings& s,
+                                             const SchedulePreferences& p,
+                                             std::string_view fontName,
+                                             const ScheduleLookRecord& windowCopy) {
+    StorePreferences(s, p);
+    PreferenceSaveResult r;
+    r.settings = WriteScheduleSettings(programFolder, s);
+    r.look = WriteLookFont(programFolder, fontName, windowCopy);
+    return r;
 }
 
 std::optional<std::string> PlainStationeryName(std::string_view name) {

@@ -35,7 +35,7 @@ struct ScheduleSettings {
     };
 
     // Slots 1..30 as stored; reserved ones are carried back unchanged.
-    std::array<std::int16_t, kSlotCount> slots{};
+    std::array<std::int16_t, kSlotCount> values{}; // named so: Qt reserves "slots"
 
     std::int16_t slot(int n) const;
     void setSlot(int n, std::int16_t v);
@@ -114,6 +114,38 @@ Status WriteLookFromDialog(const fs::path& programFolder, Rgb text, Rgb backgrou
 // written as record 1.
 Status WriteLookFont(const fs::path& programFolder, std::string_view fontName,
                      const ScheduleLookRecord& windowCopy);
+
+// What the window itself decides about slot 13 and slot 15.
+// Both alignment entries flip the panel: the one checked before is unchecked.
+// Returns whether the panel is now on the left, and sets slot 13 to match.
+bool FlipAlignment(ScheduleSettings& s, bool alignLeftChecked);
+// "   20% width" .. "   50% width": the divisor 5, 4, 3 or 2 (0 for any other
+// percentage).
+int DivisorOfWidthEntry(int percent);
+int PercentOfDivisor(int divisor);
+
+// What the window shows when it saves its preferences. Sizes in twips.
+struct SchedulePreferences {
+    double height = 0, width = 0, top = 0, left = 0;
+    bool listHasPicture = false;
+    bool showCategories = false, showAlarms = false, showExactTimes = false;
+    bool bold = false;
+    bool toDoShown = false, notesShown = false;
+};
+// Slots 1..6 and 8..12 from the window; 7, 13 and 15 are kept current by
+// their controls, and reserved slots keep what was read. Sizes are rounded
+// and held within what a slot can store.
+void StorePreferences(ScheduleSettings& s, const SchedulePreferences& p);
+struct PreferenceSaveResult {
+    Status settings; // \config\schcfg.vqc
+    Status look;     // \config\schcfg2.vqc
+};
+// The preference half of leaving the window: all 30 slots, then the font
+// name into \config\schcfg2.vqc. Each step runs whether or not the other failed.
+PreferenceSaveResult SaveSchedulePreferences(const fs::path& programFolder, ScheduleSettings& s,
+                                             const SchedulePreferences& p,
+                                             std::string_view fontName,
+                                             const ScheduleLookRecord& windowCopy);
 
 // A stationery is named by a file name alone. Returns the name trimmed when
 // it is one; a name with any folder part (separators, "." or "..", a drive
