@@ -56,8 +56,8 @@ std::vector<PrintedLine> DayPrintoutLines(const DayPrintout& day) {
     font(24, true, false);
     print(day.caption);
     heading("Schedule", 55, true);
-    for (const DayRow& row : day.rows) {
-        if (row.kind == DayRowKind::Blank) {
+    for (const PrintRow& row : day.rows) {
+        if (row.kind == PrintRowKind::Blank) {
             font(9, false, true);
             print(std::string(175, ' '));
             state.underline = false;
@@ -104,7 +104,8 @@ std::string halfOfDay(const ScheduleItem& it) {
     return t.size() >= 2 ? t.substr(t.size() - 2) : t;
 }
 
-std::string rowText(const ScheduleItem& it, const std::string& timeText, const DayRowSwitches& s) {
+std::string rowText(const ScheduleItem& it, const std::string& timeText,
+                    const PrintRowSwitches& s) {
     std::string text;
     if (s.exactTimes) text += timeText + "  ";
     if (s.categories) text += "(" + it.category() + ")  ";
@@ -130,19 +131,19 @@ std::string recurringTimeText(const ScheduleItem& it) {
 
 } // namespace
 
-std::vector<DayRow> RowsOfDay(const fs::path& programFolder, const Date& date,
-                              const DayRowSwitches& switches, const std::string& criteria) {
-    std::vector<DayRow> rows;
-    rows.push_back({DayRowKind::Header, "Recurring Items"});
+std::vector<PrintRow> RowsOfDay(const fs::path& programFolder, const Date& date,
+                                const PrintRowSwitches& switches, const std::string& criteria) {
+    std::vector<PrintRow> rows;
+    rows.push_back({PrintRowKind::Header, "Recurring Items"});
     const std::string weekday = ansi::upper(WeekdayName(weekdayNumber(date)).substr(0, 3));
     for (const ScheduleItem& it : ReadAllItems(RecurringFilePath(programFolder))) {
         const std::string tag = trim(it.DateTag);
         const bool falls =
             tag == "EVERYDAY" || (it.DateTag.size() >= 8 && it.DateTag.substr(5, 3) == weekday);
         if (falls && passes(it, criteria))
-            rows.push_back({DayRowKind::Recurring, rowText(it, recurringTimeText(it), switches)});
+            rows.push_back({PrintRowKind::Recurring, rowText(it, recurringTimeText(it), switches)});
     }
-    rows.push_back({DayRowKind::Blank, ""});
+    rows.push_back({PrintRowKind::Blank, ""});
 
     const std::string key = DateKey(date);
     const std::vector<ScheduleItem> dated = ReadAllItems(MonthFilePath(programFolder, key));
@@ -155,17 +156,17 @@ std::vector<DayRow> RowsOfDay(const fs::path& programFolder, const Date& date,
         const std::string clock = std::to_string(hour) + ":00";
         const std::string half = k <= 12 ? "AM" : "PM";
         if (k == 1)
-            rows.push_back({DayRowKind::TodaysEvents, "Today's Events"});
+            rows.push_back({PrintRowKind::TodaysEvents, "Today's Events"});
         else
-            rows.push_back({DayRowKind::Hour, clock + " " + half});
+            rows.push_back({PrintRowKind::Hour, clock + " " + half});
         for (const ScheduleItem& it : dated) {
             std::string hourText = it.Time.substr(0, 2);
             if (!hourText.empty() && hourText.back() == ':') hourText.pop_back();
             if (trimRight(it.DateTag) == key && hourText + ":00" == clock &&
                 halfOfDay(it) == half && passes(it, criteria))
-                rows.push_back({DayRowKind::Dated, rowText(it, datedTimeText(it), switches)});
+                rows.push_back({PrintRowKind::Dated, rowText(it, datedTimeText(it), switches)});
         }
-        rows.push_back({DayRowKind::Blank, ""});
+        rows.push_back({PrintRowKind::Blank, ""});
     }
     return rows;
 }
@@ -173,7 +174,7 @@ std::vector<DayRow> RowsOfDay(const fs::path& programFolder, const Date& date,
 } // namespace dayprint
 
 DayPrintout MakeDayPrintout(const fs::path& programFolder, const Date& date,
-                            const DayRowSwitches& switches, const std::string& criteria,
+                            const PrintRowSwitches& switches, const std::string& criteria,
                             const std::array<std::string, 6>& toDo, const std::string& note) {
     DayPrintout p;
     p.caption = LongDateText(date);

@@ -59,9 +59,9 @@ void writeDay(const fs::path& folder) {
     AppendItem(every, item("EVERYWED", "10:30:00 PM", "Choir", "Other", "SOUND"));
 }
 
-std::vector<std::string> texts(const std::vector<DayRow>& rows) {
+std::vector<std::string> texts(const std::vector<PrintRow>& rows) {
     std::vector<std::string> out;
-    for (const DayRow& r : rows)
+    for (const PrintRow& r : rows)
         out.push_back(r.text);
     return out;
 }
@@ -88,11 +88,12 @@ TEST(DayPrintoutRows, RowsOfADayFromTheFilesWithEverySwitch) {
                               "3:15   (To-Do Item)   Post letters",
                               "",
                           }));
-    const DayRowKind kinds[] = {DayRowKind::Header, DayRowKind::Recurring,    DayRowKind::Recurring,
-                                DayRowKind::Blank,  DayRowKind::TodaysEvents, DayRowKind::Dated,
-                                DayRowKind::Blank,  DayRowKind::Hour,         DayRowKind::Dated,
-                                DayRowKind::Dated,  DayRowKind::Blank,        DayRowKind::Hour,
-                                DayRowKind::Dated,  DayRowKind::Blank};
+    const PrintRowKind kinds[] = {
+        PrintRowKind::Header, PrintRowKind::Recurring,    PrintRowKind::Recurring,
+        PrintRowKind::Blank,  PrintRowKind::TodaysEvents, PrintRowKind::Dated,
+        PrintRowKind::Blank,  PrintRowKind::Hour,         PrintRowKind::Dated,
+        PrintRowKind::Dated,  PrintRowKind::Blank,        PrintRowKind::Hour,
+        PrintRowKind::Dated,  PrintRowKind::Blank};
     for (std::size_t i = 0; i < all.size(); ++i)
         EXPECT_EQ(all[i].kind, kinds[i]) << i;
 
@@ -110,12 +111,12 @@ TEST(DayPrintoutRows, RowsOfADayFromTheFilesWithEverySwitch) {
 TEST(DayPrintout, EveryLineWithItsFontInOrder) {
     DayPrintout day;
     day.caption = "Wednesday, September 30, 1998";
-    day.rows = {{DayRowKind::Header, "Recurring Items"},
-                {DayRowKind::Recurring, "Choir"},
-                {DayRowKind::Blank, ""},
-                {DayRowKind::Hour, "9:00 AM"},
-                {DayRowKind::Dated, "Call Bob"},
-                {DayRowKind::Blank, ""}};
+    day.rows = {{PrintRowKind::Header, "Recurring Items"},
+                {PrintRowKind::Recurring, "Choir"},
+                {PrintRowKind::Blank, ""},
+                {PrintRowKind::Hour, "9:00 AM"},
+                {PrintRowKind::Dated, "Call Bob"},
+                {PrintRowKind::Blank, ""}};
     day.toDo = {"Buy milk", "", "two\r\nlines", "", "", "last"};
     day.note = "first\r\nsecond\nthird";
 
