@@ -10,11 +10,14 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPen>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -125,6 +128,109 @@ std::string alarmSound() {
     return d;
 }
 
+// Periodic value noise in 0..1: a lattice of cells random values that wraps
+// at the tile's edges, so a picture made of it repeats without seams.
+class TileNoise {
+public:
+    TileNoise(int cells, unsigned seed) : TileNoise(cells, cells, seed) {}
+    TileNoise(int cellsX, int cellsY, unsigned seed)
+        : cx_(cellsX), cy_(cellsY), v_(static_cast<std::size_t>(cellsX * cellsY)) {
+        std::mt19937 gen(seed);
+        std::uniform_real_distribution<double> d(0.0, 1.0);
+        for (double& x : v_)
+            x = d(gen);
+    }
+    // u, v in 0..1 across the tile.
+    double at(double u, double v) const {
+        const double x = u * cx_, y = v * cy_;
+        const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+        const double fx = smooth(x - x0), fy = smooth(y - y0);
+        auto g = [&](int i, int j) {
+            i = ((i % cx_) + cx_) % cx_;
+            j = ((j % cy_) + cy_) % cy_;
+            return v_[static_cast<std::size_t>(j * cx_ + i)];
+        };
+        const double a = g(x0, y0) + (g(x0 + 1, y0) - g(x0, y0)) * fx;
+        const double b = g(x0, y0 + 1) + (g(x0 + 1, y0 + 1) - g(x0, y0 + 1)) * fx;
+        return a + (b - a) * fy;
+    }
+
+private:
+    static double smooth(double t) { return t * t * (3 - 2 * t); }
+    int cx_, cy_;
+    std::vector<double> v_;
+};
+
+QRgb shade(double r, double g, double b) {
+    auto c = [](double x) { return std::clamp(static_cast<int>(std::lround(x)), 0, 255); };
+    return qRgb(c(r), c(g), c(b));
+}
+
+// The stationery a fresh installation offers: light papers that repeat
+// behind a list without seams and keep dark text easy to read.
+void paintStationery(const fs::path& folder) {
+    const int n = 256;
+    std::mt19937 grain(7);
+    std::normal_distribution<double> speck(0.0, 1.0);
+
+    // Parchment: warm cream, mottled, with a fine grain.
+    {
+        QImage img(n, n, QImage::Format_RGB32);
+        TileNoise big(4, 11), mid(8, 12), fine(32, 13);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const double u = double(x) / n, v = double(y) / n;
+                const double m = 0.55 * big.at(u, v) + 0.3 * mid.at(u, v) + 0.15 * fine.at(u, v);
+                const double k = (m - 0.5) * 26 + speck(grain) * 2.2;
+                img.setPixel(x, y, shade(250 + k * 0.6, 240 + k, 214 + k * 1.3));
+            }
+        img.save(QString::fromStdString((folder / "Parchment.jpg").string()), "JPG", 92);
+    }
+    // Ruled notebook paper: pale lines on a faintly blue white.
+    {
+        QImage img(n, 240, QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < n; ++x) {
+                const double k = speck(grain) * 1.2;
+                QRgb c = shade(250 + k, 251 + k, 255 + k);
+                if (y % 24 == 23) c = shade(168 + k, 198 + k, 236 + k);
+                if (y % 24 == 22 || y % 24 == 0) c = shade(226 + k, 236 + k, 250 + k);
+                img.setPixel(x, y, c);
+            }
+        img.save(QString::fromStdString((folder / "Blue Lines.bmp").string()), "BMP");
+    }
+    // Graph paper: a green grid, stronger every fifth line.
+    {
+        QImage img(240, 240, QImage::Format_RGB32);
+        img.fill(qRgb(250, 253, 247));
+        QPainter p(&img);
+        for (int i = 0; i < 240; i += 12) {
+            const bool major = i % 60 == 0;
+            p.setPen(QPen(major ? QColor(150, 200, 160) : QColor(206, 232, 210), 1));
+            p.drawLine(i, 0, i, 239);
+            p.drawLine(0, i, 239, i);
+        }
+        p.end();
+        img.save(QString::fromStdString((folder / "Graph Paper.png").string()), "PNG");
+    }
+    // Linen: soft grey-blue threads crossing.
+    {
+        QImage img(n, n, QImage::Format_RGB32);
+        // Threads: noise fine across and long along each direction.
+        TileNoise warp(128, 8, 21), weft(8, 128, 22), cloud(4, 23);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const double u = double(x) / n, v = double(y) / n;
+                const double a = warp.at(u, v);
+                const double b = weft.at(u, v);
+                const double k =
+                    (a + b - 1.0) * 12 + (cloud.at(u, v) - 0.5) * 10 + speck(grain) * 1.5;
+                img.setPixel(x, y, shade(236 + k, 239 + k, 242 + k));
+            }
+        img.save(QString::fromStdString((folder / "Linen.jpg").string()), "JPG", 92);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -148,6 +254,7 @@ int main(int argc, char** argv) {
     writeBytes(root / "config" / "gcon.vqc", g.encode());
 
     writeBytes(root / "vqhelp" / "default.wav", alarmSound());
+    paintStationery(root / "stationery");
     for (const auto& e : fs::directory_iterator(help))
         if (e.is_regular_file())
             fs::copy_file(e.path(), root / "vqhelp" / e.path().filename(),

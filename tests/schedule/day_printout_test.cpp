@@ -1,0 +1,254 @@
+// The day's printout: rows from the files, the lines with their fonts, the
+// printer service, and one real PDF.
+#include "platform/printer_qt.h"
+#include "platform/recording.h"
+#include "schedule/print_day.h"
+#include "store/fields.h"
+#include "store/schedule_store.h"
+#include "support/temp_folder.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kd;
+using kd::test::TempProgramFolder;
+using kd::test::writeFile;
+
+namespace {
+
+const Date kWednesday{1998, 9, 30};
+
+ScheduleItem item(const std::string& tag, const std::string& time, const std::string& text,
+                  const std::string& category = "Meeting", const std::string& alarm = "NONE",
+                  const std::string& complete = "0") {
+    ScheduleItem it;
+    it.DateTag = tag;
+    it.Time = time;
+    it.Description = text;
+    it.SoundFile = "NONE";
+    it.Category = category;
+    it.Complete = complete;
+    it.AlarmMode = alarm;
+    return it;
+}
+
+// Shows Today's Events, 9 AM and 3 PM.
+void writeMask(const fs::path& folder, const std::string& mask) {
+    std::string bytes(4 * ScheduleItem::kSize, '\0');
+    putField(bytes, 3 * ScheduleItem::kSize, 25, mask);
+    writeFile(folder / "config" / "glob.vqc", bytes);
+}
+
+void writeDay(const fs::path& folder) {
+    writeMask(folder, "100000000100000100000000");
+    const fs::path month = MonthFilePath(folder, "09-30-1998");
+    AppendItem(month, item("09-30-1998", "9:30:00 AM", "Budget review\r\nbring figures", "Meeting",
+                           "SOUND"));
+    AppendItem(month, item("09-29-1998", "9:00:00 AM", "the day before"));
+    AppendItem(month, item("09-30-1998", "3:15:00 PM", "Post letters", "To-Do Item", "NONE", "1"));
+    AppendItem(month, item("09-30-1998", "9:05:00 AM", "Call Bob", "Business Item", "POPUP"));
+    AppendItem(month, item("09-30-1998", "10:45:00 AM", "hidden by the mask"));
+    AppendItem(month, item("09-30-1998", "12:00:00 AM", "Pay day", "Event"));
+    const fs::path every = RecurringFilePath(folder);
+    AppendItem(every, item("EVERYTHU", "8:00:00 AM", "Thursday thing"));
+    AppendItem(every, item("EVERYDAY", "7:00:00 AM", "Stretch", "Personal Item"));
+    AppendItem(every, item("EVERYWED", "10:30:00 PM", "Choir", "Other", "SOUND"));
+}
+
+std::vector<std::string> texts(const std::vector<PrintRow>& rows) {
+    std::vector<std::string> out;
+    for (const PrintRow& r : rows)
+        out.push_back(r.text);
+    return out;
+}
+
+} // namespace
+
+TEST(DayPrintoutRows, RowsOfADayFromTheFilesWithEverySwitch) {
+    TempProgramFolder tf;
+    writeDay(tf.path());
+    const auto all = dayprint::RowsOfDay(tf.path(), kWednesday, {true, true, true});
+    EXPECT_EQ(texts(all), (std::vector<std::string>{
+                              "Recurring Items",
+                              "7:00 AM Every DAY   (Personal Item)   Stretch",
+                              "10:30 PM Every WED   (Other)   Choir [Alarm On]",
+                              "",
+                              "Today's Events",
+                              "12:00  (Event)   Pay day",
+                              "",
+                              "9:00 AM",
+                              "9:30   (Meeting)   Budget review [Alarm On]",
+                              "9:05   (Business Item)   Call Bob [Alarm On]",
+                              "",
+                              "3:00 PM",
+                              "3:15   (To-Do Item)   Post letters",
+                              "",
+                          }));
+    const PrintRowKind kinds[] = {
+        PrintRowKind::Header, PrintRowKind::Recurring,    PrintRowKind::Recurring,
+        PrintRowKind::Blank,  PrintRowKind::TodaysEvents, PrintRowKind::Dated,
+        PrintRowKind::Blank,  PrintRowKind::Hour,         PrintRowKind::Dated,
+        PrintRowKind::Dated,  PrintRowKind::Blank,        PrintRowKind::Hour,
+        PrintRowKind::Dated,  PrintRowKind::Blank};
+    for (std::size_t i = 0; i < all.size(); ++i)
+        EXPECT_EQ(all[i].kind, kinds[i]) << i;
+
+    const auto plain = dayprint::RowsOfDay(tf.path(), kWednesday, {}, "INCOMPLETE ITEMS");
+    EXPECT_EQ(texts(plain),
+              (std::vector<std::string>{"Recurring Items", "Stretch", "Choir", "", "Today's Events",
+                                        "Pay day", "", "9:00 AM", "Budget review", "Call Bob", "",
+                                        "3:00 PM", ""}));
+    // No hours mask: the recurring section alone.
+    fs::remove(tf.path() / "config" / "glob.vqc");
+    EXPECT_EQ(texts(dayprint::RowsOfDay(tf.path(), kWednesday, {})),
+              (std::vector<std::string>{"Recurring Items", "Stretch", "Choir", ""}));
+}
+
+TEST(DayPrintout, EveryLineWithItsFontInOrder) {
+    DayPrintout day;
+    day.caption = "Wednesday, September 30, 1998";
+    day.rows = {{PrintRowKind::Header, "Recurring Items"},
+                {PrintRowKind::Recurring, "Choir"},
+                {PrintRowKind::Blank, ""},
+                {PrintRowKind::Hour, "9:00 AM"},
+                {PrintRowKind::Dated, "Call Bob"},
+                {PrintRowKind::Blank, ""}};
+    day.toDo = {"Buy milk", "", "two\r\nlines", "", "", "last"};
+    day.note = "first\r\nsecond\nthird";
+
+    const std::string rule(175, ' ');
+    using L = PrintedLine;
+    const std::vector<PrintedLine> want = {
+        {"", 9, false, false},
+        {"", 9, false, false},
+        {"Wednesday, September 30, 1998", 24, true, false},
+        {"Schedule" + std::string(55, ' '), 24, true, true},
+        {"", 9, true, false},
+        {"Recurring Items", 9, true, false},
+        {"Choir", 9, true, false},
+        {rule, 9, false, true},
+        {"9:00 AM", 9, true, false},
+        {"Call Bob", 9, false, false},
+        {rule, 9, false, true},
+        {"", 9, false, false},
+        {"To Do List" + std::string(53, ' '), 24, true, true},
+        {"", 9, false, false},
+        {"___ Buy milk", 9, false, false},
+        {"___ ", 9, false, false},
+        {"___ two", 9, false, false},
+        {"lines", 9, false, false},
+        {"___ ", 9, false, false},
+        {"___ ", 9, false, false},
+        {"___ last", 9, false, false},
+        {"", 9, false, false},
+        {"Notes" + std::string(61, ' '), 24, true, true},
+        {"", 9, false, false},
+        {"first", 9, false, false},
+        {"second", 9, false, false},
+        {"third", 9, false, false},
+    };
+    const std::vector<L> got = DayPrintoutLines(day);
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i)
+        EXPECT_EQ(got[i], want[i]) << "line " << i;
+
+    // Through the printer: its own document, 800 twips in, Arial throughout.
+    RecordingServices rec;
+    PrintDay(day);
+    ASSERT_EQ(rec.printer.lines.size(), want.size());
+    EXPECT_EQ(rec.printer.endDocs, 2); // the one left open, then this one
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        const auto& l = rec.printer.lines[i];
+        EXPECT_EQ(l.text.toStdString(), want[i].text) << i;
+        EXPECT_EQ(l.font, QStringLiteral("Arial")) << i;
+        EXPECT_EQ(l.size, want[i].size) << i;
+        EXPECT_EQ(l.bold, want[i].bold) << i;
+        EXPECT_EQ(l.underline, want[i].underline) << i;
+        EXPECT_EQ(l.scaleLeft, -800) << i;
+        EXPECT_EQ(l.document, 1) << i;
+    }
+}
+
+TEST(DayPrintout, FromTheFilesARowMarkedCompleteKeepsItsWeight) {
+    TempProgramFolder tf;
+    writeDay(tf.path());
+    const DayPrintout day = MakeDayPrintout(tf.path(), kWednesday, {false, false, true},
+                                            "ALL ITEMS", {"a", "", "", "", "", "caf\xE9"}, "");
+    EXPECT_EQ(day.caption, "Wednesday, September 30, 1998");
+    RecordingServices rec;
+    PrintDay(day);
+    const auto& lines = rec.printer.lines;
+    auto find = [&](const QString& t) {
+        for (const auto& l : lines)
+            if (l.text == t) return &l;
+        return static_cast<const RecordingPrinter::Line*>(nullptr);
+    };
+    const auto* done = find(QStringLiteral("3:15    Post letters"));
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(done->bold); // dated rows are never bold, complete or not
+    ASSERT_TRUE(find(QStringLiteral("7:00 AM Every DAY    Stretch")));
+    EXPECT_TRUE(find(QStringLiteral("7:00 AM Every DAY    Stretch"))->bold);
+    EXPECT_TRUE(find(QStringLiteral("3:00 PM"))->bold);
+    EXPECT_TRUE(find(QStringLiteral("Today's Events"))->bold);
+    // Four rules: after the recurring section and after each of three hours.
+    int rules = 0;
+    for (const auto& l : lines)
+        rules += l.text == QString(175, QLatin1Char(' ')) && l.underline;
+    EXPECT_EQ(rules, 4);
+    // The six To-Do lines print although the panel may be hidden; the note is one empty line.
+    int toDo = 0;
+    for (const auto& l : lines)
+        toDo += l.text.startsWith(QStringLiteral("___ "));
+    EXPECT_EQ(toDo, 6);
+    EXPECT_TRUE(find(QStringLiteral("___ caf\u00e9"))); // record text is Windows-1252
+    EXPECT_EQ(lines.back().text, QString());
+}
+
+TEST(DayPrintout, WithoutAPrinterNothingHappens) {
+    RecordingServices rec;
+    services().printer = nullptr;
+    DayPrintout day;
+    day.caption = "x";
+    PrintDay(day); // neither a crash nor an end of the program
+    EXPECT_TRUE(rec.printer.lines.empty());
+}
+
+TEST(DayPrintout, PrintsToAPdfThatReadsBack) {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+    TempProgramFolder tf;
+    writeDay(tf.path());
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    struct PdfFolder {
+        explicit PdfFolder(const QString& p) { qputenv("KESTRELDAY_PRINT_PDF", p.toLocal8Bit()); }
+        ~PdfFolder() { qunsetenv("KESTRELDAY_PRINT_PDF"); }
+    } pdfFolder(out.path());
+    {
+        RecordingServices rec;
+        QtPrinter printer;
+        services().printer = &printer;
+        PrintDay(MakeDayPrintout(tf.path(), kWednesday, {true, true, true}, "ALL ITEMS",
+                                 {"Buy milk", "", "", "", "", ""}, "Bring the\r\nreport"));
+        ASSERT_FALSE(printer.lastPdfPath().isEmpty());
+        ASSERT_TRUE(QFile::exists(printer.lastPdfPath()));
+        QProcess p;
+        p.start(pdftotext, {QStringLiteral("-layout"), printer.lastPdfPath(), QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        for (const char* want : {"Wednesday, September 30, 1998", "Schedule", "Recurring Items",
+                                 "(Meeting)", "Budget review [Alarm On]", "3:00 PM", "To Do List",
+                                 "___ Buy milk", "Notes", "Bring the", "report"})
+            EXPECT_TRUE(text.contains(QString::fromLatin1(want))) << want << "\n"
+                                                                  << text.toStdString();
+        EXPECT_LT(text.indexOf(QStringLiteral("Bring the")),
+                  text.indexOf(QStringLiteral("report")));
+        const QString keep = qEnvironmentVariable("KESTRELDAY_SCREENSHOTS");
+        if (!keep.isEmpty())
+            QFile::copy(printer.lastPdfPath(), keep + QStringLiteral("/day_printout.pdf"));
+    }
+}
