@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -35,11 +37,14 @@ TEST(Template, HoldsEveryFileAndFolderOfANewProgramFolder) {
         EXPECT_TRUE(fs::is_regular_file(kTemplate / f));
         EXPECT_GT(fs::file_size(kTemplate / f), 0u);
     }
-    for (const char* d : {"data", "backup", "stationery"}) {
+    for (const char* d : {"data", "backup"}) {
         SCOPED_TRACE(d);
         ASSERT_TRUE(fs::is_directory(kTemplate / d));
         EXPECT_TRUE(fs::is_empty(kTemplate / d));
     }
+    // A few stationery pictures to choose from.
+    ASSERT_TRUE(fs::is_directory(kTemplate / "stationery"));
+    EXPECT_GE(std::distance(fs::directory_iterator(kTemplate / "stationery"), fs::directory_iterator()), 3);
     const std::string wav = readFile(kTemplate / "vqhelp" / "default.wav");
     ASSERT_GT(wav.size(), 44u);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
