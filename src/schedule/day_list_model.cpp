@@ -15,7 +15,8 @@ void DayListModel::setRows(std::vector<DayRow> rows) {
     rows_ = std::move(rows);
     texts_.clear();
     texts_.reserve(static_cast<qsizetype>(rows_.size()));
-    for (const DayRow& r : rows_) texts_.append(toQString(r.text));
+    for (const DayRow& r : rows_)
+        texts_.append(toQString(r.text));
     endResetModel();
 }
 
@@ -40,11 +41,13 @@ QVariant DayListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-    case Qt::AccessibleTextRole: return texts_[index.row()];
+    case Qt::AccessibleTextRole:
+        return texts_[index.row()];
     case Qt::DecorationRole:
         if (r->picture == RowPicture::None) return {};
         return icons_[static_cast<int>(r->picture)];
-    default: return {};
+    default:
+        return {};
     }
 }
 

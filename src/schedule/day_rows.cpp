@@ -8,6 +8,8 @@
 #include "store/text.h"
 
 #include <array>
+#include <charconv>
+#include <cstring>
 
 namespace kd {
 
@@ -15,16 +17,24 @@ namespace {
 
 using IS = ScheduleItem;
 
-bool blank(char c) { return c == ' ' || c == '\0'; }
+bool blank(char c) {
+    return c == ' ' || c == '\0';
+}
 
 std::string_view trimRightView(std::string_view s) {
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    // Fields are mostly padding: drop it eight spaces at a time.
+    static constexpr char kSpaces[] = "        ";
+    while (s.size() >= 8 && std::memcmp(s.data() + s.size() - 8, kSpaces, 8) == 0)
+        s.remove_suffix(8);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
 std::string_view trimView(std::string_view s) {
     s = trimRightView(s);
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
     return s;
 }
 
@@ -45,28 +55,42 @@ bool passes(std::string_view rec, std::string_view criteria) {
     return criteria == trimView(field(rec, IS::kCategoryAt, IS::kCategoryWidth));
 }
 
-std::string datedTime(std::string_view rec) {
-    std::string t(trimRightView(field(rec, IS::kTimeAt, 5)));
-    if (!t.empty() && t.back() == ':') t.back() = ' ';
-    return t;
+void appendDatedTime(std::string& t, std::string_view rec) {
+    const std::size_t at = t.size();
+    t += trimRightView(field(rec, IS::kTimeAt, 5));
+    if (t.size() > at && t.back() == ':') t.back() = ' ';
 }
 
-std::string recurringTime(std::string_view rec) {
+void appendRecurringTime(std::string& t, std::string_view rec) {
     std::string_view hm = trimRightView(field(rec, IS::kTimeAt, 5));
     if (!hm.empty() && hm.back() == ':') hm.remove_suffix(1);
-    std::string t(hm);
+    t += hm;
     t += ' ';
     t += lastChars(trimRightView(field(rec, IS::kTimeAt, IS::kTimeWidth)), 2);
     t += " Every ";
     t += lastChars(trimView(field(rec, IS::kDateTagAt, IS::kDateTagWidth)), 3);
     t += ' ';
-    return t;
+}
+
+// FirstLine without copying: the trimmed text up to its first line break.
+std::string_view firstLineView(std::string_view text) {
+    text = trimView(text);
+    std::size_t cut = text.size();
+    if (const void* cr = std::memchr(text.data(), '\r', cut))
+        cut = static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
+    if (const void* lf = std::memchr(text.data(), '\n', cut))
+        cut = static_cast<std::size_t>(static_cast<const char*>(lf) - text.data());
+    return text.substr(0, cut);
 }
 
 std::string rowText(std::string_view rec, bool recurring, const ShowSwitches& show) {
     std::string t;
+    t.reserve(128);
     if (show.times) {
-        t += recurring ? recurringTime(rec) : datedTime(rec);
+        if (recurring)
+            appendRecurringTime(t, rec);
+        else
+            appendDatedTime(t, rec);
         t += "  ";
     }
     if (show.categories) {
@@ -75,15 +99,18 @@ std::string rowText(std::string_view rec, bool recurring, const ShowSwitches& sh
         t += ")  ";
     }
     if (show.times) t += ' ';
-    t += FirstLine(field(rec, IS::kDescriptionAt, IS::kDescriptionWidth));
+    t += firstLineView(field(rec, IS::kDescriptionAt, IS::kDescriptionWidth));
     if (show.alarms && trimRightView(field(rec, IS::kAlarmModeAt, IS::kAlarmModeWidth)) != "NONE")
         t += " [Alarm On]";
     return t;
 }
 
 std::string keyOf(int n, std::string_view rec) {
-    std::string k = std::to_string(n);
-    k += '/';
+    char num[16];
+    const int len = std::snprintf(num, sizeof num, "%d/", n);
+    std::string k;
+    k.reserve(static_cast<std::size_t>(len) + IS::kDateTagWidth);
+    k.append(num, static_cast<std::size_t>(len));
     k += field(rec, IS::kDateTagAt, IS::kDateTagWidth);
     return k;
 }
@@ -103,8 +130,17 @@ bool PassesCriteria(const ScheduleItem& item, std::string_view criteria) {
     return passes(item.encode(), criteria);
 }
 
-std::string DatedTimeText(const ScheduleItem& item) { return datedTime(item.encode()); }
-std::string RecurringTimeText(const ScheduleItem& item) { return recurringTime(item.encode()); }
+std::string DatedTimeText(const ScheduleItem& item) {
+    std::string t;
+    appendDatedTime(t, item.encode());
+    return t;
+}
+
+std::string RecurringTimeText(const ScheduleItem& item) {
+    std::string t;
+    appendRecurringTime(t, item.encode());
+    return t;
+}
 
 std::string ItemRowText(const ScheduleItem& item, bool recurring, const ShowSwitches& show) {
     return rowText(item.encode(), recurring, show);
@@ -117,7 +153,8 @@ std::string HourRowLabel(int k) {
 }
 
 int HourRowOfTime(std::string_view timeField) {
-    std::string_view t = timeField.substr(0, std::min<std::size_t>(timeField.size(), IS::kTimeWidth));
+    std::string_view t =
+        timeField.substr(0, std::min<std::size_t>(timeField.size(), IS::kTimeWidth));
     std::string_view hour = t.substr(0, std::min<std::size_t>(t.size(), 2));
     if (!hour.empty() && hour.back() == ':') hour.remove_suffix(1);
     // The hour text must be exactly a clock hour as the labels write it: "9", "12".
@@ -143,16 +180,19 @@ std::vector<DayRow> BuildDayRows(std::string_view dateKey, std::string_view hour
                                  const DayViewOptions& o) {
     constexpr std::size_t R = IS::kSize;
     std::vector<DayRow> rows;
+    rows.reserve(52 + recurringBytes.size() / R);
     rows.push_back({RowKind::Header, "Recurring Items", {}, RowPicture::Recurring});
 
     std::string weekday;
-    if (auto d = ParseDateKey(dateKey)) weekday = ansi::upper(WeekdayName(weekdayNumber(*d)).substr(0, 3));
+    if (auto d = ParseDateKey(dateKey))
+        weekday = ansi::upper(WeekdayName(weekdayNumber(*d)).substr(0, 3));
     int n = 0;
     for (std::size_t off = 0; off + R <= recurringBytes.size(); off += R) {
         ++n;
         std::string_view rec = recurringBytes.substr(off, R);
         std::string_view tag = field(rec, IS::kDateTagAt, IS::kDateTagWidth);
-        const bool falls = trimView(tag) == "EVERYDAY" || (!weekday.empty() && tag.substr(5, 3) == weekday);
+        const bool falls =
+            trimView(tag) == "EVERYDAY" || (!weekday.empty() && tag.substr(5, 3) == weekday);
         if (falls && passes(rec, o.criteria))
             rows.push_back({RowKind::Recurring, rowText(rec, true, o.show), keyOf(n, rec),
                             RowPicture::Recurring});
@@ -172,9 +212,15 @@ std::vector<DayRow> BuildDayRows(std::string_view dateKey, std::string_view hour
         byHour[k].push_back(n);
     }
 
+    std::size_t dated = 0;
+    for (const auto& h : byHour)
+        dated += h.size();
+    rows.reserve(rows.size() + 48 + dated);
     for (int k = 1; k <= 24; ++k) {
         if (!HourShown(hoursMask, k)) continue;
-        rows.push_back({k == 1 ? RowKind::TodaysEvents : RowKind::Hour, HourRowLabel(k), {},
+        rows.push_back({k == 1 ? RowKind::TodaysEvents : RowKind::Hour,
+                        HourRowLabel(k),
+                        {},
                         k == 1 ? RowPicture::TodaysEvents : RowPicture::Hour});
         for (int rn : byHour[k]) {
             std::string_view rec = monthBytes.substr(static_cast<std::size_t>(rn - 1) * R, R);
@@ -189,11 +235,15 @@ std::vector<DayRow> BuildDayRows(std::string_view dateKey, std::string_view hour
 
 std::vector<DayRow> LoadDayRows(const fs::path& programFolder, std::string_view dateKey,
                                 std::string_view hoursMask, const DayViewOptions& options) {
-    const std::string month = RecordFile(MonthFilePath(programFolder, dateKey), IS::kSize).readAllBytes();
-    const std::string recurring = RecordFile(RecurringFilePath(programFolder), IS::kSize).readAllBytes();
+    const std::string month =
+        RecordFile(MonthFilePath(programFolder, dateKey), IS::kSize).readAllBytes();
+    const std::string recurring =
+        RecordFile(RecurringFilePath(programFolder), IS::kSize).readAllBytes();
     return BuildDayRows(dateKey, hoursMask, month, recurring, options);
 }
 
-bool NamesStoredItem(const DayRow& row) { return !row.key.empty() && KeyRecordValue(row.key) >= 1; }
+bool NamesStoredItem(const DayRow& row) {
+    return !row.key.empty() && KeyRecordValue(row.key) >= 1;
+}
 
 } // namespace kd

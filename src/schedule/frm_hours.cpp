@@ -56,7 +56,8 @@ frmHours::frmHours(std::filesystem::path programFolder, QWidget* owner)
     auto* hl = new QHBoxLayout(heading);
     auto* hpic = new QLabel;
     hpic->setPixmap(schedule_pictures::ToolPicture(schedule_pictures::Tool::Hours).pixmap(32, 32));
-    auto* htext = new QLabel(QStringLiteral("Select the Hours you want displayed on your Schedule & Tasks screen."));
+    auto* htext = new QLabel(
+        QStringLiteral("Select the Hours you want displayed on your Schedule & Tasks screen."));
     htext->setObjectName(QStringLiteral("lblSelect"));
     htext->setWordWrap(true);
     htext->setPalette(hp);
@@ -123,7 +124,8 @@ void frmHours::applyMask(const std::string& mask) {
 
 std::string frmHours::mask() const {
     std::string m;
-    for (int k = 1; k <= 24; ++k) m += boxes_[static_cast<std::size_t>(k)]->isChecked() ? '1' : '0';
+    for (int k = 1; k <= 24; ++k)
+        m += boxes_[static_cast<std::size_t>(k)]->isChecked() ? '1' : '0';
     return m;
 }
 

@@ -94,7 +94,8 @@ void frmToDo::applyTextFont() {
     QFont f(fontName_, textSize_);
     list_->setFont(f);
     note_->setFont(f);
-    for (auto* b : toDo_) b->setFont(f);
+    for (auto* b : toDo_)
+        b->setFont(f);
 }
 
 void frmToDo::relayout() {
@@ -115,7 +116,8 @@ void frmToDo::relayout() {
 }
 
 void frmToDo::SyncViewMenuChecks() {
-    for (int i = 1; i <= 3; ++i) showMenu_[i]->setChecked(tb3_[i]->isChecked());
+    for (int i = 1; i <= 3; ++i)
+        showMenu_[i]->setChecked(tb3_[i]->isChecked());
     mnuShowToDo_->setChecked(tb1_[5]->isChecked());
     mnuShowNotes_->setChecked(tb1_[6]->isChecked());
 }
@@ -132,7 +134,8 @@ void frmToDo::fillDisplayCriteria() {
     const QSignalBlocker block(criteria_);
     FillCategoryList(criteria_);
     QStringList entries;
-    for (int i = 0; i < criteria_->count(); ++i) entries << criteria_->itemText(i);
+    for (int i = 0; i < criteria_->count(); ++i)
+        entries << criteria_->itemText(i);
     entries << QString::fromLatin1(kIncompleteItems) << QString::fromLatin1(kAllItems);
     std::sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
@@ -162,7 +165,8 @@ void frmToDo::RefreshDayView() {
             date = ParseDateKey(st.SelectedDate);
         }
         label1_->setText(toQString(LongDateText(*date)));
-        if (st.SelectedDate == Shell::TodayKey()) storage().remove(st.ProgramFolder / "data" / "today.vqd");
+        if (st.SelectedDate == Shell::TodayKey())
+            storage().remove(st.ProgramFolder / "data" / "today.vqd");
 
         const std::string mask = ReadHoursMask(st.ProgramFolder);
         DayViewOptions o;
@@ -213,7 +217,9 @@ void frmToDo::SaveDayTasksAndNote() {
     writeBoxes();
 }
 
-void frmToDo::SaveOnLeave() { SaveDayTasksAndNote(); }
+void frmToDo::SaveOnLeave() {
+    SaveDayTasksAndNote();
+}
 
 void frmToDo::CloseScheduleWindow() {
     SaveOnLeave();
@@ -233,7 +239,9 @@ int frmToDo::selectedRow() const {
     return sel.isEmpty() ? -1 : sel.first().row();
 }
 
-void frmToDo::Command2_Click() { newItem(false); }
+void frmToDo::Command2_Click() {
+    newItem(false);
+}
 
 void frmToDo::newItem(bool fromRightClick) {
     AppState& st = shell_.state();
@@ -293,8 +301,8 @@ void frmToDo::DeleteSelectedItem() {
     }
     // The question lets other windows run: keep what the row said now.
     const std::string key = row->key;
-    const QString question = QStringLiteral("Delete this item\r\n\r\n") + toQString(trim(row->text)) +
-                             QStringLiteral("\r\n\r\nARE YOU SURE?");
+    const QString question = QStringLiteral("Delete this item\r\n\r\n") +
+                             toQString(trim(row->text)) + QStringLiteral("\r\n\r\nARE YOU SURE?");
     if (!services().messages->yesNo(this, question)) return;
 
     const fs::path& folder = shell_.state().ProgramFolder;
@@ -304,7 +312,8 @@ void frmToDo::DeleteSelectedItem() {
         refreshFromWindow();
         return;
     }
-    if (DeleteItemRecord(folder, KeyRecordValue(key), KeyFilePath(folder, key)) != DeleteResult::Deleted)
+    if (DeleteItemRecord(folder, KeyRecordValue(key), KeyFilePath(folder, key)) !=
+        DeleteResult::Deleted)
         services().messages->ok(this, QString::fromLatin1(kUnableToDelete));
     BuildAlarmList(shell_.state());
     refreshFromWindow();

@@ -30,7 +30,7 @@ class Shell;
 // the window is left.
 class frmToDo final : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit frmToDo(Shell& shell, QWidget* parent = nullptr);
     ~frmToDo() override;
 
@@ -54,16 +54,17 @@ public:
     DayListModel* rowsModel() const { return model_; }
     frmHours* hoursDialog() const { return hours_.data(); }
 
-protected:
+  protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
+  private:
     void buildMenus();
     void buildToolBars();
     void buildBody();
-    QAction* toolButton(QToolBar* bar, int index, const QString& caption, const QString& tip, int picture);
+    QAction* toolButton(QToolBar* bar, int index, const QString& caption, const QString& tip,
+                        int picture);
     void fillDisplayCriteria();
     void applyTextFont();
     void relayout();
@@ -95,7 +96,7 @@ private:
 
     std::array<QAction*, 7> tb1_{}; // Toolbar1 buttons 1..6
     QAction* hoursButton_ = nullptr;
-    std::array<QAction*, 4> tb3_{}; // Toolbar3 buttons 1..3
+    std::array<QAction*, 4> tb3_{};      // Toolbar3 buttons 1..3
     std::array<QAction*, 4> showMenu_{}; // the Schedule menu's show entries 1..3
     QAction* mnuShowToDo_ = nullptr;
     QAction* mnuShowNotes_ = nullptr;

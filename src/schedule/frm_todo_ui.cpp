@@ -77,7 +77,8 @@ void whiteBox(QWidget* w) {
 
 QAction* frmToDo::toolButton(QToolBar* bar, int index, const QString& caption, const QString& tip,
                              int picture) {
-    QAction* a = bar->addAction(schedule_pictures::ToolPicture(static_cast<Tool>(picture)), caption);
+    QAction* a =
+        bar->addAction(schedule_pictures::ToolPicture(static_cast<Tool>(picture)), caption);
     a->setObjectName(QStringLiteral("%1(%2)").arg(bar->objectName()).arg(index));
     a->setToolTip(tip);
     return a;
@@ -99,11 +100,13 @@ void frmToDo::buildMenus() {
 
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("mnuOptions"));
-    mnuSavePrefs_ = menuSwitch(options, "mnuSavePrefs", QStringLiteral("   Save preferences on close"));
+    mnuSavePrefs_ =
+        menuSwitch(options, "mnuSavePrefs", QStringLiteral("   Save preferences on close"));
     mnuSavePrefs_->setChecked(true);
     options->addSeparator();
-    QAction* close = menuItem(options, "mnuCloseSchedule", QStringLiteral("   Close Schedule and Tasks"),
-                              [this] { CloseScheduleWindow(); });
+    QAction* close =
+        menuItem(options, "mnuCloseSchedule", QStringLiteral("   Close Schedule and Tasks"),
+                 [this] { CloseScheduleWindow(); });
     close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
     close->setIcon(schedule_pictures::ToolPicture(Tool::Close));
 
@@ -112,17 +115,23 @@ void frmToDo::buildMenus() {
     QMenu* newMenu = sched->addMenu(QStringLiteral("   NEW"));
     newMenu->setObjectName(QStringLiteral("mnuNew"));
     newMenu->setIcon(schedule_pictures::ToolPicture(Tool::New));
-    menuItem(newMenu, "mnuNewItem", QStringLiteral("Add a NEW schedule item"), [this] { Command2_Click(); });
-    menuItem(sched, "mnuEdit", QStringLiteral("   Edit selected item"), [this] { EditSelectedItem(); })
-        ->setIcon(schedule_pictures::ToolPicture(Tool::Edit));
-    menuItem(sched, "mnuDelete", QStringLiteral("   Delete selected item"), [this] { DeleteSelectedItem(); })
-        ->setIcon(schedule_pictures::ToolPicture(Tool::Delete));
+    menuItem(newMenu, "mnuNewItem", QStringLiteral("Add a NEW schedule item"),
+             [this] { Command2_Click(); });
+    menuItem(sched, "mnuEdit", QStringLiteral("   Edit selected item"), [this] {
+        EditSelectedItem();
+    })->setIcon(schedule_pictures::ToolPicture(Tool::Edit));
+    menuItem(sched, "mnuDelete", QStringLiteral("   Delete selected item"), [this] {
+        DeleteSelectedItem();
+    })->setIcon(schedule_pictures::ToolPicture(Tool::Delete));
     sched->addSeparator();
-    menuItem(sched, "mnuHours", QStringLiteral("   Set up display hours"), [this] { OpenDisplayHours(); })
-        ->setIcon(schedule_pictures::ToolPicture(Tool::Hours));
+    menuItem(sched, "mnuHours", QStringLiteral("   Set up display hours"), [this] {
+        OpenDisplayHours();
+    })->setIcon(schedule_pictures::ToolPicture(Tool::Hours));
     sched->addSeparator();
-    showMenu_[1] = menuSwitch(sched, "mnuShowCategories", QStringLiteral("   Show Item categories"));
-    showMenu_[2] = menuSwitch(sched, "mnuShowAlarms", QStringLiteral("   Show \"Alarm\" for items with alarms"));
+    showMenu_[1] =
+        menuSwitch(sched, "mnuShowCategories", QStringLiteral("   Show Item categories"));
+    showMenu_[2] = menuSwitch(sched, "mnuShowAlarms",
+                              QStringLiteral("   Show \"Alarm\" for items with alarms"));
     showMenu_[3] = menuSwitch(sched, "mnuShowTimes", QStringLiteral("   Show Item exact times"));
     for (int i = 1; i <= 3; ++i)
         connect(showMenu_[i], &QAction::triggered, this, [this, i] { showSwitchFromMenu(i); });
@@ -130,21 +139,26 @@ void frmToDo::buildMenus() {
     QMenu* todo = bar->addMenu(QStringLiteral("To-Do List"));
     todo->setObjectName(QStringLiteral("mnuToDoList"));
     mnuShowToDo_ = menuSwitch(todo, "mnuShowToDo", QStringLiteral("   Show To-Do list"));
-    connect(mnuShowToDo_, &QAction::triggered, this, [this] { tb1_[5]->setChecked(mnuShowToDo_->isChecked()); });
+    connect(mnuShowToDo_, &QAction::triggered, this,
+            [this] { tb1_[5]->setChecked(mnuShowToDo_->isChecked()); });
     todo->addSeparator();
     menuItem(todo, "mnuClear", QStringLiteral("   Clear List"), [this] { ClearToDoList(); });
 
     QMenu* notes = bar->addMenu(QStringLiteral("Notes"));
     notes->setObjectName(QStringLiteral("mnuNotes"));
     mnuShowNotes_ = menuSwitch(notes, "mnuShowNotes", QStringLiteral("   Show Notes"));
-    connect(mnuShowNotes_, &QAction::triggered, this, [this] { tb1_[6]->setChecked(mnuShowNotes_->isChecked()); });
+    connect(mnuShowNotes_, &QAction::triggered, this,
+            [this] { tb1_[6]->setChecked(mnuShowNotes_->isChecked()); });
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    menuItem(help, "mnuvHelp", QStringLiteral("   Help using Kestrelday"), [this] { OpenLocalHelp(this); });
-    menuItem(help, "mnuWeb", QStringLiteral("   Kestrelday Help on the Web"), [this] { OpenOnlineHelp(this); });
+    menuItem(help, "mnuvHelp", QStringLiteral("   Help using Kestrelday"),
+             [this] { OpenLocalHelp(this); });
+    menuItem(help, "mnuWeb", QStringLiteral("   Kestrelday Help on the Web"),
+             [this] { OpenOnlineHelp(this); });
     help->addSeparator();
-    menuItem(help, "mnuAbout", QStringLiteral("   About Kestrelday 4.0"), [this] { shell_.ShowAbout(); });
+    menuItem(help, "mnuAbout", QStringLiteral("   About Kestrelday 4.0"),
+             [this] { shell_.ShowAbout(); });
 }
 
 void frmToDo::buildToolBars() {
@@ -154,7 +168,8 @@ void frmToDo::buildToolBars() {
                          static_cast<int>(Tool::New));
     auto* newDrop = new QMenu(this);
     newDrop->setObjectName(QStringLiteral("mnuNewDrop"));
-    menuItem(newDrop, "mnuNewDropItem", QStringLiteral("Add a NEW schedule item"), [this] { Command2_Click(); });
+    menuItem(newDrop, "mnuNewDropItem", QStringLiteral("Add a NEW schedule item"),
+             [this] { Command2_Click(); });
     tb1_[1]->setMenu(newDrop);
     if (auto* b = qobject_cast<QToolButton*>(t1->widgetForAction(tb1_[1])))
         b->setPopupMode(QToolButton::MenuButtonPopup);
@@ -181,13 +196,15 @@ void frmToDo::buildToolBars() {
 
     QToolBar* t2 = band(this, "Toolbar2", QStringLiteral("Hours"));
     t2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    hoursButton_ = toolButton(t2, 1, QStringLiteral("Hours "), QStringLiteral("Set up display hours"),
-                              static_cast<int>(Tool::Hours));
+    hoursButton_ =
+        toolButton(t2, 1, QStringLiteral("Hours "), QStringLiteral("Set up display hours"),
+                   static_cast<int>(Tool::Hours));
     connect(hoursButton_, &QAction::triggered, this, [this] { OpenDisplayHours(); });
 
     QToolBar* t4 = band(this, "Toolbar4", QStringLiteral("Close"));
     t4->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction* close = toolButton(t4, 2, QStringLiteral("Close "), QStringLiteral("Close Schedule and Tasks window"),
+    QAction* close = toolButton(t4, 2, QStringLiteral("Close "),
+                                QStringLiteral("Close Schedule and Tasks window"),
                                 static_cast<int>(Tool::Close));
     connect(close, &QAction::triggered, this, [this] { CloseScheduleWindow(); });
 
@@ -208,12 +225,14 @@ void frmToDo::buildToolBars() {
 
     QToolBar* t3 = band(this, "Toolbar3", QStringLiteral("Show"));
     t3->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    tb3_[1] = toolButton(t3, 1, QStringLiteral("Categories"), QStringLiteral("Show/Hide each items category"),
+    tb3_[1] = toolButton(t3, 1, QStringLiteral("Categories"),
+                         QStringLiteral("Show/Hide each items category"),
                          static_cast<int>(Tool::Categories));
     tb3_[2] = toolButton(t3, 2, QStringLiteral("Alarms"),
                          QStringLiteral("Show/Hide \"Alarm\" for items with alarms"),
                          static_cast<int>(Tool::Alarms));
-    tb3_[3] = toolButton(t3, 3, QStringLiteral("Exact times"), QStringLiteral("Show/Hide each items exact time"),
+    tb3_[3] = toolButton(t3, 3, QStringLiteral("Exact times"),
+                         QStringLiteral("Show/Hide each items exact time"),
                          static_cast<int>(Tool::Times));
     for (int i = 1; i <= 3; ++i) {
         tb3_[i]->setCheckable(true);
@@ -229,8 +248,8 @@ void frmToDo::buildBody() {
     auto* central = new QWidget;
     central->setObjectName(QStringLiteral("centralBody"));
     auto* v = new QVBoxLayout(central);
-    v->setContentsMargins(TwipsToPixels(105, this), TwipsToPixels(60, this), TwipsToPixels(105, this),
-                          TwipsToPixels(60, this));
+    v->setContentsMargins(TwipsToPixels(105, this), TwipsToPixels(60, this),
+                          TwipsToPixels(105, this), TwipsToPixels(60, this));
     v->setSpacing(TwipsToPixels(50, this));
 
     // The header band: the date caption and the calendar button.
@@ -254,7 +273,8 @@ void frmToDo::buildBody() {
     auto* t7 = new QToolBar;
     t7->setObjectName(QStringLiteral("Toolbar7"));
     t7->setIconSize(QSize(24, 24));
-    QAction* cal = toolButton(t7, 1, QStringLiteral("Calendar"), QStringLiteral("Select date from monthly calendar"),
+    QAction* cal = toolButton(t7, 1, QStringLiteral("Calendar"),
+                              QStringLiteral("Select date from monthly calendar"),
                               static_cast<int>(Tool::Calendar));
     connect(cal, &QAction::triggered, this, [this] {
         SaveDayTasksAndNote();
@@ -292,8 +312,8 @@ void frmToDo::buildBody() {
     toDoFrame_->setObjectName(QStringLiteral("ToDoFrame"));
     toDoFrame_->setFrameShape(QFrame::StyledPanel);
     auto* tl = new QVBoxLayout(toDoFrame_);
-    tl->setContentsMargins(TwipsToPixels(30, this), TwipsToPixels(30, this), TwipsToPixels(30, this),
-                           TwipsToPixels(30, this));
+    tl->setContentsMargins(TwipsToPixels(30, this), TwipsToPixels(30, this),
+                           TwipsToPixels(30, this), TwipsToPixels(30, this));
     tl->setSpacing(TwipsToPixels(30, this));
     tl->addWidget(headingBar("tb10(0)", QStringLiteral("  Today's TO DO List")));
     auto* grid = new QGridLayout;

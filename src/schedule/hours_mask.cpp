@@ -11,7 +11,8 @@ fs::path HoursFilePath(const fs::path& programFolder) {
 }
 
 std::string ReadHoursMask(const fs::path& programFolder) {
-    const std::string rec = RecordFile(HoursFilePath(programFolder), ScheduleItem::kSize).read(kHoursRecord);
+    const std::string rec =
+        RecordFile(HoursFilePath(programFolder), ScheduleItem::kSize).read(kHoursRecord);
     return trimRight(getField(rec, ScheduleItem::kDateTagAt, ScheduleItem::kDateTagWidth));
 }
 
@@ -27,6 +28,8 @@ Status WriteHoursMask(const fs::path& programFolder, std::string_view mask) {
     return file.overwrite(kHoursRecord, rec);
 }
 
-bool DefaultHourTicked(int k) { return k == 1 || (k >= 10 && k <= 18); }
+bool DefaultHourTicked(int k) {
+    return k == 1 || (k >= 10 && k <= 18);
+}
 
 } // namespace kd

@@ -25,7 +25,8 @@ LimitedTextEdit::LimitedTextEdit(int maxStored, QWidget* parent)
 
 int LimitedTextEdit::storedLength(QStringView text) {
     int n = 0;
-    for (QChar c : text) n += units(c);
+    for (QChar c : text)
+        n += units(c);
     return n;
 }
 

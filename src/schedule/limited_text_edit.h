@@ -10,7 +10,7 @@ namespace kd {
 // is lost on saving.
 class LimitedTextEdit final : public QPlainTextEdit {
     Q_OBJECT
-public:
+  public:
     explicit LimitedTextEdit(int maxStored, QWidget* parent = nullptr);
 
     int maxStored() const { return max_; }
@@ -20,7 +20,7 @@ public:
     std::string storedText() const;
     void setStoredText(std::string_view ansi);
 
-private:
+  private:
     void remember(int position, int added);
     void enforce();
 

@@ -15,9 +15,10 @@ namespace {
 using Paint = std::function<void(QPainter&, QIcon::State)>; // draws into a 16 x 16 box
 
 class PaintedEngine final : public QIconEngine {
-public:
+  public:
     explicit PaintedEngine(Paint p) : paint_(std::move(p)) {}
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->translate(rect.topLeft());
@@ -35,7 +36,7 @@ public:
     }
     QIconEngine* clone() const override { return new PaintedEngine(paint_); }
 
-private:
+  private:
     Paint paint_;
 };
 
@@ -49,7 +50,9 @@ const QColor kGreen(40, 150, 70);
 const QColor kRed(196, 52, 48);
 const QColor kAmber(226, 160, 40);
 
-QPen ink(double w = 0.9) { return QPen(kInk, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+QPen ink(double w = 0.9) {
+    return QPen(kInk, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
 
 void clockFace(QPainter& p, QColor rim) {
     p.setPen(QPen(rim, 1.2));
@@ -119,7 +122,8 @@ void page(QPainter& p) {
     p.setBrush(Qt::white);
     p.drawRoundedRect(QRectF(2.5, 1.5, 10, 13), 1, 1);
     p.setPen(QPen(QColor(130, 140, 160), 0.9));
-    for (int i = 0; i < 3; ++i) p.drawLine(QPointF(4.5, 5 + i * 2.6), QPointF(10.5, 5 + i * 2.6));
+    for (int i = 0; i < 3; ++i)
+        p.drawLine(QPointF(4.5, 5 + i * 2.6), QPointF(10.5, 5 + i * 2.6));
 }
 
 void paintTool(QPainter& p, Tool t) {
@@ -162,9 +166,12 @@ void paintTool(QPainter& p, Tool t) {
         p.setBrush(QColor(255, 240, 150));
         p.drawRect(QRectF(2.5, 2.5, 11, 11));
         p.setPen(QPen(QColor(150, 130, 60), 0.9));
-        for (int i = 0; i < 3; ++i) p.drawLine(QPointF(4.5, 5.5 + i * 2.5), QPointF(11.5, 5.5 + i * 2.5));
+        for (int i = 0; i < 3; ++i)
+            p.drawLine(QPointF(4.5, 5.5 + i * 2.5), QPointF(11.5, 5.5 + i * 2.5));
         break;
-    case Tool::Hours: clockFace(p, kBlue); break;
+    case Tool::Hours:
+        clockFace(p, kBlue);
+        break;
     case Tool::Close:
         p.setPen(Qt::NoPen);
         p.setBrush(kRed);
@@ -182,7 +189,8 @@ void paintTool(QPainter& p, Tool t) {
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
         for (int r = 0; r < 2; ++r)
-            for (int c = 0; c < 3; ++c) p.drawRect(QRectF(3.5 + c * 3.3, 7.8 + r * 3.2, 2, 2));
+            for (int c = 0; c < 3; ++c)
+                p.drawRect(QRectF(3.5 + c * 3.3, 7.8 + r * 3.2, 2, 2));
         break;
     case Tool::Categories: {
         // A price tag.
@@ -214,7 +222,9 @@ void paintTool(QPainter& p, Tool t) {
         p.drawEllipse(QRectF(6.8, 12, 2.4, 2.4));
         break;
     }
-    case Tool::Times: clockFace(p, kInk); break;
+    case Tool::Times:
+        clockFace(p, kInk);
+        break;
     }
 }
 
@@ -222,16 +232,21 @@ void paintTool(QPainter& p, Tool t) {
 
 QIcon Row(RowPicture pic) {
     switch (pic) {
-    case RowPicture::None: return {};
-    case RowPicture::Recurring: return painted(circularArrows);
-    case RowPicture::Hour: return painted([](QPainter& p) { clockFace(p, kBlue); });
-    case RowPicture::TodaysEvents: return painted(star);
+    case RowPicture::None:
+        return {};
+    case RowPicture::Recurring:
+        return painted(circularArrows);
+    case RowPicture::Hour:
+        return painted([](QPainter& p) { clockFace(p, kBlue); });
+    case RowPicture::TodaysEvents:
+        return painted(star);
     case RowPicture::Complete:
         return painted([](QPainter& p) {
             box(p);
             tick(p);
         });
-    case RowPicture::Incomplete: return painted(box);
+    case RowPicture::Incomplete:
+        return painted(box);
     }
     return {};
 }

@@ -12,7 +12,19 @@ QIcon Row(RowPicture p);
 // A To-Do entry's done mark: the On state shows the tick.
 QIcon DoneMark();
 
-enum class Tool { New, Edit, Delete, ToDo, Notes, Hours, Close, Calendar, Categories, Alarms, Times };
+enum class Tool {
+    New,
+    Edit,
+    Delete,
+    ToDo,
+    Notes,
+    Hours,
+    Close,
+    Calendar,
+    Categories,
+    Alarms,
+    Times
+};
 QIcon ToolPicture(Tool t);
 
 } // namespace kd::schedule_pictures

@@ -46,7 +46,8 @@ int LastRecordOfDate(std::string_view bytes, std::size_t size, std::string_view 
 
 DayTasks LoadDayTasks(const fs::path& programFolder, std::string_view dateKey) {
     DayTasks t;
-    const std::string bytes = RecordFile(TaskFilePath(programFolder, dateKey), TaskRecord::kSize).readAllBytes();
+    const std::string bytes =
+        RecordFile(TaskFilePath(programFolder, dateKey), TaskRecord::kSize).readAllBytes();
     const int n = LastRecordOfDate(bytes, TaskRecord::kSize, dateKey);
     if (n == 0) return t;
     std::string_view rec = recordAt(bytes, TaskRecord::kSize, n);
@@ -58,10 +59,12 @@ DayTasks LoadDayTasks(const fs::path& programFolder, std::string_view dateKey) {
 }
 
 std::string LoadDayNote(const fs::path& programFolder, std::string_view dateKey) {
-    const std::string bytes = RecordFile(NoteFilePath(programFolder, dateKey), NoteRecord::kSize).readAllBytes();
+    const std::string bytes =
+        RecordFile(NoteFilePath(programFolder, dateKey), NoteRecord::kSize).readAllBytes();
     const int n = LastRecordOfDate(bytes, NoteRecord::kSize, dateKey);
     if (n == 0) return {};
-    return trim(recordAt(bytes, NoteRecord::kSize, n).substr(NoteRecord::kNoteAt, NoteRecord::kNoteWidth));
+    return trim(
+        recordAt(bytes, NoteRecord::kSize, n).substr(NoteRecord::kNoteAt, NoteRecord::kNoteWidth));
 }
 
 Status SaveDayNote(const fs::path& programFolder, std::string_view dateKey, std::string_view note) {
@@ -82,7 +85,8 @@ Status SaveDayNote(const fs::path& programFolder, std::string_view dateKey, std:
     return writeRecord(path, NoteRecord::kSize, bytes, b, rec);
 }
 
-Status SaveDayTasks(const fs::path& programFolder, std::string_view dateKey, const DayTasks& tasks) {
+Status SaveDayTasks(const fs::path& programFolder, std::string_view dateKey,
+                    const DayTasks& tasks) {
     const fs::path path = TaskFilePath(programFolder, dateKey);
     std::string bytes;
     if (Status s = storage().readAll(path, bytes); !s) return s;
@@ -92,7 +96,8 @@ Status SaveDayTasks(const fs::path& programFolder, std::string_view dateKey, con
     const int a = found ? found : count + 1;
 
     std::size_t typed = 0;
-    for (const std::string& e : tasks.entries) typed += trim(e.substr(0, TaskRecord::kEntryWidth)).size();
+    for (const std::string& e : tasks.entries)
+        typed += trim(e.substr(0, TaskRecord::kEntryWidth)).size();
     if (typed == 0 && !found) return Status::Ok(); // marks alone make no record
 
     std::string rec = found ? std::string(recordAt(bytes, TaskRecord::kSize, a))

@@ -16,7 +16,9 @@ namespace kd {
 struct TaskRecord {
     static constexpr std::size_t kSize = 710;
     static constexpr std::size_t kDateAt = 0, kDateWidth = 10, kEntryWidth = 99;
-    static constexpr std::size_t entryAt(int i) { return 10 + kEntryWidth * static_cast<std::size_t>(i); }
+    static constexpr std::size_t entryAt(int i) {
+        return 10 + kEntryWidth * static_cast<std::size_t>(i);
+    }
     static constexpr std::size_t markAt(int i) { return 703 + static_cast<std::size_t>(i); }
 };
 

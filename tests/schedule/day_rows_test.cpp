@@ -18,25 +18,30 @@ const std::string kWed = "09-30-1998"; // a Wednesday
 
 std::vector<std::string> texts(const std::vector<DayRow>& rows) {
     std::vector<std::string> out;
-    for (const auto& r : rows) out.push_back(r.text);
+    for (const auto& r : rows)
+        out.push_back(r.text);
     return out;
 }
 
 // The rows between an hour label and the blank row that ends its group.
 std::vector<DayRow> under(const std::vector<DayRow>& rows, const std::string& label) {
     std::vector<DayRow> out;
-    auto it = std::find_if(rows.begin(), rows.end(), [&](const DayRow& r) { return r.text == label; });
+    auto it =
+        std::find_if(rows.begin(), rows.end(), [&](const DayRow& r) { return r.text == label; });
     if (it == rows.end()) return out;
-    for (++it; it != rows.end() && it->kind != RowKind::Blank; ++it) out.push_back(*it);
+    for (++it; it != rows.end() && it->kind != RowKind::Blank; ++it)
+        out.push_back(*it);
     return out;
 }
 
 } // namespace
 
 TEST(DayRowText, EveryCombinationOfTheThreeSwitches) {
-    const ScheduleItem dated = Item(kWed, "9:05:00 AM", "  Budget review\r\nbring the figures", "Meeting");
+    const ScheduleItem dated =
+        Item(kWed, "9:05:00 AM", "  Budget review\r\nbring the figures", "Meeting");
     const ScheduleItem late = Item(kWed, "10:05:00 PM", "Call home", "Personal Item", "0", "NONE");
-    const ScheduleItem weekly = Item("EVERYMON", "10:30:00 AM", "Stand-up", "Work Schedule", "0", "ALL");
+    const ScheduleItem weekly =
+        Item("EVERYMON", "10:30:00 AM", "Stand-up", "Work Schedule", "0", "ALL");
     const ScheduleItem daily = Item("EVERYDAY", "9:05:00 PM", "Pills", "Reminder Item", "1", "MSG");
     struct Case {
         bool cat, alarm, time;
@@ -52,11 +57,13 @@ TEST(DayRowText, EveryCombinationOfTheThreeSwitches) {
          "10:30 AM Every MON    Stand-up", "9:05 PM Every DAY    Pills"},
         {true, true, false, "(Meeting)  Budget review [Alarm On]", "(Personal Item)  Call home",
          "(Work Schedule)  Stand-up [Alarm On]", "(Reminder Item)  Pills [Alarm On]"},
-        {true, false, true, "9:05   (Meeting)   Budget review", "10:05  (Personal Item)   Call home",
-         "10:30 AM Every MON   (Work Schedule)   Stand-up", "9:05 PM Every DAY   (Reminder Item)   Pills"},
+        {true, false, true, "9:05   (Meeting)   Budget review",
+         "10:05  (Personal Item)   Call home", "10:30 AM Every MON   (Work Schedule)   Stand-up",
+         "9:05 PM Every DAY   (Reminder Item)   Pills"},
         {false, true, true, "9:05    Budget review [Alarm On]", "10:05   Call home",
          "10:30 AM Every MON    Stand-up [Alarm On]", "9:05 PM Every DAY    Pills [Alarm On]"},
-        {true, true, true, "9:05   (Meeting)   Budget review [Alarm On]", "10:05  (Personal Item)   Call home",
+        {true, true, true, "9:05   (Meeting)   Budget review [Alarm On]",
+         "10:05  (Personal Item)   Call home",
          "10:30 AM Every MON   (Work Schedule)   Stand-up [Alarm On]",
          "9:05 PM Every DAY   (Reminder Item)   Pills [Alarm On]"},
     };
@@ -90,10 +97,12 @@ TEST(DayRows, EmptyDayAndTheShapeOfTheList) {
     EXPECT_EQ(rows[2].kind, RowKind::TodaysEvents);
     EXPECT_EQ(rows[2].picture, RowPicture::TodaysEvents);
     EXPECT_EQ(rows[4].picture, RowPicture::Hour);
-    for (const auto& r : rows) EXPECT_FALSE(NamesStoredItem(r));
+    for (const auto& r : rows)
+        EXPECT_FALSE(NamesStoredItem(r));
 
     // A missing or short mask shows no hour rows; a mask of "1" only Today's Events.
-    EXPECT_EQ(texts(BuildDayRows(kWed, "", "", "", {})), (std::vector<std::string>{"Recurring Items", ""}));
+    EXPECT_EQ(texts(BuildDayRows(kWed, "", "", "", {})),
+              (std::vector<std::string>{"Recurring Items", ""}));
     EXPECT_EQ(texts(BuildDayRows(kWed, "1", "", "", {})),
               (std::vector<std::string>{"Recurring Items", "", "Today's Events", ""}));
     // Any character but "1" hides its row.
@@ -106,16 +115,16 @@ TEST(DayRows, EmptyDayAndTheShapeOfTheList) {
 
 TEST(DayRows, ItemsStandUnderTheirHourInFileOrder) {
     const std::string month = Bytes({
-        Item(kWed, "9:30:00 AM", "half past"),          // 1
-        Item("09-29-1998", "9:10:00 AM", "yesterday"),  // 2: another date
-        Item(kWed, "9:05:00 AM", "five past"),          // 3
-        Item(kWed, "12:00:00 AM", "all day"),           // 4
+        Item(kWed, "9:30:00 AM", "half past"),            // 1
+        Item("09-29-1998", "9:10:00 AM", "yesterday"),    // 2: another date
+        Item(kWed, "9:05:00 AM", "five past"),            // 3
+        Item(kWed, "12:00:00 AM", "all day"),             // 4
         Item(kWed, "12:45:00 AM", "just after midnight"), // 5
-        Item(kWed, "12:15:00 PM", "lunch"),             // 6
-        Item(kWed, "11:59:00 PM", "late"),              // 7
-        Item(kWed, "09:05:00 AM", "badly stored hour"), // 8: not the stored form
-        Item(kWed, "3:00:00 XM", "no half"),            // 9
-        Item(kWed, "9:55:00 PM", "evening"),            // 10
+        Item(kWed, "12:15:00 PM", "lunch"),               // 6
+        Item(kWed, "11:59:00 PM", "late"),                // 7
+        Item(kWed, "09:05:00 AM", "badly stored hour"),   // 8: not the stored form
+        Item(kWed, "3:00:00 XM", "no half"),              // 9
+        Item(kWed, "9:55:00 PM", "evening"),              // 10
     });
     const ShowSwitches plain{false, false, false};
     auto rows = BuildDayRows(kWed, kAllHours, month, "", {kAllItems, plain});
@@ -139,7 +148,8 @@ TEST(DayRows, ItemsStandUnderTheirHourInFileOrder) {
     EXPECT_TRUE(under(rows, "3:00 AM").empty());
     EXPECT_TRUE(under(rows, "3:00 PM").empty());
     int items = 0;
-    for (const auto& r : rows) items += r.kind == RowKind::Dated;
+    for (const auto& r : rows)
+        items += r.kind == RowKind::Dated;
     EXPECT_EQ(items, 7); // neither the other date nor the two badly stored times
 
     // A hidden hour hides its items; row 1 hidden hides the 12 AM items.
@@ -165,14 +175,16 @@ TEST(DayRows, RecurringItemsOfTheWeekdayInFileOrder) {
         Item("EVERYWED", "6:00:00 PM", "choir"),
     });
     auto rows = BuildDayRows(kWed, "", "", recurring, {kAllItems, {false, false, false}});
-    ASSERT_EQ(texts(rows), (std::vector<std::string>{"Recurring Items", "wednesdays", "daily", "choir", ""}));
+    ASSERT_EQ(texts(rows),
+              (std::vector<std::string>{"Recurring Items", "wednesdays", "daily", "choir", ""}));
     EXPECT_EQ(rows[1].key, "2/" + Tag("EVERYWED"));
     EXPECT_EQ(rows[2].key, "3/" + Tag("EVERYDAY"));
     EXPECT_EQ(rows[3].key, "5/" + Tag("EVERYWED"));
     EXPECT_EQ(rows[1].kind, RowKind::Recurring);
     EXPECT_EQ(rows[1].picture, RowPicture::Recurring);
     // The next day is a Thursday.
-    auto thu = texts(BuildDayRows("10-01-1998", "", "", recurring, {kAllItems, {false, false, false}}));
+    auto thu =
+        texts(BuildDayRows("10-01-1998", "", "", recurring, {kAllItems, {false, false, false}}));
     EXPECT_EQ(thu, (std::vector<std::string>{"Recurring Items", "thursdays", "daily", ""}));
 }
 
@@ -185,12 +197,9 @@ TEST(DayRows, DisplayCriteria) {
         bool m, dm, l;
     };
     const Case cases[] = {
-        {"ALL ITEMS", true, true, true},
-        {"INCOMPLETE ITEMS", true, false, true},
-        {"Meeting", true, true, false},
-        {"Lunch/Dinner Date", false, false, true},
-        {"Holiday", false, false, false},
-        {"meeting", false, false, false}, // exact names
+        {"ALL ITEMS", true, true, true},  {"INCOMPLETE ITEMS", true, false, true},
+        {"Meeting", true, true, false},   {"Lunch/Dinner Date", false, false, true},
+        {"Holiday", false, false, false}, {"meeting", false, false, false}, // exact names
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.choice);
@@ -202,7 +211,8 @@ TEST(DayRows, DisplayCriteria) {
     const std::string month = Bytes({meeting, doneMeeting, lunch});
     const std::string rec = Bytes({Item("EVERYDAY", "9:00:00 AM", "rd", "Meeting", "1"),
                                    Item("EVERYDAY", "9:00:00 AM", "ri", "Other", "0")});
-    auto rows = BuildDayRows(kWed, kAllHours, month, rec, {kIncompleteItems, {false, false, false}});
+    auto rows =
+        BuildDayRows(kWed, kAllHours, month, rec, {kIncompleteItems, {false, false, false}});
     auto nine = under(rows, "9:00 AM");
     ASSERT_EQ(nine.size(), 2u);
     EXPECT_EQ(nine[0].text, "m");
@@ -210,7 +220,8 @@ TEST(DayRows, DisplayCriteria) {
     EXPECT_EQ(nine[1].text, "l");
     EXPECT_EQ(rows[1].text, "ri");
     EXPECT_EQ(rows[2].kind, RowKind::Blank);
-    auto all = under(BuildDayRows(kWed, kAllHours, month, rec, {kAllItems, {false, false, false}}), "9:00 AM");
+    auto all = under(BuildDayRows(kWed, kAllHours, month, rec, {kAllItems, {false, false, false}}),
+                     "9:00 AM");
     EXPECT_EQ(all[1].picture, RowPicture::Complete);
 }
 
@@ -236,10 +247,11 @@ TEST(DayRows, HourOfTimeField) {
         const char* time;
         int row;
     };
-    const Case cases[] = {{"12:00:00 AM ", 1}, {"12:59:00 AM ", 1}, {"1:00:00 AM  ", 2},
+    const Case cases[] = {{"12:00:00 AM ", 1},  {"12:59:00 AM ", 1},  {"1:00:00 AM  ", 2},
                           {"9:05:00 AM  ", 10}, {"11:00:00 AM ", 12}, {"12:00:00 PM ", 13},
                           {"1:30:00 PM  ", 14}, {"11:59:00 PM ", 24}, {"09:05:00 AM ", 0},
                           {"0:05:00 AM  ", 0},  {"13:00:00 PM ", 0},  {"9:05:00     ", 0},
                           {"            ", 0}};
-    for (const Case& c : cases) EXPECT_EQ(HourRowOfTime(c.time), c.row) << c.time;
+    for (const Case& c : cases)
+        EXPECT_EQ(HourRowOfTime(c.time), c.row) << c.time;
 }

@@ -13,7 +13,7 @@ using kd::test::writeFile;
 namespace {
 
 class HoursDialog : public test::GuiTest {
-protected:
+  protected:
     frmHours* open() {
         auto* d = new frmHours(folder(), nullptr);
         d->show();
@@ -25,7 +25,8 @@ protected:
     }
     std::string ticks(frmHours* d) {
         std::string s;
-        for (int k = 0; k <= 24; ++k) s += d->box(k)->isChecked() ? '1' : '0';
+        for (int k = 0; k <= 24; ++k)
+            s += d->box(k)->isChecked() ? '1' : '0';
         return s;
     }
     std::string record4() { return readFile(HoursFilePath(folder())).substr(3 * 392, 25); }
@@ -52,7 +53,8 @@ TEST_F(HoursDialog, DefaultTicksAreWrittenAsTheMask) {
     frmHours* d = open();
     EXPECT_EQ(ticks(d), "11" + std::string(8, '0') + std::string(9, '1') + std::string(6, '0'));
     ok(d);
-    EXPECT_EQ(record4(), "1" + std::string(8, '0') + std::string(9, '1') + std::string(6, '0') + " ");
+    EXPECT_EQ(record4(),
+              "1" + std::string(8, '0') + std::string(9, '1') + std::string(6, '0') + " ");
     EXPECT_EQ(readFile(HoursFilePath(folder())).size(), 4 * 392u);
 }
 

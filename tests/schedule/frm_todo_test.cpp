@@ -40,7 +40,7 @@ const std::string kAllHours(24, '1');
 
 // Counts the reads of each file name.
 class CountingStorage final : public Storage {
-public:
+  public:
     CountingStorage() : real_(fileSystemStorage()), previous_(setStorage(this)) {}
     ~CountingStorage() override { setStorage(previous_); }
     std::map<std::string, int> reads;
@@ -54,7 +54,9 @@ public:
         ++reads[p.filename().string()];
         return real_.readAt(p, o, l, out);
     }
-    Status writeAt(const fs::path& p, std::uint64_t o, std::string_view d) override { return real_.writeAt(p, o, d); }
+    Status writeAt(const fs::path& p, std::uint64_t o, std::string_view d) override {
+        return real_.writeAt(p, o, d);
+    }
     Status replace(const fs::path& t, std::string_view d, const fs::path& s) override {
         return real_.replace(t, d, s);
     }
@@ -63,13 +65,13 @@ public:
     Status makeDirs(const fs::path& p) override { return real_.makeDirs(p); }
     std::vector<DirEntry> list(const fs::path& d) override { return real_.list(d); }
 
-private:
+  private:
     Storage& real_;
     Storage* previous_;
 };
 
 class ScheduleWindow : public test::GuiTest {
-protected:
+  protected:
     ScheduleWindow() {
         RegisterWindows(shell());
         editorCallLog() = {};
@@ -106,7 +108,8 @@ protected:
     QTreeView* list(frmToDo* w) { return w->findChild<QTreeView*>("ListView1"); }
     QStringList rows(frmToDo* w) {
         QStringList out;
-        for (const DayRow& r : w->rowsModel()->rows()) out << QString::fromLatin1(r.text);
+        for (const DayRow& r : w->rowsModel()->rows())
+            out << QString::fromLatin1(r.text);
         return out;
     }
     int rowOf(frmToDo* w, const QString& text) { return static_cast<int>(rows(w).indexOf(text)); }
@@ -140,11 +143,15 @@ protected:
         AppendItem(month(), Item(kWed, "9:30:00 AM", "Dentist", "Appointment", "0", "ALL"));
         AppendItem(month(), Item("09-01-1998", "9:00:00 AM", "Another day"));
         AppendItem(month(), Item(kWed, "9:05:00 AM", "Budget review", "Meeting", "0", "NONE"));
-        AppendItem(month(), Item(kWed, "9:45:00 AM", "Call the bank", "Business Item", "1", "NONE"));
+        AppendItem(month(),
+                   Item(kWed, "9:45:00 AM", "Call the bank", "Business Item", "1", "NONE"));
         AppendItem(month(), Item(kWed, "12:00:00 AM", "Sarah's birthday", "Birthday", "0", "NONE"));
-        AppendItem(recurring(), Item("EVERYWED", "7:30:00 PM", "Choir practice", "Personal Item", "0", "NONE"));
-        AppendItem(recurring(), Item("EVERYTHU", "7:30:00 PM", "Bowling", "Personal Item", "0", "NONE"));
-        AppendItem(recurring(), Item("EVERYDAY", "8:00:00 AM", "Vitamins", "Reminder Item", "0", "SOUND"));
+        AppendItem(recurring(),
+                   Item("EVERYWED", "7:30:00 PM", "Choir practice", "Personal Item", "0", "NONE"));
+        AppendItem(recurring(),
+                   Item("EVERYTHU", "7:30:00 PM", "Bowling", "Personal Item", "0", "NONE"));
+        AppendItem(recurring(),
+                   Item("EVERYDAY", "8:00:00 AM", "Vitamins", "Reminder Item", "0", "SOUND"));
     }
 
     QWidget* other_ = nullptr;
@@ -209,13 +216,30 @@ TEST_F(ScheduleWindow, MenusAndDisplayChoices) {
     auto* criteria = w->findChild<QComboBox*>("cmbDisplayCriteria");
     ASSERT_TRUE(criteria);
     QStringList entries;
-    for (int i = 0; i < criteria->count(); ++i) entries << criteria->itemText(i);
-    EXPECT_EQ(entries, (QStringList{"ALL ITEMS",     "Anniversary",  "Appointment",       "Birthday",
-                                    "Business Item", "Event",        "Expenditure",       "Holiday",
-                                    "INCOMPLETE ITEMS", "Lunch/Dinner Date", "Meeting",   "Note",
-                                    "Other",         "Out of Town",  "Personal Day",      "Personal Item",
-                                    "Reminder Item", "Sick Day",     "To-Do Item",        "Urgent Item",
-                                    "Vacation",      "Work Schedule"}));
+    for (int i = 0; i < criteria->count(); ++i)
+        entries << criteria->itemText(i);
+    EXPECT_EQ(entries, (QStringList{"ALL ITEMS",
+                                    "Anniversary",
+                                    "Appointment",
+                                    "Birthday",
+                                    "Business Item",
+                                    "Event",
+                                    "Expenditure",
+                                    "Holiday",
+                                    "INCOMPLETE ITEMS",
+                                    "Lunch/Dinner Date",
+                                    "Meeting",
+                                    "Note",
+                                    "Other",
+                                    "Out of Town",
+                                    "Personal Day",
+                                    "Personal Item",
+                                    "Reminder Item",
+                                    "Sick Day",
+                                    "To-Do Item",
+                                    "Urgent Item",
+                                    "Vacation",
+                                    "Work Schedule"}));
     EXPECT_EQ(criteria->currentText(), "ALL ITEMS");
     EXPECT_EQ(criteria->toolTip(), "Current view");
     criteria->setFocus();
@@ -275,7 +299,8 @@ TEST_F(ScheduleWindow, LeftClickFlipsCompleteOnDiskAndOnlyThatPicture) {
     const int dentist = rowOf(w, "9:30   (Appointment)   Dentist [Alarm On]");
     ASSERT_GT(dentist, 0);
     std::vector<RowPicture> before;
-    for (const DayRow& r : w->rowsModel()->rows()) before.push_back(r.picture);
+    for (const DayRow& r : w->rowsModel()->rows())
+        before.push_back(r.picture);
     const std::string fileBefore = readFile(month());
 
     clickRow(w, dentist);
@@ -284,7 +309,9 @@ TEST_F(ScheduleWindow, LeftClickFlipsCompleteOnDiskAndOnlyThatPicture) {
     want[386] = '1';
     EXPECT_EQ(readFile(month()), want);
     for (int i = 0; i < static_cast<int>(before.size()); ++i)
-        EXPECT_EQ(w->rowsModel()->rows()[i].picture, i == dentist ? RowPicture::Complete : before[i]) << i;
+        EXPECT_EQ(w->rowsModel()->rows()[i].picture,
+                  i == dentist ? RowPicture::Complete : before[i])
+            << i;
 
     clickRow(w, dentist);
     EXPECT_EQ(readFile(month()), fileBefore);
@@ -325,7 +352,8 @@ TEST_F(ScheduleWindow, DeleteAsksAndLaterRecordsMoveUp) {
     const std::string before = readFile(month());
 
     clickTool(w, "Toolbar1(3)"); // nothing selected
-    list(w)->selectionModel()->select(w->rowsModel()->index(rowOf(w, "9:00 AM")), QItemSelectionModel::ClearAndSelect);
+    list(w)->selectionModel()->select(w->rowsModel()->index(rowOf(w, "9:00 AM")),
+                                      QItemSelectionModel::ClearAndSelect);
     clickTool(w, "Toolbar1(3)");
     ASSERT_EQ(rec.messages.shown.size(), 2u);
     EXPECT_EQ(rec.messages.shown[0].text, "You can't delete the selected item.");
@@ -333,7 +361,8 @@ TEST_F(ScheduleWindow, DeleteAsksAndLaterRecordsMoveUp) {
     EXPECT_EQ(rec.messages.shown[1].text, "You can't delete the selected item.");
 
     const int budget = rowOf(w, "9:05   (Meeting)   Budget review");
-    list(w)->selectionModel()->select(w->rowsModel()->index(budget), QItemSelectionModel::ClearAndSelect);
+    list(w)->selectionModel()->select(w->rowsModel()->index(budget),
+                                      QItemSelectionModel::ClearAndSelect);
     rec.messages.answer(false);
     clickTool(w, "Toolbar1(3)");
     ASSERT_EQ(rec.messages.shown.size(), 3u);
@@ -350,7 +379,8 @@ TEST_F(ScheduleWindow, DeleteAsksAndLaterRecordsMoveUp) {
     const int bank = rowOf(w, "9:45   (Business Item)   Call the bank");
     ASSERT_GT(bank, 0);
     EXPECT_EQ(w->rowsModel()->rows()[bank].key, "3/" + Tag(kWed)); // was record 4
-    EXPECT_EQ(w->rowsModel()->rows()[rowOf(w, "12:00  (Birthday)   Sarah's birthday")].key, "4/" + Tag(kWed));
+    EXPECT_EQ(w->rowsModel()->rows()[rowOf(w, "12:00  (Birthday)   Sarah's birthday")].key,
+              "4/" + Tag(kWed));
 }
 
 TEST_F(ScheduleWindow, RightClickOpensTheRow) {
@@ -373,8 +403,11 @@ TEST_F(ScheduleWindow, RightClickOpensTheRow) {
         const char* row;
         int hour24;
     };
-    const Case cases[] = {{"3:00 PM", 15}, {"Today's Events", 0}, {"12:00 PM", 12},
-                          {"11:00 AM", 11}, {"Recurring Items", 14}};
+    const Case cases[] = {{"3:00 PM", 15},
+                          {"Today's Events", 0},
+                          {"12:00 PM", 12},
+                          {"11:00 AM", 11},
+                          {"Recurring Items", 14}};
     int calls = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
@@ -392,16 +425,19 @@ TEST_F(ScheduleWindow, RightClickOpensTheRow) {
     EXPECT_EQ(editorCallLog().editCalls, 2);
 
     // "Edit " on a row that names no item does nothing; on an item it edits.
-    list(w)->selectionModel()->select(w->rowsModel()->index(rowOf(w, "3:00 PM")), QItemSelectionModel::ClearAndSelect);
+    list(w)->selectionModel()->select(w->rowsModel()->index(rowOf(w, "3:00 PM")),
+                                      QItemSelectionModel::ClearAndSelect);
     clickTool(w, "Toolbar1(2)");
     EXPECT_EQ(editorCallLog().editCalls, 2);
-    list(w)->selectionModel()->select(w->rowsModel()->index(rowOf(w, "12:00  (Birthday)   Sarah's birthday")),
-                                      QItemSelectionModel::ClearAndSelect);
+    list(w)->selectionModel()->select(
+        w->rowsModel()->index(rowOf(w, "12:00  (Birthday)   Sarah's birthday")),
+        QItemSelectionModel::ClearAndSelect);
     clickTool(w, "Toolbar1(2)");
     EXPECT_EQ(editorCallLog().editCalls, 3);
     EXPECT_EQ(editorCallLog().lastRecord, 5);
     // "New " with an hour row selected takes its hour.
-    list(w)->selectionModel()->select(w->rowsModel()->index(rowOf(w, "3:00 PM")), QItemSelectionModel::ClearAndSelect);
+    list(w)->selectionModel()->select(w->rowsModel()->index(rowOf(w, "3:00 PM")),
+                                      QItemSelectionModel::ClearAndSelect);
     clickTool(w, "Toolbar1(1)");
     EXPECT_EQ(editorCallLog().lastNew.hour24, 15);
 }
@@ -437,7 +473,8 @@ TEST_F(ScheduleWindow, ToDoAndNoteAreWrittenUnderTheLoadedDate) {
 
     const fs::path notes = folder() / "data" / "dnote051999.vqd";
     const fs::path tasks = folder() / "data" / "dtask051999.vqd";
-    EXPECT_EQ(readFile(notes), "05-12-1999" + std::string("Pick up the parcel") + std::string(550 - 18 + 50, ' '));
+    EXPECT_EQ(readFile(notes),
+              "05-12-1999" + std::string("Pick up the parcel") + std::string(550 - 18 + 50, ' '));
     const std::string t = readFile(tasks);
     ASSERT_EQ(t.size(), 710u);
     EXPECT_EQ(t.substr(109, 8), "Buy milk");

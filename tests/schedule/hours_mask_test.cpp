@@ -20,7 +20,8 @@ TEST(HoursMask, MissingFileOrRecordGivesAnEmptyMask) {
 TEST(HoursMask, WritingKeepsEveryOtherByte) {
     test::TempProgramFolder pf;
     std::string file;
-    for (int i = 0; i < 5 * 392; ++i) file += static_cast<char>('A' + i % 26);
+    for (int i = 0; i < 5 * 392; ++i)
+        file += static_cast<char>('A' + i % 26);
     writeFile(HoursFilePath(pf.path()), file);
     const std::string mask = "111111111111000000000000";
     ASSERT_TRUE(WriteHoursMask(pf.path(), mask));
@@ -42,6 +43,7 @@ TEST(HoursMask, ANewFileGetsZeroRecordsBeforeRecordFour) {
 
 TEST(HoursMask, DefaultTicks) {
     std::string m;
-    for (int k = 1; k <= 24; ++k) m += DefaultHourTicked(k) ? '1' : '0';
+    for (int k = 1; k <= 24; ++k)
+        m += DefaultHourTicked(k) ? '1' : '0';
     EXPECT_EQ(m, "1" + std::string(8, '0') + std::string(9, '1') + std::string(6, '0'));
 }

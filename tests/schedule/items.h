@@ -23,11 +23,14 @@ inline ScheduleItem Item(const std::string& tag, const std::string& time, const 
 
 inline std::string Bytes(const std::vector<ScheduleItem>& items) {
     std::string b;
-    for (const auto& it : items) b += it.encode();
+    for (const auto& it : items)
+        b += it.encode();
     return b;
 }
 
 // A 25-character DateTag field as stored.
-inline std::string Tag(const std::string& t) { return t + std::string(25 - t.size(), ' '); }
+inline std::string Tag(const std::string& t) {
+    return t + std::string(25 - t.size(), ' ');
+}
 
 } // namespace kd::test

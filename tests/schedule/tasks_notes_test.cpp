@@ -12,16 +12,19 @@ namespace {
 
 const std::string kDay = "05-12-1999";
 
-std::string pad(const std::string& s, std::size_t w) { return s + std::string(w - s.size(), ' '); }
+std::string pad(const std::string& s, std::size_t w) {
+    return s + std::string(w - s.size(), ' ');
+}
 
 std::string noteRecord(const std::string& date, const std::string& note, char reserved = ' ') {
     return pad(date, 10) + pad(note, 550) + std::string(50, reserved);
 }
 
-std::string taskRecord(const std::string& date, const std::array<std::string, 6>& e, const std::string& marks,
-                       char reserved = ' ') {
+std::string taskRecord(const std::string& date, const std::array<std::string, 6>& e,
+                       const std::string& marks, char reserved = ' ') {
     std::string r = pad(date, 10) + std::string(99, reserved);
-    for (const auto& s : e) r += pad(s, 99);
+    for (const auto& s : e)
+        r += pad(s, 99);
     return r + reserved + marks;
 }
 
@@ -33,7 +36,7 @@ DayTasks tasks(std::array<std::string, 6> e, std::array<bool, 6> d = {}) {
 }
 
 class TasksNotes : public ::testing::Test {
-protected:
+  protected:
     test::TempProgramFolder pf;
     fs::path notes() const { return pf.data() / "dnote051999.vqd"; }
     fs::path todo() const { return pf.data() / "dtask051999.vqd"; }
@@ -90,24 +93,29 @@ TEST_F(TasksNotes, TheLastRecordOfADateIsReadAndRewritten) {
     writeFile(todo(), t1 + t2);
     const DayTasks loaded = LoadDayTasks(pf.path(), kDay);
     EXPECT_EQ(loaded, tasks(b, {true, false, false, false, false, true}));
-    ASSERT_TRUE(SaveDayTasks(pf.path(), kDay, tasks({"b1", "", "", "", "", "b6"}, {false, false, false, false, false, true})));
+    ASSERT_TRUE(SaveDayTasks(
+        pf.path(), kDay,
+        tasks({"b1", "", "", "", "", "b6"}, {false, false, false, false, false, true})));
     EXPECT_EQ(readFile(todo()), t1 + taskRecord(kDay, {"b1", "", "", "", "", "b6"}, "000001"));
 }
 
 TEST_F(TasksNotes, ToDoRecordLayoutAndWriteRules) {
     // Marks alone make no record.
-    ASSERT_TRUE(SaveDayTasks(pf.path(), kDay, tasks({"", " ", "", "", "", ""}, {true, true, false, false, false, false})));
+    ASSERT_TRUE(
+        SaveDayTasks(pf.path(), kDay,
+                     tasks({"", " ", "", "", "", ""}, {true, true, false, false, false, false})));
     EXPECT_FALSE(fs::exists(todo()));
 
-    ASSERT_TRUE(SaveDayTasks(pf.path(), kDay, tasks({"Buy milk", "", " Post letter", "", "", std::string(120, 'z')},
-                                                     {true, false, true, false, false, false})));
+    ASSERT_TRUE(SaveDayTasks(pf.path(), kDay,
+                             tasks({"Buy milk", "", " Post letter", "", "", std::string(120, 'z')},
+                                   {true, false, true, false, false, false})));
     const std::string rec = readFile(todo());
     ASSERT_EQ(rec.size(), 710u);
     EXPECT_EQ(rec.substr(0, 10), kDay);
     EXPECT_EQ(rec.substr(10, 99), std::string(99, ' ')); // entry 0, reserved
     EXPECT_EQ(rec.substr(109, 99), pad("Buy milk", 99));
     EXPECT_EQ(rec.substr(307, 99), pad(" Post letter", 99)); // stored as typed
-    EXPECT_EQ(rec.substr(604, 99), std::string(99, 'z'));   // cut at 99
+    EXPECT_EQ(rec.substr(604, 99), std::string(99, 'z'));    // cut at 99
     EXPECT_EQ(rec.substr(703, 1), " ");                      // mark 0, reserved
     EXPECT_EQ(rec.substr(704, 6), "101000");
     const DayTasks back = LoadDayTasks(pf.path(), kDay);
