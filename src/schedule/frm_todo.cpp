@@ -285,12 +285,15 @@ void frmToDo::EditSelectedItem() {
     EditItem(shell_, KeyRecordValue(key), KeyFilePath(shell_.state().ProgramFolder, key), this);
 }
 
-bool frmToDo::keyStillValid(const std::string& key) const {
+bool frmToDo::rowStillStored(const DayRow& row) const {
+    const std::string& key = row.key;
     const fs::path path = KeyFilePath(shell_.state().ProgramFolder, key);
     const int n = KeyRecordValue(key);
     if (n < 1 || n > CountItems(path) || key.size() < ScheduleItem::kDateTagWidth) return false;
-    const std::string stored = padField(ReadItem(path, n).DateTag, ScheduleItem::kDateTagWidth);
-    return stored == key.substr(key.size() - ScheduleItem::kDateTagWidth);
+    const ScheduleItem stored = ReadItem(path, n);
+    return padField(stored.DateTag, ScheduleItem::kDateTagWidth) ==
+               key.substr(key.size() - ScheduleItem::kDateTagWidth) &&
+           ItemRowText(stored, row.kind == RowKind::Recurring, showSwitches()) == row.text;
 }
 
 void frmToDo::DeleteSelectedItem() {
@@ -300,13 +303,14 @@ void frmToDo::DeleteSelectedItem() {
         return;
     }
     // The question lets other windows run: keep what the row said now.
-    const std::string key = row->key;
+    const DayRow chosen = *row;
+    const std::string& key = chosen.key;
     const QString question = QStringLiteral("Delete this item\r\n\r\n") +
-                             toQString(trim(row->text)) + QStringLiteral("\r\n\r\nARE YOU SURE?");
+                             toQString(trim(chosen.text)) + QStringLiteral("\r\n\r\nARE YOU SURE?");
     if (!services().messages->yesNo(this, question)) return;
 
     const fs::path& folder = shell_.state().ProgramFolder;
-    if (!keyStillValid(key)) {
+    if (!rowStillStored(chosen)) {
         // The files changed under the list: show them as they are now rather
         // than remove another record.
         refreshFromWindow();
@@ -323,11 +327,11 @@ void frmToDo::ToggleItemComplete() {
     const int r = selectedRow();
     const DayRow* row = model_->row(r);
     if (!row || row->key.empty() || KeyRecordValue(row->key) < 1) return;
-    const std::string key = row->key;
-    if (!keyStillValid(key)) {
+    if (!rowStillStored(*row)) {
         refreshFromWindow();
         return;
     }
+    const std::string key = row->key;
     const fs::path path = KeyFilePath(shell_.state().ProgramFolder, key);
     const int n = KeyRecordValue(key);
     ScheduleItem item = ReadItem(path, n);

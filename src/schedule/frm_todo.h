@@ -76,8 +76,9 @@ class frmToDo final : public QMainWindow {
     void newItem(bool fromRightClick);
     void openSelectedRow();
     int selectedRow() const;
-    // Whether the row's key still names the record it was built from.
-    bool keyStillValid(const std::string& key) const;
+    // Whether the row's key still names the record it was built from (the
+    // files may have changed under the list).
+    bool rowStillStored(const DayRow& row) const;
     void showSwitchFromMenu(int button);
 
     Shell& shell_;

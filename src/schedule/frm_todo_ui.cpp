@@ -331,6 +331,9 @@ void frmToDo::buildBody() {
         mark->setToolTip(QStringLiteral("Done"));
         mark->setCheckable(true);
         mark->setAutoRaise(true);
+        // The picture alone says done or not; no pressed look.
+        mark->setStyleSheet(
+            QStringLiteral("QToolButton { border: none; background: transparent; }"));
         mark->setIcon(schedule_pictures::DoneMark());
         mark->setIconSize(QSize(20, 20));
         toDo_[i - 1] = box;

@@ -193,19 +193,22 @@ void paintTool(QPainter& p, Tool t) {
                 p.drawRect(QRectF(3.5 + c * 3.3, 7.8 + r * 3.2, 2, 2));
         break;
     case Tool::Categories: {
-        // A price tag.
+        // A luggage tag: the item's category.
         QPainterPath tag;
-        tag.moveTo(2, 8);
-        tag.lineTo(7, 3);
-        tag.lineTo(14, 3);
-        tag.lineTo(14, 13);
-        tag.lineTo(7, 13);
+        tag.moveTo(1, 8);
+        tag.lineTo(5.5, 2.5);
+        tag.lineTo(15, 2.5);
+        tag.lineTo(15, 13.5);
+        tag.lineTo(5.5, 13.5);
         tag.closeSubpath();
         p.setPen(ink());
         p.setBrush(QColor(120, 180, 230));
         p.drawPath(tag);
         p.setBrush(Qt::white);
-        p.drawEllipse(QRectF(5.5, 6.5, 3, 3));
+        p.drawEllipse(QRectF(4, 6.5, 3, 3));
+        p.setPen(QPen(kInk, 1, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(9, 6), QPointF(13, 6));
+        p.drawLine(QPointF(9, 10), QPointF(13, 10));
         break;
     }
     case Tool::Alarms: {

@@ -138,6 +138,14 @@ TEST(DayRows, ItemsStandUnderTheirHourInFileOrder) {
     EXPECT_EQ(nine[0].kind, RowKind::Dated);
     EXPECT_TRUE(NamesStoredItem(nine[0]));
 
+    // Saved the other way round, they stand the other way round: no sorting by minute.
+    const std::string swapped =
+        Bytes({Item(kWed, "9:05:00 AM", "five past"), Item(kWed, "9:30:00 AM", "half past")});
+    auto other = under(BuildDayRows(kWed, kAllHours, swapped, "", {kAllItems, plain}), "9:00 AM");
+    ASSERT_EQ(other.size(), 2u);
+    EXPECT_EQ(other[0].text, "five past");
+    EXPECT_EQ(other[1].text, "half past");
+
     auto events = under(rows, "Today's Events");
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].text, "all day");

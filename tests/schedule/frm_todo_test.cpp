@@ -579,3 +579,49 @@ TEST_F(ScheduleWindow, DisplayHoursDialogRebuildsTheDay) {
     EXPECT_FALSE(rows(w).contains("9:05   (Meeting)   Budget review"));
     EXPECT_GE(rowOf(w, "10:00 AM"), 0);
 }
+
+TEST_F(ScheduleWindow, TodaysAlarmListIsRebuiltOnlyForToday) {
+    const fs::path today = folder() / "data" / "today.vqd";
+    writeFile(today, std::string(392, 'x'));
+    frmToDo* w = open(); // showing 09-30-1998
+    EXPECT_TRUE(fs::exists(today));
+    // The alarm list is built last, naming today's month file.
+    EXPECT_EQ(state().CurrentMonthFile, MonthFilePath(folder(), "12-21-2026"));
+    leave(w);
+    state().SelectedDate = "12-21-2026";
+    comeBack(w);
+    EXPECT_FALSE(fs::exists(today)); // the (still empty) build follows
+    EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), "Monday, December 21, 2026");
+}
+
+TEST_F(ScheduleWindow, ViewScheduleHereMovesToTodayAtOnce) {
+    frmToDo* w = open();
+    QTest::keyClicks(note(w), "For the thirtieth");
+    w->findChild<QAction*>("mnuGlViewSchedule")->trigger();
+    test::processEvents();
+    EXPECT_EQ(state().SelectedDate, "12-21-2026");
+    EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), "Monday, December 21, 2026");
+    EXPECT_EQ(LoadDayNote(folder(), kWed), "For the thirtieth");
+    EXPECT_EQ(note(w)->toPlainText(), "");
+}
+
+TEST_F(ScheduleWindow, ARowWhoseRecordMovedIsNotChanged) {
+    fillDay();
+    frmToDo* w = open();
+    const int budget = rowOf(w, "9:05   (Meeting)   Budget review");
+    list(w)->selectionModel()->select(w->rowsModel()->index(budget),
+                                      QItemSelectionModel::ClearAndSelect);
+    // Another program removes record 1 while the list still shows record 3.
+    DeleteItemRecord(folder(), 1, month());
+    const std::string after = readFile(month());
+    rec.messages.answer(true);
+    clickTool(w, "Toolbar1(3)");
+    EXPECT_EQ(readFile(month()), after);
+    EXPECT_EQ(w->rowsModel()->rows()[rowOf(w, "9:05   (Meeting)   Budget review")].key,
+              "2/" + Tag(kWed)); // the list shows the files as they are now
+
+    DeleteItemRecord(folder(), 1, month());
+    const std::string later = readFile(month());
+    clickRow(w, rowOf(w, "9:05   (Meeting)   Budget review")); // now record 1
+    EXPECT_EQ(readFile(month()), later);
+}
