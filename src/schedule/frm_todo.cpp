@@ -85,7 +85,9 @@ bool frmToDo::eventFilter(QObject* watched, QEvent* e) {
     // Typing into the display choice is ignored; only a choice from its list counts.
     if (watched == criteria_ && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (!k->text().isEmpty() && k->text().at(0).isPrint()) return true;
+        // Space still opens the list.
+        if (k->key() != Qt::Key_Space && !k->text().isEmpty() && k->text().at(0).isPrint())
+            return true;
     }
     return QMainWindow::eventFilter(watched, e);
 }
