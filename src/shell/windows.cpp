@@ -2,6 +2,7 @@
 
 #include "exit_window.h"
 #include "option_bar.h"
+#include "schedule/frm_todo.h"
 #include "shell.h"
 #include "window_names.h"
 
@@ -11,6 +12,7 @@ void RegisterWindows(Shell& shell) {
     WindowRegistry& w = shell.windows();
     w.registerSingle(win::OptionBar, [&shell] { return new frmOptionBar(shell); });
     w.registerSingle(win::Exit, [&shell] { return new frmExit(shell); });
+    w.registerSingle(win::Schedule, [&shell] { return new frmToDo(shell); });
 }
 
 } // namespace kd

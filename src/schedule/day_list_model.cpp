@@ -1,0 +1,64 @@
+#include "day_list_model.h"
+
+#include "platform/ansi_qt.h"
+#include "schedule_pictures.h"
+
+namespace kd {
+
+DayListModel::DayListModel(QObject* parent) : QAbstractListModel(parent) {
+    for (int i = 0; i < static_cast<int>(icons_.size()); ++i)
+        icons_[i] = schedule_pictures::Row(static_cast<RowPicture>(i));
+}
+
+void DayListModel::setRows(std::vector<DayRow> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    texts_.clear();
+    texts_.reserve(static_cast<qsizetype>(rows_.size()));
+    for (const DayRow& r : rows_)
+        texts_.append(toQString(r.text));
+    endResetModel();
+}
+
+const DayRow* DayListModel::row(int r) const {
+    return r >= 0 && static_cast<std::size_t>(r) < rows_.size() ? &rows_[r] : nullptr;
+}
+
+void DayListModel::setPicture(int r, RowPicture p) {
+    if (!row(r)) return;
+    rows_[r].picture = p;
+    const QModelIndex i = index(r);
+    emit dataChanged(i, i, {Qt::DecorationRole});
+}
+
+int DayListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant DayListModel::data(const QModelIndex& index, int role) const {
+    const DayRow* r = row(index.row());
+    if (!r || index.column() != 0) return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+    case Qt::AccessibleTextRole:
+        return texts_[index.row()];
+    case Qt::DecorationRole:
+        if (r->picture == RowPicture::None) return {};
+        return icons_[static_cast<int>(r->picture)];
+    default:
+        return {};
+    }
+}
+
+QVariant DayListModel::headerData(int, Qt::Orientation, int role) const {
+    // The single column's header carries no text.
+    if (role == Qt::DisplayRole) return QString();
+    return {};
+}
+
+Qt::ItemFlags DayListModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+} // namespace kd

@@ -1,0 +1,249 @@
+#include "day_rows.h"
+
+#include "store/ansi.h"
+#include "store/dates.h"
+#include "store/fields.h"
+#include "store/record_file.h"
+#include "store/schedule_store.h"
+#include "store/text.h"
+
+#include <array>
+#include <charconv>
+#include <cstring>
+
+namespace kd {
+
+namespace {
+
+using IS = ScheduleItem;
+
+bool blank(char c) {
+    return c == ' ' || c == '\0';
+}
+
+std::string_view trimRightView(std::string_view s) {
+    // Fields are mostly padding: drop it eight spaces at a time.
+    static constexpr char kSpaces[] = "        ";
+    while (s.size() >= 8 && std::memcmp(s.data() + s.size() - 8, kSpaces, 8) == 0)
+        s.remove_suffix(8);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string_view trimView(std::string_view s) {
+    s = trimRightView(s);
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    return s;
+}
+
+std::string_view field(std::string_view rec, std::size_t at, std::size_t width) {
+    return at >= rec.size() ? std::string_view{} : rec.substr(at, width);
+}
+
+std::string_view lastChars(std::string_view s, std::size_t n) {
+    return s.size() <= n ? s : s.substr(s.size() - n);
+}
+
+// The criteria and row text work on the stored record, so the refresh decodes
+// nothing it does not show.
+bool passes(std::string_view rec, std::string_view criteria) {
+    if (criteria == kAllItems) return true;
+    if (criteria == kIncompleteItems && field(rec, IS::kCompleteAt, IS::kCompleteWidth) == "0")
+        return true;
+    return criteria == trimView(field(rec, IS::kCategoryAt, IS::kCategoryWidth));
+}
+
+void appendDatedTime(std::string& t, std::string_view rec) {
+    const std::size_t at = t.size();
+    t += trimRightView(field(rec, IS::kTimeAt, 5));
+    if (t.size() > at && t.back() == ':') t.back() = ' ';
+}
+
+void appendRecurringTime(std::string& t, std::string_view rec) {
+    std::string_view hm = trimRightView(field(rec, IS::kTimeAt, 5));
+    if (!hm.empty() && hm.back() == ':') hm.remove_suffix(1);
+    t += hm;
+    t += ' ';
+    t += lastChars(trimRightView(field(rec, IS::kTimeAt, IS::kTimeWidth)), 2);
+    t += " Every ";
+    t += lastChars(trimView(field(rec, IS::kDateTagAt, IS::kDateTagWidth)), 3);
+    t += ' ';
+}
+
+// FirstLine without copying: the trimmed text up to its first line break.
+std::string_view firstLineView(std::string_view text) {
+    text = trimView(text);
+    std::size_t cut = text.size();
+    if (const void* cr = std::memchr(text.data(), '\r', cut))
+        cut = static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
+    if (const void* lf = std::memchr(text.data(), '\n', cut))
+        cut = static_cast<std::size_t>(static_cast<const char*>(lf) - text.data());
+    return text.substr(0, cut);
+}
+
+std::string rowText(std::string_view rec, bool recurring, const ShowSwitches& show) {
+    std::string t;
+    t.reserve(128);
+    if (show.times) {
+        if (recurring)
+            appendRecurringTime(t, rec);
+        else
+            appendDatedTime(t, rec);
+        t += "  ";
+    }
+    if (show.categories) {
+        t += '(';
+        t += trimView(field(rec, IS::kCategoryAt, IS::kCategoryWidth));
+        t += ")  ";
+    }
+    if (show.times) t += ' ';
+    t += firstLineView(field(rec, IS::kDescriptionAt, IS::kDescriptionWidth));
+    if (show.alarms && trimRightView(field(rec, IS::kAlarmModeAt, IS::kAlarmModeWidth)) != "NONE")
+        t += " [Alarm On]";
+    return t;
+}
+
+std::string keyOf(int n, std::string_view rec) {
+    char num[16];
+    const int len = std::snprintf(num, sizeof num, "%d/", n);
+    std::string k;
+    k.reserve(static_cast<std::size_t>(len) + IS::kDateTagWidth);
+    k.append(num, static_cast<std::size_t>(len));
+    k += field(rec, IS::kDateTagAt, IS::kDateTagWidth);
+    return k;
+}
+
+// The trimmed-right DateTag field equals key.
+bool tagIs(std::string_view rec, std::string_view key) {
+    std::string_view tag = field(rec, IS::kDateTagAt, IS::kDateTagWidth);
+    if (tag.size() < key.size() || tag.substr(0, key.size()) != key) return false;
+    for (char c : tag.substr(key.size()))
+        if (!blank(c)) return false;
+    return true;
+}
+
+} // namespace
+
+bool PassesCriteria(const ScheduleItem& item, std::string_view criteria) {
+    return passes(item.encode(), criteria);
+}
+
+std::string DatedTimeText(const ScheduleItem& item) {
+    std::string t;
+    appendDatedTime(t, item.encode());
+    return t;
+}
+
+std::string RecurringTimeText(const ScheduleItem& item) {
+    std::string t;
+    appendRecurringTime(t, item.encode());
+    return t;
+}
+
+std::string ItemRowText(const ScheduleItem& item, bool recurring, const ShowSwitches& show) {
+    return rowText(item.encode(), recurring, show);
+}
+
+std::string HourRowLabel(int k) {
+    if (k == 1) return "Today's Events";
+    const int h = k == 13 ? 12 : (k - 1) % 12;
+    return std::to_string(h) + ":00 " + (k <= 12 ? "AM" : "PM");
+}
+
+int HourRowOfTime(std::string_view timeField) {
+    std::string_view t =
+        timeField.substr(0, std::min<std::size_t>(timeField.size(), IS::kTimeWidth));
+    std::string_view hour = t.substr(0, std::min<std::size_t>(t.size(), 2));
+    if (!hour.empty() && hour.back() == ':') hour.remove_suffix(1);
+    // The hour text must be exactly a clock hour as the labels write it: "9", "12".
+    int h = 0;
+    if (hour.empty() || hour[0] < '1' || hour[0] > '9') return 0;
+    for (char c : hour) {
+        if (c < '0' || c > '9') return 0;
+        h = h * 10 + (c - '0');
+    }
+    if (h > 12) return 0;
+    std::string_view half = lastChars(trimRightView(t), 2);
+    if (half == "AM") return h == 12 ? 1 : h + 1;
+    if (half == "PM") return h == 12 ? 13 : h + 13;
+    return 0;
+}
+
+bool HourShown(std::string_view mask, int k) {
+    return k >= 1 && static_cast<std::size_t>(k) <= mask.size() && mask[k - 1] == '1';
+}
+
+std::vector<DayRow> BuildDayRows(std::string_view dateKey, std::string_view hoursMask,
+                                 std::string_view monthBytes, std::string_view recurringBytes,
+                                 const DayViewOptions& o) {
+    constexpr std::size_t R = IS::kSize;
+    std::vector<DayRow> rows;
+    rows.reserve(52 + recurringBytes.size() / R);
+    rows.push_back({RowKind::Header, "Recurring Items", {}, RowPicture::Recurring});
+
+    std::string weekday;
+    if (auto d = ParseDateKey(dateKey))
+        weekday = ansi::upper(WeekdayName(weekdayNumber(*d)).substr(0, 3));
+    int n = 0;
+    for (std::size_t off = 0; off + R <= recurringBytes.size(); off += R) {
+        ++n;
+        std::string_view rec = recurringBytes.substr(off, R);
+        std::string_view tag = field(rec, IS::kDateTagAt, IS::kDateTagWidth);
+        const bool falls =
+            trimView(tag) == "EVERYDAY" || (!weekday.empty() && tag.substr(5, 3) == weekday);
+        if (falls && passes(rec, o.criteria))
+            rows.push_back({RowKind::Recurring, rowText(rec, true, o.show), keyOf(n, rec),
+                            RowPicture::Recurring});
+    }
+    rows.push_back({});
+
+    // One pass over the month file puts each of the date's items under its
+    // hour row, in file order.
+    std::array<std::vector<int>, 25> byHour;
+    n = 0;
+    for (std::size_t off = 0; off + R <= monthBytes.size(); off += R) {
+        ++n;
+        std::string_view rec = monthBytes.substr(off, R);
+        if (!tagIs(rec, dateKey)) continue;
+        const int k = HourRowOfTime(field(rec, IS::kTimeAt, IS::kTimeWidth));
+        if (k == 0 || !HourShown(hoursMask, k) || !passes(rec, o.criteria)) continue;
+        byHour[k].push_back(n);
+    }
+
+    std::size_t dated = 0;
+    for (const auto& h : byHour)
+        dated += h.size();
+    rows.reserve(rows.size() + 48 + dated);
+    for (int k = 1; k <= 24; ++k) {
+        if (!HourShown(hoursMask, k)) continue;
+        rows.push_back({k == 1 ? RowKind::TodaysEvents : RowKind::Hour,
+                        HourRowLabel(k),
+                        {},
+                        k == 1 ? RowPicture::TodaysEvents : RowPicture::Hour});
+        for (int rn : byHour[k]) {
+            std::string_view rec = monthBytes.substr(static_cast<std::size_t>(rn - 1) * R, R);
+            const bool done = field(rec, IS::kCompleteAt, IS::kCompleteWidth) == "1";
+            rows.push_back({RowKind::Dated, rowText(rec, false, o.show), keyOf(rn, rec),
+                            done ? RowPicture::Complete : RowPicture::Incomplete});
+        }
+        rows.push_back({});
+    }
+    return rows;
+}
+
+std::vector<DayRow> LoadDayRows(const fs::path& programFolder, std::string_view dateKey,
+                                std::string_view hoursMask, const DayViewOptions& options) {
+    const std::string month =
+        RecordFile(MonthFilePath(programFolder, dateKey), IS::kSize).readAllBytes();
+    const std::string recurring =
+        RecordFile(RecurringFilePath(programFolder), IS::kSize).readAllBytes();
+    return BuildDayRows(dateKey, hoursMask, month, recurring, options);
+}
+
+bool NamesStoredItem(const DayRow& row) {
+    return !row.key.empty() && KeyRecordValue(row.key) >= 1;
+}
+
+} // namespace kd

@@ -1,0 +1,362 @@
+#include "frm_todo.h"
+
+#include "alarms/alarm_list.h"
+#include "day_list_model.h"
+#include "editor_entry.h"
+#include "frm_hours.h"
+#include "hours_mask.h"
+#include "limited_text_edit.h"
+#include "platform/ansi_qt.h"
+#include "platform/category_list.h"
+#include "platform/services.h"
+#include "platform/window_services.h"
+#include "shell/shell.h"
+#include "store/dates.h"
+#include "store/fields.h"
+#include "store/schedule_store.h"
+#include "store/storage.h"
+#include "tasks_notes.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace kd {
+
+namespace {
+
+struct BusyPointer {
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+frmToDo::frmToDo(Shell& shell, QWidget* parent) : QMainWindow(parent), shell_(shell) {
+    setObjectName(QStringLiteral("frmToDo"));
+    setWindowTitle(QStringLiteral("Kestrelday -- SCHEDULE AND TASKS"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildMenus();
+    buildToolBars();
+    buildBody();
+    applyTextFont();
+    relayout();
+    SyncViewMenuChecks();
+    resize(TwipsToPixels(10065, this), TwipsToPixels(7005, this));
+}
+
+frmToDo::~frmToDo() = default;
+
+ShowSwitches frmToDo::showSwitches() const {
+    return {tb3_[1]->isChecked(), tb3_[2]->isChecked(), tb3_[3]->isChecked()};
+}
+
+bool frmToDo::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && !leaving_) RefreshDayView();
+    if (e->type() == QEvent::WindowDeactivate && !leaving_) SaveOnLeave();
+    return QMainWindow::event(e);
+}
+
+void frmToDo::closeEvent(QCloseEvent* e) {
+    if (!leaving_) {
+        SaveOnLeave();
+        leaving_ = true;
+    }
+    e->accept();
+}
+
+bool frmToDo::eventFilter(QObject* watched, QEvent* e) {
+    if (list_ && watched == list_->viewport() && e->type() == QEvent::MouseButtonRelease) {
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+            ToggleItemComplete();
+        else
+            openSelectedRow();
+    }
+    // Typing into the display choice is ignored; only a choice from its list counts.
+    if (watched == criteria_ && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        // Space still opens the list.
+        if (k->key() != Qt::Key_Space && !k->text().isEmpty() && k->text().at(0).isPrint())
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void frmToDo::applyTextFont() {
+    QFont f(fontName_, textSize_);
+    list_->setFont(f);
+    note_->setFont(f);
+    for (auto* b : toDo_)
+        b->setFont(f);
+}
+
+void frmToDo::relayout() {
+    const bool showToDo = tb1_[5]->isChecked();
+    const bool showNotes = tb1_[6]->isChecked();
+    auto* row = static_cast<QHBoxLayout*>(list_->parentWidget()->layout());
+    row->removeWidget(list_);
+    row->removeWidget(toDoFrame_);
+    if (toDoOnLeft_) {
+        row->addWidget(toDoFrame_, 1);
+        row->addWidget(list_, widthDivisor_ - 1);
+    } else {
+        row->addWidget(list_, widthDivisor_ - 1);
+        row->addWidget(toDoFrame_, 1);
+    }
+    toDoFrame_->setVisible(showToDo);
+    notesArea_->setVisible(showNotes);
+}
+
+void frmToDo::SyncViewMenuChecks() {
+    for (int i = 1; i <= 3; ++i)
+        showMenu_[i]->setChecked(tb3_[i]->isChecked());
+    mnuShowToDo_->setChecked(tb1_[5]->isChecked());
+    mnuShowNotes_->setChecked(tb1_[6]->isChecked());
+}
+
+void frmToDo::showSwitchFromMenu(int i) {
+    // The entry's check flipped as it was chosen: it now says what the
+    // button should be.
+    tb3_[i]->setChecked(showMenu_[i]->isChecked());
+    refreshFromWindow();
+    SyncViewMenuChecks();
+}
+
+void frmToDo::fillDisplayCriteria() {
+    const QSignalBlocker block(criteria_);
+    FillCategoryList(criteria_);
+    QStringList entries;
+    for (int i = 0; i < criteria_->count(); ++i)
+        entries << criteria_->itemText(i);
+    entries << QString::fromLatin1(kIncompleteItems) << QString::fromLatin1(kAllItems);
+    std::sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    criteria_->clear();
+    criteria_->addItems(entries);
+    criteria_->setCurrentIndex(criteria_->findText(QString::fromLatin1(kAllItems)));
+}
+
+void frmToDo::RefreshDayView() {
+    AppState& st = shell_.state();
+    {
+        BusyPointer busy;
+        applyTextFont();
+        loadedDate_.clear(); // the boxes hold no date's text until they are loaded again
+        model_->clear();
+        for (int i = 0; i < 6; ++i) {
+            toDo_[i]->clear();
+            done_[i]->setChecked(false);
+        }
+        note_->clear();
+        if (criteria_->count() < 2) fillDisplayCriteria();
+
+        auto date = ParseDateKey(st.SelectedDate);
+        if (!date) {
+            st.SelectedDate = Shell::TodayKey();
+            date = ParseDateKey(st.SelectedDate);
+        }
+        label1_->setText(toQString(LongDateText(*date)));
+        if (st.SelectedDate == Shell::TodayKey())
+            storage().remove(st.ProgramFolder / "data" / "today.vqd");
+
+        const std::string mask = ReadHoursMask(st.ProgramFolder);
+        DayViewOptions o;
+        o.criteria = toAnsi(criteria_->currentText());
+        o.show = showSwitches();
+        st.CurrentMonthFile = MonthFilePath(st.ProgramFolder, st.SelectedDate);
+        model_->setRows(LoadDayRows(st.ProgramFolder, st.SelectedDate, mask, o));
+    }
+    loadBoxes(st.SelectedDate);
+    if (st.NewItemRequested) {
+        st.NewItemRequested = 0;
+        Command2_Click();
+    }
+    BuildAlarmList(st);
+}
+
+void frmToDo::refreshFromWindow() {
+    writeBoxes();
+    RefreshDayView();
+}
+
+void frmToDo::loadBoxes(const std::string& date) {
+    const fs::path& folder = shell_.state().ProgramFolder;
+    note_->setStoredText(LoadDayNote(folder, date));
+    const DayTasks t = LoadDayTasks(folder, date);
+    for (int i = 0; i < 6; ++i) {
+        toDo_[i]->setStoredText(t.entries[i]);
+        done_[i]->setChecked(t.done[i]);
+    }
+    loadedDate_ = date;
+}
+
+void frmToDo::writeBoxes() {
+    if (loadedDate_.empty()) return;
+    const fs::path& folder = shell_.state().ProgramFolder;
+    // Failures here are silent: the boxes keep their text for the next save.
+    SaveDayNote(folder, loadedDate_, note_->storedText());
+    DayTasks t;
+    for (int i = 0; i < 6; ++i) {
+        t.entries[i] = toDo_[i]->storedText();
+        t.done[i] = done_[i]->isChecked();
+    }
+    SaveDayTasks(folder, loadedDate_, t);
+}
+
+void frmToDo::SaveDayTasksAndNote() {
+    BuildAlarmList(shell_.state());
+    writeBoxes();
+}
+
+void frmToDo::SaveOnLeave() {
+    SaveDayTasksAndNote();
+}
+
+void frmToDo::CloseScheduleWindow() {
+    SaveOnLeave();
+    leaving_ = true;
+    close();
+}
+
+void frmToDo::ClearToDoList() {
+    for (int i = 0; i < 6; ++i) {
+        toDo_[i]->clear();
+        done_[i]->setChecked(false);
+    }
+}
+
+int frmToDo::selectedRow() const {
+    const QModelIndexList sel = list_->selectionModel()->selectedIndexes();
+    return sel.isEmpty() ? -1 : sel.first().row();
+}
+
+void frmToDo::Command2_Click() {
+    newItem(false);
+}
+
+void frmToDo::newItem(bool fromRightClick) {
+    AppState& st = shell_.state();
+    int hour24 = clock().now().hour;
+    if (st.SelectedDate.empty()) st.SelectedDate = Shell::TodayKey();
+
+    bool emptyRow = false;
+    if (const DayRow* row = model_->row(selectedRow()); row && !NamesStoredItem(*row)) {
+        const std::string text = trimRight(row->text);
+        if (text.empty()) {
+            emptyRow = true;
+        } else if (text.rfind("To", 0) == 0) {
+            hour24 = 0;
+        } else if (row->kind == RowKind::Hour) {
+            int h = 0;
+            for (char c : text.substr(0, 2))
+                if (c >= '0' && c <= '9') h = h * 10 + (c - '0');
+            const bool pm = text.substr(text.size() - 2) == "PM";
+            hour24 = pm ? (h == 12 ? 12 : h + 12) : (h == 12 ? 0 : h);
+        }
+    }
+    // A right-click on an empty row opens nothing.
+    if (fromRightClick && emptyRow) return;
+    st.EditRecordNumber = 0;
+    PrepareNewItem(shell_, {st.SelectedDate, hour24, true}, this);
+}
+
+void frmToDo::openSelectedRow() {
+    const DayRow* row = model_->row(selectedRow());
+    if (!row) return;
+    if (NamesStoredItem(*row))
+        EditSelectedItem();
+    else
+        newItem(true);
+}
+
+void frmToDo::EditSelectedItem() {
+    const DayRow* row = model_->row(selectedRow());
+    if (!row || !NamesStoredItem(*row)) return;
+    const std::string key = row->key;
+    EditItem(shell_, KeyRecordValue(key), KeyFilePath(shell_.state().ProgramFolder, key), this);
+}
+
+bool frmToDo::rowStillStored(const DayRow& row) const {
+    const std::string& key = row.key;
+    const fs::path path = KeyFilePath(shell_.state().ProgramFolder, key);
+    const int n = KeyRecordValue(key);
+    if (n < 1 || n > CountItems(path) || key.size() < ScheduleItem::kDateTagWidth) return false;
+    const ScheduleItem stored = ReadItem(path, n);
+    return padField(stored.DateTag, ScheduleItem::kDateTagWidth) ==
+               key.substr(key.size() - ScheduleItem::kDateTagWidth) &&
+           ItemRowText(stored, row.kind == RowKind::Recurring, showSwitches()) == row.text;
+}
+
+void frmToDo::DeleteSelectedItem() {
+    const DayRow* row = model_->row(selectedRow());
+    if (!row || !NamesStoredItem(*row)) {
+        services().messages->ok(this, QStringLiteral("You can't delete the selected item."));
+        return;
+    }
+    // The question lets other windows run: keep what the row said now.
+    const DayRow chosen = *row;
+    const std::string& key = chosen.key;
+    const QString question = QStringLiteral("Delete this item\r\n\r\n") +
+                             toQString(trim(chosen.text)) + QStringLiteral("\r\n\r\nARE YOU SURE?");
+    if (!services().messages->yesNo(this, question)) return;
+
+    const fs::path& folder = shell_.state().ProgramFolder;
+    if (!rowStillStored(chosen)) {
+        // The files changed under the list: show them as they are now rather
+        // than remove another record.
+        refreshFromWindow();
+        return;
+    }
+    if (DeleteItemRecord(folder, KeyRecordValue(key), KeyFilePath(folder, key)) !=
+        DeleteResult::Deleted)
+        services().messages->ok(this, QString::fromLatin1(kUnableToDelete));
+    BuildAlarmList(shell_.state());
+    refreshFromWindow();
+}
+
+void frmToDo::ToggleItemComplete() {
+    const int r = selectedRow();
+    const DayRow* row = model_->row(r);
+    if (!row || row->key.empty() || KeyRecordValue(row->key) < 1) return;
+    if (!rowStillStored(*row)) {
+        refreshFromWindow();
+        return;
+    }
+    const std::string key = row->key;
+    const fs::path path = KeyFilePath(shell_.state().ProgramFolder, key);
+    const int n = KeyRecordValue(key);
+    ScheduleItem item = ReadItem(path, n);
+    item.Complete = item.Complete == "1" ? "0" : "1";
+    if (!WriteItem(path, n, item)) {
+        services().messages->ok(this, QStringLiteral("Unable to Access."));
+        return;
+    }
+    const RowPicture now = row->picture == RowPicture::Complete     ? RowPicture::Incomplete
+                           : row->picture == RowPicture::Incomplete ? RowPicture::Complete
+                                                                    : RowPicture::None;
+    model_->setPicture(r, now);
+}
+
+void frmToDo::OpenDisplayHours() {
+    if (hours_) {
+        hours_->raise();
+        hours_->activateWindow();
+        return;
+    }
+    hours_ = new frmHours(shell_.state().ProgramFolder, this);
+    connect(hours_, &QDialog::accepted, this, [this] { refreshFromWindow(); });
+    hours_->show();
+}
+
+} // namespace kd

@@ -1,0 +1,268 @@
+#include "schedule_pictures.h"
+
+#include <QIconEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include <cmath>
+#include <functional>
+
+namespace kd::schedule_pictures {
+
+namespace {
+
+using Paint = std::function<void(QPainter&, QIcon::State)>; // draws into a 16 x 16 box
+
+class PaintedEngine final : public QIconEngine {
+  public:
+    explicit PaintedEngine(Paint p) : paint_(std::move(p)) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->translate(rect.topLeft());
+        painter->scale(rect.width() / 16.0, rect.height() / 16.0);
+        if (mode == QIcon::Disabled) painter->setOpacity(0.4);
+        paint_(*painter, state);
+        painter->restore();
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap pm(size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        paint(&p, QRect(QPoint(0, 0), size), mode, state);
+        return pm;
+    }
+    QIconEngine* clone() const override { return new PaintedEngine(paint_); }
+
+  private:
+    Paint paint_;
+};
+
+QIcon painted(std::function<void(QPainter&)> p) {
+    return QIcon(new PaintedEngine([p = std::move(p)](QPainter& q, QIcon::State) { p(q); }));
+}
+
+const QColor kInk(40, 44, 52);
+const QColor kBlue(52, 101, 164);
+const QColor kGreen(40, 150, 70);
+const QColor kRed(196, 52, 48);
+const QColor kAmber(226, 160, 40);
+
+QPen ink(double w = 0.9) {
+    return QPen(kInk, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+void clockFace(QPainter& p, QColor rim) {
+    p.setPen(QPen(rim, 1.2));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    p.setPen(ink(1.2));
+    p.drawLine(QPointF(8, 8), QPointF(8, 4));
+    p.drawLine(QPointF(8, 8), QPointF(11, 9.5));
+}
+
+void box(QPainter& p) {
+    p.setPen(ink());
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 1.5, 1.5);
+}
+
+void tick(QPainter& p) {
+    p.setPen(QPen(kGreen, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath t;
+    t.moveTo(4.5, 8.2);
+    t.lineTo(7, 11);
+    t.lineTo(12.5, 4.5);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(t);
+}
+
+void circularArrows(QPainter& p) {
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kBlue, 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(2.5, 2.5, 11, 11), 30 * 16, 150 * 16);
+    p.drawArc(QRectF(2.5, 2.5, 11, 11), 210 * 16, 150 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    QPainterPath a;
+    a.moveTo(13.8, 2.8);
+    a.lineTo(13.6, 7.2);
+    a.lineTo(9.8, 5.2);
+    a.closeSubpath();
+    p.drawPath(a);
+    QPainterPath b;
+    b.moveTo(2.2, 13.2);
+    b.lineTo(2.4, 8.8);
+    b.lineTo(6.2, 10.8);
+    b.closeSubpath();
+    p.drawPath(b);
+}
+
+void star(QPainter& p) {
+    QPainterPath s;
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 ? 3.0 : 7.0;
+        const double a = -M_PI / 2 + i * M_PI / 5;
+        const QPointF pt(8 + r * std::cos(a), 8.5 + r * std::sin(a));
+        if (i == 0)
+            s.moveTo(pt);
+        else
+            s.lineTo(pt);
+    }
+    s.closeSubpath();
+    p.setPen(QPen(QColor(150, 100, 10), 0.8));
+    p.setBrush(kAmber);
+    p.drawPath(s);
+}
+
+void page(QPainter& p) {
+    p.setPen(ink());
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(2.5, 1.5, 10, 13), 1, 1);
+    p.setPen(QPen(QColor(130, 140, 160), 0.9));
+    for (int i = 0; i < 3; ++i)
+        p.drawLine(QPointF(4.5, 5 + i * 2.6), QPointF(10.5, 5 + i * 2.6));
+}
+
+void paintTool(QPainter& p, Tool t) {
+    switch (t) {
+    case Tool::New:
+        page(p);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kGreen);
+        p.drawEllipse(QRectF(8.5, 8.5, 7, 7));
+        p.setPen(QPen(Qt::white, 1.4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(12, 10), QPointF(12, 14));
+        p.drawLine(QPointF(10, 12), QPointF(14, 12));
+        break;
+    case Tool::Edit:
+        page(p);
+        p.setPen(QPen(kAmber.darker(130), 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(7.5, 13), QPointF(14, 6.5));
+        p.setPen(QPen(kInk, 1.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(6.8, 13.7), QPointF(7.6, 12.9));
+        break;
+    case Tool::Delete:
+        p.setPen(QPen(kRed, 2.4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(4, 4), QPointF(12, 12));
+        p.drawLine(QPointF(12, 4), QPointF(4, 12));
+        break;
+    case Tool::ToDo:
+        p.setPen(ink());
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 1.2, 1.2);
+        for (int i = 0; i < 3; ++i) {
+            p.setPen(ink(0.8));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(3.5, 3.5 + i * 3.5, 2, 2));
+            p.setPen(QPen(QColor(130, 140, 160), 0.9));
+            p.drawLine(QPointF(7, 4.5 + i * 3.5), QPointF(12.5, 4.5 + i * 3.5));
+        }
+        break;
+    case Tool::Notes:
+        p.setPen(ink());
+        p.setBrush(QColor(255, 240, 150));
+        p.drawRect(QRectF(2.5, 2.5, 11, 11));
+        p.setPen(QPen(QColor(150, 130, 60), 0.9));
+        for (int i = 0; i < 3; ++i)
+            p.drawLine(QPointF(4.5, 5.5 + i * 2.5), QPointF(11.5, 5.5 + i * 2.5));
+        break;
+    case Tool::Hours:
+        clockFace(p, kBlue);
+        break;
+    case Tool::Close:
+        p.setPen(Qt::NoPen);
+        p.setBrush(kRed);
+        p.drawRoundedRect(QRectF(1, 1, 14, 14), 3, 3);
+        p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(5, 5), QPointF(11, 11));
+        p.drawLine(QPointF(11, 5), QPointF(5, 11));
+        break;
+    case Tool::Calendar:
+        p.setPen(ink(0.8));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(1.5, 2.5, 13, 12), 1.2, 1.2);
+        p.setBrush(kRed);
+        p.drawRect(QRectF(1.5, 2.5, 13, 3.5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(kInk);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 3; ++c)
+                p.drawRect(QRectF(3.5 + c * 3.3, 7.8 + r * 3.2, 2, 2));
+        break;
+    case Tool::Categories: {
+        // A luggage tag: the item's category.
+        QPainterPath tag;
+        tag.moveTo(1, 8);
+        tag.lineTo(5.5, 2.5);
+        tag.lineTo(15, 2.5);
+        tag.lineTo(15, 13.5);
+        tag.lineTo(5.5, 13.5);
+        tag.closeSubpath();
+        p.setPen(ink());
+        p.setBrush(QColor(120, 180, 230));
+        p.drawPath(tag);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(4, 6.5, 3, 3));
+        p.setPen(QPen(kInk, 1, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(9, 6), QPointF(13, 6));
+        p.drawLine(QPointF(9, 10), QPointF(13, 10));
+        break;
+    }
+    case Tool::Alarms: {
+        // A bell.
+        QPainterPath bell;
+        bell.moveTo(3, 12);
+        bell.cubicTo(4.5, 10.5, 4, 4, 8, 3.2);
+        bell.cubicTo(12, 4, 11.5, 10.5, 13, 12);
+        bell.closeSubpath();
+        p.setPen(ink());
+        p.setBrush(kAmber);
+        p.drawPath(bell);
+        p.setBrush(kInk);
+        p.drawEllipse(QRectF(6.8, 12, 2.4, 2.4));
+        break;
+    }
+    case Tool::Times:
+        clockFace(p, kInk);
+        break;
+    }
+}
+
+} // namespace
+
+QIcon Row(RowPicture pic) {
+    switch (pic) {
+    case RowPicture::None:
+        return {};
+    case RowPicture::Recurring:
+        return painted(circularArrows);
+    case RowPicture::Hour:
+        return painted([](QPainter& p) { clockFace(p, kBlue); });
+    case RowPicture::TodaysEvents:
+        return painted(star);
+    case RowPicture::Complete:
+        return painted([](QPainter& p) {
+            box(p);
+            tick(p);
+        });
+    case RowPicture::Incomplete:
+        return painted(box);
+    }
+    return {};
+}
+
+QIcon DoneMark() {
+    return QIcon(new PaintedEngine([](QPainter& p, QIcon::State s) {
+        box(p);
+        if (s == QIcon::On) tick(p);
+    }));
+}
+
+QIcon ToolPicture(Tool t) {
+    return painted([t](QPainter& p) { paintTool(p, t); });
+}
+
+} // namespace kd::schedule_pictures

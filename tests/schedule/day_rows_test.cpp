@@ -1,0 +1,265 @@
+#include "items.h"
+#include "schedule/day_rows.h"
+#include "store/record_file.h"
+#include "store/schedule_store.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+using namespace kd;
+using kd::test::Bytes;
+using kd::test::Item;
+using kd::test::Tag;
+
+namespace {
+
+const std::string kAllHours(24, '1');
+const std::string kWed = "09-30-1998"; // a Wednesday
+
+std::vector<std::string> texts(const std::vector<DayRow>& rows) {
+    std::vector<std::string> out;
+    for (const auto& r : rows)
+        out.push_back(r.text);
+    return out;
+}
+
+// The rows between an hour label and the blank row that ends its group.
+std::vector<DayRow> under(const std::vector<DayRow>& rows, const std::string& label) {
+    std::vector<DayRow> out;
+    auto it =
+        std::find_if(rows.begin(), rows.end(), [&](const DayRow& r) { return r.text == label; });
+    if (it == rows.end()) return out;
+    for (++it; it != rows.end() && it->kind != RowKind::Blank; ++it)
+        out.push_back(*it);
+    return out;
+}
+
+} // namespace
+
+TEST(DayRowText, EveryCombinationOfTheThreeSwitches) {
+    const ScheduleItem dated =
+        Item(kWed, "9:05:00 AM", "  Budget review\r\nbring the figures", "Meeting");
+    const ScheduleItem late = Item(kWed, "10:05:00 PM", "Call home", "Personal Item", "0", "NONE");
+    const ScheduleItem weekly =
+        Item("EVERYMON", "10:30:00 AM", "Stand-up", "Work Schedule", "0", "ALL");
+    const ScheduleItem daily = Item("EVERYDAY", "9:05:00 PM", "Pills", "Reminder Item", "1", "MSG");
+    struct Case {
+        bool cat, alarm, time;
+        std::string dated, late, weekly, daily;
+    };
+    const Case cases[] = {
+        {false, false, false, "Budget review", "Call home", "Stand-up", "Pills"},
+        {true, false, false, "(Meeting)  Budget review", "(Personal Item)  Call home",
+         "(Work Schedule)  Stand-up", "(Reminder Item)  Pills"},
+        {false, true, false, "Budget review [Alarm On]", "Call home", "Stand-up [Alarm On]",
+         "Pills [Alarm On]"},
+        {false, false, true, "9:05    Budget review", "10:05   Call home",
+         "10:30 AM Every MON    Stand-up", "9:05 PM Every DAY    Pills"},
+        {true, true, false, "(Meeting)  Budget review [Alarm On]", "(Personal Item)  Call home",
+         "(Work Schedule)  Stand-up [Alarm On]", "(Reminder Item)  Pills [Alarm On]"},
+        {true, false, true, "9:05   (Meeting)   Budget review",
+         "10:05  (Personal Item)   Call home", "10:30 AM Every MON   (Work Schedule)   Stand-up",
+         "9:05 PM Every DAY   (Reminder Item)   Pills"},
+        {false, true, true, "9:05    Budget review [Alarm On]", "10:05   Call home",
+         "10:30 AM Every MON    Stand-up [Alarm On]", "9:05 PM Every DAY    Pills [Alarm On]"},
+        {true, true, true, "9:05   (Meeting)   Budget review [Alarm On]",
+         "10:05  (Personal Item)   Call home",
+         "10:30 AM Every MON   (Work Schedule)   Stand-up [Alarm On]",
+         "9:05 PM Every DAY   (Reminder Item)   Pills [Alarm On]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cat << c.alarm << c.time);
+        const ShowSwitches s{c.cat, c.alarm, c.time};
+        EXPECT_EQ(ItemRowText(dated, false, s), c.dated);
+        EXPECT_EQ(ItemRowText(late, false, s), c.late);
+        EXPECT_EQ(ItemRowText(weekly, true, s), c.weekly);
+        EXPECT_EQ(ItemRowText(daily, true, s), c.daily);
+    }
+    EXPECT_EQ(DatedTimeText(dated), "9:05 ");
+    EXPECT_EQ(DatedTimeText(late), "10:05");
+    EXPECT_EQ(RecurringTimeText(weekly), "10:30 AM Every MON ");
+    EXPECT_EQ(RecurringTimeText(daily), "9:05 PM Every DAY ");
+}
+
+TEST(DayRows, EmptyDayAndTheShapeOfTheList) {
+    auto rows = BuildDayRows(kWed, "100000000111111111000000", "", "", {});
+    std::vector<std::string> want = {"Recurring Items", "", "Today's Events", ""};
+    for (int h = 9; h <= 17; ++h) {
+        want.push_back(HourRowLabel(h + 1));
+        want.push_back("");
+    }
+    EXPECT_EQ(texts(rows), want);
+    EXPECT_EQ(want[4], "9:00 AM");
+    EXPECT_EQ(want[10], "12:00 PM");
+    EXPECT_EQ(want[want.size() - 2], "5:00 PM");
+    EXPECT_EQ(rows[0].picture, RowPicture::Recurring);
+    EXPECT_EQ(rows[1].picture, RowPicture::None);
+    EXPECT_EQ(rows[2].kind, RowKind::TodaysEvents);
+    EXPECT_EQ(rows[2].picture, RowPicture::TodaysEvents);
+    EXPECT_EQ(rows[4].picture, RowPicture::Hour);
+    for (const auto& r : rows)
+        EXPECT_FALSE(NamesStoredItem(r));
+
+    // A missing or short mask shows no hour rows; a mask of "1" only Today's Events.
+    EXPECT_EQ(texts(BuildDayRows(kWed, "", "", "", {})),
+              (std::vector<std::string>{"Recurring Items", ""}));
+    EXPECT_EQ(texts(BuildDayRows(kWed, "1", "", "", {})),
+              (std::vector<std::string>{"Recurring Items", "", "Today's Events", ""}));
+    // Any character but "1" hides its row.
+    auto odd = texts(BuildDayRows(kWed, "0x1 " + std::string(20, '0'), "", "", {}));
+    EXPECT_EQ(odd, (std::vector<std::string>{"Recurring Items", "", "2:00 AM", ""}));
+    EXPECT_EQ(HourRowLabel(12), "11:00 AM");
+    EXPECT_EQ(HourRowLabel(13), "12:00 PM");
+    EXPECT_EQ(HourRowLabel(24), "11:00 PM");
+}
+
+TEST(DayRows, ItemsStandUnderTheirHourInFileOrder) {
+    const std::string month = Bytes({
+        Item(kWed, "9:30:00 AM", "half past"),            // 1
+        Item("09-29-1998", "9:10:00 AM", "yesterday"),    // 2: another date
+        Item(kWed, "9:05:00 AM", "five past"),            // 3
+        Item(kWed, "12:00:00 AM", "all day"),             // 4
+        Item(kWed, "12:45:00 AM", "just after midnight"), // 5
+        Item(kWed, "12:15:00 PM", "lunch"),               // 6
+        Item(kWed, "11:59:00 PM", "late"),                // 7
+        Item(kWed, "09:05:00 AM", "badly stored hour"),   // 8: not the stored form
+        Item(kWed, "3:00:00 XM", "no half"),              // 9
+        Item(kWed, "9:55:00 PM", "evening"),              // 10
+    });
+    const ShowSwitches plain{false, false, false};
+    auto rows = BuildDayRows(kWed, kAllHours, month, "", {kAllItems, plain});
+
+    auto nine = under(rows, "9:00 AM");
+    ASSERT_EQ(nine.size(), 2u);
+    EXPECT_EQ(nine[0].text, "half past");
+    EXPECT_EQ(nine[1].text, "five past");
+    EXPECT_EQ(nine[0].key, "1/" + Tag(kWed));
+    EXPECT_EQ(nine[1].key, "3/" + Tag(kWed));
+    EXPECT_EQ(nine[0].kind, RowKind::Dated);
+    EXPECT_TRUE(NamesStoredItem(nine[0]));
+
+    // Saved the other way round, they stand the other way round: no sorting by minute.
+    const std::string swapped =
+        Bytes({Item(kWed, "9:05:00 AM", "five past"), Item(kWed, "9:30:00 AM", "half past")});
+    auto other = under(BuildDayRows(kWed, kAllHours, swapped, "", {kAllItems, plain}), "9:00 AM");
+    ASSERT_EQ(other.size(), 2u);
+    EXPECT_EQ(other[0].text, "five past");
+    EXPECT_EQ(other[1].text, "half past");
+
+    auto events = under(rows, "Today's Events");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].text, "all day");
+    EXPECT_EQ(events[1].text, "just after midnight");
+    EXPECT_EQ(under(rows, "12:00 PM").at(0).text, "lunch");
+    EXPECT_EQ(under(rows, "11:00 PM").at(0).text, "late");
+    EXPECT_EQ(under(rows, "9:00 PM").at(0).text, "evening");
+    EXPECT_TRUE(under(rows, "3:00 AM").empty());
+    EXPECT_TRUE(under(rows, "3:00 PM").empty());
+    int items = 0;
+    for (const auto& r : rows)
+        items += r.kind == RowKind::Dated;
+    EXPECT_EQ(items, 7); // neither the other date nor the two badly stored times
+
+    // A hidden hour hides its items; row 1 hidden hides the 12 AM items.
+    std::string mask = kAllHours;
+    mask[0] = '0';
+    mask[9] = '0';
+    auto hidden = BuildDayRows(kWed, mask, month, "", {kAllItems, plain});
+    for (const auto& r : hidden) {
+        EXPECT_NE(r.text, "Today's Events");
+        EXPECT_NE(r.text, "all day");
+        EXPECT_NE(r.text, "half past");
+        EXPECT_NE(r.text, "9:00 AM");
+    }
+    EXPECT_EQ(under(hidden, "12:00 PM").at(0).text, "lunch");
+}
+
+TEST(DayRows, RecurringItemsOfTheWeekdayInFileOrder) {
+    const std::string recurring = Bytes({
+        Item("EVERYTHU", "9:00:00 AM", "thursdays"),
+        Item("EVERYWED", "8:00:00 AM", "wednesdays"),
+        Item("EVERYDAY", "7:00:00 AM", "daily"),
+        Item("EVERYMON", "7:00:00 AM", "mondays"),
+        Item("EVERYWED", "6:00:00 PM", "choir"),
+    });
+    auto rows = BuildDayRows(kWed, "", "", recurring, {kAllItems, {false, false, false}});
+    ASSERT_EQ(texts(rows),
+              (std::vector<std::string>{"Recurring Items", "wednesdays", "daily", "choir", ""}));
+    EXPECT_EQ(rows[1].key, "2/" + Tag("EVERYWED"));
+    EXPECT_EQ(rows[2].key, "3/" + Tag("EVERYDAY"));
+    EXPECT_EQ(rows[3].key, "5/" + Tag("EVERYWED"));
+    EXPECT_EQ(rows[1].kind, RowKind::Recurring);
+    EXPECT_EQ(rows[1].picture, RowPicture::Recurring);
+    // The next day is a Thursday.
+    auto thu =
+        texts(BuildDayRows("10-01-1998", "", "", recurring, {kAllItems, {false, false, false}}));
+    EXPECT_EQ(thu, (std::vector<std::string>{"Recurring Items", "thursdays", "daily", ""}));
+}
+
+TEST(DayRows, DisplayCriteria) {
+    const ScheduleItem meeting = Item(kWed, "9:00:00 AM", "m", "Meeting", "0");
+    const ScheduleItem doneMeeting = Item(kWed, "9:00:00 AM", "dm", "Meeting", "1");
+    const ScheduleItem lunch = Item(kWed, "9:00:00 AM", "l", "Lunch/Dinner Date", "0");
+    struct Case {
+        const char* choice;
+        bool m, dm, l;
+    };
+    const Case cases[] = {
+        {"ALL ITEMS", true, true, true},  {"INCOMPLETE ITEMS", true, false, true},
+        {"Meeting", true, true, false},   {"Lunch/Dinner Date", false, false, true},
+        {"Holiday", false, false, false}, {"meeting", false, false, false}, // exact names
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        EXPECT_EQ(PassesCriteria(meeting, c.choice), c.m);
+        EXPECT_EQ(PassesCriteria(doneMeeting, c.choice), c.dm);
+        EXPECT_EQ(PassesCriteria(lunch, c.choice), c.l);
+    }
+    // In the list: complete items are hidden from INCOMPLETE ITEMS, recurring ones too.
+    const std::string month = Bytes({meeting, doneMeeting, lunch});
+    const std::string rec = Bytes({Item("EVERYDAY", "9:00:00 AM", "rd", "Meeting", "1"),
+                                   Item("EVERYDAY", "9:00:00 AM", "ri", "Other", "0")});
+    auto rows =
+        BuildDayRows(kWed, kAllHours, month, rec, {kIncompleteItems, {false, false, false}});
+    auto nine = under(rows, "9:00 AM");
+    ASSERT_EQ(nine.size(), 2u);
+    EXPECT_EQ(nine[0].text, "m");
+    EXPECT_EQ(nine[0].picture, RowPicture::Incomplete);
+    EXPECT_EQ(nine[1].text, "l");
+    EXPECT_EQ(rows[1].text, "ri");
+    EXPECT_EQ(rows[2].kind, RowKind::Blank);
+    auto all = under(BuildDayRows(kWed, kAllHours, month, rec, {kAllItems, {false, false, false}}),
+                     "9:00 AM");
+    EXPECT_EQ(all[1].picture, RowPicture::Complete);
+}
+
+TEST(DayRows, LoadReadsTheMonthAndRecurringFiles) {
+    test::TempProgramFolder pf;
+    AppendItem(MonthFilePath(pf.path(), kWed), Item("09-02-1998", "9:00:00 AM", "other day"));
+    AppendItem(MonthFilePath(pf.path(), kWed), Item(kWed, "9:00:00 AM", "ours"));
+    AppendItem(RecurringFilePath(pf.path()), Item("EVERYWED", "8:00:00 AM", "weekly"));
+    // A partial record at the end of the month file is ignored.
+    test::writeFile(MonthFilePath(pf.path(), kWed),
+                    test::readFile(MonthFilePath(pf.path(), kWed)) + std::string(100, 'x'));
+    auto rows = LoadDayRows(pf.path(), kWed, kAllHours, {kAllItems, {false, false, false}});
+    EXPECT_EQ(rows[1].text, "weekly");
+    auto nine = under(rows, "9:00 AM");
+    ASSERT_EQ(nine.size(), 1u);
+    EXPECT_EQ(nine[0].key, "2/" + Tag(kWed));
+    // Missing files count as empty.
+    EXPECT_EQ(LoadDayRows(pf.path(), "01-01-2001", "", {}).size(), 2u);
+}
+
+TEST(DayRows, HourOfTimeField) {
+    struct Case {
+        const char* time;
+        int row;
+    };
+    const Case cases[] = {{"12:00:00 AM ", 1},  {"12:59:00 AM ", 1},  {"1:00:00 AM  ", 2},
+                          {"9:05:00 AM  ", 10}, {"11:00:00 AM ", 12}, {"12:00:00 PM ", 13},
+                          {"1:30:00 PM  ", 14}, {"11:59:00 PM ", 24}, {"09:05:00 AM ", 0},
+                          {"0:05:00 AM  ", 0},  {"13:00:00 PM ", 0},  {"9:05:00     ", 0},
+                          {"            ", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(HourRowOfTime(c.time), c.row) << c.time;
+}

@@ -1,0 +1,627 @@
+#include "items.h"
+#include "schedule/day_list_model.h"
+#include "schedule/editor_entry.h"
+#include "schedule/frm_hours.h"
+#include "schedule/frm_todo.h"
+#include "schedule/hours_mask.h"
+#include "schedule/limited_text_edit.h"
+#include "schedule/tasks_notes.h"
+#include "shell/window_names.h"
+#include "shell/windows.h"
+#include "store/schedule_store.h"
+#include "support/gui_fixture.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <map>
+
+using namespace kd;
+using kd::test::Item;
+using kd::test::readFile;
+using kd::test::Tag;
+using kd::test::writeFile;
+
+namespace {
+
+const std::string kWed = "09-30-1998";
+const std::string kAllHours(24, '1');
+
+// Counts the reads of each file name.
+class CountingStorage final : public Storage {
+  public:
+    CountingStorage() : real_(fileSystemStorage()), previous_(setStorage(this)) {}
+    ~CountingStorage() override { setStorage(previous_); }
+    std::map<std::string, int> reads;
+
+    std::optional<std::uint64_t> size(const fs::path& p) override { return real_.size(p); }
+    Status readAll(const fs::path& p, std::string& out) override {
+        ++reads[p.filename().string()];
+        return real_.readAll(p, out);
+    }
+    Status readAt(const fs::path& p, std::uint64_t o, std::size_t l, std::string& out) override {
+        ++reads[p.filename().string()];
+        return real_.readAt(p, o, l, out);
+    }
+    Status writeAt(const fs::path& p, std::uint64_t o, std::string_view d) override {
+        return real_.writeAt(p, o, d);
+    }
+    Status replace(const fs::path& t, std::string_view d, const fs::path& s) override {
+        return real_.replace(t, d, s);
+    }
+    Status touch(const fs::path& p) override { return real_.touch(p); }
+    Status remove(const fs::path& p) override { return real_.remove(p); }
+    Status makeDirs(const fs::path& p) override { return real_.makeDirs(p); }
+    std::vector<DirEntry> list(const fs::path& d) override { return real_.list(d); }
+
+  private:
+    Storage& real_;
+    Storage* previous_;
+};
+
+class ScheduleWindow : public test::GuiTest {
+  protected:
+    ScheduleWindow() {
+        RegisterWindows(shell());
+        editorCallLog() = {};
+        WriteHoursMask(folder(), kAllHours);
+        state().SelectedDate = kWed;
+    }
+    ~ScheduleWindow() override { delete other_; }
+
+    fs::path month() const { return MonthFilePath(folder(), kWed); }
+    fs::path recurring() const { return RecurringFilePath(folder()); }
+
+    frmToDo* open() {
+        auto* w = qobject_cast<frmToDo*>(shell().windows().show(win::Schedule));
+        EXPECT_TRUE(w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        test::processEvents();
+        return w;
+    }
+    // Another window comes to the front.
+    void leave(frmToDo* w) {
+        if (!other_) other_ = new QWidget;
+        other_->show();
+        other_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(other_));
+        test::processEvents();
+        EXPECT_FALSE(w->isActiveWindow());
+    }
+    void comeBack(frmToDo* w) {
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        test::processEvents();
+    }
+
+    QTreeView* list(frmToDo* w) { return w->findChild<QTreeView*>("ListView1"); }
+    QStringList rows(frmToDo* w) {
+        QStringList out;
+        for (const DayRow& r : w->rowsModel()->rows())
+            out << QString::fromLatin1(r.text);
+        return out;
+    }
+    int rowOf(frmToDo* w, const QString& text) { return static_cast<int>(rows(w).indexOf(text)); }
+    void clickRow(frmToDo* w, int r, Qt::MouseButton b = Qt::LeftButton) {
+        QTreeView* v = list(w);
+        const QModelIndex i = w->rowsModel()->index(r);
+        v->scrollTo(i);
+        QTest::mouseClick(v->viewport(), b, {}, v->visualRect(i).center());
+        test::processEvents();
+    }
+    void clickTool(frmToDo* w, const char* name) {
+        auto* a = w->findChild<QAction*>(name);
+        ASSERT_TRUE(a) << name;
+        QWidget* button = nullptr;
+        for (QToolBar* t : w->findChildren<QToolBar*>())
+            if (QWidget* b = t->widgetForAction(a)) button = b;
+        ASSERT_TRUE(button) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+        test::processEvents();
+    }
+    LimitedTextEdit* toDo(frmToDo* w, int i) {
+        return w->findChild<LimitedTextEdit*>(QStringLiteral("txtToDo(%1)").arg(i));
+    }
+    QToolButton* mark(frmToDo* w, int i) {
+        return w->findChild<QToolButton*>(QStringLiteral("toDoCheck(%1)").arg(i));
+    }
+    LimitedTextEdit* note(frmToDo* w) { return w->findChild<LimitedTextEdit*>("txtNote"); }
+
+    // Three items at 9 AM, one at 3 PM, one of another date, two recurring.
+    void fillDay() {
+        AppendItem(month(), Item(kWed, "9:30:00 AM", "Dentist", "Appointment", "0", "ALL"));
+        AppendItem(month(), Item("09-01-1998", "9:00:00 AM", "Another day"));
+        AppendItem(month(), Item(kWed, "9:05:00 AM", "Budget review", "Meeting", "0", "NONE"));
+        AppendItem(month(),
+                   Item(kWed, "9:45:00 AM", "Call the bank", "Business Item", "1", "NONE"));
+        AppendItem(month(), Item(kWed, "12:00:00 AM", "Sarah's birthday", "Birthday", "0", "NONE"));
+        AppendItem(recurring(),
+                   Item("EVERYWED", "7:30:00 PM", "Choir practice", "Personal Item", "0", "NONE"));
+        AppendItem(recurring(),
+                   Item("EVERYTHU", "7:30:00 PM", "Bowling", "Personal Item", "0", "NONE"));
+        AppendItem(recurring(),
+                   Item("EVERYDAY", "8:00:00 AM", "Vitamins", "Reminder Item", "0", "SOUND"));
+    }
+
+    QWidget* other_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(ScheduleWindow, ShowsTheSelectedDateOnActivation) {
+    fillDay();
+    frmToDo* w = open();
+    EXPECT_EQ(w->objectName(), "frmToDo");
+    EXPECT_EQ(w->windowTitle(), "Kestrelday -- SCHEDULE AND TASKS");
+    EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), "Wednesday, September 30, 1998");
+
+    const QStringList r = rows(w);
+    ASSERT_GE(r.size(), 8);
+    EXPECT_EQ(r[0], "Recurring Items");
+    EXPECT_EQ(r[1], "7:30 PM Every WED   (Personal Item)   Choir practice");
+    EXPECT_EQ(r[2], "8:00 AM Every DAY   (Reminder Item)   Vitamins [Alarm On]");
+    EXPECT_EQ(r[3], "");
+    EXPECT_EQ(r[4], "Today's Events");
+    EXPECT_EQ(r[5], "12:00  (Birthday)   Sarah's birthday");
+    EXPECT_EQ(r[6], "");
+    const int nine = rowOf(w, "9:00 AM");
+    ASSERT_GT(nine, 0);
+    EXPECT_EQ(r[nine + 1], "9:30   (Appointment)   Dentist [Alarm On]");
+    EXPECT_EQ(r[nine + 2], "9:05   (Meeting)   Budget review");
+    EXPECT_EQ(r[nine + 3], "9:45   (Business Item)   Call the bank");
+    EXPECT_EQ(r[nine + 4], "");
+    EXPECT_EQ(r.last(), "");
+    EXPECT_EQ(r[r.size() - 2], "11:00 PM");
+    // Each row's tool tip is its text.
+    const QModelIndex i = w->rowsModel()->index(nine + 1);
+    EXPECT_EQ(i.data(Qt::ToolTipRole).toString(), r[nine + 1]);
+
+    // The list follows the files each time the window is activated.
+    leave(w);
+    AppendItem(month(), Item(kWed, "9:50:00 AM", "Later addition", "Other", "0", "NONE"));
+    comeBack(w);
+    EXPECT_EQ(rows(w)[nine + 4], "9:50   (Other)   Later addition");
+}
+
+TEST_F(ScheduleWindow, RefreshReadsEachFileOnce) {
+    fillDay();
+    frmToDo* w = open();
+    CountingStorage counting;
+    w->RefreshDayView();
+    EXPECT_EQ(counting.reads["dsch091998.vqd"], 1);
+    EXPECT_EQ(counting.reads["dschEVERYDAY.vqd"], 1);
+    EXPECT_EQ(counting.reads["glob.vqc"], 1);
+    EXPECT_EQ(counting.reads["dtask091998.vqd"], 1);
+    EXPECT_EQ(counting.reads["dnote091998.vqd"], 1);
+}
+
+TEST_F(ScheduleWindow, MenusAndDisplayChoices) {
+    frmToDo* w = open();
+    const QList<QAction*> menus = w->menuBar()->actions();
+    ASSERT_GE(menus.size(), 5);
+    EXPECT_EQ(menus[0]->menu()->objectName(), "mnuVQ");
+    EXPECT_EQ(menus[0]->text(), "Kestrelday");
+
+    auto* criteria = w->findChild<QComboBox*>("cmbDisplayCriteria");
+    ASSERT_TRUE(criteria);
+    QStringList entries;
+    for (int i = 0; i < criteria->count(); ++i)
+        entries << criteria->itemText(i);
+    EXPECT_EQ(entries, (QStringList{"ALL ITEMS",
+                                    "Anniversary",
+                                    "Appointment",
+                                    "Birthday",
+                                    "Business Item",
+                                    "Event",
+                                    "Expenditure",
+                                    "Holiday",
+                                    "INCOMPLETE ITEMS",
+                                    "Lunch/Dinner Date",
+                                    "Meeting",
+                                    "Note",
+                                    "Other",
+                                    "Out of Town",
+                                    "Personal Day",
+                                    "Personal Item",
+                                    "Reminder Item",
+                                    "Sick Day",
+                                    "To-Do Item",
+                                    "Urgent Item",
+                                    "Vacation",
+                                    "Work Schedule"}));
+    EXPECT_EQ(criteria->currentText(), "ALL ITEMS");
+    EXPECT_EQ(criteria->toolTip(), "Current view");
+    criteria->setFocus();
+    QTest::keyClicks(criteria, "Meeting");
+    EXPECT_EQ(criteria->currentText(), "ALL ITEMS");
+}
+
+TEST_F(ScheduleWindow, ChoosingACriterionRebuildsTheList) {
+    fillDay();
+    frmToDo* w = open();
+    auto* criteria = w->findChild<QComboBox*>("cmbDisplayCriteria");
+    criteria->showPopup();
+    QAbstractItemView* view = criteria->view();
+    const QModelIndex meeting = view->model()->index(criteria->findText("Meeting"), 0);
+    view->scrollTo(meeting);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(meeting).center());
+    test::processEvents();
+    EXPECT_EQ(criteria->currentText(), "Meeting");
+    const QStringList r = rows(w);
+    EXPECT_TRUE(r.contains("9:05   (Meeting)   Budget review"));
+    EXPECT_FALSE(r.contains("9:30   (Appointment)   Dentist [Alarm On]"));
+    EXPECT_EQ(r[1], ""); // no recurring Meeting items
+}
+
+TEST_F(ScheduleWindow, ShowSwitchesAndTheirMenuEntries) {
+    fillDay();
+    frmToDo* w = open();
+    auto* cats = w->findChild<QAction*>("mnuShowCategories");
+    auto* times = w->findChild<QAction*>("mnuShowTimes");
+    EXPECT_TRUE(cats->isChecked());
+    const int nine = rowOf(w, "9:00 AM");
+
+    clickTool(w, "Toolbar3(1)");
+    EXPECT_FALSE(w->findChild<QAction*>("Toolbar3(1)")->isChecked());
+    EXPECT_FALSE(cats->isChecked());
+    EXPECT_EQ(rows(w)[nine + 1], "9:30    Dentist [Alarm On]");
+
+    clickTool(w, "Toolbar3(2)");
+    EXPECT_EQ(rows(w)[nine + 1], "9:30    Dentist");
+
+    times->trigger(); // the menu entry releases the times switch
+    test::processEvents();
+    EXPECT_FALSE(w->findChild<QAction*>("Toolbar3(3)")->isChecked());
+    EXPECT_FALSE(times->isChecked());
+    EXPECT_EQ(rows(w)[nine + 1], "Dentist");
+    EXPECT_EQ(rows(w)[1], "Choir practice");
+
+    cats->trigger();
+    test::processEvents();
+    EXPECT_TRUE(w->findChild<QAction*>("Toolbar3(1)")->isChecked());
+    EXPECT_EQ(rows(w)[nine + 1], "(Appointment)  Dentist");
+}
+
+TEST_F(ScheduleWindow, LeftClickFlipsCompleteOnDiskAndOnlyThatPicture) {
+    fillDay();
+    frmToDo* w = open();
+    const int dentist = rowOf(w, "9:30   (Appointment)   Dentist [Alarm On]");
+    ASSERT_GT(dentist, 0);
+    std::vector<RowPicture> before;
+    for (const DayRow& r : w->rowsModel()->rows())
+        before.push_back(r.picture);
+    const std::string fileBefore = readFile(month());
+
+    clickRow(w, dentist);
+    EXPECT_EQ(ReadItem(month(), 1).Complete, "1");
+    std::string want = fileBefore;
+    want[386] = '1';
+    EXPECT_EQ(readFile(month()), want);
+    for (int i = 0; i < static_cast<int>(before.size()); ++i)
+        EXPECT_EQ(w->rowsModel()->rows()[i].picture,
+                  i == dentist ? RowPicture::Complete : before[i])
+            << i;
+
+    clickRow(w, dentist);
+    EXPECT_EQ(readFile(month()), fileBefore);
+    EXPECT_EQ(w->rowsModel()->rows()[dentist].picture, RowPicture::Incomplete);
+
+    // A recurring row's item flips as well; its row loses its picture.
+    clickRow(w, 1);
+    EXPECT_EQ(ReadItem(recurring(), 1).Complete, "1");
+    EXPECT_EQ(w->rowsModel()->rows()[1].picture, RowPicture::None);
+
+    // Header and hour rows change nothing.
+    const std::string rec = readFile(recurring());
+    clickRow(w, 0);
+    clickRow(w, rowOf(w, "9:00 AM"));
+    EXPECT_EQ(readFile(month()), fileBefore);
+    EXPECT_EQ(readFile(recurring()), rec);
+}
+
+TEST_F(ScheduleWindow, ACompletedItemStaysInIncompleteViewUntilTheNextRefresh) {
+    fillDay();
+    frmToDo* w = open();
+    auto* criteria = w->findChild<QComboBox*>("cmbDisplayCriteria");
+    criteria->setFocus();
+    criteria->setCurrentIndex(criteria->findText("INCOMPLETE ITEMS"));
+    emit criteria->activated(criteria->currentIndex());
+    const QString dentist = "9:30   (Appointment)   Dentist [Alarm On]";
+    ASSERT_GE(rowOf(w, dentist), 0);
+    EXPECT_LT(rowOf(w, "9:45   (Business Item)   Call the bank"), 0);
+    clickRow(w, rowOf(w, dentist));
+    EXPECT_GE(rowOf(w, dentist), 0);
+    w->RefreshDayView();
+    EXPECT_LT(rowOf(w, dentist), 0);
+}
+
+TEST_F(ScheduleWindow, DeleteAsksAndLaterRecordsMoveUp) {
+    fillDay();
+    frmToDo* w = open();
+    const std::string before = readFile(month());
+
+    clickTool(w, "Toolbar1(3)"); // nothing selected
+    list(w)->selectionModel()->select(w->rowsModel()->index(rowOf(w, "9:00 AM")),
+                                      QItemSelectionModel::ClearAndSelect);
+    clickTool(w, "Toolbar1(3)");
+    ASSERT_EQ(rec.messages.shown.size(), 2u);
+    EXPECT_EQ(rec.messages.shown[0].text, "You can't delete the selected item.");
+    EXPECT_FALSE(rec.messages.shown[0].question);
+    EXPECT_EQ(rec.messages.shown[1].text, "You can't delete the selected item.");
+
+    const int budget = rowOf(w, "9:05   (Meeting)   Budget review");
+    list(w)->selectionModel()->select(w->rowsModel()->index(budget),
+                                      QItemSelectionModel::ClearAndSelect);
+    rec.messages.answer(false);
+    clickTool(w, "Toolbar1(3)");
+    ASSERT_EQ(rec.messages.shown.size(), 3u);
+    EXPECT_TRUE(rec.messages.shown[2].question);
+    EXPECT_EQ(rec.messages.shown[2].text,
+              "Delete this item\r\n\r\n9:05   (Meeting)   Budget review\r\n\r\nARE YOU SURE?");
+    EXPECT_EQ(readFile(month()), before);
+
+    rec.messages.answer(true);
+    w->findChild<QAction*>("mnuDelete")->trigger();
+    test::processEvents();
+    EXPECT_EQ(readFile(month()), before.substr(0, 2 * 392) + before.substr(3 * 392));
+    EXPECT_FALSE(rows(w).contains("9:05   (Meeting)   Budget review"));
+    const int bank = rowOf(w, "9:45   (Business Item)   Call the bank");
+    ASSERT_GT(bank, 0);
+    EXPECT_EQ(w->rowsModel()->rows()[bank].key, "3/" + Tag(kWed)); // was record 4
+    EXPECT_EQ(w->rowsModel()->rows()[rowOf(w, "12:00  (Birthday)   Sarah's birthday")].key,
+              "4/" + Tag(kWed));
+}
+
+TEST_F(ScheduleWindow, RightClickOpensTheRow) {
+    fillDay();
+    clock().set({{2026, 12, 21}, 14, 20, 0});
+    frmToDo* w = open();
+    state().EditRecordNumber = 7;
+
+    clickRow(w, rowOf(w, "9:05   (Meeting)   Budget review"), Qt::RightButton);
+    EXPECT_EQ(editorCallLog().editCalls, 1);
+    EXPECT_EQ(editorCallLog().lastRecord, 3);
+    EXPECT_EQ(editorCallLog().lastFile, month());
+    clickRow(w, 1, Qt::RightButton); // a recurring item
+    EXPECT_EQ(editorCallLog().editCalls, 2);
+    EXPECT_EQ(editorCallLog().lastRecord, 1);
+    EXPECT_EQ(editorCallLog().lastFile, recurring());
+    EXPECT_EQ(editorCallLog().newCalls, 0);
+
+    struct Case {
+        const char* row;
+        int hour24;
+    };
+    const Case cases[] = {{"3:00 PM", 15},
+                          {"Today's Events", 0},
+                          {"12:00 PM", 12},
+                          {"11:00 AM", 11},
+                          {"Recurring Items", 14}};
+    int calls = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        clickRow(w, rowOf(w, c.row), Qt::RightButton);
+        EXPECT_EQ(editorCallLog().newCalls, ++calls);
+        EXPECT_EQ(editorCallLog().lastNew.hour24, c.hour24);
+        EXPECT_EQ(editorCallLog().lastNew.date, kWed);
+        EXPECT_TRUE(editorCallLog().lastNew.show);
+        EXPECT_EQ(state().EditRecordNumber, 0);
+    }
+    // A blank row opens nothing.
+    clickRow(w, 3, Qt::RightButton);
+    EXPECT_EQ(rows(w)[3], "");
+    EXPECT_EQ(editorCallLog().newCalls, calls);
+    EXPECT_EQ(editorCallLog().editCalls, 2);
+
+    // "Edit " on a row that names no item does nothing; on an item it edits.
+    list(w)->selectionModel()->select(w->rowsModel()->index(rowOf(w, "3:00 PM")),
+                                      QItemSelectionModel::ClearAndSelect);
+    clickTool(w, "Toolbar1(2)");
+    EXPECT_EQ(editorCallLog().editCalls, 2);
+    list(w)->selectionModel()->select(
+        w->rowsModel()->index(rowOf(w, "12:00  (Birthday)   Sarah's birthday")),
+        QItemSelectionModel::ClearAndSelect);
+    clickTool(w, "Toolbar1(2)");
+    EXPECT_EQ(editorCallLog().editCalls, 3);
+    EXPECT_EQ(editorCallLog().lastRecord, 5);
+    // "New " with an hour row selected takes its hour.
+    list(w)->selectionModel()->select(w->rowsModel()->index(rowOf(w, "3:00 PM")),
+                                      QItemSelectionModel::ClearAndSelect);
+    clickTool(w, "Toolbar1(1)");
+    EXPECT_EQ(editorCallLog().lastNew.hour24, 15);
+}
+
+TEST_F(ScheduleWindow, ANewItemRequestIsServedOnActivation) {
+    clock().set({{2026, 12, 21}, 16, 5, 0});
+    state().NewItemRequested = 1;
+    state().EditRecordNumber = 3;
+    frmToDo* w = open();
+    EXPECT_EQ(state().NewItemRequested, 0);
+    EXPECT_EQ(editorCallLog().newCalls, 1);
+    EXPECT_EQ(editorCallLog().lastNew.date, kWed);
+    EXPECT_EQ(editorCallLog().lastNew.hour24, 16);
+    EXPECT_TRUE(editorCallLog().lastNew.show);
+    EXPECT_EQ(state().EditRecordNumber, 0);
+
+    // The global menu's new item here is the window's own, for the shown date.
+    w->findChild<QAction*>("mnuGlNewScheduleItem")->trigger();
+    EXPECT_EQ(editorCallLog().newCalls, 2);
+    EXPECT_EQ(editorCallLog().lastNew.date, kWed);
+    EXPECT_EQ(state().NewItemRequested, 0);
+}
+
+TEST_F(ScheduleWindow, ToDoAndNoteAreWrittenUnderTheLoadedDate) {
+    state().SelectedDate = "05-12-1999";
+    frmToDo* w = open();
+    QTest::keyClicks(note(w), "Pick up the parcel");
+    QTest::keyClicks(toDo(w, 1), "Buy milk");
+    QTest::mouseClick(mark(w, 1), Qt::LeftButton);
+    QTest::mouseClick(mark(w, 2), Qt::LeftButton); // a mark without text
+    EXPECT_TRUE(mark(w, 1)->isChecked());
+    leave(w);
+
+    const fs::path notes = folder() / "data" / "dnote051999.vqd";
+    const fs::path tasks = folder() / "data" / "dtask051999.vqd";
+    EXPECT_EQ(readFile(notes),
+              "05-12-1999" + std::string("Pick up the parcel") + std::string(550 - 18 + 50, ' '));
+    const std::string t = readFile(tasks);
+    ASSERT_EQ(t.size(), 710u);
+    EXPECT_EQ(t.substr(109, 8), "Buy milk");
+    EXPECT_EQ(t.substr(703), " 110000");
+
+    // The calendar moves the date while the window is in the back.
+    state().SelectedDate = "05-13-1999";
+    comeBack(w);
+    EXPECT_EQ(note(w)->toPlainText(), "");
+    EXPECT_EQ(w->loadedDate(), "05-13-1999");
+    state().SelectedDate = "05-12-1999";
+    leave(w);
+    comeBack(w);
+    EXPECT_EQ(note(w)->toPlainText(), "Pick up the parcel");
+    EXPECT_EQ(toDo(w, 1)->toPlainText(), "Buy milk");
+    EXPECT_TRUE(mark(w, 2)->isChecked());
+
+    // Closing saves for the loaded date even when SelectedDate has moved on.
+    QTest::keyClicks(toDo(w, 3), "Water plants");
+    state().SelectedDate = "06-01-1999";
+    clickTool(w, "Toolbar4(2)");
+    test::processEvents();
+    EXPECT_FALSE(shell().windows().existing(win::Schedule));
+    EXPECT_EQ(LoadDayTasks(folder(), "05-12-1999").entries[2], "Water plants");
+    EXPECT_FALSE(fs::exists(folder() / "data" / "dtask061999.vqd"));
+    EXPECT_EQ(readFile(tasks).size(), 710u);
+}
+
+TEST_F(ScheduleWindow, ARefreshFromTheWindowKeepsWhatWasTyped) {
+    fillDay();
+    frmToDo* w = open();
+    QTest::keyClicks(toDo(w, 2), "Typed before the refresh");
+    QTest::keyClicks(note(w), "A note");
+    clickTool(w, "Toolbar3(1)");
+    EXPECT_EQ(toDo(w, 2)->toPlainText(), "Typed before the refresh");
+    EXPECT_EQ(note(w)->toPlainText(), "A note");
+    EXPECT_EQ(LoadDayTasks(folder(), kWed).entries[1], "Typed before the refresh");
+    EXPECT_EQ(LoadDayNote(folder(), kWed), "A note");
+}
+
+TEST_F(ScheduleWindow, BoxesHoldNoMoreThanTheirRecords) {
+    frmToDo* w = open();
+    QTest::keyClicks(toDo(w, 1), QString(100, 'x'));
+    EXPECT_EQ(toDo(w, 1)->toPlainText(), QString(99, 'x'));
+
+    // Pasted text is cut; a line break takes two of the 550.
+    QApplication::clipboard()->setText(QString(300, 'a') + "\n" + QString(300, 'b'));
+    note(w)->setFocus();
+    QTest::keySequence(note(w), QKeySequence::Paste);
+    EXPECT_EQ(note(w)->toPlainText(), QString(300, 'a') + "\n" + QString(248, 'b'));
+    EXPECT_EQ(note(w)->storedText().size(), 550u);
+    QTest::keyClicks(note(w), "more");
+    EXPECT_EQ(note(w)->storedText().size(), 550u);
+    leave(w);
+    EXPECT_EQ(LoadDayNote(folder(), kWed), std::string(300, 'a') + "\r\n" + std::string(248, 'b'));
+    EXPECT_EQ(LoadDayTasks(folder(), kWed).entries[0], std::string(99, 'x'));
+}
+
+TEST_F(ScheduleWindow, ClearListEmptiesTheBoxesUntilTheNextSave) {
+    frmToDo* w = open();
+    QTest::keyClicks(toDo(w, 4), "Something");
+    QTest::mouseClick(mark(w, 4), Qt::LeftButton);
+    leave(w);
+    comeBack(w);
+    const std::string stored = readFile(TaskFilePath(folder(), kWed));
+    w->findChild<QAction*>("mnuClear")->trigger();
+    EXPECT_EQ(toDo(w, 4)->toPlainText(), "");
+    EXPECT_FALSE(mark(w, 4)->isChecked());
+    EXPECT_EQ(readFile(TaskFilePath(folder(), kWed)), stored);
+    leave(w);
+    EXPECT_EQ(LoadDayTasks(folder(), kWed), DayTasks{});
+    EXPECT_EQ(readFile(TaskFilePath(folder(), kWed)).size(), 710u);
+}
+
+TEST_F(ScheduleWindow, PanelSwitchesShowAndHideTheToDoListAndNotes) {
+    frmToDo* w = open();
+    QWidget* panel = w->findChild<QWidget*>("ToDoFrame");
+    EXPECT_TRUE(panel->isVisible());
+    clickTool(w, "Toolbar1(5)");
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(w->findChild<QAction*>("mnuShowToDo")->isChecked());
+    w->findChild<QAction*>("mnuShowNotes")->trigger();
+    EXPECT_FALSE(note(w)->isVisible());
+    EXPECT_FALSE(w->findChild<QAction*>("Toolbar1(6)")->isChecked());
+    w->findChild<QAction*>("mnuShowToDo")->trigger();
+    EXPECT_TRUE(panel->isVisible());
+}
+
+TEST_F(ScheduleWindow, DisplayHoursDialogRebuildsTheDay) {
+    fillDay();
+    frmToDo* w = open();
+    ASSERT_GE(rowOf(w, "9:00 AM"), 0);
+    clickTool(w, "Toolbar2(1)");
+    frmHours* h = w->hoursDialog();
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->windowTitle(), "Schedule Hours");
+    QTest::mouseClick(h->box(10), Qt::LeftButton); // untick 9:00 AM
+    QTest::mouseClick(h->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    test::processEvents();
+    EXPECT_EQ(ReadHoursMask(folder()), "111111111011111111111111");
+    EXPECT_LT(rowOf(w, "9:00 AM"), 0);
+    EXPECT_FALSE(rows(w).contains("9:05   (Meeting)   Budget review"));
+    EXPECT_GE(rowOf(w, "10:00 AM"), 0);
+}
+
+TEST_F(ScheduleWindow, TodaysAlarmListIsRebuiltOnlyForToday) {
+    const fs::path today = folder() / "data" / "today.vqd";
+    writeFile(today, std::string(392, 'x'));
+    frmToDo* w = open(); // showing 09-30-1998
+    EXPECT_TRUE(fs::exists(today));
+    // The alarm list is built last, naming today's month file.
+    EXPECT_EQ(state().CurrentMonthFile, MonthFilePath(folder(), "12-21-2026"));
+    leave(w);
+    state().SelectedDate = "12-21-2026";
+    comeBack(w);
+    EXPECT_FALSE(fs::exists(today)); // the (still empty) build follows
+    EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), "Monday, December 21, 2026");
+}
+
+TEST_F(ScheduleWindow, ViewScheduleHereMovesToTodayAtOnce) {
+    frmToDo* w = open();
+    QTest::keyClicks(note(w), "For the thirtieth");
+    w->findChild<QAction*>("mnuGlViewSchedule")->trigger();
+    test::processEvents();
+    EXPECT_EQ(state().SelectedDate, "12-21-2026");
+    EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), "Monday, December 21, 2026");
+    EXPECT_EQ(LoadDayNote(folder(), kWed), "For the thirtieth");
+    EXPECT_EQ(note(w)->toPlainText(), "");
+}
+
+TEST_F(ScheduleWindow, ARowWhoseRecordMovedIsNotChanged) {
+    fillDay();
+    frmToDo* w = open();
+    const int budget = rowOf(w, "9:05   (Meeting)   Budget review");
+    list(w)->selectionModel()->select(w->rowsModel()->index(budget),
+                                      QItemSelectionModel::ClearAndSelect);
+    // Another program removes record 1 while the list still shows record 3.
+    DeleteItemRecord(folder(), 1, month());
+    const std::string after = readFile(month());
+    rec.messages.answer(true);
+    clickTool(w, "Toolbar1(3)");
+    EXPECT_EQ(readFile(month()), after);
+    EXPECT_EQ(w->rowsModel()->rows()[rowOf(w, "9:05   (Meeting)   Budget review")].key,
+              "2/" + Tag(kWed)); // the list shows the files as they are now
+
+    DeleteItemRecord(folder(), 1, month());
+    const std::string later = readFile(month());
+    clickRow(w, rowOf(w, "9:05   (Meeting)   Budget review")); // now record 1
+    EXPECT_EQ(readFile(month()), later);
+}
