@@ -36,9 +36,11 @@ DateTime fromStamp(long long stamp) {
 // blanks, then digits.
 int leadingNumber(std::string_view s) {
     std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\0')) ++i;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\0'))
+        ++i;
     long v = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9' && v < 1000000; ++i) v = v * 10 + (s[i] - '0');
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9' && v < 1000000; ++i)
+        v = v * 10 + (s[i] - '0');
     return static_cast<int>(v);
 }
 

@@ -74,7 +74,8 @@ void BuildAlarmList(AppState& state) {
     const std::vector<std::string> records = list.readAll();
     for (int i = 0; i < AppState::kAlarmSlotCapacity && i < static_cast<int>(records.size()); ++i) {
         const ScheduleItem r = ScheduleItem::decode(records[static_cast<std::size_t>(i)]);
-        if (trimRight(r.AlarmMode) != "NONE") state.AlarmSlots[static_cast<std::size_t>(i)] = r.Time;
+        if (trimRight(r.AlarmMode) != "NONE")
+            state.AlarmSlots[static_cast<std::size_t>(i)] = r.Time;
     }
 }
 

@@ -22,7 +22,9 @@ ReminderTarget LocateReminderItem(const fs::path& programFolder, const ReminderD
     const std::vector<ScheduleItem> all = ReadAllItems(t.file);
     const int count = static_cast<int>(all.size());
     const int n = KeyRecordValue(d.key);
-    auto is = [&](int i) { return IsReminderItem(all[static_cast<std::size_t>(i - 1)], d, recurring); };
+    auto is = [&](int i) {
+        return IsReminderItem(all[static_cast<std::size_t>(i - 1)], d, recurring);
+    };
     if (n >= 1 && n <= count && is(n)) {
         t.record = n;
         return t;
@@ -71,8 +73,8 @@ ReminderResult RewriteForReschedule(AppState& state, const ReminderData& d, std:
     return rewrite(
         state, d, record, why,
         [](ScheduleItem& r, const ReminderData& d, std::string_view text) {
-            r.Description = padField("RESCHEDULED -- " + std::string(text),
-                                     ScheduleItem::kDescriptionWidth);
+            r.Description =
+                padField("RESCHEDULED -- " + std::string(text), ScheduleItem::kDescriptionWidth);
             r.Complete = "1";
             r.DateTag = padField(d.date, ScheduleItem::kDateTagWidth);
             r.Time = padField(d.time, ScheduleItem::kTimeWidth);

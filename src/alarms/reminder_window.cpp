@@ -212,7 +212,9 @@ frmReminder::frmReminder(Shell& shell, ReminderData data, QWidget* parent)
     connect(reschedule, &QPushButton::clicked, this, &frmReminder::doReschedule);
 }
 
-QString frmReminder::shownText() const { return lblReminderText_->toPlainText(); }
+QString frmReminder::shownText() const {
+    return lblReminderText_->toPlainText();
+}
 
 void frmReminder::caretToEnd() {
     QTextCursor c = lblReminderText_->textCursor();
@@ -249,7 +251,8 @@ void frmReminder::finish() {
 
 bool frmReminder::report(ReminderResult result, const std::string& why) {
     switch (result) {
-    case ReminderResult::Done: return true;
+    case ReminderResult::Done:
+        return true;
     case ReminderResult::Gone:
         services().messages->ok(this, QString::fromLatin1(kItemNoLongerExists));
         finish();
@@ -267,8 +270,7 @@ void frmReminder::doOk() {
     const std::string text = toAnsi(LimitedTextEdit::toStored(shownText()));
     Status why;
     if (Check2_->isChecked()) {
-        if (!report(CompleteReminderItem(st, data_, text, &why), why.error()))
-            return;
+        if (!report(CompleteReminderItem(st, data_, text, &why), why.error())) return;
     } else if (Check1_->isChecked()) {
         if (!report(DeleteReminderItem(st, data_, &why), why.error())) return;
     } else {
@@ -282,8 +284,7 @@ void frmReminder::doReschedule() {
     const std::string text = toAnsi(LimitedTextEdit::toStored(shownText()));
     Status why;
     int record = 0;
-    if (!report(RewriteForReschedule(st, data_, text, &record, &why), why.error()))
-        return;
+    if (!report(RewriteForReschedule(st, data_, text, &record, &why), why.error())) return;
     const std::filesystem::path file = st.CurrentMonthFile;
     st.SelectedDate = DateKey(clock().today());
     EditItem(shell_, record, file, this);

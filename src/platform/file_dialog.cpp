@@ -7,7 +7,7 @@ namespace kd {
 namespace {
 
 class QtFileDialogs final : public FileDialogService {
-public:
+  public:
     std::optional<QString> openFile(QWidget* parent, const QString& caption,
                                     const QString& startFolder, const QString& filter) override {
         const QString chosen = QFileDialog::getOpenFileName(parent, caption, startFolder, filter);
@@ -32,7 +32,9 @@ FileDialogService* setFileDialogs(FileDialogService* d) {
 }
 
 RecordingFileDialogs::RecordingFileDialogs() : previous_(setFileDialogs(this)) {}
-RecordingFileDialogs::~RecordingFileDialogs() { setFileDialogs(previous_); }
+RecordingFileDialogs::~RecordingFileDialogs() {
+    setFileDialogs(previous_);
+}
 
 std::optional<QString> RecordingFileDialogs::openFile(QWidget*, const QString& caption,
                                                       const QString& startFolder,

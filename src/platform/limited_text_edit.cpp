@@ -34,7 +34,9 @@ QString LimitedTextEdit::toStored(const QString& shown) {
     return s;
 }
 
-QString LimitedTextEdit::fromStored(const QString& stored) { return plain(stored); }
+QString LimitedTextEdit::fromStored(const QString& stored) {
+    return plain(stored);
+}
 
 int LimitedTextEdit::roomLeft() const {
     return max_ - storedLength() + storedLength(textCursor().selectedText());

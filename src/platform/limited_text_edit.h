@@ -10,7 +10,7 @@ namespace kd {
 // program is not cut.
 class LimitedTextEdit : public QPlainTextEdit {
     Q_OBJECT
-public:
+  public:
     explicit LimitedTextEdit(int maxLength, QWidget* parent = nullptr);
 
     int maxLength() const { return max_; }
@@ -22,12 +22,12 @@ public:
     static QString toStored(const QString& shown);
     static QString fromStored(const QString& stored);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
 
-private:
+  private:
     int roomLeft() const;
     // The longest start of text that fits room.
     static QString fit(const QString& text, int room);

@@ -28,7 +28,9 @@ void place(QWidget* w, int x, int y, int width, int height) {
                    TwipsToPixels(height, w));
 }
 
-QString pathText(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+QString pathText(const std::filesystem::path& p) {
+    return QString::fromStdString(p.string());
+}
 
 } // namespace
 
@@ -162,7 +164,8 @@ void frmAlarm::doTest() {
 
 void frmAlarm::doDone() {
     if (frmAddToDoItem* ed = editor())
-        ed->setAlarmSetup(txtSoundName_->text(), Check1_->isChecked(), chkReminderText_->isChecked());
+        ed->setAlarmSetup(txtSoundName_->text(), Check1_->isChecked(),
+                          chkReminderText_->isChecked());
     hide();
 }
 

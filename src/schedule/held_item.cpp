@@ -5,7 +5,9 @@
 
 namespace kd {
 
-fs::path HeldItemPath(const fs::path& programFolder) { return programFolder / "data" / "temp.vqd"; }
+fs::path HeldItemPath(const fs::path& programFolder) {
+    return programFolder / "data" / "temp.vqd";
+}
 
 std::optional<ScheduleItem> HeldItem(const fs::path& programFolder) {
     const fs::path p = HeldItemPath(programFolder);
@@ -13,7 +15,8 @@ std::optional<ScheduleItem> HeldItem(const fs::path& programFolder) {
     return ReadItem(p, 1);
 }
 
-Status TakeOutItem(const fs::path& programFolder, int n, const fs::path& file, ScheduleItem* taken) {
+Status TakeOutItem(const fs::path& programFolder, int n, const fs::path& file,
+                   ScheduleItem* taken) {
     if (n < 1 || n > CountItems(file)) return Status::Fail("no such record");
     const ScheduleItem item = ReadItem(file, n);
     const fs::path held = HeldItemPath(programFolder);
@@ -44,6 +47,8 @@ Status PutBackHeldItem(const fs::path& programFolder, bool* putBack) {
     return Status::Ok();
 }
 
-void DropHeldItem(const fs::path& programFolder) { storage().remove(HeldItemPath(programFolder)); }
+void DropHeldItem(const fs::path& programFolder) {
+    storage().remove(HeldItemPath(programFolder));
+}
 
 } // namespace kd

@@ -38,7 +38,9 @@ void place(QWidget* w, int x, int y, int width, int height) {
                    TwipsToPixels(height, w));
 }
 
-QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QChar('0')); }
+QString twoDigits(int v) {
+    return QStringLiteral("%1").arg(v, 2, 10, QChar('0'));
+}
 
 QLabel* caption(QWidget* parent, const QString& text, QWidget* buddy, int x, int y, int w) {
     auto* l = new QLabel(text, parent);
@@ -63,7 +65,8 @@ frmAddToDoItem::frmAddToDoItem(Shell& shell, QWidget* parent)
     setFixedSize(TwipsToPixels(kWidth, this), TwipsToPixels(kHeight, this));
 
     // A freshly opened editor: "Once", the category list filled.
-    for (const std::string& c : RecurrenceChoices()) cmbRecur_->addItem(toQString(c));
+    for (const std::string& c : RecurrenceChoices())
+        cmbRecur_->addItem(toQString(c));
     cmbRecur_->setCurrentIndex(0);
     fillCategories();
     ItemForm fresh;
@@ -96,8 +99,8 @@ void frmAddToDoItem::build() {
         e->installEventFilter(this);
         return e;
     };
-    auto makeSpinner = [this](const char* name, int lo, int hi, const QString& accessible) {
-        auto* s = new Spinner(lo, hi, accessible, this);
+    auto makeSpinner = [this](const char* name, int lo, int hi, const QString& what) {
+        auto* s = new Spinner(lo, hi, QStringLiteral("Change ") + what.toLower(), this);
         s->setObjectName(QLatin1String(name));
         return s;
     };
@@ -201,10 +204,11 @@ void frmAddToDoItem::build() {
     };
     const Btn buttons[] = {
         {"Command3", QStringLiteral("Apply/Continue"),
-         QStringLiteral("Applies this item and keeps this window open for entry of additional items"),
+         QStringLiteral(
+             "Applies this item and keeps this window open for entry of additional items"),
          2820},
-        {"Command2", QStringLiteral("Apply/Done"), QStringLiteral("Applies this Item and exits this window"),
-         3270},
+        {"Command2", QStringLiteral("Apply/Done"),
+         QStringLiteral("Applies this Item and exits this window"), 3270},
         {"Command1", QStringLiteral("&Cancel"), QString(), 3720},
         {"Command4", QStringLiteral("&Help"), QString(), 4170},
     };
@@ -278,7 +282,9 @@ void frmAddToDoItem::ShowWeekday() {
     weekday_->setText(toQString(WeekdayName(weekdayNumber({year, month, day}))));
 }
 
-void frmAddToDoItem::dateChanged() { ShowWeekday(); }
+void frmAddToDoItem::dateChanged() {
+    ShowWeekday();
+}
 
 void frmAddToDoItem::recurrenceChosen() {
     const bool once = cmbRecur_->currentIndex() <= 0;
@@ -355,14 +361,22 @@ void frmAddToDoItem::setForm(const ItemForm& f) {
     refreshShownValues();
 }
 
-bool frmAddToDoItem::holdsItem() const { return HeldItem(shell_.state().ProgramFolder).has_value(); }
+bool frmAddToDoItem::holdsItem() const {
+    return HeldItem(shell_.state().ProgramFolder).has_value();
+}
 
-QString frmAddToDoItem::alarmTimeText() const { return lblAlarmTime_->text(); }
+QString frmAddToDoItem::alarmTimeText() const {
+    return lblAlarmTime_->text();
+}
 QString frmAddToDoItem::dateText() const {
     return txtMonth_->text() + QChar('-') + txtDay_->text() + QChar('-') + txtYear_->text();
 }
-QString frmAddToDoItem::descriptionText() const { return txtDescription_->toPlainText(); }
-QString frmAddToDoItem::soundFile() const { return butTest_->toolTip(); }
+QString frmAddToDoItem::descriptionText() const {
+    return txtDescription_->toPlainText();
+}
+QString frmAddToDoItem::soundFile() const {
+    return butTest_->toolTip();
+}
 
 void frmAddToDoItem::setAlarmSetup(const QString& file, bool play, bool pop) {
     butTest_->setToolTip(file);
@@ -408,6 +422,11 @@ bool frmAddToDoItem::putBackHeld(QWidget* parent) {
     return true;
 }
 
+// The dialog belongs to the item it was opened for.
+void frmAddToDoItem::hideSetup() {
+    if (QWidget* dlg = shell_.windows().existing(win::AlarmSetup)) dlg->hide();
+}
+
 void frmAddToDoItem::showEditor() {
     if (isMinimized()) showNormal();
     show();
@@ -417,6 +436,7 @@ void frmAddToDoItem::showEditor() {
 }
 
 void frmAddToDoItem::closeEditor() {
+    hideSetup();
     closing_ = true;
     close();
     closing_ = false;
@@ -441,6 +461,7 @@ bool frmAddToDoItem::doEditItem(int n, const std::filesystem::path& file, QWidge
     }
     // The item is in no schedule file now; the alarm list must not see it.
     BuildAlarmList(st);
+    hideSetup();
     setForm(FormOfItem(item, st.SelectedDate, form()));
     st.EditRecordNumber = n;
     showEditor();
@@ -472,6 +493,7 @@ bool frmAddToDoItem::doPrepareNewItem(const std::string& dateKey, int hour24, bo
     f.playSound = f.popup = true;
     f.category = "To-Do Item";
     f.complete = false;
+    hideSetup();
     setForm(f); // the recurrence choice stays as shown
     st.EditRecordNumber = 0;
     if (show) showEditor();
@@ -494,8 +516,8 @@ bool frmAddToDoItem::SaveItem() {
     const std::filesystem::path target =
         KeyFilePath(st.ProgramFolder, item.encode().substr(0, ScheduleItem::kDateTagWidth));
     if (Status s = AppendItem(target, item); !s) {
-        services().messages->ok(this, QStringLiteral("The item could not be saved (%1).")
-                                          .arg(toQString(s.error())));
+        services().messages->ok(
+            this, QStringLiteral("The item could not be saved (%1).").arg(toQString(s.error())));
         return false;
     }
     DropHeldItem(st.ProgramFolder);
@@ -509,7 +531,6 @@ void frmAddToDoItem::doApplyDone() {
 
 void frmAddToDoItem::doCancel() {
     if (!putBackHeld(this)) return;
-    if (QWidget* dlg = shell_.windows().existing(win::AlarmSetup)) dlg->hide();
     closeEditor();
 }
 
@@ -529,7 +550,7 @@ void frmAddToDoItem::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    if (QWidget* dlg = shell_.windows().existing(win::AlarmSetup)) dlg->hide();
+    hideSetup();
     e->accept();
 }
 
@@ -540,8 +561,8 @@ bool frmAddToDoItem::eventFilter(QObject* watched, QEvent* e) {
         // Only a choice from the list counts: typed characters are dropped.
         return !k->text().isEmpty() && k->text().at(0).isPrint();
     }
-    const std::pair<QObject*, Spinner*> pairs[] = {{txtMonth_, scrMonth_}, {txtDay_, scrDay_},
-                                                   {txtYear_, scrYear_},   {txtHour_, scrHour_},
+    const std::pair<QObject*, Spinner*> pairs[] = {{txtMonth_, scrMonth_},   {txtDay_, scrDay_},
+                                                   {txtYear_, scrYear_},     {txtHour_, scrHour_},
                                                    {txtMinute_, scrMinute_}, {txtAmPm_, scrAmPm_}};
     for (const auto& [box, spin] : pairs)
         if (watched == box) return spin->handleKey(k->key());
@@ -553,7 +574,9 @@ bool frmAddToDoItem::eventFilter(QObject* watched, QEvent* e) {
 void RegisterEditorWindows(Shell& shell) {
     WindowRegistry& w = shell.windows();
     w.registerSingle(win::ItemEditor, [&shell] { return new frmAddToDoItem(shell); });
-    w.registerSingle(win::AlarmSetup, [&shell] { return new frmAlarm(shell); });
+    // A child dialog of the editor, so it stays in front of it.
+    w.registerSingle(win::AlarmSetup,
+                     [&shell] { return new frmAlarm(shell, ItemEditorWindow(shell)); });
 }
 
 frmAddToDoItem* ItemEditorWindow(Shell& shell) {

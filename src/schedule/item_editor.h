@@ -26,7 +26,7 @@ class Spinner;
 // first puts the held one back.
 class frmAddToDoItem : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit frmAddToDoItem(Shell& shell, QWidget* parent = nullptr);
 
     // EditItem: loads stored item n of file and shows the editor. False when
@@ -62,12 +62,12 @@ public:
     // The refresh every activation runs.
     void refreshShownValues();
 
-protected:
+  protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
+  private:
     void build();
     void showNumbers();
     void updateAlarmTime(bool minuteChanged = false);
@@ -81,6 +81,7 @@ private:
     // Puts a held item back, telling the user when it could not be.
     bool putBackHeld(QWidget* messageParent);
     void showEditor();
+    void hideSetup();
     void closeEditor();
 
     Shell& shell_;

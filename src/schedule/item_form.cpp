@@ -11,8 +11,8 @@ namespace kd {
 
 const std::array<std::string, 9>& RecurrenceChoices() {
     static const std::array<std::string, 9> kChoices = {
-        "Once",          "Every Day",      "Every Monday",   "Every Tuesday", "Every Wednesday",
-        "Every Thursday", "Every Friday",  "Every Saturday", "Every Sunday"};
+        "Once",           "Every Day",    "Every Monday",   "Every Tuesday", "Every Wednesday",
+        "Every Thursday", "Every Friday", "Every Saturday", "Every Sunday"};
     return kChoices;
 }
 
@@ -31,12 +31,14 @@ std::string DateTagOf(const ItemForm& f) {
         std::snprintf(buf, sizeof buf, "%02d-%02d-%d", f.month % 100, f.day % 100, f.year % 10000);
         return buf;
     }
-    return "EVERY" + ansi::upper(RecurrenceChoices()[static_cast<std::size_t>(f.recurrence)].substr(6, 3));
+    return "EVERY" +
+           ansi::upper(RecurrenceChoices()[static_cast<std::size_t>(f.recurrence)].substr(6, 3));
 }
 
 std::string TimeOf(const ItemForm& f) {
     char buf[24];
-    std::snprintf(buf, sizeof buf, "%d:%02d:00 %s", f.hour % 100, f.minute % 100, f.pm ? "PM" : "AM");
+    std::snprintf(buf, sizeof buf, "%d:%02d:00 %s", f.hour % 100, f.minute % 100,
+                  f.pm ? "PM" : "AM");
     return buf;
 }
 
@@ -74,7 +76,8 @@ int FoldDay(int month, int day, int year) {
     return 1;
 }
 
-ItemForm FormOfItem(const ScheduleItem& item, std::string_view selectedDate, const ItemForm& current) {
+ItemForm FormOfItem(const ScheduleItem& item, std::string_view selectedDate,
+                    const ItemForm& current) {
     ItemForm f = current;
     const std::string tag = trim(item.DateTag);
     const bool recurring = tag.size() >= 5 && ansi::upper(tag.substr(0, 5)) == "EVERY";

@@ -36,16 +36,27 @@ void Spinner::setValue(int v) {
     emit valueChanged(value_);
 }
 
-void Spinner::setValueQuietly(int v) { value_ = std::clamp(v, min_, max_); }
+void Spinner::setValueQuietly(int v) {
+    value_ = std::clamp(v, min_, max_);
+}
 
 bool Spinner::handleKey(int key) {
     if (!isEnabled()) return false;
     switch (key) {
-    case Qt::Key_Up: stepUp(); return true;
-    case Qt::Key_Down: stepDown(); return true;
-    case Qt::Key_PageUp: setValue(value_ + 10); return true;
-    case Qt::Key_PageDown: setValue(value_ - 10); return true;
-    default: return false;
+    case Qt::Key_Up:
+        stepUp();
+        return true;
+    case Qt::Key_Down:
+        stepDown();
+        return true;
+    case Qt::Key_PageUp:
+        setValue(value_ + 10);
+        return true;
+    case Qt::Key_PageDown:
+        setValue(value_ - 10);
+        return true;
+    default:
+        return false;
     }
 }
 

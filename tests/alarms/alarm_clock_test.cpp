@@ -16,7 +16,7 @@ namespace {
 const std::string kToday = "12-21-2026";
 
 class AlarmClock : public EditorTest {
-protected:
+  protected:
     QList<frmReminder*> reminders() {
         QList<frmReminder*> out;
         for (QWidget* w : shell().windows().openPerRequest())
@@ -112,7 +112,8 @@ TEST_F(AlarmClock, EveryAlarmOnceAcrossTheOneSecondPhaseAndEachItsOwnWindow) {
     EXPECT_EQ(rec.sound.played, QStringList({"/snd/bell.wav", "/snd/bell.wav", "/snd/bell.wav"}));
     ASSERT_EQ(reminders().size(), 2);
     QStringList shown;
-    for (frmReminder* r : reminders()) shown << r->shownText();
+    for (frmReminder* r : reminders())
+        shown << r->shownText();
     shown.sort();
     EXPECT_EQ(shown, QStringList({"first", "second"}));
 }

@@ -13,23 +13,28 @@ using namespace kd::test;
 
 namespace {
 
-DateTime at(const Date& d, int h, int m, int s = 0) { return {d, h, m, s}; }
+DateTime at(const Date& d, int h, int m, int s = 0) {
+    return {d, h, m, s};
+}
 constexpr Date kMon{2026, 12, 21}, kTue{2026, 12, 22};
 
 std::vector<int> slotsOf(const AlarmTick& t) {
     std::vector<int> out;
-    for (const auto& a : t.alarms) out.push_back(a.slot);
+    for (const auto& a : t.alarms)
+        out.push_back(a.slot);
     return out;
 }
 
 // Counts every file access, so a test can say a tick touched nothing.
 class CountingStorage final : public Storage {
-public:
+  public:
     CountingStorage() : real_(fileSystemStorage()), previous_(setStorage(this)) {}
     ~CountingStorage() override { setStorage(previous_); }
     int calls = 0;
     std::optional<std::uint64_t> size(const fs::path& p) override { return ++calls, real_.size(p); }
-    Status readAll(const fs::path& p, std::string& o) override { return ++calls, real_.readAll(p, o); }
+    Status readAll(const fs::path& p, std::string& o) override {
+        return ++calls, real_.readAll(p, o);
+    }
     Status readAt(const fs::path& p, std::uint64_t off, std::size_t n, std::string& o) override {
         return ++calls, real_.readAt(p, off, n, o);
     }
@@ -44,7 +49,7 @@ public:
     Status makeDirs(const fs::path& p) override { return ++calls, real_.makeDirs(p); }
     std::vector<DirEntry> list(const fs::path& d) override { return ++calls, real_.list(d); }
 
-private:
+  private:
     Storage& real_;
     Storage* previous_;
 };
@@ -56,10 +61,10 @@ TEST(SlotTime, ReadsTheStoredFormAndLenientVariantsButNeverTheEmptySlot) {
         const char* text;
         int hour, minute; // -1: never due
     } cases[] = {
-        {"9:05:00 PM  ", 21, 5}, {"12:00:00 AM ", 0, 0}, {"12:30:00 PM ", 12, 30},
-        {"10:59:00 AM ", 10, 59}, {"09:05:00 AM", 9, 5}, {"9:05 AM", 9, 5},
+        {"9:05:00 PM  ", 21, 5},  {"12:00:00 AM ", 0, 0},  {"12:30:00 PM ", 12, 30},
+        {"10:59:00 AM ", 10, 59}, {"09:05:00 AM", 9, 5},   {"9:05 AM", 9, 5},
         {"9:05:00AM", 9, 5},      {"00:00:00 AM", -1, -1}, {"", -1, -1},
-        {"13:00:00 PM", -1, -1},  {"9:05:00 pm", -1, -1}, {"9:5:00 AM", -1, -1},
+        {"13:00:00 PM", -1, -1},  {"9:05:00 pm", -1, -1},  {"9:5:00 AM", -1, -1},
         {"garbage", -1, -1},
     };
     for (const auto& c : cases) {
@@ -94,10 +99,13 @@ TEST(AlarmTick, EachAlarmOnceInItsMinuteAcrossTheOneSecondPhase) {
     // Started at 9:05:20: forty one-second ticks fall in the alarm's minute.
     std::vector<int> seen;
     for (int s = 20; s < 60; ++s)
-        for (int slot : slotsOf(PlanAlarmClockTick(f.state, at(kMon, 9, 5, s)))) seen.push_back(slot);
+        for (int slot : slotsOf(PlanAlarmClockTick(f.state, at(kMon, 9, 5, s))))
+            seen.push_back(slot);
     EXPECT_EQ(seen, std::vector<int>{1});
-    for (int slot : slotsOf(PlanAlarmClockTick(f.state, at(kMon, 9, 6, 0)))) seen.push_back(slot);
-    for (int slot : slotsOf(PlanAlarmClockTick(f.state, at(kMon, 9, 7, 0)))) seen.push_back(slot);
+    for (int slot : slotsOf(PlanAlarmClockTick(f.state, at(kMon, 9, 6, 0))))
+        seen.push_back(slot);
+    for (int slot : slotsOf(PlanAlarmClockTick(f.state, at(kMon, 9, 7, 0))))
+        seen.push_back(slot);
     EXPECT_EQ(seen, (std::vector<int>{1, 2}));
 }
 
@@ -131,15 +139,19 @@ TEST(AlarmTick, WhatADueSlotDoesByItsMode) {
 TEST(AlarmTick, SlotsBeyondFifteenNeverAlarmAndEveryMessageAlarmOfATickCounts) {
     AlarmFolder f;
     // Twelve pop-ups due at 9:05 (no cap of ten), then items 16 to 20 with alarms.
-    for (int i = 1; i <= 12; ++i) f.add(f.month(), Item(kMonday, "pop " + std::to_string(i), "9:05:00 AM", "MSG"));
-    for (int i = 13; i <= 15; ++i) f.add(f.month(), Item(kMonday, "quiet", "9:05:00 AM", "NONE"));
-    for (int i = 16; i <= 20; ++i) f.add(f.month(), Item(kMonday, "late", "3:00:00 PM", "ALL"));
+    for (int i = 1; i <= 12; ++i)
+        f.add(f.month(), Item(kMonday, "pop " + std::to_string(i), "9:05:00 AM", "MSG"));
+    for (int i = 13; i <= 15; ++i)
+        f.add(f.month(), Item(kMonday, "quiet", "9:05:00 AM", "NONE"));
+    for (int i = 16; i <= 20; ++i)
+        f.add(f.month(), Item(kMonday, "late", "3:00:00 PM", "ALL"));
     BuildAlarmList(f.state);
 
     EXPECT_EQ(PlanAlarmClockTick(f.state, at(kMon, 9, 5)).alarms.size(), 12u);
     int after = 0;
     for (int m = 9 * 60 + 6; m < 24 * 60; ++m)
-        after += static_cast<int>(PlanAlarmClockTick(f.state, at(kMon, m / 60, m % 60)).alarms.size());
+        after +=
+            static_cast<int>(PlanAlarmClockTick(f.state, at(kMon, m / 60, m % 60)).alarms.size());
     EXPECT_EQ(after, 0);
 }
 
@@ -177,7 +189,8 @@ TEST(AlarmTick, MidnightRebuildsTheListBeforeTheSlotsAreChecked) {
     f.dir.clock().set(at(kMon, 23, 58));
     BuildAlarmList(f.state);
 
-    EXPECT_EQ(PlanAlarmClockTick(f.state, at(kMon, 23, 59)).alarms.at(0).reminder.text, "monday late");
+    EXPECT_EQ(PlanAlarmClockTick(f.state, at(kMon, 23, 59)).alarms.at(0).reminder.text,
+              "monday late");
     f.dir.clock().set(at(kTue, 0, 0));
     const AlarmTick t = PlanAlarmClockTick(f.state, at(kTue, 0, 0));
     EXPECT_TRUE(t.rebuilt);

@@ -35,7 +35,9 @@ struct AlarmFolder {
         state.ProgramFolder = dir.path();
         state.AlarmListPath = dir.data() / "today.vqd";
     }
-    fs::path month(const std::string& key = kMonday) const { return MonthFilePath(dir.path(), key); }
+    fs::path month(const std::string& key = kMonday) const {
+        return MonthFilePath(dir.path(), key);
+    }
     fs::path recurring() const { return RecurringFilePath(dir.path()); }
     fs::path list() const { return state.AlarmListPath; }
     void add(const fs::path& file, const ScheduleItem& it) const { (void)AppendItem(file, it); }

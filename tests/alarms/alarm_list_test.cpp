@@ -12,7 +12,8 @@ using namespace kd::test;
 
 TEST(AlarmList, CopiesTodaysItemsThenRecurringOnesWithTheirRecordNumbers) {
     AlarmFolder f;
-    for (int i = 1; i <= 11; ++i) f.add(f.month(), Item("12-20-2026", "other day " + std::to_string(i)));
+    for (int i = 1; i <= 11; ++i)
+        f.add(f.month(), Item("12-20-2026", "other day " + std::to_string(i)));
     const ScheduleItem twelfth = Item(kMonday, "  Call the dentist  ", "10:30:00 AM", "MSG");
     f.add(f.month(), twelfth);
     f.add(f.month(), Item("12-25-2026", "Christmas"));
@@ -30,7 +31,8 @@ TEST(AlarmList, CopiesTodaysItemsThenRecurringOnesWithTheirRecordNumbers) {
     };
     const std::string expected =
         entry(twelfth, padField("Call the dentist      12", 225)) +
-        entry(Item("EVERYDAY", "", "8:00:00 AM", "NONE"), padField("   water the plants      2", 225)) +
+        entry(Item("EVERYDAY", "", "8:00:00 AM", "NONE"),
+              padField("   water the plants      2", 225)) +
         entry(Item("EVERYMON", "", "9:00:00 AM", "SOUND"), padField("team meeting      3", 225));
     EXPECT_EQ(readFile(f.list()), expected);
     EXPECT_EQ(f.state.CurrentMonthFile, f.month());
@@ -63,7 +65,8 @@ TEST(AlarmList, FifteenSlotsFollowTheFirstFifteenRecords) {
     EXPECT_EQ(f.state.AlarmSlots[1], "3:15:00 PM  ");
     EXPECT_EQ(f.state.AlarmSlots[2], "00:00:00 AM"); // item 3 has no alarm but keeps slot 3
     EXPECT_EQ(f.state.AlarmSlots[3], "5:15:00 PM  ");
-    for (int i = 6; i <= 15; ++i) EXPECT_EQ(f.state.AlarmSlots[i - 1], "00:00:00 AM") << i;
+    for (int i = 6; i <= 15; ++i)
+        EXPECT_EQ(f.state.AlarmSlots[i - 1], "00:00:00 AM") << i;
 }
 
 TEST(AlarmList, MissingMonthFileIsCreatedAndAnEmptyDayLeavesNoList) {
@@ -74,7 +77,8 @@ TEST(AlarmList, MissingMonthFileIsCreatedAndAnEmptyDayLeavesNoList) {
     EXPECT_TRUE(fs::exists(f.recurring()));
     EXPECT_EQ(fs::file_size(f.month()), 0u);
     EXPECT_FALSE(fs::exists(f.list()));
-    for (const auto& s : f.state.AlarmSlots) EXPECT_EQ(s, "00:00:00 AM");
+    for (const auto& s : f.state.AlarmSlots)
+        EXPECT_EQ(s, "00:00:00 AM");
 
     f.add(f.recurring(), Item("EVERYDAY", "daily"));
     BuildAlarmList(f.state);
@@ -84,7 +88,8 @@ TEST(AlarmList, MissingMonthFileIsCreatedAndAnEmptyDayLeavesNoList) {
 
 TEST(AlarmList, AnOverlongRescheduledTextStillCarriesItsRecordNumber) {
     AlarmFolder f;
-    for (int i = 1; i <= 6; ++i) f.add(f.month(), Item("12-01-2026", "x"));
+    for (int i = 1; i <= 6; ++i)
+        f.add(f.month(), Item("12-01-2026", "x"));
     const std::string text = "RESCHEDULED -- " + std::string(210, 'a'); // 225 characters
     f.add(f.month(), Item(kMonday, text));
     BuildAlarmList(f.state);

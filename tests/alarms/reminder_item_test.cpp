@@ -22,7 +22,9 @@ struct ThreeItems : AlarmFolder {
         add(month(), Item(kMonday, "third", "9:05:00 AM", "MSG", "Urgent Item"));
         BuildAlarmList(state);
     }
-    ReminderData reminder(int listRecord) const { return ReminderDataOf(ReadItem(list(), listRecord)); }
+    ReminderData reminder(int listRecord) const {
+        return ReminderDataOf(ReadItem(list(), listRecord));
+    }
 };
 
 } // namespace
@@ -56,7 +58,8 @@ TEST(ReminderWrites, OkCompleteDeleteAndRescheduleOnDisk) {
         ThreeItems f;
         int record = 0;
         const std::string text(214, 't');
-        ASSERT_EQ(RewriteForReschedule(f.state, f.reminder(1), text, &record), ReminderResult::Done);
+        ASSERT_EQ(RewriteForReschedule(f.state, f.reminder(1), text, &record),
+                  ReminderResult::Done);
         EXPECT_EQ(record, 1);
         ScheduleItem r = ReadItem(f.month(), 1);
         EXPECT_EQ(r.Description, "RESCHEDULED -- " + std::string(210, 't'));

@@ -17,7 +17,7 @@ namespace {
 const std::string kToday = "12-21-2026";
 
 class Reminder : public EditorTest {
-protected:
+  protected:
     void SetUp() override {
         AppendItem(file, StoredItem(kToday, "first", "9:00:00 AM", "MSG"));
         AppendItem(file, StoredItem(kToday, "second", "9:05:00 AM", "MSG"));
@@ -120,8 +120,8 @@ TEST_F(Reminder, OkCompletesDeletesOrLeavesTheItem) {
 }
 
 TEST_F(Reminder, AStaleKeyFindsItsItemAndAGoneItemIsReported) {
-    frmReminder* third = open(3);  // key 3
-    frmReminder* second = open(2); // key 2
+    frmReminder* third = open(3);        // key 3
+    frmReminder* second = open(2);       // key 2
     DeleteItemRecord(folder(), 1, file); // "first" goes: third is record 2 now
     press(third, "Command1");
     EXPECT_EQ(texts(file), (std::vector<std::string>{"second", "third"}));

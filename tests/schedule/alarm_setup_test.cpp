@@ -8,7 +8,7 @@ using namespace kd;
 using namespace kd::test;
 
 class AlarmSetup : public EditorTest {
-protected:
+  protected:
     frmAlarm* openSetup() {
         newItem(14);
         type("Pick up the parcel");
@@ -97,7 +97,7 @@ TEST_F(AlarmSetup, DoneHandsTheFileAndChoicesToTheEditorAndTheCloseBoxDoesNot) {
     frmAlarm* d = openSetup();
     soundName(d)->setText("/snd/ring.wav");
     click(in<QCheckBox>(d, "chkReminderText")); // sound only
-    d->close();                                  // the close box: nothing handed over
+    d->close();                                 // the close box: nothing handed over
     EXPECT_EQ(ed<QPushButton>("butTest")->toolTip(), "NONE");
     EXPECT_TRUE(editor()->popup());
 
@@ -110,7 +110,9 @@ TEST_F(AlarmSetup, DoneHandsTheFileAndChoicesToTheEditorAndTheCloseBoxDoesNot) {
 
     click("butTest");
     EXPECT_EQ(rec.sound.played, QStringList{"/snd/ring.wav"});
-    click("Command2");
+    click("butAlarmSetUp");
+    click("Command2"); // "Apply/Done" closes the dialog with the editor
+    EXPECT_FALSE(d->isVisible());
     const ScheduleItem r = ReadItem(month("12-21-2026"), 1);
     EXPECT_EQ(r.AlarmMode, "SOUND");
     EXPECT_EQ(r.soundFile(), "/snd/ring.wav");
@@ -120,7 +122,8 @@ TEST_F(AlarmSetup, TheStoredModeFollowsTheTwoChoices) {
     const struct {
         bool sound, popup;
         const char* mode;
-    } cases[] = {{true, true, "ALL"}, {true, false, "SOUND"}, {false, true, "MSG"}, {false, false, "NONE"}};
+    } cases[] = {
+        {true, true, "ALL"}, {true, false, "SOUND"}, {false, true, "MSG"}, {false, false, "NONE"}};
     int n = 0;
     for (const auto& c : cases) {
         frmAlarm* d = openSetup();

@@ -69,9 +69,13 @@ TEST(ItemForm, TheRecordASaveBuilds) {
     const struct {
         bool on, sound, popup;
         const char* mode;
-    } modes[] = {{false, true, true, "NONE"}, {true, true, true, "ALL"},  {true, true, false, "SOUND"},
-                 {true, false, true, "MSG"},  {true, false, false, "NONE"}};
-    for (const auto& m : modes) EXPECT_EQ(AlarmModeOf(m.on, m.sound, m.popup), m.mode);
+    } modes[] = {{false, true, true, "NONE"},
+                 {true, true, true, "ALL"},
+                 {true, true, false, "SOUND"},
+                 {true, false, true, "MSG"},
+                 {true, false, false, "NONE"}};
+    for (const auto& m : modes)
+        EXPECT_EQ(AlarmModeOf(m.on, m.sound, m.popup), m.mode);
 }
 
 TEST(ItemForm, TimeTextAndFoldedDays) {
@@ -113,14 +117,15 @@ TEST(ItemForm, AStoredItemAsTheEditorShowsIt) {
 }
 
 class HeldItemFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (const char* t : {"one", "two", "three"})
             ASSERT_TRUE(AppendItem(month, stored("05-12-1999", t, "9:00:00 AM")));
     }
     int copiesOf(const std::string& text) {
         int n = 0;
-        for (const auto& it : ReadAllItems(month)) n += it.description() == text;
+        for (const auto& it : ReadAllItems(month))
+            n += it.description() == text;
         return n;
     }
     test::TempProgramFolder dir;

@@ -36,7 +36,7 @@ inline ScheduleItem StoredItem(const std::string& tag, const std::string& text,
 
 // A window test with the item editor at hand.
 class EditorTest : public GuiTest {
-protected:
+  protected:
     frmAddToDoItem* editor() { return ItemEditorWindow(shell()); }
     frmAlarm* setup() { return shell().windows().existingAs<frmAlarm>(win::AlarmSetup); }
 
@@ -56,10 +56,12 @@ protected:
     }
     void click(const char* name) { click(ed<QAbstractButton>(name)); }
     void up(const char* spinner, int times = 1) {
-        for (int i = 0; i < times; ++i) click(ed<Spinner>(spinner)->upButton());
+        for (int i = 0; i < times; ++i)
+            click(ed<Spinner>(spinner)->upButton());
     }
     void down(const char* spinner, int times = 1) {
-        for (int i = 0; i < times; ++i) click(ed<Spinner>(spinner)->downButton());
+        for (int i = 0; i < times; ++i)
+            click(ed<Spinner>(spinner)->downButton());
     }
     QString text(const char* name) {
         if (auto* e = editor()->findChild<QLineEdit*>(QLatin1String(name))) return e->text();
@@ -85,7 +87,8 @@ protected:
     fs::path held() const { return folder() / "data" / "temp.vqd"; }
     std::vector<std::string> texts(const fs::path& file) const {
         std::vector<std::string> out;
-        for (const auto& it : ReadAllItems(file)) out.push_back(it.description());
+        for (const auto& it : ReadAllItems(file))
+            out.push_back(it.description());
         return out;
     }
 };

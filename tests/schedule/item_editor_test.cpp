@@ -30,8 +30,8 @@ TEST_F(ItemEditor, ANewItemShowsItsControlsWithTheirCaptionsAndLimits) {
     const struct {
         const char* name;
         int lo, hi;
-    } spinners[] = {{"scrMonth", 1, 12},  {"scrDay", 1, 31},    {"scrYear", 1995, 2099},
-                    {"scrHour", 1, 12},   {"scrMinute", 0, 59}, {"scrAmPm", 0, 1}};
+    } spinners[] = {{"scrMonth", 1, 12}, {"scrDay", 1, 31},    {"scrYear", 1995, 2099},
+                    {"scrHour", 1, 12},  {"scrMinute", 0, 59}, {"scrAmPm", 0, 1}};
     for (const auto& s : spinners) {
         Spinner* sp = ed<Spinner>(s.name);
         EXPECT_EQ(sp->minimum(), s.lo) << s.name;
@@ -50,14 +50,16 @@ TEST_F(ItemEditor, ANewItemShowsItsControlsWithTheirCaptionsAndLimits) {
 
     QStringList recur;
     auto* cmbRecur = ed<QComboBox>("cmbRecur");
-    for (int i = 0; i < cmbRecur->count(); ++i) recur << cmbRecur->itemText(i);
-    EXPECT_EQ(recur, QStringList({"Once", "Every Day", "Every Monday", "Every Tuesday",
-                                  "Every Wednesday", "Every Thursday", "Every Friday",
-                                  "Every Saturday", "Every Sunday"}));
+    for (int i = 0; i < cmbRecur->count(); ++i)
+        recur << cmbRecur->itemText(i);
+    EXPECT_EQ(recur,
+              QStringList({"Once", "Every Day", "Every Monday", "Every Tuesday", "Every Wednesday",
+                           "Every Thursday", "Every Friday", "Every Saturday", "Every Sunday"}));
     EXPECT_EQ(cmbRecur->currentText(), "Once");
     QStringList cats;
     auto* combo1 = ed<QComboBox>("Combo1");
-    for (int i = 0; i < combo1->count(); ++i) cats << combo1->itemText(i);
+    for (int i = 0; i < combo1->count(); ++i)
+        cats << combo1->itemText(i);
     EXPECT_EQ(cats.size(), 20);
     QStringList sorted = cats;
     sorted.sort();
@@ -173,7 +175,8 @@ TEST_F(ItemEditor, TheDescriptionHoldsAtMost214CharactersAndNamesTheTitle) {
 TEST_F(ItemEditor, EditItemTakesTheRecordOutIntoTheScratchFile) {
     const fs::path may = month("05-12-1999");
     AppendItem(may, StoredItem("05-12-1999", "first"));
-    ScheduleItem second = StoredItem("05-12-1999", "Dentist\r\nbring card   ", "10:30:00 PM", "SOUND");
+    ScheduleItem second =
+        StoredItem("05-12-1999", "Dentist\r\nbring card   ", "10:30:00 PM", "SOUND");
     second.Category = "Appointment";
     second.Complete = "1";
     AppendItem(may, second);
@@ -208,7 +211,8 @@ TEST_F(ItemEditor, EditItemTakesTheRecordOutIntoTheScratchFile) {
 TEST_F(ItemEditor, ARecurringItemShowsTheSelectedDateAndItsChoice) {
     AppendItem(recurring(), StoredItem("EVERYWED", "standup", "9:15:00 AM", "NONE"));
     EditItem(shell(), 1, recurring());
-    EXPECT_EQ(text("txtMonth") + "-" + text("txtDay") + "-" + text("txtYear"), QString::fromStdString(kToday));
+    EXPECT_EQ(text("txtMonth") + "-" + text("txtDay") + "-" + text("txtYear"),
+              QString::fromStdString(kToday));
     EXPECT_EQ(text("cmbRecur"), "Every Wednesday");
     EXPECT_FALSE(ed<QLineEdit>("txtMonth")->isEnabled());
     EXPECT_FALSE(ed<Spinner>("scrYear")->isEnabled());
@@ -286,7 +290,8 @@ TEST_F(ItemEditor, SavingBuildsTheRecordFromWhatIsShown) {
 
 TEST_F(ItemEditor, CancelPutsTheTakenOutRecordBackAtTheEndOfItsFile) {
     const fs::path f = month(kToday);
-    for (const char* t : {"a", "b", "c"}) AppendItem(f, StoredItem(kToday, t));
+    for (const char* t : {"a", "b", "c"})
+        AppendItem(f, StoredItem(kToday, t));
     const ScheduleItem b = ReadItem(f, 2);
     EditItem(shell(), 2, f);
     type(" changed"); // edits are dropped by the cancel
@@ -305,7 +310,8 @@ TEST_F(ItemEditor, CancelPutsTheTakenOutRecordBackAtTheEndOfItsFile) {
 
 TEST_F(ItemEditor, AHeldItemGoesBackBeforeAnotherIsTakenOrANewOneStarted) {
     const fs::path f = month(kToday);
-    for (const char* t : {"a", "b", "c"}) AppendItem(f, StoredItem(kToday, t));
+    for (const char* t : {"a", "b", "c"})
+        AppendItem(f, StoredItem(kToday, t));
     EditItem(shell(), 1, f); // holds a
     EditItem(shell(), 1, f); // a goes back to the end, then b is taken
     EXPECT_EQ(texts(f), (std::vector<std::string>{"c", "a"}));
@@ -333,7 +339,8 @@ TEST_F(ItemEditor, AHeldItemGoesBackBeforeAnotherIsTakenOrANewOneStarted) {
 
 TEST_F(ItemEditor, AnItemHeldWhenTheProgramDiedIsPutBackAtTheNextStart) {
     const fs::path f = month(kToday);
-    for (const char* t : {"a", "b", "c"}) AppendItem(f, StoredItem(kToday, t));
+    for (const char* t : {"a", "b", "c"})
+        AppendItem(f, StoredItem(kToday, t));
     EditItem(shell(), 2, f);
     ASSERT_TRUE(fs::exists(held()));
     // The process ends with the editor open: no window runs its closing code.
