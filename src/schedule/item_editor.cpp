@@ -445,7 +445,9 @@ void frmAddToDoItem::closeEditor() {
 bool frmAddToDoItem::doEditItem(int n, const std::filesystem::path& file, QWidget* caller) {
     AppState& st = shell_.state();
     QWidget* parent = caller ? caller : this;
-    if (st.SelectedDate.empty() || n < 1) {
+    // n is checked before a held item goes back: that only appends, so it
+    // cannot make n valid, and a refused call then changes nothing.
+    if (st.SelectedDate.empty() || n < 1 || n > CountItems(file)) {
         services().messages->ok(parent, QStringLiteral("Unable to Access."));
         return false;
     }
@@ -558,8 +560,9 @@ bool frmAddToDoItem::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, e);
     auto* k = static_cast<QKeyEvent*>(e);
     if (watched == cmbRecur_ || watched == Combo1_) {
-        // Only a choice from the list counts: typed characters are dropped.
-        return !k->text().isEmpty() && k->text().at(0).isPrint();
+        // Only a choice from the list counts: typed characters are dropped
+        // (the space bar still opens the list).
+        return !k->text().isEmpty() && k->text().at(0).isPrint() && k->key() != Qt::Key_Space;
     }
     const std::pair<QObject*, Spinner*> pairs[] = {{txtMonth_, scrMonth_},   {txtDay_, scrDay_},
                                                    {txtYear_, scrYear_},     {txtHour_, scrHour_},

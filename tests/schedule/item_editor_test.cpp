@@ -232,6 +232,9 @@ TEST_F(ItemEditor, ARecurringItemShowsTheSelectedDateAndItsChoice) {
 
 TEST_F(ItemEditor, EditItemRefusesWhatItCannotOpen) {
     AppendItem(month(kToday), StoredItem(kToday, "only"));
+    AppendItem(month(kToday), StoredItem(kToday, "held"));
+    EditItem(shell(), 2, month(kToday)); // the editor holds "held"
+    rec.messages.shown.clear();
     const std::string before = test::readFile(month(kToday));
     EditItem(shell(), 0, month(kToday));
     EditItem(shell(), 2, month(kToday)); // beyond the end
@@ -240,7 +243,7 @@ TEST_F(ItemEditor, EditItemRefusesWhatItCannotOpen) {
     EXPECT_EQ(rec.messages.texts(),
               QStringList({"Unable to Access.", "Unable to Access.", "Unable to Access."}));
     EXPECT_EQ(test::readFile(month(kToday)), before);
-    EXPECT_FALSE(fs::exists(held()));
+    EXPECT_EQ(HeldItem(folder())->description(), "held") << "a refused call changes nothing";
 }
 
 TEST_F(ItemEditor, SaveItemChecksCategoryAndDescriptionAndStaysOpen) {
