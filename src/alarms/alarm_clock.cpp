@@ -1,9 +1,22 @@
 #include "alarm_clock.h"
 
+#include "alarm_due.h"
+#include "platform/services.h"
+#include "reminder_window.h"
+#include "shell/shell.h"
 #include "store/dates.h"
 
 namespace kd {
 
-int RunAlarmClockTick(Shell&) { return clock().now().second == 0 ? 60000 : 1000; }
+int RunAlarmClockTick(Shell& shell) {
+    const AlarmTick tick = PlanAlarmClockTick(shell.state(), clock().now());
+    for (const DueAlarm& a : tick.alarms) {
+        // A newer sound replaces one still playing; the window does not wait.
+        if (a.sound && services().sound)
+            services().sound->play(QString::fromStdString(a.soundFile.string()));
+        if (a.message) OpenReminder(shell, a.reminder);
+    }
+    return tick.intervalMs;
+}
 
 } // namespace kd

@@ -20,10 +20,11 @@ struct NewItemRequest {
     int hour24 = 0;   // the hour it starts at, minute 0
     bool show = true; // false: prepare only
 };
-// Prepares the editor for a new item and (normally) shows it.
+// Prepares the editor for a new item and (normally) shows it. An editor that
+// is open is left alone when show is false.
 void PrepareNewItem(Shell& shell, const NewItemRequest& request, QWidget* caller = nullptr);
 
-// Until the editor exists these only remember their last call.
+// Every call is also counted here, for the callers' tests.
 struct EditorCallLog {
     int editCalls = 0;
     int lastRecord = 0;

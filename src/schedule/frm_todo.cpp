@@ -5,7 +5,7 @@
 #include "editor_entry.h"
 #include "frm_hours.h"
 #include "hours_mask.h"
-#include "limited_text_edit.h"
+#include "platform/limited_text_edit.h"
 #include "platform/ansi_qt.h"
 #include "platform/category_list.h"
 #include "platform/services.h"

@@ -1,7 +1,7 @@
 // Building the "Schedule & Tasks" window: menus, tool bars and the body.
 #include "day_list_model.h"
 #include "frm_todo.h"
-#include "limited_text_edit.h"
+#include "platform/limited_text_edit.h"
 #include "platform/launch.h"
 #include "platform/window_services.h"
 #include "schedule_pictures.h"

@@ -30,6 +30,12 @@ struct AppState {
     static constexpr int kAlarmSlotCapacity = 15;
     std::array<std::string, kAlarmSlotCapacity> AlarmSlots{};
     int AlarmSlotCount = 0;
+    // The date key the alarm list was last built for.
+    std::string AlarmListDate;
+    // The alarm clock's memory: once a minute yet, and the last minute whose
+    // alarms it handled (minutes since 1970-01-01, -1 for none).
+    bool AlarmClockMinutePhase = false;
+    long long AlarmClockLastMinute = -1;
 
     std::filesystem::path dataFolder() const { return ProgramFolder / "data"; }
     std::filesystem::path configFolder() const { return ProgramFolder / "config"; }

@@ -3,6 +3,7 @@
 #include "alarms/alarm_list.h"
 #include "option_bar.h"
 #include "platform/launch.h"
+#include "schedule/held_item.h"
 #include "shell.h"
 #include "store/storage.h"
 #include "tools/global_config.h"
@@ -31,6 +32,8 @@ void RunStartup(Shell& shell, frmOptionBar& bar, const std::filesystem::path& cu
     st.DataFileSnapshot = DataFileNames(st.ProgramFolder / "data"); // 6
     bar.applyStoredSettings();                                    // 7
     st.SelectedDate = Shell::TodayKey();                          // 8
+    // An item the editor held when the last run ended goes back into its file.
+    PutBackHeldItem(st.ProgramFolder);
     BuildAlarmList(st);                                           // 9
 
     // 10: the start-up window chosen in the global tools.

@@ -8,6 +8,7 @@ inline const QString OptionBar = QStringLiteral("frmOptionBar");
 inline const QString Splash = QStringLiteral("frmSplash");
 inline const QString Schedule = QStringLiteral("frmToDo");
 inline const QString ItemEditor = QStringLiteral("frmAddToDoItem");
+inline const QString AlarmSetup = QStringLiteral("frmAlarm");
 inline const QString Calendar = QStringLiteral("frmAppointments");
 inline const QString Contacts = QStringLiteral("frmAddressBook");
 inline const QString IndexCard = QStringLiteral("frmIndexCard");

@@ -4,7 +4,7 @@
 #include "schedule/frm_hours.h"
 #include "schedule/frm_todo.h"
 #include "schedule/hours_mask.h"
-#include "schedule/limited_text_edit.h"
+#include "platform/limited_text_edit.h"
 #include "schedule/tasks_notes.h"
 #include "shell/window_names.h"
 #include "shell/windows.h"

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "alarm_due.h"
+#include "reminder_item.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QTimer;
+
+namespace kd {
+
+class LimitedTextEdit;
+class Shell;
+
+// "Kestrelday Schedule Alarm": one due message alarm. The user dismisses it,
+// marks the item complete, deletes it, or reschedules it into the editor.
+class frmReminder : public QWidget {
+    Q_OBJECT
+  public:
+    frmReminder(Shell& shell, ReminderData data, QWidget* parent = nullptr);
+
+    const ReminderData& data() const { return data_; }
+    QString shownText() const;
+
+    // "&Ok" and "Reschedule".
+    void doOk();
+    void doReschedule();
+
+  protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+  private:
+    void deleteBoxChanged();
+    void caretToEnd();
+    void finish();
+    // Reports a failed or impossible write; true when the outcome was Done.
+    bool report(ReminderResult result, const std::string& why);
+
+    Shell& shell_;
+    ReminderData data_;
+    bool closing_ = false;
+    QLabel* band_;
+    QLabel* lblCategory_;
+    LimitedTextEdit* lblReminderText_;
+    QCheckBox* Check2_;
+    QCheckBox* Check1_;
+    QLabel* clockPanel_;
+    QTimer* clockTimer_;
+};
+
+// Opens a reminder for a due alarm, modeless; it is deleted when it closes.
+frmReminder* OpenReminder(Shell& shell, const ReminderData& data);
+
+} // namespace kd

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kd {
+
+class Shell;
+class frmAddToDoItem;
+
+// "Kestrelday -- SETUP ALARM": the sound file and the two alarm choices of
+// the item in the editor. "Done" hands them to the editor; the close box
+// closes without handing anything.
+class frmAlarm : public QWidget {
+    Q_OBJECT
+  public:
+    explicit frmAlarm(Shell& shell, QWidget* parent = nullptr);
+
+    // What the editor's "Setup" puts in: a sound file (empty keeps the box as
+    // it is) and the two choices.
+    void prepare(const QString& soundFile, bool playSound, bool popup);
+    // The activation: the editor's time and date, the default sound file for
+    // an empty box.
+    void refreshFromEditor();
+
+    void doBrowse();
+    void doTest();
+    void doDone();
+
+  protected:
+    bool event(QEvent* e) override;
+
+  private:
+    frmAddToDoItem* editor() const;
+
+    Shell& shell_;
+    QLabel* lblAlarmTime_;
+    QLineEdit* txtDate_;
+    QLineEdit* txtSoundName_;
+    QCheckBox* Check1_;
+    QCheckBox* chkReminderText_;
+};
+
+} // namespace kd

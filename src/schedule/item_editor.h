@@ -1,0 +1,121 @@
+#pragma once
+
+#include "item_form.h"
+
+#include <QWidget>
+
+#include <filesystem>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kd {
+
+class LimitedTextEdit;
+class Shell;
+class Spinner;
+
+// The item editor "Kestrelday -- SCHEDULE ITEM": creates and changes one
+// schedule item. A stored item is taken out of its file while it is edited
+// (held in \data\temp.vqd); applying appends the edited item, cancelling puts
+// the held one back. It never holds two: a new item or another stored item
+// first puts the held one back.
+class frmAddToDoItem : public QWidget {
+    Q_OBJECT
+  public:
+    explicit frmAddToDoItem(Shell& shell, QWidget* parent = nullptr);
+
+    // EditItem: loads stored item n of file and shows the editor. False when
+    // it could not (the user was told).
+    bool doEditItem(int n, const std::filesystem::path& file, QWidget* caller = nullptr);
+    // The new-item values for date and hour; shown unless show is false.
+    bool doPrepareNewItem(const std::string& dateKey, int hour24, bool show,
+                          QWidget* caller = nullptr);
+
+    // "Apply/Continue": validates and appends the item; true when saved.
+    bool SaveItem();
+    // "Apply/Done": SaveItem, and closes when it saved.
+    void doApplyDone();
+    // "&Cancel": puts a held item back and closes.
+    void doCancel();
+    // Shows the weekday of the date, folding a day the month lacks back to 1.
+    void ShowWeekday();
+
+    ItemForm form() const;
+    void setForm(const ItemForm& f);
+    // Whether a taken-out item is held (the scratch file holds a record).
+    bool holdsItem() const;
+
+    // What the alarm set-up dialog reads and hands back.
+    QString alarmTimeText() const;
+    QString dateText() const; // MM-DD-YYYY
+    QString descriptionText() const;
+    QString soundFile() const; // butTest's tool tip: the file, or "NONE"
+    bool playSound() const { return playSound_; }
+    bool popup() const { return popup_; }
+    void setAlarmSetup(const QString& soundFile, bool playSound, bool popup);
+
+    // The refresh every activation runs.
+    void refreshShownValues();
+
+  protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+  private:
+    void build();
+    void showNumbers();
+    void updateAlarmTime(bool minuteChanged = false);
+    void recurrenceChosen();
+    void alarmSwitched();
+    void testSound();
+    void openSetup();
+    void dateChanged();
+    void fillCategories();
+    void selectCategory(const QString& name);
+    // Puts a held item back, telling the user when it could not be.
+    bool putBackHeld(QWidget* messageParent);
+    void showEditor();
+    void hideSetup();
+    void closeEditor();
+
+    Shell& shell_;
+    bool playSound_ = true;
+    bool popup_ = true;
+    bool closing_ = false;
+
+    QLabel* lblTitle_;
+    QLineEdit* txtMonth_;
+    QLineEdit* txtDay_;
+    QLineEdit* txtYear_;
+    Spinner* scrMonth_;
+    Spinner* scrDay_;
+    Spinner* scrYear_;
+    QLabel* weekday_;
+    QLineEdit* txtHour_;
+    QLineEdit* txtMinute_;
+    QLineEdit* txtAmPm_;
+    Spinner* scrHour_;
+    Spinner* scrMinute_;
+    Spinner* scrAmPm_;
+    QLabel* lblAlarmTime_;
+    QComboBox* cmbRecur_;
+    QComboBox* Combo1_;
+    LimitedTextEdit* txtDescription_;
+    QCheckBox* chkAlarmOn_;
+    QPushButton* butAlarmSetUp_;
+    QPushButton* butTest_;
+    QCheckBox* chkComplete_;
+};
+
+// Tells the registry how to make the editor and its set-up dialog.
+void RegisterEditorWindows(Shell& shell);
+// The editor, made on first use.
+frmAddToDoItem* ItemEditorWindow(Shell& shell);
+
+} // namespace kd

@@ -1,0 +1,132 @@
+// The alarm clock as the tool bar's timer runs it, and the road of one item:
+// new item -> month file and alarm list -> alarm -> reminder -> reschedule ->
+// editor -> new date.
+#include "alarms/alarm_clock.h"
+#include "alarms/alarm_list.h"
+#include "alarms/reminder_window.h"
+#include "schedule/editor_fixture.h"
+#include "shell/option_bar.h"
+#include "store/fields.h"
+
+using namespace kd;
+using namespace kd::test;
+
+namespace {
+
+const std::string kToday = "12-21-2026";
+
+class AlarmClock : public EditorTest {
+  protected:
+    QList<frmReminder*> reminders() {
+        QList<frmReminder*> out;
+        for (QWidget* w : shell().windows().openPerRequest())
+            if (auto* r = qobject_cast<frmReminder*>(w)) out.append(r);
+        return out;
+    }
+    // Ticks as the timer would, from the clock's time until the given one;
+    // returns the last interval.
+    int tickUntil(int hour, int minute, int second) {
+        int interval = 1000;
+        for (;;) {
+            interval = RunAlarmClockTick(shell());
+            const DateTime t = clock().now();
+            if (std::tie(t.hour, t.minute, t.second) >= std::tie(hour, minute, second)) break;
+            clock().advanceSeconds(interval / 1000);
+        }
+        return interval;
+    }
+};
+
+} // namespace
+
+TEST_F(AlarmClock, TheRoadOfOneItem) {
+    clock().set({{2026, 12, 21}, 9, 0, 30});
+    const fs::path december = month(kToday);
+
+    // A new item at the current hour: text, category, alarm on, "Apply/Done".
+    newItem(9);
+    up("scrMinute", 5);
+    type("Call the dentist");
+    choose("Combo1", "Appointment");
+    click("chkAlarmOn");
+    click("Command2");
+    EXPECT_FALSE(editor()->isVisible());
+    ASSERT_EQ(CountItems(december), 1);
+    const ScheduleItem saved = ReadItem(december, 1);
+    EXPECT_EQ(saved.Time, "9:05:00 AM  ");
+    EXPECT_EQ(saved.AlarmMode, "ALL  ");
+    EXPECT_EQ(saved.soundFile(), "NONE");
+    EXPECT_EQ(ReadItem(state().AlarmListPath, 1).Description,
+              padField("Call the dentist      1", 225));
+    EXPECT_EQ(state().AlarmSlots[0], "9:05:00 AM  ");
+
+    // The clock from 9:00:30: one-second ticks until 9:01:00, then a minute.
+    EXPECT_EQ(tickUntil(9, 4, 0), 60000);
+    EXPECT_TRUE(rec.sound.played.isEmpty());
+    EXPECT_TRUE(reminders().isEmpty());
+    tickUntil(9, 7, 0);
+    EXPECT_EQ(rec.sound.played,
+              QStringList{QString::fromStdString((folder() / "vqhelp" / "default.wav").string())});
+    ASSERT_EQ(reminders().size(), 1);
+    frmReminder* r = reminders()[0];
+    EXPECT_TRUE(r->isVisible());
+    EXPECT_EQ(r->shownText(), "Call the dentist");
+    EXPECT_EQ(r->data().category, "Appointment");
+
+    // "Reschedule": the record rewritten, then taken out into the editor.
+    QTest::mouseClick(r->findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    processEvents();
+    EXPECT_TRUE(reminders().isEmpty());
+    EXPECT_EQ(CountItems(december), 0);
+    ASSERT_TRUE(HeldItem(folder()).has_value());
+    EXPECT_EQ(HeldItem(folder())->description(), "RESCHEDULED -- Call the dentist");
+    EXPECT_TRUE(HeldItem(folder())->isComplete());
+    EXPECT_TRUE(editor()->isVisible());
+    EXPECT_EQ(text("txtDescription"), "RESCHEDULED -- Call the dentist");
+    EXPECT_EQ(text("lblAlarmTime"), "9:05:00 AM");
+    EXPECT_EQ(state().EditRecordNumber, 0);
+    EXPECT_EQ(CountItems(state().AlarmListPath), 0) << "the held item is in no list";
+
+    // A new date, applied: the item lives in November now.
+    down("scrMonth");
+    click("Command2");
+    const fs::path november = month("11-21-2026");
+    ASSERT_EQ(CountItems(november), 1);
+    const ScheduleItem moved = ReadItem(november, 1);
+    EXPECT_EQ(moved.DateTag, padField("11-21-2026", 25));
+    EXPECT_EQ(moved.description(), "RESCHEDULED -- Call the dentist");
+    EXPECT_TRUE(moved.isComplete());
+    EXPECT_EQ(moved.category(), "Appointment");
+    EXPECT_EQ(CountItems(december), 0);
+    EXPECT_FALSE(fs::exists(held()));
+}
+
+TEST_F(AlarmClock, EveryAlarmOnceAcrossTheOneSecondPhaseAndEachItsOwnWindow) {
+    const fs::path f = month(kToday);
+    AppendItem(f, StoredItem(kToday, "first", "9:00:00 AM", "ALL"));
+    AppendItem(f, StoredItem(kToday, "second", "9:00:00 AM", "ALL"));
+    AppendItem(f, StoredItem(kToday, "sound only", "9:01:00 AM", "SOUND"));
+    BuildAlarmList(state());
+    clock().set({{2026, 12, 21}, 9, 0, 12}); // started inside the alarms' minute
+    tickUntil(9, 3, 0);
+    EXPECT_EQ(rec.sound.played, QStringList({"/snd/bell.wav", "/snd/bell.wav", "/snd/bell.wav"}));
+    ASSERT_EQ(reminders().size(), 2);
+    QStringList shown;
+    for (frmReminder* r : reminders())
+        shown << r->shownText();
+    shown.sort();
+    EXPECT_EQ(shown, QStringList({"first", "second"}));
+}
+
+TEST_F(AlarmClock, TheToolBarTimerTakesTheIntervalOfEachTick) {
+    frmOptionBar bar(shell());
+    clock().set({{2026, 12, 21}, 9, 0, 58});
+    bar.AlarmClockTick();
+    EXPECT_EQ(bar.alarmTimer()->interval(), 1000);
+    clock().set({{2026, 12, 21}, 9, 1, 0});
+    bar.AlarmClockTick();
+    EXPECT_EQ(bar.alarmTimer()->interval(), 60000);
+    clock().set({{2026, 12, 21}, 9, 2, 1});
+    bar.AlarmClockTick();
+    EXPECT_EQ(bar.alarmTimer()->interval(), 60000);
+}

@@ -1,0 +1,228 @@
+// The alarm clock's tick without a window: when a slot falls due, the two
+// timer phases, one handling per minute, the midnight rebuild.
+#include "alarm_fixtures.h"
+#include "alarms/alarm_due.h"
+#include "alarms/alarm_list.h"
+#include "store/fields.h"
+#include "store/storage.h"
+
+#include <gtest/gtest.h>
+
+using namespace kd;
+using namespace kd::test;
+
+namespace {
+
+DateTime at(const Date& d, int h, int m, int s = 0) {
+    return {d, h, m, s};
+}
+constexpr Date kMon{2026, 12, 21}, kTue{2026, 12, 22};
+
+std::vector<int> slotsOf(const AlarmTick& t) {
+    std::vector<int> out;
+    for (const auto& a : t.alarms)
+        out.push_back(a.slot);
+    return out;
+}
+
+// Counts every file access, so a test can say a tick touched nothing.
+class CountingStorage final : public Storage {
+  public:
+    CountingStorage() : real_(fileSystemStorage()), previous_(setStorage(this)) {}
+    ~CountingStorage() override { setStorage(previous_); }
+    int calls = 0;
+    std::optional<std::uint64_t> size(const fs::path& p) override { return ++calls, real_.size(p); }
+    Status readAll(const fs::path& p, std::string& o) override {
+        return ++calls, real_.readAll(p, o);
+    }
+    Status readAt(const fs::path& p, std::uint64_t off, std::size_t n, std::string& o) override {
+        return ++calls, real_.readAt(p, off, n, o);
+    }
+    Status writeAt(const fs::path& p, std::uint64_t off, std::string_view d) override {
+        return ++calls, real_.writeAt(p, off, d);
+    }
+    Status replace(const fs::path& t, std::string_view d, const fs::path& s) override {
+        return ++calls, real_.replace(t, d, s);
+    }
+    Status touch(const fs::path& p) override { return ++calls, real_.touch(p); }
+    Status remove(const fs::path& p) override { return ++calls, real_.remove(p); }
+    Status makeDirs(const fs::path& p) override { return ++calls, real_.makeDirs(p); }
+    std::vector<DirEntry> list(const fs::path& d) override { return ++calls, real_.list(d); }
+
+  private:
+    Storage& real_;
+    Storage* previous_;
+};
+
+} // namespace
+
+TEST(SlotTime, ReadsTheStoredFormAndLenientVariantsButNeverTheEmptySlot) {
+    const struct {
+        const char* text;
+        int hour, minute; // -1: never due
+    } cases[] = {
+        {"9:05:00 PM  ", 21, 5},  {"12:00:00 AM ", 0, 0},  {"12:30:00 PM ", 12, 30},
+        {"10:59:00 AM ", 10, 59}, {"09:05:00 AM", 9, 5},   {"9:05 AM", 9, 5},
+        {"9:05:00AM", 9, 5},      {"00:00:00 AM", -1, -1}, {"", -1, -1},
+        {"13:00:00 PM", -1, -1},  {"9:05:00 pm", -1, -1},  {"9:5:00 AM", -1, -1},
+        {"garbage", -1, -1},
+    };
+    for (const auto& c : cases) {
+        const auto t = SlotTime(c.text);
+        if (c.hour < 0) {
+            EXPECT_FALSE(t.has_value()) << c.text;
+        } else {
+            ASSERT_TRUE(t.has_value()) << c.text;
+            EXPECT_EQ(*t, std::make_pair(c.hour, c.minute)) << c.text;
+        }
+    }
+    EXPECT_TRUE(SlotFallsDue("9:05:00 PM  ", 21, 5));
+    EXPECT_FALSE(SlotFallsDue("9:05:00 PM  ", 9, 5)); // the half of the day counts
+}
+
+TEST(AlarmTick, OneSecondTicksUntilSecondZeroThenOneAMinuteForGood) {
+    AlarmFolder f;
+    BuildAlarmList(f.state);
+    EXPECT_EQ(PlanAlarmClockTick(f.state, at(kMon, 9, 0, 58)).intervalMs, 1000);
+    EXPECT_EQ(PlanAlarmClockTick(f.state, at(kMon, 9, 0, 59)).intervalMs, 1000);
+    EXPECT_EQ(PlanAlarmClockTick(f.state, at(kMon, 9, 1, 0)).intervalMs, 60000);
+    EXPECT_EQ(PlanAlarmClockTick(f.state, at(kMon, 9, 2, 1)).intervalMs, 60000);
+    EXPECT_EQ(PlanAlarmClockTick(f.state, at(kMon, 9, 3, 30)).intervalMs, 60000);
+}
+
+TEST(AlarmTick, EachAlarmOnceInItsMinuteAcrossTheOneSecondPhase) {
+    AlarmFolder f;
+    f.add(f.month(), Item(kMonday, "at five past", "9:05:00 AM", "ALL"));
+    f.add(f.month(), Item(kMonday, "at six past", "9:06:00 AM", "MSG"));
+    BuildAlarmList(f.state);
+
+    // Started at 9:05:20: forty one-second ticks fall in the alarm's minute.
+    std::vector<int> seen;
+    for (int s = 20; s < 60; ++s)
+        for (int slot : slotsOf(PlanAlarmClockTick(f.state, at(kMon, 9, 5, s))))
+            seen.push_back(slot);
+    EXPECT_EQ(seen, std::vector<int>{1});
+    for (int slot : slotsOf(PlanAlarmClockTick(f.state, at(kMon, 9, 6, 0))))
+        seen.push_back(slot);
+    for (int slot : slotsOf(PlanAlarmClockTick(f.state, at(kMon, 9, 7, 0))))
+        seen.push_back(slot);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+}
+
+TEST(AlarmTick, WhatADueSlotDoesByItsMode) {
+    AlarmFolder f;
+    ScheduleItem noFile = Item(kMonday, "no file", "9:05:00 AM", "SOUND");
+    noFile.SoundFile = "";
+    ScheduleItem none = Item(kMonday, "none", "9:05:00 AM", "SOUND");
+    none.SoundFile = "nOnE";
+    f.add(f.month(), noFile);
+    f.add(f.month(), none);
+    f.add(f.month(), Item(kMonday, "both", "9:05:00 AM", "ALL"));
+    f.add(f.month(), Item(kMonday, "window", "9:05:00 AM", "MSG"));
+    f.add(f.month(), Item(kMonday, "odd mode", "9:05:00 AM", "BEEP"));
+    f.add(f.month(), Item(kMonday, "silent", "9:05:00 AM", "NONE"));
+    BuildAlarmList(f.state);
+
+    const AlarmTick t = PlanAlarmClockTick(f.state, at(kMon, 9, 5));
+    ASSERT_EQ(slotsOf(t), (std::vector<int>{1, 2, 3, 4}));
+    const fs::path def = f.dir.path() / "vqhelp" / "default.wav";
+    EXPECT_TRUE(t.alarms[0].sound && !t.alarms[0].message);
+    EXPECT_EQ(t.alarms[0].soundFile, def);
+    EXPECT_EQ(t.alarms[1].soundFile, def);
+    EXPECT_TRUE(t.alarms[2].sound && t.alarms[2].message);
+    EXPECT_EQ(t.alarms[2].soundFile, fs::path("/snd/bell.wav"));
+    EXPECT_EQ(t.alarms[2].reminder.text, "both");
+    EXPECT_EQ(t.alarms[2].reminder.key, "3/" + padField(kMonday, 25));
+    EXPECT_TRUE(!t.alarms[3].sound && t.alarms[3].message);
+}
+
+TEST(AlarmTick, SlotsBeyondFifteenNeverAlarmAndEveryMessageAlarmOfATickCounts) {
+    AlarmFolder f;
+    // Twelve pop-ups due at 9:05 (no cap of ten), then items 16 to 20 with alarms.
+    for (int i = 1; i <= 12; ++i)
+        f.add(f.month(), Item(kMonday, "pop " + std::to_string(i), "9:05:00 AM", "MSG"));
+    for (int i = 13; i <= 15; ++i)
+        f.add(f.month(), Item(kMonday, "quiet", "9:05:00 AM", "NONE"));
+    for (int i = 16; i <= 20; ++i)
+        f.add(f.month(), Item(kMonday, "late", "3:00:00 PM", "ALL"));
+    BuildAlarmList(f.state);
+
+    EXPECT_EQ(PlanAlarmClockTick(f.state, at(kMon, 9, 5)).alarms.size(), 12u);
+    int after = 0;
+    for (int m = 9 * 60 + 6; m < 24 * 60; ++m)
+        after +=
+            static_cast<int>(PlanAlarmClockTick(f.state, at(kMon, m / 60, m % 60)).alarms.size());
+    EXPECT_EQ(after, 0);
+}
+
+TEST(AlarmTick, ADueSlotWhoseRecordIsNotTodaysIsSkipped) {
+    AlarmFolder f;
+    f.add(f.month(), Item(kMonday, "today", "9:05:00 AM"));
+    BuildAlarmList(f.state);
+    // The list on disk says another day (as after a failed rebuild).
+    writeFile(f.list(), Item("12-20-2026", "yesterday      1").encode());
+    EXPECT_TRUE(PlanAlarmClockTick(f.state, at(kMon, 9, 5)).alarms.empty());
+    // A recurring tag passes whatever its weekday: the list holds only today's.
+    writeFile(f.list(), Item("EVERYTHU", "any recurring      1").encode());
+    f.state.AlarmSlots[0] = "9:06:00 AM";
+    EXPECT_EQ(PlanAlarmClockTick(f.state, at(kMon, 9, 6)).alarms.size(), 1u);
+}
+
+TEST(AlarmTick, ATickWithNoDueSlotTouchesNoFile) {
+    AlarmFolder f;
+    f.add(f.month(), Item(kMonday, "later", "3:00:00 PM"));
+    BuildAlarmList(f.state);
+    CountingStorage counting;
+    PlanAlarmClockTick(f.state, at(kMon, 9, 5, 10));
+    PlanAlarmClockTick(f.state, at(kMon, 9, 6, 0));
+    EXPECT_EQ(counting.calls, 0);
+    PlanAlarmClockTick(f.state, at(kMon, 15, 0, 0));
+    EXPECT_EQ(counting.calls, 1) << "a due slot costs one read of the list";
+}
+
+TEST(AlarmTick, MidnightRebuildsTheListBeforeTheSlotsAreChecked) {
+    AlarmFolder f;
+    f.add(f.month(), Item(kMonday, "monday late", "11:59:00 PM", "MSG"));
+    f.add(f.month(), Item(kTuesday, "tuesday first thing", "12:00:00 AM", "MSG"));
+    f.add(f.recurring(), Item("EVERYMON", "monday midnight", "12:00:00 AM", "MSG"));
+    f.add(f.recurring(), Item("EVERYTUE", "tuesday midnight", "12:00:00 AM", "MSG"));
+    f.dir.clock().set(at(kMon, 23, 58));
+    BuildAlarmList(f.state);
+
+    EXPECT_EQ(PlanAlarmClockTick(f.state, at(kMon, 23, 59)).alarms.at(0).reminder.text,
+              "monday late");
+    f.dir.clock().set(at(kTue, 0, 0));
+    const AlarmTick t = PlanAlarmClockTick(f.state, at(kTue, 0, 0));
+    EXPECT_TRUE(t.rebuilt);
+    EXPECT_EQ(f.state.AlarmListDate, kTuesday);
+    ASSERT_EQ(t.alarms.size(), 2u);
+    EXPECT_EQ(t.alarms[0].reminder.text, "tuesday first thing");
+    EXPECT_EQ(t.alarms[1].reminder.text, "tuesday midnight");
+}
+
+TEST(AlarmTick, ALateTimerCatchesUpTheMinuteItSteppedOver) {
+    AlarmFolder f;
+    f.add(f.month(), Item(kMonday, "five past", "9:05:00 AM", "SOUND"));
+    BuildAlarmList(f.state);
+    PlanAlarmClockTick(f.state, at(kMon, 9, 4, 0));
+    // The next tick came at 9:06:00.5 instead of 9:05:00.
+    const AlarmTick t = PlanAlarmClockTick(f.state, at(kMon, 9, 6, 0));
+    EXPECT_EQ(slotsOf(t), std::vector<int>{1});
+    EXPECT_TRUE(PlanAlarmClockTick(f.state, at(kMon, 9, 7, 0)).alarms.empty());
+    // A much longer sleep does not replay old alarms.
+    PlanAlarmClockTick(f.state, at(kMon, 8, 0, 0)); // clock set back: starts afresh
+    EXPECT_TRUE(PlanAlarmClockTick(f.state, at(kMon, 9, 30, 0)).alarms.empty());
+}
+
+TEST(AlarmTick, ATickAfterSleepingOverMidnightRebuildsForTheNewDay) {
+    AlarmFolder f;
+    f.add(f.month(), Item(kTuesday, "tuesday at eight", "8:00:00 AM", "MSG"));
+    f.dir.clock().set(at(kMon, 22, 0));
+    BuildAlarmList(f.state);
+    PlanAlarmClockTick(f.state, at(kMon, 22, 0));
+    f.dir.clock().set(at(kTue, 8, 0));
+    const AlarmTick t = PlanAlarmClockTick(f.state, at(kTue, 8, 0));
+    EXPECT_TRUE(t.rebuilt);
+    ASSERT_EQ(t.alarms.size(), 1u);
+    EXPECT_EQ(t.alarms[0].reminder.text, "tuesday at eight");
+}
