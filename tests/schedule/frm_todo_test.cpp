@@ -200,7 +200,8 @@ TEST_F(ScheduleWindow, RefreshReadsEachFileOnce) {
     CountingStorage counting;
     w->RefreshDayView();
     EXPECT_EQ(counting.reads["dsch091998.vqd"], 1);
-    EXPECT_EQ(counting.reads["dschEVERYDAY.vqd"], 1);
+    // Once for the rows and once for today's alarm list, built at the end.
+    EXPECT_EQ(counting.reads["dschEVERYDAY.vqd"], 2);
     EXPECT_EQ(counting.reads["glob.vqc"], 1);
     EXPECT_EQ(counting.reads["dtask091998.vqd"], 1);
     EXPECT_EQ(counting.reads["dnote091998.vqd"], 1);
@@ -446,7 +447,14 @@ TEST_F(ScheduleWindow, ANewItemRequestIsServedOnActivation) {
     clock().set({{2026, 12, 21}, 16, 5, 0});
     state().NewItemRequested = 1;
     state().EditRecordNumber = 3;
-    frmToDo* w = open();
+    // The editor comes up in front of the window.
+    auto* w = qobject_cast<frmToDo*>(shell().windows().show(win::Schedule));
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    test::processEvents();
+    QWidget* editor = shell().windows().existing(win::ItemEditor);
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(state().NewItemRequested, 0);
     EXPECT_EQ(editorCallLog().newCalls, 1);
     EXPECT_EQ(editorCallLog().lastNew.date, kWed);
@@ -580,17 +588,21 @@ TEST_F(ScheduleWindow, DisplayHoursDialogRebuildsTheDay) {
     EXPECT_GE(rowOf(w, "10:00 AM"), 0);
 }
 
-TEST_F(ScheduleWindow, TodaysAlarmListIsRebuiltOnlyForToday) {
+TEST_F(ScheduleWindow, TodaysAlarmListIsRebuiltOnEveryRefresh) {
     const fs::path today = folder() / "data" / "today.vqd";
     writeFile(today, std::string(392, 'x'));
+    const fs::path todays = MonthFilePath(folder(), "12-21-2026");
+    AppendItem(todays, Item("12-21-2026", "4:00:00 PM", "Call home", "Other", "0", "SOUND"));
     frmToDo* w = open(); // showing 09-30-1998
-    EXPECT_TRUE(fs::exists(today));
-    // The alarm list is built last, naming today's month file.
-    EXPECT_EQ(state().CurrentMonthFile, MonthFilePath(folder(), "12-21-2026"));
+    // The alarm list is built last, for today whatever the window shows.
+    EXPECT_EQ(state().CurrentMonthFile, todays);
+    ASSERT_EQ(CountItems(today), 1);
+    EXPECT_EQ(ReadItem(today, 1).dateTag(), "12-21-2026");
     leave(w);
+    AppendItem(todays, Item("12-21-2026", "5:00:00 PM", "Walk", "Other", "0", "SOUND"));
     state().SelectedDate = "12-21-2026";
     comeBack(w);
-    EXPECT_FALSE(fs::exists(today)); // the (still empty) build follows
+    EXPECT_EQ(CountItems(today), 2);
     EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), "Monday, December 21, 2026");
 }
 

@@ -363,6 +363,7 @@ TEST_F(ItemEditor, AnItemHeldWhenTheProgramDiedIsPutBackAtTheNextStart) {
 }
 
 TEST_F(ItemEditor, HelpOpensTheLocalHelpPage) {
+    writeFile(folder() / "vqhelp" / "index.html", "<html></html>");
     newItem();
     click("Command4");
     ASSERT_EQ(rec.launch.opened.size(), 1u);
