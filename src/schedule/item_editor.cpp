@@ -504,6 +504,9 @@ bool frmAddToDoItem::doPrepareNewItem(const std::string& dateKey, int hour24, bo
     hideSetup();
     setForm(f); // the recurrence choice stays as shown
     st.EditRecordNumber = 0;
+    // A new item starts with its description, not with the "Occurs" list,
+    // which ignores typed text.
+    txtDescription_->setFocus();
     if (show) showEditor(caller);
     return true;
 }

@@ -183,8 +183,10 @@ TEST_P(RoadOfOneItem, FromTheToolBarToANewDate) {
     EXPECT_FALSE(in<QPushButton>(editor(), "butAlarmSetUp")->isEnabled());
 
     // Description, category, time 9:05, alarm on, set up, "Apply/Done".
+    // Typing goes to the description first.
+    ASSERT_EQ(QApplication::focusWidget(), in<QPlainTextEdit>(editor(), "txtDescription"));
+    QTest::keyClicks(QApplication::focusWidget(), "Call the dentist");
     spin("scrMinute", 5);
-    QTest::keyClicks(in<QPlainTextEdit>(editor(), "txtDescription"), "Call the dentist");
     auto* category = in<QComboBox>(editor(), "Combo1");
     category->setCurrentIndex(category->findText("Appointment")); // a choice from the list
     EXPECT_EQ(shown(editor(), "lblTitle"), "Call the dentist");
