@@ -11,6 +11,7 @@
 #include "platform/services.h"
 #include "platform/window_services.h"
 #include "shell/shell.h"
+#include "shell/window_registry.h"
 #include "store/dates.h"
 #include "store/fields.h"
 #include "store/schedule_store.h"
@@ -64,6 +65,9 @@ ShowSwitches frmToDo::showSwitches() const {
 bool frmToDo::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate && !leaving_) RefreshDayView();
     if (e->type() == QEvent::WindowDeactivate && !leaving_) SaveOnLeave();
+    // Shown again while in front (the tray menu, the tool bar): follow the new
+    // date or request now, keeping what was typed into the boxes.
+    if (e->type() == ShownWhileActiveEvent() && !leaving_) refreshFromWindow();
     return QMainWindow::event(e);
 }
 
@@ -283,6 +287,13 @@ void frmToDo::openSelectedRow() {
 void frmToDo::EditSelectedItem() {
     const DayRow* row = model_->row(selectedRow());
     if (!row || !NamesStoredItem(*row)) return;
+    // Opening an item takes it out of its file, so while the editor is open
+    // the list's record numbers may name other items: open only the record
+    // the row was built from, else show the files as they are now.
+    if (!rowStillStored(*row)) {
+        refreshFromWindow();
+        return;
+    }
     const std::string key = row->key;
     EditItem(shell_, KeyRecordValue(key), KeyFilePath(shell_.state().ProgramFolder, key), this);
 }

@@ -427,7 +427,8 @@ void frmAddToDoItem::hideSetup() {
     if (QWidget* dlg = shell_.windows().existing(win::AlarmSetup)) dlg->hide();
 }
 
-void frmAddToDoItem::showEditor() {
+void frmAddToDoItem::showEditor(QWidget* caller) {
+    if (!caller || caller->window() != this) caller_ = caller ? caller->window() : nullptr;
     if (isMinimized()) showNormal();
     show();
     raise();
@@ -440,6 +441,11 @@ void frmAddToDoItem::closeEditor() {
     closing_ = true;
     close();
     closing_ = false;
+    // Back to the window the item came from (the day view then lists what was
+    // saved); the window system would otherwise pick any window, or none.
+    if (QWidget* back = caller_.data(); back && back->isVisible() && !back->isMinimized())
+        back->activateWindow();
+    caller_.clear();
 }
 
 bool frmAddToDoItem::doEditItem(int n, const std::filesystem::path& file, QWidget* caller) {
@@ -453,7 +459,7 @@ bool frmAddToDoItem::doEditItem(int n, const std::filesystem::path& file, QWidge
     }
     // The editor holds one item at a time: the one it holds goes home first.
     if (!putBackHeld(parent)) {
-        showEditor();
+        showEditor(caller);
         return false;
     }
     ScheduleItem item;
@@ -466,7 +472,7 @@ bool frmAddToDoItem::doEditItem(int n, const std::filesystem::path& file, QWidge
     hideSetup();
     setForm(FormOfItem(item, st.SelectedDate, form()));
     st.EditRecordNumber = n;
-    showEditor();
+    showEditor(caller);
     return true;
 }
 
@@ -475,7 +481,7 @@ bool frmAddToDoItem::doPrepareNewItem(const std::string& dateKey, int hour24, bo
     // Preparing without showing must not wipe what the open editor holds.
     if (!show && isVisible()) return false;
     if (!putBackHeld(caller)) {
-        showEditor();
+        showEditor(caller);
         return false;
     }
     AppState& st = shell_.state();
@@ -498,7 +504,10 @@ bool frmAddToDoItem::doPrepareNewItem(const std::string& dateKey, int hour24, bo
     hideSetup();
     setForm(f); // the recurrence choice stays as shown
     st.EditRecordNumber = 0;
-    if (show) showEditor();
+    // A new item starts with its description, not with the "Occurs" list,
+    // which ignores typed text.
+    txtDescription_->setFocus();
+    if (show) showEditor(caller);
     return true;
 }
 

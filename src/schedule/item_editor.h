@@ -2,6 +2,7 @@
 
 #include "item_form.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <filesystem>
@@ -80,7 +81,7 @@ class frmAddToDoItem : public QWidget {
     void selectCategory(const QString& name);
     // Puts a held item back, telling the user when it could not be.
     bool putBackHeld(QWidget* messageParent);
-    void showEditor();
+    void showEditor(QWidget* caller);
     void hideSetup();
     void closeEditor();
 
@@ -88,6 +89,8 @@ class frmAddToDoItem : public QWidget {
     bool playSound_ = true;
     bool popup_ = true;
     bool closing_ = false;
+    // The window that opened the editor, activated again when it closes.
+    QPointer<QWidget> caller_;
 
     QLabel* lblTitle_;
     QLineEdit* txtMonth_;

@@ -1,6 +1,13 @@
 #include "window_registry.h"
 
+#include <QApplication>
+
 namespace kd {
+
+QEvent::Type ShownWhileActiveEvent() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
 
 void WindowRegistry::registerSingle(const QString& name, Factory make) { singles_[name] = std::move(make); }
 void WindowRegistry::registerPerRequest(const QString& name, Factory make) {
@@ -29,10 +36,15 @@ QWidget* WindowRegistry::instance(const QString& name) {
 QWidget* WindowRegistry::show(const QString& name) {
     QWidget* w = instance(name);
     if (!w) return nullptr;
+    const bool wasActive = w->isVisible() && QApplication::activeWindow() == w;
     if (w->isMinimized()) w->showNormal();
     w->show();
     w->raise();
     w->activateWindow();
+    if (wasActive) {
+        QEvent shown(ShownWhileActiveEvent());
+        QApplication::sendEvent(w, &shown);
+    }
     return w;
 }
 

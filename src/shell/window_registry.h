@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -10,6 +11,11 @@
 #include <functional>
 
 namespace kd {
+
+// Sent by WindowRegistry::show to a window that was already the active window:
+// it gets no activation then, yet it may have been told something new through
+// the shared values (a new date, a new-item request).
+QEvent::Type ShownWhileActiveEvent();
 
 // Owns the program's windows. A single-instance window is made the first time
 // it is shown and brought up afterwards; a window made per request lives until
@@ -25,7 +31,8 @@ public:
 
     // The instance, made on first call; nullptr for an unknown name.
     QWidget* instance(const QString& name);
-    // Makes if needed, shows, raises and activates.
+    // Makes if needed, shows, raises and activates; a window that was active
+    // already is sent ShownWhileActiveEvent instead of an activation.
     QWidget* show(const QString& name);
     // An instance only when it has been made already.
     QWidget* existing(const QString& name) const;

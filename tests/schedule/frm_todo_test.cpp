@@ -426,6 +426,8 @@ TEST_F(ScheduleWindow, RightClickOpensTheRow) {
     EXPECT_EQ(editorCallLog().editCalls, 2);
 
     // "Edit " on a row that names no item does nothing; on an item it edits.
+    // The editor moved items between the files: the list is rebuilt first.
+    comeBack(w);
     list(w)->selectionModel()->select(w->rowsModel()->index(rowOf(w, "3:00 PM")),
                                       QItemSelectionModel::ClearAndSelect);
     clickTool(w, "Toolbar1(2)");
@@ -435,7 +437,7 @@ TEST_F(ScheduleWindow, RightClickOpensTheRow) {
         QItemSelectionModel::ClearAndSelect);
     clickTool(w, "Toolbar1(2)");
     EXPECT_EQ(editorCallLog().editCalls, 3);
-    EXPECT_EQ(editorCallLog().lastRecord, 5);
+    EXPECT_EQ(editorCallLog().lastRecord, 4); // Budget review went back to the end
     // "New " with an hour row selected takes its hour.
     list(w)->selectionModel()->select(w->rowsModel()->index(rowOf(w, "3:00 PM")),
                                       QItemSelectionModel::ClearAndSelect);

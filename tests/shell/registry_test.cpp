@@ -2,7 +2,9 @@
 #include "shell/window_names.h"
 #include "support/gui_fixture.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,44 @@ TEST_F(Registry, APerRequestWindowIsNewEachTimeAndDeletedWhenClosed) {
     r.clear();
     EXPECT_FALSE(b);
     EXPECT_FALSE(cal);
+}
+
+// Counts the ShownWhileActive notices it is sent.
+class NoticeCounter final : public QWidget {
+public:
+    int notices = 0;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == ShownWhileActiveEvent()) ++notices;
+        return QWidget::event(e);
+    }
+};
+
+TEST_F(Registry, AWindowShownWhileItIsActiveIsToldSoInsteadOfAnActivation) {
+    WindowRegistry& r = shell().windows();
+    NoticeCounter* w = nullptr;
+    r.registerSingle(win::Calendar, [&w] { return w = new NoticeCounter; });
+    QWidget other;
+    r.show(win::Calendar);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_EQ(w->notices, 0) << "the first show activates it";
+
+    r.show(win::Calendar);
+    processEvents();
+    EXPECT_EQ(w->notices, 1);
+
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    r.show(win::Calendar);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_EQ(w->notices, 1) << "brought to the front, it is activated";
+    w->hide();
+    r.show(win::Calendar);
+    processEvents();
+    EXPECT_EQ(w->notices, 1) << "a hidden window is not active";
+    r.clear();
 }
 
 } // namespace

@@ -1,0 +1,420 @@
+// The road of one item through the real program: the tool bar's new-item
+// button, the Schedule & Tasks window, the item editor and its set-up dialog,
+// the month file and the alarm list, the tool bar's alarm clock, the reminder,
+// its reschedule into the editor and the new date.
+#include "alarms/reminder_window.h"
+#include "platform/limited_text_edit.h"
+#include "schedule/day_list_model.h"
+#include "schedule/frm_todo.h"
+#include "schedule/held_item.h"
+#include "schedule/hours_mask.h"
+#include "schedule/item_editor.h"
+#include "schedule/spinner.h"
+#include "schedule/tasks_notes.h"
+#include "shell/option_bar.h"
+#include "shell/startup.h"
+#include "shell/window_names.h"
+#include "shell/windows.h"
+#include "store/fields.h"
+#include "store/schedule_store.h"
+#include "support/gui_fixture.h"
+#include "tools/global_config.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+using namespace kd;
+using kd::test::readFile;
+using kd::test::writeFile;
+
+namespace {
+
+const std::string kToday = "12-21-2026"; // a Monday
+
+// "Show Toolbar upon startup" on, one row of twelve.
+std::string shownToolbarSettings() {
+    std::string s(19 * 2, '\0');
+    const std::int16_t v[] = {600, 900, 690, 4455, 1, 0, 1};
+    for (int i = 0; i < 7; ++i) putLe16(s, (12 + i) * 2, v[i]);
+    return s;
+}
+
+// One run of the program in the test's folder: every real window, the real
+// start-up. The timers are stopped so the test drives the clock itself.
+class Road : public test::GuiTest {
+protected:
+    void start(const DateTime& at) {
+        clock().set(at);
+        WriteHoursMask(folder(), std::string(24, '1'));
+        writeFile(folder() / "config" / "tbar.vqc", shownToolbarSettings());
+        GlobalConfig g; // no start-up window
+        writeFile(folder() / "config" / "gcon.vqc", g.encode());
+        RegisterWindows(shell());
+        bar_ = shell().windows().instanceAs<frmOptionBar>(win::OptionBar);
+        ASSERT_TRUE(bar_);
+        RunStartup(shell(), *bar_, folder());
+        bar_->alarmTimer()->stop();
+        bar_->splashTimer()->stop();
+        ASSERT_TRUE(bar_->isVisible());
+    }
+
+    frmToDo* day() { return shell().windows().existingAs<frmToDo>(win::Schedule); }
+    frmAddToDoItem* editor() {
+        return shell().windows().existingAs<frmAddToDoItem>(win::ItemEditor);
+    }
+    QWidget* setup() { return shell().windows().existing(win::AlarmSetup); }
+
+    template <class T> T* in(QWidget* w, const char* name) {
+        EXPECT_TRUE(w) << "no window for " << name;
+        if (!w) return nullptr;
+        T* c = w->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    void click(QAbstractButton* b) {
+        ASSERT_TRUE(b);
+        if (qobject_cast<QCheckBox*>(b))
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+        else
+            QTest::mouseClick(b, Qt::LeftButton);
+        test::processEvents();
+    }
+    void clickIn(QWidget* w, const char* name) { click(in<QAbstractButton>(w, name)); }
+    void spin(const char* name, int times) {
+        auto* s = in<Spinner>(editor(), name);
+        ASSERT_TRUE(s);
+        for (int i = 0; i < std::abs(times); ++i)
+            click(times > 0 ? s->upButton() : s->downButton());
+    }
+    QString shown(QWidget* w, const char* name) {
+        if (auto* e = w->findChild<QLineEdit*>(QLatin1String(name))) return e->text();
+        if (auto* l = w->findChild<QLabel*>(QLatin1String(name))) return l->text();
+        if (auto* c = w->findChild<QComboBox*>(QLatin1String(name))) return c->currentText();
+        if (auto* p = w->findChild<QPlainTextEdit*>(QLatin1String(name))) return p->toPlainText();
+        ADD_FAILURE() << "no control " << name;
+        return {};
+    }
+    QStringList rows() {
+        QStringList out;
+        for (const DayRow& r : day()->rowsModel()->rows()) out << QString::fromLatin1(r.text);
+        return out;
+    }
+    // The rows from an hour row up to the blank row after it.
+    QStringList hour(const QString& label) {
+        const QStringList all = rows();
+        QStringList out;
+        for (int i = static_cast<int>(all.indexOf(label)) + 1;
+             i > 0 && i < all.size() && !all[i].isEmpty(); ++i)
+            out << all[i];
+        return out;
+    }
+    void activate(QWidget* w) {
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        test::processEvents();
+    }
+    QList<frmReminder*> reminders() {
+        QList<frmReminder*> out;
+        for (QWidget* w : shell().windows().openPerRequest())
+            if (auto* r = qobject_cast<frmReminder*>(w)) out.append(r);
+        return out;
+    }
+    // Timer1's ticks as the timer gives them, up to the given time.
+    void tickUntil(int h, int m, int s) {
+        for (;;) {
+            bar_->AlarmClockTick();
+            test::processEvents();
+            const DateTime t = clock().now();
+            if (std::tie(t.hour, t.minute, t.second) >= std::tie(h, m, s)) return;
+            clock().advanceSeconds(bar_->alarmTimer()->interval() / 1000);
+        }
+    }
+    fs::path month(const std::string& key) const { return MonthFilePath(folder(), key); }
+    fs::path alarmList() const { return folder() / "data" / "today.vqd"; }
+
+    frmOptionBar* bar_ = nullptr;
+};
+
+struct RoadCase {
+    const char* name;
+    DateTime start; // the program starts, and the item is made, at this time
+    bool playSound; // the set-up dialog's "Play Sound"
+    const char* mode;
+};
+
+void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
+
+class RoadOfOneItem : public Road, public ::testing::WithParamInterface<RoadCase> {};
+
+TEST_P(RoadOfOneItem, FromTheToolBarToANewDate) {
+    const RoadCase c = GetParam();
+    start(c.start);
+    const fs::path december = month(kToday);
+    const QString defaultSound =
+        QString::fromStdString((folder() / "vqhelp" / "default.wav").string());
+
+    // The tool bar's "Add a NEW schedule item".
+    QToolButton* newItem = bar_->button(5);
+    EXPECT_EQ(newItem->toolTip(), "Add a NEW schedule item");
+    click(newItem);
+    ASSERT_TRUE(day());
+    ASSERT_TRUE(editor());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor()));
+    test::processEvents();
+    EXPECT_TRUE(day()->isVisible());
+    EXPECT_EQ(state().NewItemRequested, 0);
+    EXPECT_EQ(state().SelectedDate, kToday);
+    EXPECT_EQ(day()->findChild<QLabel*>("Label1")->text(), "Monday, December 21, 2026");
+    EXPECT_EQ(shown(editor(), "txtMonth") + "-" + shown(editor(), "txtDay") + "-" +
+                  shown(editor(), "txtYear"),
+              "12-21-2026");
+    EXPECT_EQ(shown(editor(), "lblAlarmTime"), "9:00:00 AM") << "the current hour, minute 0";
+    EXPECT_EQ(shown(editor(), "Combo1"), "To-Do Item");
+    EXPECT_FALSE(in<QCheckBox>(editor(), "chkAlarmOn")->isChecked());
+    EXPECT_FALSE(in<QPushButton>(editor(), "butAlarmSetUp")->isEnabled());
+
+    // Description, category, time 9:05, alarm on, set up, "Apply/Done".
+    // Typing goes to the description first.
+    ASSERT_EQ(QApplication::focusWidget(), in<QPlainTextEdit>(editor(), "txtDescription"));
+    QTest::keyClicks(QApplication::focusWidget(), "Call the dentist");
+    spin("scrMinute", 5);
+    auto* category = in<QComboBox>(editor(), "Combo1");
+    category->setCurrentIndex(category->findText("Appointment")); // a choice from the list
+    EXPECT_EQ(shown(editor(), "lblTitle"), "Call the dentist");
+    clickIn(editor(), "chkAlarmOn");
+    EXPECT_TRUE(in<QPushButton>(editor(), "butAlarmSetUp")->isEnabled());
+    clickIn(editor(), "butAlarmSetUp");
+    ASSERT_TRUE(setup());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(setup()));
+    test::processEvents();
+    EXPECT_EQ(shown(setup(), "lblAlarmTime"), "9:05:00 AM");
+    EXPECT_EQ(shown(setup(), "txtDate"), "12-21-2026");
+    EXPECT_EQ(shown(setup(), "txtSoundName"), defaultSound);
+    if (!c.playSound) clickIn(setup(), "Check1");
+    clickIn(setup(), "Command4"); // "Done"
+    EXPECT_FALSE(setup()->isVisible());
+    EXPECT_EQ(editor()->soundFile(), defaultSound);
+    clickIn(editor(), "Command2"); // "Apply/Done"
+    EXPECT_FALSE(editor()->isVisible());
+    // Back in the day view, which lists the item under its hour.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(day()));
+    test::processEvents();
+    EXPECT_EQ(hour("9:00 AM"), QStringList{"9:05   (Appointment)   Call the dentist [Alarm On]"});
+
+    // In the month file and today's alarm list.
+    ASSERT_EQ(CountItems(december), 1);
+    const ScheduleItem saved = ReadItem(december, 1);
+    EXPECT_EQ(saved.DateTag, padField(kToday, 25));
+    EXPECT_EQ(saved.Time, "9:05:00 AM  ");
+    EXPECT_EQ(saved.description(), "Call the dentist");
+    EXPECT_EQ(saved.category(), "Appointment");
+    EXPECT_EQ(saved.AlarmMode, padField(c.mode, 5));
+    EXPECT_EQ(saved.soundFile(), defaultSound.toStdString());
+    EXPECT_EQ(saved.Complete, "0");
+    ASSERT_EQ(CountItems(alarmList()), 1);
+    EXPECT_EQ(ReadItem(alarmList(), 1).Description, padField("Call the dentist      1", 225));
+    EXPECT_EQ(state().AlarmSlots[0], "9:05:00 AM  ");
+    EXPECT_FALSE(fs::exists(folder() / "data" / "temp.vqd"));
+
+    // The clock comes to 9:05 and goes on: one sound, one reminder.
+    tickUntil(9, 8, 0);
+    EXPECT_EQ(bar_->alarmTimer()->interval(), 60000);
+    EXPECT_EQ(rec.sound.played, c.playSound ? QStringList{defaultSound} : QStringList{});
+    ASSERT_EQ(reminders().size(), 1);
+    frmReminder* r = reminders()[0];
+    EXPECT_TRUE(r->isVisible());
+    EXPECT_EQ(r->shownText(), "Call the dentist");
+    EXPECT_EQ(in<QLabel>(r, "lblCategory")->text(), "Appointment");
+    EXPECT_EQ(in<QLabel>(r, "lblTime")->text(), "9:05:00 AM  ");
+    EXPECT_EQ(r->data().key, "1/" + padField(kToday, 25));
+
+    // "Reschedule": the editor holds the item, marked and complete.
+    clickIn(r, "Command2");
+    EXPECT_TRUE(reminders().isEmpty());
+    ASSERT_TRUE(editor()->isVisible());
+    EXPECT_EQ(CountItems(december), 0);
+    const std::optional<ScheduleItem> held = HeldItem(folder());
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->description(), "RESCHEDULED -- Call the dentist");
+    EXPECT_TRUE(held->isComplete());
+    EXPECT_EQ(shown(editor(), "txtDescription"), "RESCHEDULED -- Call the dentist");
+    EXPECT_EQ(shown(editor(), "lblAlarmTime"), "9:05:00 AM");
+    EXPECT_EQ(shown(editor(), "Combo1"), "Appointment");
+    EXPECT_TRUE(in<QCheckBox>(editor(), "chkAlarmOn")->isChecked());
+    EXPECT_EQ(CountItems(alarmList()), 0) << "the held item is in no list";
+
+    // A new date, a month back, applied.
+    spin("scrMonth", -1);
+    EXPECT_EQ(shown(editor(), "txtMonth"), "11");
+    clickIn(editor(), "Command2");
+    EXPECT_FALSE(editor()->isVisible());
+    const fs::path november = month("11-21-2026");
+    ASSERT_EQ(CountItems(november), 1);
+    const ScheduleItem moved = ReadItem(november, 1);
+    EXPECT_EQ(moved.DateTag, padField("11-21-2026", 25));
+    EXPECT_EQ(moved.Time, "9:05:00 AM  ");
+    EXPECT_EQ(moved.description(), "RESCHEDULED -- Call the dentist");
+    EXPECT_EQ(moved.category(), "Appointment");
+    // A stored item comes into the editor with both alarm choices on.
+    EXPECT_EQ(moved.AlarmMode, "ALL  ");
+    EXPECT_TRUE(moved.isComplete());
+    EXPECT_EQ(CountItems(december), 0);
+    EXPECT_FALSE(fs::exists(folder() / "data" / "temp.vqd"));
+    EXPECT_FALSE(fs::exists(alarmList()));
+    EXPECT_EQ(state().AlarmSlots[0], "00:00:00 AM");
+
+    // Today's list is empty again; the clock has nothing more to say.
+    activate(day());
+    EXPECT_TRUE(hour("9:00 AM").isEmpty());
+    clock().set({{2026, 12, 21}, 9, 9, 0});
+    tickUntil(9, 10, 0);
+    EXPECT_EQ(rec.sound.played.size(), c.playSound ? 1 : 0);
+    EXPECT_TRUE(reminders().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoadOfOneItem,
+    ::testing::Values(
+        // The one-second ticks end before the item's minute.
+        RoadCase{"StartedBeforeTheMinute", {{2026, 12, 21}, 9, 4, 30}, true, "ALL"},
+        // Every one-second tick of the item's own minute sees its slot.
+        RoadCase{"StartedInsideTheMinute", {{2026, 12, 21}, 9, 5, 10}, false, "MSG"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+QAction* trayItem(frmOptionBar* bar, const char* name) {
+    auto* a = bar->trayMenu()->findChild<QAction*>(QLatin1String(name));
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+}
+
+TEST_F(Road, ARequestWhileTheScheduleWindowIsInFrontIsServedAtOnce) {
+    start({{2026, 12, 21}, 14, 20, 0});
+    trayItem(bar_, "mnuTraySchedule")->trigger();
+    ASSERT_TRUE(day());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(day()));
+    test::processEvents();
+    auto* toDo1 = in<LimitedTextEdit>(day(), "txtToDo(1)");
+    auto* note = in<LimitedTextEdit>(day(), "txtNote");
+    QTest::keyClicks(toDo1, "Buy stamps");
+    QTest::keyClicks(note, "Ring Ann");
+
+    // The tray's new item while the window stays in front: no activation
+    // comes, the editor opens all the same and nothing typed is lost.
+    ASSERT_EQ(QApplication::activeWindow(), day());
+    trayItem(bar_, "mnuTrayNewItem")->trigger();
+    ASSERT_TRUE(editor());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor()));
+    test::processEvents();
+    EXPECT_EQ(state().NewItemRequested, 0);
+    EXPECT_EQ(shown(editor(), "lblAlarmTime"), "2:00:00 PM");
+    EXPECT_EQ(LoadDayTasks(folder(), kToday).entries[0], "Buy stamps");
+    EXPECT_EQ(LoadDayNote(folder(), kToday), "Ring Ann");
+    EXPECT_EQ(toDo1->toPlainText(), "Buy stamps");
+    EXPECT_EQ(note->toPlainText(), "Ring Ann");
+    clickIn(editor(), "Command1"); // "&Cancel": back to the day view
+    ASSERT_TRUE(QTest::qWaitForWindowActive(day()));
+    test::processEvents();
+
+    // Another date comes up in front (as the calendar shows one) ...
+    state().SelectedDate = "12-24-2026";
+    shell().windows().show(win::Schedule);
+    test::processEvents();
+    EXPECT_EQ(day()->findChild<QLabel*>("Label1")->text(), "Thursday, December 24, 2026");
+    EXPECT_EQ(toDo1->toPlainText(), "");
+    QTest::keyClicks(toDo1, "Wrap gifts");
+
+    // ... and the tray's "View Today's Schedule" comes back to today at once.
+    ASSERT_EQ(QApplication::activeWindow(), day());
+    trayItem(bar_, "mnuTraySchedule")->trigger();
+    test::processEvents();
+    EXPECT_EQ(state().SelectedDate, kToday);
+    EXPECT_EQ(day()->findChild<QLabel*>("Label1")->text(), "Monday, December 21, 2026");
+    EXPECT_EQ(toDo1->toPlainText(), "Buy stamps");
+    EXPECT_EQ(LoadDayTasks(folder(), "12-24-2026").entries[0], "Wrap gifts");
+    EXPECT_EQ(LoadDayTasks(folder(), kToday).entries[0], "Buy stamps");
+    EXPECT_EQ(LoadDayNote(folder(), kToday), "Ring Ann");
+}
+
+ScheduleItem item(const std::string& time, const std::string& text) {
+    ScheduleItem it;
+    it.DateTag = kToday;
+    it.Time = time;
+    it.Description = text;
+    it.SoundFile = "NONE";
+    it.Category = "Meeting";
+    it.Complete = "0";
+    it.AlarmMode = "NONE";
+    return it;
+}
+
+// The editor takes the item it opens out of its file, so a day view not yet
+// rebuilt names later items by numbers one too high.
+TEST_F(Road, AStaleRowNeverOpensAnotherItem) {
+    const fs::path december = month(kToday);
+    AppendItem(december, item("9:10:00 AM", "Alpha"));
+    AppendItem(december, item("9:20:00 AM", "Bravo"));
+    AppendItem(december, item("9:30:00 AM", "Charlie"));
+    start({{2026, 12, 21}, 8, 0, 0});
+    trayItem(bar_, "mnuTraySchedule")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(day()));
+    test::processEvents();
+    const QStringList before{"9:10   (Meeting)   Alpha", "9:20   (Meeting)   Bravo",
+                             "9:30   (Meeting)   Charlie"};
+    ASSERT_EQ(hour("9:00 AM"), before);
+
+    auto rightClick = [this](const QString& text) {
+        auto* list = in<QTreeView>(day(), "ListView1");
+        const QModelIndex i = day()->rowsModel()->index(static_cast<int>(rows().indexOf(text)));
+        ASSERT_TRUE(i.isValid()) << text.toStdString();
+        list->scrollTo(i);
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, list->visualRect(i).center());
+        test::processEvents();
+    };
+    rightClick(before[0]);
+    ASSERT_TRUE(editor()->isVisible());
+    EXPECT_EQ(shown(editor(), "txtDescription"), "Alpha");
+    ASSERT_EQ(CountItems(december), 2);
+
+    // The click reaches the list before its activation rebuilds it: the row
+    // says record 2, which is Charlie now.
+    EXPECT_EQ(hour("9:00 AM"), before);
+    rightClick(before[1]);
+    EXPECT_EQ(shown(editor(), "txtDescription"), "Alpha");
+    EXPECT_EQ(HeldItem(folder())->description(), "Alpha");
+    EXPECT_EQ(ReadItem(december, 1).description(), "Bravo");
+    EXPECT_EQ(ReadItem(december, 2).description(), "Charlie");
+    EXPECT_EQ(hour("9:00 AM"), QStringList(before.mid(1))) << "the list shows the files now";
+
+    // Bravo's fresh row opens Bravo; Alpha goes home first.
+    rightClick(before[1]);
+    EXPECT_EQ(shown(editor(), "txtDescription"), "Bravo");
+    EXPECT_EQ(HeldItem(folder())->description(), "Bravo");
+    ASSERT_EQ(CountItems(december), 2);
+    EXPECT_EQ(ReadItem(december, 1).description(), "Charlie");
+    EXPECT_EQ(ReadItem(december, 2).description(), "Alpha");
+
+    // The Edit button checks the same way.
+    auto* list = in<QTreeView>(day(), "ListView1");
+    list->selectionModel()->select(
+        day()->rowsModel()->index(static_cast<int>(rows().indexOf(before[0]))),
+        QItemSelectionModel::ClearAndSelect); // the stale row of Alpha: record 1 is Charlie
+    day()->EditSelectedItem();
+    test::processEvents();
+    EXPECT_EQ(shown(editor(), "txtDescription"), "Bravo");
+    EXPECT_EQ(ReadItem(december, 1).description(), "Charlie");
+}
+
+} // namespace
