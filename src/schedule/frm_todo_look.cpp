@@ -39,6 +39,16 @@ constexpr int kGap = 15; // between the cool bar and the header band
 // The designed window, used while slots 1 and 2 hold 0.
 constexpr int kDesignWidth = 10065;
 constexpr int kDesignHeight = 7005;
+// The least stored size taken as it is; below it the window could not be
+// seen or grabbed.
+constexpr int kLeastWidth = 4000;
+constexpr int kLeastHeight = 3000;
+
+// Slot 1 or 2 as a size: 0 keeps the designed one, and so does a negative
+// value, which no window has.
+int storedSize(int stored, int design, int least) {
+    return stored <= 0 ? design : std::max(stored, least);
+}
 
 constexpr int kWidthPercents[] = {20, 25, 33, 50};
 
@@ -244,9 +254,8 @@ void frmToDo::loadPreferences() {
     const int percent = PercentOfDivisor(settings_.widthDivisor());
     for (std::size_t i = 0; i < widthEntries_.size(); ++i)
         widthEntries_[i]->setChecked(kWidthPercents[i] == percent);
-    const int h = settings_.slot(ScheduleSettings::Height);
-    const int w = settings_.slot(ScheduleSettings::Width);
-    resize(px(w != 0 ? w : kDesignWidth), px(h != 0 ? h : kDesignHeight));
+    resize(px(storedSize(settings_.slot(ScheduleSettings::Width), kDesignWidth, kLeastWidth)),
+           px(storedSize(settings_.slot(ScheduleSettings::Height), kDesignHeight, kLeastHeight)));
     tb3_[1]->setChecked(settings_.showCategories());
     tb3_[2]->setChecked(settings_.showAlarms());
     tb3_[3]->setChecked(settings_.showExactTimes());

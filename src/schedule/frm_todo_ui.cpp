@@ -59,17 +59,18 @@ QToolBar* bandBar(const char* name, const QString& title, bool captions) {
     return t;
 }
 
-// A heading bar over a panel (tb10(0), tb11).
-QLabel* headingBar(const char* name, const QString& text) {
+// The face of a heading bar over a panel (tb10(0), tb11): a soft raised strip.
+const QString kHeadingFace = QStringLiteral(
+    "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7f9fc, stop:1 #d8dfea);"
+    "border: 1px solid #aab4c4; border-radius: 2px;");
+
+QLabel* headingText(const char* name, const QString& text) {
     auto* l = new QLabel(text);
     l->setObjectName(QString::fromLatin1(name));
-    l->setAutoFillBackground(true);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Raised);
     QFont f(QStringLiteral("Arial"), 9);
     f.setBold(true);
     l->setFont(f);
-    l->setContentsMargins(2, 2, 2, 2);
+    l->setContentsMargins(2, 0, 2, 0);
     return l;
 }
 
@@ -349,7 +350,8 @@ void frmToDo::buildBody() {
     toDoFrame_ = new QFrame(client_);
     toDoFrame_->setObjectName(QStringLiteral("ToDoFrame"));
     toDoFrame_->setFrameShape(QFrame::StyledPanel);
-    toDoHeading_ = headingBar("tb10(0)", QStringLiteral("  Today's TO DO List"));
+    toDoHeading_ = headingText("tb10(0)", QStringLiteral("  Today's TO DO List"));
+    toDoHeading_->setStyleSheet(QStringLiteral("QLabel { %1 color: #1e2a3c; }").arg(kHeadingFace));
     toDoHeading_->setParent(toDoFrame_);
     for (int i = 1; i <= 6; ++i) {
         auto* box = new LimitedTextEdit(static_cast<int>(kToDoEntryMax), toDoFrame_);
@@ -375,7 +377,9 @@ void frmToDo::buildBody() {
     // The note area under both.
     noteHeading_ = new QFrame(client_);
     noteHeading_->setObjectName(QStringLiteral("tb11"));
-    noteHeadingText_ = headingBar("picNotes", QStringLiteral("   Notes"));
+    noteHeading_->setStyleSheet(QStringLiteral("QFrame#tb11 { %1 }").arg(kHeadingFace));
+    noteHeadingText_ = headingText("picNotes", QStringLiteral("   Notes"));
+    noteHeadingText_->setStyleSheet(QStringLiteral("QLabel { color: #1e2a3c; background: transparent; }"));
     noteHeadingText_->setParent(noteHeading_);
     note_ = new LimitedTextEdit(static_cast<int>(kNoteMax), client_);
     note_->setObjectName(QStringLiteral("txtNote"));
