@@ -398,3 +398,14 @@ TEST_F(ScheduleFrame, TextSizeAndBoldButtons) {
                   test::SlotBytes({static_cast<std::int16_t>(c.size)}));
     }
 }
+
+TEST_F(ScheduleFrame, TheCalendarButtonSavesTheDayFirst) {
+    writeSettings();
+    frmToDo* w = open();
+    QTest::keyClicks(w->findChild<LimitedTextEdit*>("txtNote"), "Before the calendar");
+    QTest::keyClicks(w->findChild<LimitedTextEdit*>("txtToDo(4)"), "Fourth");
+    clickTool(w, "Toolbar7(1)");
+    EXPECT_EQ(LoadDayNote(folder(), kWed), "Before the calendar");
+    EXPECT_EQ(LoadDayTasks(folder(), kWed).entries[3], "Fourth");
+    EXPECT_TRUE(w->isVisible());
+}
