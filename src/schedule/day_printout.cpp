@@ -1,11 +1,6 @@
 #include "day_printout.h"
 
-#include "store/ansi.h"
-#include "store/fields.h"
-#include "store/record_file.h"
-#include "store/schedule_item.h"
-#include "store/schedule_store.h"
-#include "store/text.h"
+#include "hours_mask.h"
 
 namespace kd {
 
@@ -27,6 +22,10 @@ std::vector<std::string> splitLines(const std::string& text) {
 }
 
 } // namespace
+
+bool PrintsBold(RowKind kind) {
+    return kind != RowKind::Dated && kind != RowKind::Blank;
+}
 
 std::vector<PrintedLine> DayPrintoutLines(const DayPrintout& day) {
     std::vector<PrintedLine> out;
@@ -56,13 +55,13 @@ std::vector<PrintedLine> DayPrintoutLines(const DayPrintout& day) {
     font(24, true, false);
     print(day.caption);
     heading("Schedule", 55, true);
-    for (const PrintRow& row : day.rows) {
-        if (row.kind == PrintRowKind::Blank) {
+    for (const DayRow& row : day.rows) {
+        if (row.kind == RowKind::Blank) {
             font(9, false, true);
             print(std::string(175, ' '));
             state.underline = false;
         } else {
-            font(9, row.printsBold(), false);
+            font(9, PrintsBold(row.kind), false);
             print(row.text);
         }
     }
@@ -81,104 +80,15 @@ std::vector<PrintedLine> DayPrintoutLines(const DayPrintout& day) {
     return out;
 }
 
-namespace dayprint {
-
-std::string HoursMask(const fs::path& programFolder) {
-    const std::string rec =
-        RecordFile(programFolder / "config" / "glob.vqc", ScheduleItem::kSize).read(4);
-    return rec.substr(ScheduleItem::kDateTagAt, 24);
-}
-
-namespace {
-
-bool passes(const ScheduleItem& it, const std::string& criteria) {
-    return criteria == it.category() || (criteria == "INCOMPLETE ITEMS" && it.Complete == "0") ||
-           criteria == "ALL ITEMS";
-}
-
-std::string firstFive(const ScheduleItem& it) {
-    return trimRight(it.Time.substr(0, 5));
-}
-std::string halfOfDay(const ScheduleItem& it) {
-    const std::string t = trimRight(it.Time);
-    return t.size() >= 2 ? t.substr(t.size() - 2) : t;
-}
-
-std::string rowText(const ScheduleItem& it, const std::string& timeText,
-                    const PrintRowSwitches& s) {
-    std::string text;
-    if (s.exactTimes) text += timeText + "  ";
-    if (s.categories) text += "(" + it.category() + ")  ";
-    if (s.exactTimes) text += " ";
-    text += FirstLine(trim(it.Description));
-    if (s.alarms && trimRight(it.AlarmMode) != "NONE") text += " [Alarm On]";
-    return text;
-}
-
-std::string datedTimeText(const ScheduleItem& it) {
-    std::string t = firstFive(it);
-    if (!t.empty() && t.back() == ':') t.back() = ' ';
-    return t;
-}
-
-std::string recurringTimeText(const ScheduleItem& it) {
-    std::string hm = firstFive(it);
-    if (!hm.empty() && hm.back() == ':') hm.pop_back();
-    const std::string tag = trim(it.DateTag);
-    const std::string day = tag.size() >= 3 ? tag.substr(tag.size() - 3) : tag;
-    return hm + " " + halfOfDay(it) + " Every " + day + " ";
-}
-
-} // namespace
-
-std::vector<PrintRow> RowsOfDay(const fs::path& programFolder, const Date& date,
-                                const PrintRowSwitches& switches, const std::string& criteria) {
-    std::vector<PrintRow> rows;
-    rows.push_back({PrintRowKind::Header, "Recurring Items"});
-    const std::string weekday = ansi::upper(WeekdayName(weekdayNumber(date)).substr(0, 3));
-    for (const ScheduleItem& it : ReadAllItems(RecurringFilePath(programFolder))) {
-        const std::string tag = trim(it.DateTag);
-        const bool falls =
-            tag == "EVERYDAY" || (it.DateTag.size() >= 8 && it.DateTag.substr(5, 3) == weekday);
-        if (falls && passes(it, criteria))
-            rows.push_back({PrintRowKind::Recurring, rowText(it, recurringTimeText(it), switches)});
-    }
-    rows.push_back({PrintRowKind::Blank, ""});
-
-    const std::string key = DateKey(date);
-    const std::vector<ScheduleItem> dated = ReadAllItems(MonthFilePath(programFolder, key));
-    const std::string mask = HoursMask(programFolder);
-    for (int k = 1; k <= 24; ++k) {
-        if (static_cast<std::size_t>(k) > mask.size() ||
-            mask[static_cast<std::size_t>(k - 1)] != '1')
-            continue;
-        const int hour = k == 1 || k == 13 ? 12 : (k - 1) % 12;
-        const std::string clock = std::to_string(hour) + ":00";
-        const std::string half = k <= 12 ? "AM" : "PM";
-        if (k == 1)
-            rows.push_back({PrintRowKind::TodaysEvents, "Today's Events"});
-        else
-            rows.push_back({PrintRowKind::Hour, clock + " " + half});
-        for (const ScheduleItem& it : dated) {
-            std::string hourText = it.Time.substr(0, 2);
-            if (!hourText.empty() && hourText.back() == ':') hourText.pop_back();
-            if (trimRight(it.DateTag) == key && hourText + ":00" == clock &&
-                halfOfDay(it) == half && passes(it, criteria))
-                rows.push_back({PrintRowKind::Dated, rowText(it, datedTimeText(it), switches)});
-        }
-        rows.push_back({PrintRowKind::Blank, ""});
-    }
-    return rows;
-}
-
-} // namespace dayprint
-
 DayPrintout MakeDayPrintout(const fs::path& programFolder, const Date& date,
-                            const PrintRowSwitches& switches, const std::string& criteria,
+                            const ShowSwitches& switches, const std::string& criteria,
                             const std::array<std::string, 6>& toDo, const std::string& note) {
     DayPrintout p;
     p.caption = LongDateText(date);
-    p.rows = dayprint::RowsOfDay(programFolder, date, switches, criteria);
+    DayViewOptions o;
+    o.criteria = criteria;
+    o.show = switches;
+    p.rows = LoadDayRows(programFolder, DateKey(date), ReadHoursMask(programFolder), o);
     p.toDo = toDo;
     p.note = note;
     return p;

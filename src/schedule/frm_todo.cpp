@@ -50,10 +50,7 @@ frmToDo::frmToDo(Shell& shell, QWidget* parent) : QMainWindow(parent), shell_(sh
     buildMenus();
     buildToolBars();
     buildBody();
-    applyTextFont();
-    relayout();
-    SyncViewMenuChecks();
-    resize(TwipsToPixels(10065, this), TwipsToPixels(7005, this));
+    loadPreferences();
 }
 
 frmToDo::~frmToDo() = default;
@@ -86,39 +83,15 @@ bool frmToDo::eventFilter(QObject* watched, QEvent* e) {
         else
             openSelectedRow();
     }
-    // Typing into the display choice is ignored; only a choice from its list counts.
-    if (watched == criteria_ && e->type() == QEvent::KeyPress) {
+    // Typing into the display choice or the font list is ignored; only a
+    // choice from the list counts.
+    if ((watched == criteria_ || watched == fonts_) && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         // Space still opens the list.
         if (k->key() != Qt::Key_Space && !k->text().isEmpty() && k->text().at(0).isPrint())
             return true;
     }
     return QMainWindow::eventFilter(watched, e);
-}
-
-void frmToDo::applyTextFont() {
-    QFont f(fontName_, textSize_);
-    list_->setFont(f);
-    note_->setFont(f);
-    for (auto* b : toDo_)
-        b->setFont(f);
-}
-
-void frmToDo::relayout() {
-    const bool showToDo = tb1_[5]->isChecked();
-    const bool showNotes = tb1_[6]->isChecked();
-    auto* row = static_cast<QHBoxLayout*>(list_->parentWidget()->layout());
-    row->removeWidget(list_);
-    row->removeWidget(toDoFrame_);
-    if (toDoOnLeft_) {
-        row->addWidget(toDoFrame_, 1);
-        row->addWidget(list_, widthDivisor_ - 1);
-    } else {
-        row->addWidget(list_, widthDivisor_ - 1);
-        row->addWidget(toDoFrame_, 1);
-    }
-    toDoFrame_->setVisible(showToDo);
-    notesArea_->setVisible(showNotes);
 }
 
 void frmToDo::SyncViewMenuChecks() {
@@ -225,6 +198,7 @@ void frmToDo::SaveDayTasksAndNote() {
 
 void frmToDo::SaveOnLeave() {
     SaveDayTasksAndNote();
+    if (mnuSavePrefs_->isChecked()) savePreferences();
 }
 
 void frmToDo::CloseScheduleWindow() {

@@ -2,6 +2,9 @@
 
 #include "day_rows.h"
 #include "frm_hours.h"
+#include "schedule_layout.h"
+#include "schedule_look.h"
+#include "schedule_settings.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -15,20 +18,24 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QToolBar;
+class QTimer;
 class QToolButton;
 class QTreeView;
 
 namespace kd {
 
+class CoolBar;
 class DayListModel;
 class LimitedTextEdit;
 class Shell;
+class frmScheduleConfig;
 
 // "Schedule & Tasks": one date's schedule beside its To-Do list and note.
 // The list is rebuilt from the files on every activation and after every
-// change made here; the To-Do entries and the note are written back whenever
-// the window is left.
-class frmToDo final : public QMainWindow {
+// change made here; the To-Do entries and the note (and, while the option is
+// ticked, the window's preferences) are written back whenever the window is
+// left.
+class frmToDo final : public QMainWindow, public ScheduleLookTarget {
     Q_OBJECT
   public:
     explicit frmToDo(Shell& shell, QWidget* parent = nullptr);
@@ -46,6 +53,30 @@ class frmToDo final : public QMainWindow {
     void SyncViewMenuChecks();
     void ClearToDoList();
     void OpenDisplayHours();
+    // "   Print Schedule && Tasks": the date as the window shows it.
+    void PrintDay();
+    // "Colors ": the colours and stationery dialog, one at a time.
+    void OpenScheduleConfig();
+    void SetMenuPictures();
+    // The font tool bar's buttons.
+    void ChangeTextSize(TextSizeButton button);
+    // "   Align to left" and "   Align to right" alike.
+    void ChangeAlignment();
+    // "   20% width" .. "   50% width".
+    void ChangePanelWidth(int percent);
+    // The status bar's date and time from the program's clock.
+    void UpdateStatusClock();
+
+    // ScheduleLookTarget, for the colours dialog.
+    NoteLook currentNoteLook() const override;
+    void setDayListPicture(const QPixmap& picture) override;
+    void setScheduleColours(const QColor& background, const QColor& text) override;
+
+    // The window's copy of \config\schcfg.vqc.
+    const ScheduleSettings& settings() const { return settings_; }
+    // What the re-layout is computed from: the window's size and switches.
+    ScheduleLayoutInput layoutInput() const;
+    frmScheduleConfig* configDialog() const;
 
     // The date whose To-Do entries and note the boxes hold ("" before the
     // first refresh).
@@ -58,6 +89,8 @@ class frmToDo final : public QMainWindow {
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
   private:
     void buildMenus();
@@ -65,9 +98,16 @@ class frmToDo final : public QMainWindow {
     void buildBody();
     QAction* toolButton(QToolBar* bar, int index, const QString& caption, const QString& tip,
                         int picture);
+    void buildCoolBar();
     void fillDisplayCriteria();
+    void fillFontList();
+    void showFontName(const QString& name);
     void applyTextFont();
     void relayout();
+    // Creating the window: \config\schcfg.vqc and \config\schcfg2.vqc.
+    void loadPreferences();
+    // The preference half of SaveOnLeave.
+    void savePreferences();
 
     // A refresh asked for from the window itself first writes what was typed.
     void refreshFromWindow();
@@ -85,12 +125,18 @@ class frmToDo final : public QMainWindow {
     std::string loadedDate_;
     bool leaving_ = false;
 
+    QWidget* client_ = nullptr; // everything below the menu bar, placed in twips
+    CoolBar* coolBar_ = nullptr;
+    QFrame* header_ = nullptr; // Label2
     QLabel* label1_ = nullptr;
     QTreeView* list_ = nullptr;
     DayListModel* model_ = nullptr;
     QComboBox* criteria_ = nullptr;
+    QComboBox* fonts_ = nullptr; // cmbFonts
     QFrame* toDoFrame_ = nullptr;
-    QWidget* notesArea_ = nullptr;
+    QLabel* toDoHeading_ = nullptr;     // tb10(0)
+    QFrame* noteHeading_ = nullptr;     // tb11
+    QLabel* noteHeadingText_ = nullptr; // its inner picture
     LimitedTextEdit* note_ = nullptr;
     std::array<LimitedTextEdit*, 6> toDo_{};
     std::array<QToolButton*, 6> done_{};
@@ -98,16 +144,25 @@ class frmToDo final : public QMainWindow {
     std::array<QAction*, 7> tb1_{}; // Toolbar1 buttons 1..6
     QAction* hoursButton_ = nullptr;
     std::array<QAction*, 4> tb3_{};      // Toolbar3 buttons 1..3
+    std::array<QAction*, 4> tb5_{};      // Toolbar5 buttons 1..3
     std::array<QAction*, 4> showMenu_{}; // the Schedule menu's show entries 1..3
     QAction* mnuShowToDo_ = nullptr;
     QAction* mnuShowNotes_ = nullptr;
     QAction* mnuSavePrefs_ = nullptr;
+    QAction* mnuAlignLeft_ = nullptr;
+    QAction* mnuAlignRight_ = nullptr;
+    std::array<QAction*, 4> widthEntries_{}; // 20%, 25%, 33%, 50%
+    QLabel* statusDate_ = nullptr;
+    QLabel* statusTime_ = nullptr;
+    QTimer* statusClock_ = nullptr;
     QPointer<frmHours> hours_;
+    QPointer<frmScheduleConfig> config_;
 
-    int textSize_ = 9;
+    ScheduleSettings settings_;
+    // The look last read from \config\schcfg2.vqc or given by the colours
+    // dialog; written with the font name when that file holds no record.
+    ScheduleLookRecord look_;
     QString fontName_ = QStringLiteral("Arial");
-    int widthDivisor_ = 3;
-    bool toDoOnLeft_ = false;
 };
 
 } // namespace kd

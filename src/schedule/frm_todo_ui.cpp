@@ -1,6 +1,7 @@
 // Building the "Schedule & Tasks" window: menus, tool bars and the body.
 #include "day_list_model.h"
 #include "frm_todo.h"
+#include "platform/cool_bar.h"
 #include "platform/limited_text_edit.h"
 #include "platform/launch.h"
 #include "platform/window_services.h"
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -43,34 +45,33 @@ QAction* menuSwitch(QMenu* m, const char* name, const QString& caption) {
     return a;
 }
 
-QToolBar* band(QMainWindow* w, const char* name, const QString& title) {
-    auto* t = new QToolBar(title, w);
+// A tool bar that sits in a band of the cool bar.
+QToolBar* bandBar(const char* name, const QString& title, bool captions) {
+    auto* t = new QToolBar(title);
     t->setObjectName(QString::fromLatin1(name));
+    t->setAccessibleName(title);
+    t->setMovable(false);
     t->setFloatable(false);
     t->setIconSize(QSize(16, 16));
-    w->addToolBar(Qt::TopToolBarArea, t);
+    t->setToolButtonStyle(captions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    t->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; }"));
+    t->layout()->setContentsMargins(0, 0, 0, 0);
     return t;
 }
 
-// A heading bar over a panel (tb10(0), tb11).
-QLabel* headingBar(const char* name, const QString& text) {
+// The face of a heading bar over a panel (tb10(0), tb11): a soft raised strip.
+const QString kHeadingFace = QStringLiteral(
+    "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7f9fc, stop:1 #d8dfea);"
+    "border: 1px solid #aab4c4; border-radius: 2px;");
+
+QLabel* headingText(const char* name, const QString& text) {
     auto* l = new QLabel(text);
     l->setObjectName(QString::fromLatin1(name));
-    l->setAutoFillBackground(true);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Raised);
     QFont f(QStringLiteral("Arial"), 9);
     f.setBold(true);
     l->setFont(f);
-    l->setContentsMargins(2, 2, 2, 2);
+    l->setContentsMargins(2, 0, 2, 0);
     return l;
-}
-
-void whiteBox(QWidget* w) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::Text, Qt::black);
-    w->setPalette(p);
 }
 
 } // namespace
@@ -108,7 +109,6 @@ void frmToDo::buildMenus() {
         menuItem(options, "mnuCloseSchedule", QStringLiteral("   Close Schedule and Tasks"),
                  [this] { CloseScheduleWindow(); });
     close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    close->setIcon(schedule_pictures::ToolPicture(Tool::Close));
 
     QMenu* sched = bar->addMenu(QStringLiteral("Schedule"));
     sched->setObjectName(QStringLiteral("mnuSchedule"));
@@ -117,16 +117,13 @@ void frmToDo::buildMenus() {
     newMenu->setIcon(schedule_pictures::ToolPicture(Tool::New));
     menuItem(newMenu, "mnuNewItem", QStringLiteral("Add a NEW schedule item"),
              [this] { Command2_Click(); });
-    menuItem(sched, "mnuEdit", QStringLiteral("   Edit selected item"), [this] {
-        EditSelectedItem();
-    })->setIcon(schedule_pictures::ToolPicture(Tool::Edit));
-    menuItem(sched, "mnuDelete", QStringLiteral("   Delete selected item"), [this] {
-        DeleteSelectedItem();
-    })->setIcon(schedule_pictures::ToolPicture(Tool::Delete));
+    menuItem(sched, "mnuEdit", QStringLiteral("   Edit selected item"),
+             [this] { EditSelectedItem(); });
+    menuItem(sched, "mnuDelete", QStringLiteral("   Delete selected item"),
+             [this] { DeleteSelectedItem(); });
     sched->addSeparator();
-    menuItem(sched, "mnuHours", QStringLiteral("   Set up display hours"), [this] {
-        OpenDisplayHours();
-    })->setIcon(schedule_pictures::ToolPicture(Tool::Hours));
+    menuItem(sched, "mnuHours", QStringLiteral("   Set up display hours"),
+             [this] { OpenDisplayHours(); });
     sched->addSeparator();
     showMenu_[1] =
         menuSwitch(sched, "mnuShowCategories", QStringLiteral("   Show Item categories"));
@@ -135,12 +132,31 @@ void frmToDo::buildMenus() {
     showMenu_[3] = menuSwitch(sched, "mnuShowTimes", QStringLiteral("   Show Item exact times"));
     for (int i = 1; i <= 3; ++i)
         connect(showMenu_[i], &QAction::triggered, this, [this, i] { showSwitchFromMenu(i); });
+    sched->addSeparator();
+    menuItem(sched, "mnuPrint", QStringLiteral("   Print Schedule && Tasks"),
+             [this] { PrintDay(); });
 
     QMenu* todo = bar->addMenu(QStringLiteral("To-Do List"));
     todo->setObjectName(QStringLiteral("mnuToDoList"));
     mnuShowToDo_ = menuSwitch(todo, "mnuShowToDo", QStringLiteral("   Show To-Do list"));
     connect(mnuShowToDo_, &QAction::triggered, this,
             [this] { tb1_[5]->setChecked(mnuShowToDo_->isChecked()); });
+    todo->addSeparator();
+    // Both entries flip the panel to the other side, whichever is chosen.
+    mnuAlignLeft_ = menuSwitch(todo, "mnuAlignLeft", QStringLiteral("   Align to left"));
+    mnuAlignRight_ = menuSwitch(todo, "mnuAlignRight", QStringLiteral("   Align to right"));
+    for (QAction* a : {mnuAlignLeft_, mnuAlignRight_})
+        connect(a, &QAction::triggered, this, [this] { ChangeAlignment(); });
+    todo->addSeparator();
+    const int percents[] = {20, 25, 33, 50};
+    const char* widthNames[] = {"mnuWidth20", "mnuWidth25", "mnuWidth33", "mnuWidth50"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const int percent = percents[i];
+        widthEntries_[i] =
+            menuSwitch(todo, widthNames[i], QStringLiteral("   %1% width").arg(percent));
+        connect(widthEntries_[i], &QAction::triggered, this,
+                [this, percent] { ChangePanelWidth(percent); });
+    }
     todo->addSeparator();
     menuItem(todo, "mnuClear", QStringLiteral("   Clear List"), [this] { ClearToDoList(); });
 
@@ -162,8 +178,11 @@ void frmToDo::buildMenus() {
 }
 
 void frmToDo::buildToolBars() {
-    QToolBar* t1 = band(this, "Toolbar1", QStringLiteral("Schedule"));
-    t1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    coolBar_ = new CoolBar;
+    coolBar_->setAccessibleName(QStringLiteral("Tool bars"));
+
+    // First row: the main tool bar, the hours button, colours and close.
+    QToolBar* t1 = bandBar("Toolbar1", QStringLiteral("Schedule"), true);
     tb1_[1] = toolButton(t1, 1, QStringLiteral("New "), QStringLiteral("Add a NEW schedule item"),
                          static_cast<int>(Tool::New));
     auto* newDrop = new QMenu(this);
@@ -187,44 +206,44 @@ void frmToDo::buildToolBars() {
                          static_cast<int>(Tool::Notes));
     for (int i : {5, 6}) {
         tb1_[i]->setCheckable(true);
-        tb1_[i]->setChecked(true);
         connect(tb1_[i], &QAction::toggled, this, [this] {
             relayout();
             SyncViewMenuChecks();
         });
     }
+    coolBar_->addBand(0, t1);
 
-    QToolBar* t2 = band(this, "Toolbar2", QStringLiteral("Hours"));
-    t2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QToolBar* t2 = bandBar("Toolbar2", QStringLiteral("Hours"), true);
     hoursButton_ =
         toolButton(t2, 1, QStringLiteral("Hours "), QStringLiteral("Set up display hours"),
                    static_cast<int>(Tool::Hours));
     connect(hoursButton_, &QAction::triggered, this, [this] { OpenDisplayHours(); });
+    coolBar_->addBand(0, t2);
 
-    QToolBar* t4 = band(this, "Toolbar4", QStringLiteral("Close"));
-    t4->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QToolBar* t4 = bandBar("Toolbar4", QStringLiteral("Colors and close"), true);
+    QAction* colors = toolButton(t4, 1, QStringLiteral("Colors "),
+                                 QStringLiteral("Configure Colors and Stationery settings"),
+                                 static_cast<int>(Tool::Colors));
+    connect(colors, &QAction::triggered, this, [this] { OpenScheduleConfig(); });
     QAction* close = toolButton(t4, 2, QStringLiteral("Close "),
                                 QStringLiteral("Close Schedule and Tasks window"),
                                 static_cast<int>(Tool::Close));
     connect(close, &QAction::triggered, this, [this] { CloseScheduleWindow(); });
+    coolBar_->addBand(0, t4);
 
-    addToolBarBreak(Qt::TopToolBarArea);
-    QToolBar* display = band(this, "bandDisplay", QStringLiteral("Display"));
-    auto* label = new QLabel(QStringLiteral("Display "));
-    display->addWidget(label);
+    // Second row: "Display", the show switches, the text size and "Font Style".
     criteria_ = new QComboBox;
     criteria_->setObjectName(QStringLiteral("cmbDisplayCriteria"));
     criteria_->setToolTip(QStringLiteral("Current view"));
     criteria_->setAccessibleName(QStringLiteral("Display"));
-    criteria_->setMinimumContentsLength(18);
+    criteria_->setMinimumContentsLength(13);
+    criteria_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     criteria_->setMaxVisibleItems(22);
     criteria_->installEventFilter(this);
-    label->setBuddy(criteria_);
-    display->addWidget(criteria_);
     connect(criteria_, &QComboBox::activated, this, [this] { refreshFromWindow(); });
+    coolBar_->addBand(1, criteria_, QStringLiteral("Display"));
 
-    QToolBar* t3 = band(this, "Toolbar3", QStringLiteral("Show"));
-    t3->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    QToolBar* t3 = bandBar("Toolbar3", QStringLiteral("Show"), false);
     tb3_[1] = toolButton(t3, 1, QStringLiteral("Categories"),
                          QStringLiteral("Show/Hide each items category"),
                          static_cast<int>(Tool::Categories));
@@ -236,32 +255,59 @@ void frmToDo::buildToolBars() {
                          static_cast<int>(Tool::Times));
     for (int i = 1; i <= 3; ++i) {
         tb3_[i]->setCheckable(true);
-        tb3_[i]->setChecked(true);
         connect(tb3_[i], &QAction::triggered, this, [this] {
             refreshFromWindow();
             SyncViewMenuChecks();
         });
     }
+    // Before the saved switches apply: categories and alarms hidden, exact
+    // times shown, so that every stored value gives back what was saved.
+    tb3_[3]->setChecked(true);
+    coolBar_->addBand(1, t3);
+
+    QToolBar* t5 = bandBar("Toolbar5", QStringLiteral("Text size"), false);
+    tb5_[1] = toolButton(t5, 1, QStringLiteral("Bigger"), QStringLiteral("Increase font size"),
+                         static_cast<int>(Tool::Bigger));
+    tb5_[2] = toolButton(t5, 2, QStringLiteral("Smaller"), QStringLiteral("Decrease font size"),
+                         static_cast<int>(Tool::Smaller));
+    tb5_[3] = toolButton(t5, 3, QStringLiteral("Bold"), QStringLiteral("Set/Unset text to BOLD"),
+                         static_cast<int>(Tool::Bold));
+    tb5_[3]->setCheckable(true);
+    for (int i = 1; i <= 3; ++i)
+        connect(tb5_[i], &QAction::triggered, this,
+                [this, i] { ChangeTextSize(static_cast<TextSizeButton>(i)); });
+    coolBar_->addBand(1, t5);
+
+    fonts_ = new QComboBox;
+    fonts_->setObjectName(QStringLiteral("cmbFonts"));
+    fonts_->setAccessibleName(QStringLiteral("Font Style"));
+    fonts_->setToolTip(QStringLiteral("Font Style"));
+    fonts_->setEditable(false);
+    fonts_->setMinimumContentsLength(10);
+    fonts_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    fonts_->installEventFilter(this);
+    connect(fonts_, &QComboBox::activated, this, [this] {
+        fontName_ = fonts_->currentText();
+        applyTextFont();
+    });
+    coolBar_->addBand(1, fonts_, QStringLiteral("Font Style"));
 }
 
 void frmToDo::buildBody() {
-    auto* central = new QWidget;
-    central->setObjectName(QStringLiteral("centralBody"));
-    auto* v = new QVBoxLayout(central);
-    v->setContentsMargins(TwipsToPixels(105, this), TwipsToPixels(60, this),
-                          TwipsToPixels(105, this), TwipsToPixels(60, this));
-    v->setSpacing(TwipsToPixels(50, this));
+    client_ = new QWidget;
+    client_->setObjectName(QStringLiteral("centralBody"));
+    coolBar_->setParent(client_);
 
     // The header band: the date caption and the calendar button.
-    auto* header = new QFrame;
-    header->setObjectName(QStringLiteral("Label2"));
-    header->setAutoFillBackground(true);
-    QPalette hp = header->palette();
+    header_ = new QFrame(client_);
+    header_->setObjectName(QStringLiteral("Label2"));
+    header_->setAutoFillBackground(true);
+    QPalette hp = header_->palette();
     hp.setColor(QPalette::Window, palette().color(QPalette::Active, QPalette::Highlight));
     hp.setColor(QPalette::WindowText, palette().color(QPalette::Active, QPalette::HighlightedText));
-    header->setPalette(hp);
-    auto* hl = new QHBoxLayout(header);
-    hl->setContentsMargins(TwipsToPixels(90, this), 2, 2, 2);
+    header_->setPalette(hp);
+    auto* hl = new QHBoxLayout(header_);
+    hl->setContentsMargins(TwipsToPixels(90, this), 0, 2, 0);
     label1_ = new QLabel;
     label1_->setObjectName(QStringLiteral("Label1"));
     QFont lf(QStringLiteral("Arial"));
@@ -272,7 +318,8 @@ void frmToDo::buildBody() {
     hl->addWidget(label1_, 1);
     auto* t7 = new QToolBar;
     t7->setObjectName(QStringLiteral("Toolbar7"));
-    t7->setIconSize(QSize(24, 24));
+    t7->setIconSize(QSize(22, 22));
+    t7->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; }"));
     QAction* cal = toolButton(t7, 1, QStringLiteral("Calendar"),
                               QStringLiteral("Select date from monthly calendar"),
                               static_cast<int>(Tool::Calendar));
@@ -281,16 +328,9 @@ void frmToDo::buildBody() {
         shell_.ViewCalendar();
     });
     hl->addWidget(t7);
-    v->addWidget(header);
 
-    // The day list beside the To-Do panel.
-    auto* middle = new QWidget;
-    middle->setObjectName(QStringLiteral("middle"));
-    auto* ml = new QHBoxLayout(middle);
-    ml->setContentsMargins(0, 0, 0, 0);
-    ml->setSpacing(TwipsToPixels(45, this));
-
-    list_ = new QTreeView;
+    // The day list beside the To-Do panel; the re-layout places them.
+    list_ = new QTreeView(client_);
     list_->setObjectName(QStringLiteral("ListView1"));
     list_->setAccessibleName(QStringLiteral("Day schedule"));
     model_ = new DayListModel(this);
@@ -303,29 +343,23 @@ void frmToDo::buildBody() {
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setTextElideMode(Qt::ElideRight);
     list_->setIconSize(QSize(16, 16));
-    list_->header()->setStretchLastSection(true);
+    list_->header()->setStretchLastSection(false);
     list_->header()->setSectionsClickable(false);
     list_->viewport()->installEventFilter(this);
-    whiteBox(list_);
 
-    toDoFrame_ = new QFrame;
+    toDoFrame_ = new QFrame(client_);
     toDoFrame_->setObjectName(QStringLiteral("ToDoFrame"));
     toDoFrame_->setFrameShape(QFrame::StyledPanel);
-    auto* tl = new QVBoxLayout(toDoFrame_);
-    tl->setContentsMargins(TwipsToPixels(30, this), TwipsToPixels(30, this),
-                           TwipsToPixels(30, this), TwipsToPixels(30, this));
-    tl->setSpacing(TwipsToPixels(30, this));
-    tl->addWidget(headingBar("tb10(0)", QStringLiteral("  Today's TO DO List")));
-    auto* grid = new QGridLayout;
-    grid->setSpacing(TwipsToPixels(30, this));
+    toDoHeading_ = headingText("tb10(0)", QStringLiteral("  Today's TO DO List"));
+    toDoHeading_->setStyleSheet(QStringLiteral("QLabel { %1 color: #1e2a3c; }").arg(kHeadingFace));
+    toDoHeading_->setParent(toDoFrame_);
     for (int i = 1; i <= 6; ++i) {
-        auto* box = new LimitedTextEdit(static_cast<int>(kToDoEntryMax));
+        auto* box = new LimitedTextEdit(static_cast<int>(kToDoEntryMax), toDoFrame_);
         box->setObjectName(QStringLiteral("txtToDo(%1)").arg(i));
         box->setAccessibleName(QStringLiteral("To-Do entry %1").arg(i));
         box->setTabChangesFocus(true);
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        whiteBox(box);
-        auto* mark = new QToolButton;
+        auto* mark = new QToolButton(toDoFrame_);
         mark->setObjectName(QStringLiteral("toDoCheck(%1)").arg(i));
         mark->setAccessibleName(QStringLiteral("Done mark %1").arg(i));
         mark->setToolTip(QStringLiteral("Done"));
@@ -335,38 +369,51 @@ void frmToDo::buildBody() {
         mark->setStyleSheet(
             QStringLiteral("QToolButton { border: none; background: transparent; }"));
         mark->setIcon(schedule_pictures::DoneMark());
-        mark->setIconSize(QSize(20, 20));
+        mark->setIconSize(QSize(18, 18));
         toDo_[i - 1] = box;
         done_[i - 1] = mark;
-        grid->addWidget(box, i - 1, 0);
-        grid->addWidget(mark, i - 1, 1, Qt::AlignTop);
-        grid->setRowStretch(i - 1, 1);
     }
-    tl->addLayout(grid, 1);
-    ml->addWidget(list_);
-    ml->addWidget(toDoFrame_);
-    v->addWidget(middle, 1);
 
     // The note area under both.
-    notesArea_ = new QWidget;
-    notesArea_->setObjectName(QStringLiteral("notesArea"));
-    auto* nl = new QVBoxLayout(notesArea_);
-    nl->setContentsMargins(0, 0, 0, 0);
-    nl->setSpacing(TwipsToPixels(15, this));
-    nl->addWidget(headingBar("tb11", QStringLiteral("   Notes")));
-    note_ = new LimitedTextEdit(static_cast<int>(kNoteMax));
+    noteHeading_ = new QFrame(client_);
+    noteHeading_->setObjectName(QStringLiteral("tb11"));
+    noteHeading_->setStyleSheet(QStringLiteral("QFrame#tb11 { %1 }").arg(kHeadingFace));
+    noteHeadingText_ = headingText("picNotes", QStringLiteral("   Notes"));
+    noteHeadingText_->setStyleSheet(QStringLiteral("QLabel { color: #1e2a3c; background: transparent; }"));
+    noteHeadingText_->setParent(noteHeading_);
+    note_ = new LimitedTextEdit(static_cast<int>(kNoteMax), client_);
     note_->setObjectName(QStringLiteral("txtNote"));
     note_->setAccessibleName(QStringLiteral("Note"));
     note_->setTabChangesFocus(true);
-    note_->setFixedHeight(TwipsToPixels(1140, this));
-    whiteBox(note_);
-    nl->addWidget(note_);
-    v->addWidget(notesArea_);
 
-    setCentralWidget(central);
+    // Designed look until the saved one is read: black on white.
+    SetLookColours(list_, Qt::white, Qt::black);
+    SetLookColours(note_, Qt::white, Qt::black);
+    for (auto* b : toDo_)
+        SetLookColours(b, Qt::white, Qt::black);
+    setCentralWidget(client_);
+
     auto* status = new QStatusBar;
     status->setObjectName(QStringLiteral("StatusBar1"));
+    statusDate_ = new QLabel;
+    statusDate_->setObjectName(QStringLiteral("sbDate"));
+    statusTime_ = new QLabel;
+    statusTime_->setObjectName(QStringLiteral("sbTime"));
+    for (QLabel* l : {statusDate_, statusTime_}) {
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setContentsMargins(6, 0, 6, 0);
+        status->addPermanentWidget(l);
+    }
+    statusDate_->setAccessibleName(QStringLiteral("Date"));
+    statusTime_->setAccessibleName(QStringLiteral("Time"));
     setStatusBar(status);
+    statusClock_ = new QTimer(this);
+    statusClock_->setObjectName(QStringLiteral("tmrStatusClock"));
+    statusClock_->setInterval(1000);
+    connect(statusClock_, &QTimer::timeout, this, [this] { UpdateStatusClock(); });
+    statusClock_->start();
+    UpdateStatusClock();
 }
 
 } // namespace kd

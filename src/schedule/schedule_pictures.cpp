@@ -228,7 +228,104 @@ void paintTool(QPainter& p, Tool t) {
     case Tool::Times:
         clockFace(p, kInk);
         break;
+    case Tool::Colors: {
+        // A painter's palette with four dabs of colour.
+        QPainterPath pal;
+        pal.addEllipse(QRectF(1, 2.5, 14, 11));
+        QPainterPath hole;
+        hole.addEllipse(QRectF(9.5, 8.5, 3, 3));
+        p.setPen(QPen(QColor(120, 84, 40), 0.9));
+        p.setBrush(QColor(222, 184, 135));
+        p.drawPath(pal.subtracted(hole));
+        p.setPen(Qt::NoPen);
+        const QColor dabs[] = {kRed, kAmber, kGreen, kBlue};
+        const QPointF at[] = {{4.5, 6.5}, {7.8, 4.8}, {11.4, 5.4}, {5.2, 10}};
+        for (int i = 0; i < 4; ++i) {
+            p.setBrush(dabs[i]);
+            p.drawEllipse(at[i], 1.6, 1.6);
+        }
+        break;
     }
+    case Tool::Bigger:
+    case Tool::Smaller: {
+        QFont f(QStringLiteral("Arial"));
+        f.setPixelSize(12);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(kInk);
+        p.drawText(QRectF(0, 2, 10, 13), Qt::AlignCenter, QStringLiteral("A"));
+        p.setPen(QPen(t == Tool::Bigger ? kGreen : kRed, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(10.5, 5), QPointF(15, 5));
+        if (t == Tool::Bigger) p.drawLine(QPointF(12.75, 2.75), QPointF(12.75, 7.25));
+        break;
+    }
+    case Tool::Bold: {
+        QFont f(QStringLiteral("Arial"));
+        f.setPixelSize(14);
+        f.setWeight(QFont::Black);
+        p.setFont(f);
+        p.setPen(kInk);
+        p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("B"));
+        break;
+    }
+    }
+}
+
+void printer(QPainter& p) {
+    p.setPen(ink());
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(4.5, 1.5, 7, 5)); // paper going in
+    p.setBrush(QColor(150, 156, 168));
+    p.drawRoundedRect(QRectF(1.5, 5.5, 13, 6), 1.5, 1.5);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(4.5, 9.5, 7, 5)); // the printed page
+    p.setPen(QPen(QColor(130, 140, 160), 0.8));
+    p.drawLine(QPointF(6, 11.5), QPointF(10, 11.5));
+    p.drawLine(QPointF(6, 13), QPointF(9, 13));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGreen);
+    p.drawEllipse(QPointF(12.5, 7.5), 0.8, 0.8);
+}
+
+void eraser(QPainter& p) {
+    p.save();
+    p.translate(8, 8);
+    p.rotate(-35);
+    p.setPen(ink());
+    p.setBrush(QColor(236, 120, 140));
+    p.drawRoundedRect(QRectF(-6.5, -3, 8, 6), 1, 1);
+    p.setBrush(QColor(120, 160, 220));
+    p.drawRoundedRect(QRectF(1.5, -3, 5, 6), 1, 1);
+    p.restore();
+    p.setPen(QPen(QColor(150, 156, 168), 0.9, Qt::DashLine));
+    p.drawLine(QPointF(1, 14.5), QPointF(10, 14.5));
+}
+
+void helpMark(QPainter& p) {
+    p.setPen(QPen(kBlue.darker(120), 0.9));
+    p.setBrush(kBlue);
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(11);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(1.5, 1.5, 13, 13), Qt::AlignCenter, QStringLiteral("?"));
+}
+
+void globe(QPainter& p) {
+    const QRectF g(1.5, 1.5, 13, 13);
+    QRadialGradient grad(QPointF(6, 5.5), 9);
+    grad.setColorAt(0, QColor(130, 195, 255));
+    grad.setColorAt(1, QColor(25, 85, 170));
+    p.setPen(QPen(QColor(15, 55, 120), 0.9));
+    p.setBrush(grad);
+    p.drawEllipse(g);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(225, 240, 255, 210), 0.7));
+    p.drawEllipse(g.adjusted(3.5, 0, -3.5, 0));
+    p.drawLine(QPointF(g.left(), 8), QPointF(g.right(), 8));
+    p.drawLine(QPointF(8, g.top()), QPointF(8, g.bottom()));
 }
 
 } // namespace
@@ -263,6 +360,27 @@ QIcon DoneMark() {
 
 QIcon ToolPicture(Tool t) {
     return painted([t](QPainter& p) { paintTool(p, t); });
+}
+
+QIcon MenuIcon(int index) {
+    switch (index) {
+    case 0:
+        return ToolPicture(Tool::Close);
+    case 1:
+        return ToolPicture(Tool::Edit);
+    case 2:
+        return painted(printer);
+    case 3:
+        return ToolPicture(Tool::Hours);
+    case 4:
+        return painted(eraser);
+    case 5:
+        return painted(helpMark);
+    case 6:
+        return painted(globe);
+    default:
+        return {};
+    }
 }
 
 } // namespace kd::schedule_pictures

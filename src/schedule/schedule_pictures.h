@@ -23,8 +23,17 @@ enum class Tool {
     Calendar,
     Categories,
     Alarms,
-    Times
+    Times,
+    Colors,
+    Bigger,
+    Smaller,
+    Bold
 };
 QIcon ToolPicture(Tool t);
+
+// menuIcon(0) .. menuIcon(6), beside the window's own menu entries: close and
+// delete, edit, print, display hours, clear list, local help, help on the web.
+// Any other index gives a null icon.
+QIcon MenuIcon(int index);
 
 } // namespace kd::schedule_pictures

@@ -59,19 +59,24 @@ void writeDay(const fs::path& folder) {
     AppendItem(every, item("EVERYWED", "10:30:00 PM", "Choir", "Other", "SOUND"));
 }
 
-std::vector<std::string> texts(const std::vector<PrintRow>& rows) {
+std::vector<std::string> texts(const std::vector<DayRow>& rows) {
     std::vector<std::string> out;
-    for (const PrintRow& r : rows)
+    for (const DayRow& r : rows)
         out.push_back(r.text);
     return out;
 }
 
 } // namespace
 
+// The printout takes the day list's rows: the same texts and kinds as the
+// window shows, built from the files once.
 TEST(DayPrintoutRows, RowsOfADayFromTheFilesWithEverySwitch) {
     TempProgramFolder tf;
     writeDay(tf.path());
-    const auto all = dayprint::RowsOfDay(tf.path(), kWednesday, {true, true, true});
+    const auto rowsOf = [&](ShowSwitches show, const std::string& criteria = "ALL ITEMS") {
+        return MakeDayPrintout(tf.path(), kWednesday, show, criteria, {}, "").rows;
+    };
+    const auto all = rowsOf({true, true, true});
     EXPECT_EQ(texts(all), (std::vector<std::string>{
                               "Recurring Items",
                               "7:00 AM Every DAY   (Personal Item)   Stretch",
@@ -88,35 +93,38 @@ TEST(DayPrintoutRows, RowsOfADayFromTheFilesWithEverySwitch) {
                               "3:15   (To-Do Item)   Post letters",
                               "",
                           }));
-    const PrintRowKind kinds[] = {
-        PrintRowKind::Header, PrintRowKind::Recurring,    PrintRowKind::Recurring,
-        PrintRowKind::Blank,  PrintRowKind::TodaysEvents, PrintRowKind::Dated,
-        PrintRowKind::Blank,  PrintRowKind::Hour,         PrintRowKind::Dated,
-        PrintRowKind::Dated,  PrintRowKind::Blank,        PrintRowKind::Hour,
-        PrintRowKind::Dated,  PrintRowKind::Blank};
+    const RowKind kinds[] = {
+        RowKind::Header, RowKind::Recurring,    RowKind::Recurring,
+        RowKind::Blank,  RowKind::TodaysEvents, RowKind::Dated,
+        RowKind::Blank,  RowKind::Hour,         RowKind::Dated,
+        RowKind::Dated,  RowKind::Blank,        RowKind::Hour,
+        RowKind::Dated,  RowKind::Blank};
     for (std::size_t i = 0; i < all.size(); ++i)
         EXPECT_EQ(all[i].kind, kinds[i]) << i;
 
-    const auto plain = dayprint::RowsOfDay(tf.path(), kWednesday, {}, "INCOMPLETE ITEMS");
+    const auto plain = rowsOf({false, false, false}, "INCOMPLETE ITEMS");
     EXPECT_EQ(texts(plain),
               (std::vector<std::string>{"Recurring Items", "Stretch", "Choir", "", "Today's Events",
                                         "Pay day", "", "9:00 AM", "Budget review", "Call Bob", "",
                                         "3:00 PM", ""}));
     // No hours mask: the recurring section alone.
     fs::remove(tf.path() / "config" / "glob.vqc");
-    EXPECT_EQ(texts(dayprint::RowsOfDay(tf.path(), kWednesday, {})),
+    EXPECT_EQ(texts(rowsOf({false, false, false})),
               (std::vector<std::string>{"Recurring Items", "Stretch", "Choir", ""}));
 }
 
 TEST(DayPrintout, EveryLineWithItsFontInOrder) {
     DayPrintout day;
     day.caption = "Wednesday, September 30, 1998";
-    day.rows = {{PrintRowKind::Header, "Recurring Items"},
-                {PrintRowKind::Recurring, "Choir"},
-                {PrintRowKind::Blank, ""},
-                {PrintRowKind::Hour, "9:00 AM"},
-                {PrintRowKind::Dated, "Call Bob"},
-                {PrintRowKind::Blank, ""}};
+    const auto row = [](RowKind kind, const char* text) {
+        DayRow r;
+        r.kind = kind;
+        r.text = text;
+        return r;
+    };
+    day.rows = {row(RowKind::Header, "Recurring Items"), row(RowKind::Recurring, "Choir"),
+                row(RowKind::Blank, ""),                 row(RowKind::Hour, "9:00 AM"),
+                row(RowKind::Dated, "Call Bob"),         row(RowKind::Blank, "")};
     day.toDo = {"Buy milk", "", "two\r\nlines", "", "", "last"};
     day.note = "first\r\nsecond\nthird";
 

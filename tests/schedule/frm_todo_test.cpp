@@ -1,4 +1,5 @@
 #include "items.h"
+#include "schedule_files.h"
 #include "schedule/day_list_model.h"
 #include "schedule/editor_entry.h"
 #include "schedule/frm_hours.h"
@@ -76,6 +77,8 @@ class ScheduleWindow : public test::GuiTest {
         RegisterWindows(shell());
         editorCallLog() = {};
         WriteHoursMask(folder(), kAllHours);
+        writeFile(folder() / "config" / "schcfg.vqc", test::SlotBytes(test::InstalledScheduleSlots()));
+        writeFile(folder() / "config" / "schcfg2.vqc", test::InstalledScheduleLook());
         state().SelectedDate = kWed;
     }
     ~ScheduleWindow() override { delete other_; }

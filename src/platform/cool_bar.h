@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+#include <vector>
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace kd {
+
+// A band container: rows of bands, each band a gripper, an optional caption
+// and one control (a tool bar, a list). The last band of a row takes the
+// room left in it. Its width is set by its window; its height follows its
+// rows.
+class CoolBar final : public QFrame {
+    Q_OBJECT
+public:
+    explicit CoolBar(QWidget* parent = nullptr);
+
+    // Adds a band at the end of row (0 for the first); rows are made as
+    // needed. Returns the band.
+    QWidget* addBand(int row, QWidget* content, const QString& caption = {});
+    int rowCount() const { return static_cast<int>(rows_.size()); }
+    // The bands of row, left to right.
+    const std::vector<QWidget*>& bands(int row) const {
+        return rows_.at(static_cast<std::size_t>(row)).bands;
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    struct Row {
+        QHBoxLayout* layout = nullptr;
+        std::vector<QWidget*> bands;
+    };
+    QVBoxLayout* rowsLayout_ = nullptr;
+    std::vector<Row> rows_;
+};
+
+} // namespace kd
