@@ -91,13 +91,7 @@ void frmToDo::buildMenus() {
     g.caption = QStringLiteral("Kestrelday");
     g.searchArea = 2;
     g.newScheduleItem = [this] { Command2_Click(); };
-    QMenu* global = AddGlobalMenu(bar, shell_, g);
-    // Showing today here while this window is already in front gives no
-    // activation, so follow the new date at once.
-    if (auto* view = global->findChild<QAction*>(QStringLiteral("mnuGlViewSchedule")))
-        connect(view, &QAction::triggered, this, [this] {
-            if (isActiveWindow()) refreshFromWindow();
-        });
+    AddGlobalMenu(bar, shell_, g);
 
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("mnuOptions"));

@@ -2,6 +2,7 @@
 // button, the Schedule & Tasks window, the item editor and its set-up dialog,
 // the month file and the alarm list, the tool bar's alarm clock, the reminder,
 // its reschedule into the editor and the new date.
+#include "schedule/schedule_files.h"
 #include "alarms/reminder_window.h"
 #include "platform/limited_text_edit.h"
 #include "schedule/day_list_model.h"
@@ -55,6 +56,8 @@ protected:
     void start(const DateTime& at) {
         clock().set(at);
         WriteHoursMask(folder(), std::string(24, '1'));
+        writeFile(folder() / "config" / "schcfg.vqc", test::SlotBytes(test::InstalledScheduleSlots()));
+        writeFile(folder() / "config" / "schcfg2.vqc", test::InstalledScheduleLook());
         writeFile(folder() / "config" / "tbar.vqc", shownToolbarSettings());
         GlobalConfig g; // no start-up window
         writeFile(folder() / "config" / "gcon.vqc", g.encode());
