@@ -1,12 +1,12 @@
 #include "items.h"
-#include "schedule_files.h"
+#include "platform/limited_text_edit.h"
 #include "schedule/day_list_model.h"
 #include "schedule/editor_entry.h"
 #include "schedule/frm_hours.h"
 #include "schedule/frm_todo.h"
 #include "schedule/hours_mask.h"
-#include "platform/limited_text_edit.h"
 #include "schedule/tasks_notes.h"
+#include "shell/initial_settings.h"
 #include "shell/window_names.h"
 #include "shell/windows.h"
 #include "store/schedule_store.h"
@@ -77,8 +77,8 @@ class ScheduleWindow : public test::GuiTest {
         RegisterWindows(shell());
         editorCallLog() = {};
         WriteHoursMask(folder(), kAllHours);
-        writeFile(folder() / "config" / "schcfg.vqc", test::SlotBytes(test::InstalledScheduleSlots()));
-        writeFile(folder() / "config" / "schcfg2.vqc", test::InstalledScheduleLook());
+        writeFile(folder() / "config" / "schcfg.vqc", SlotFileBytes(InitialScheduleSlots()));
+        writeFile(folder() / "config" / "schcfg2.vqc", InitialScheduleLook());
         state().SelectedDate = kWed;
     }
     ~ScheduleWindow() override { delete other_; }

@@ -3,7 +3,7 @@
 #include "platform/limited_text_edit.h"
 #include "schedule/frm_todo.h"
 #include "schedule/hours_mask.h"
-#include "schedule_files.h"
+#include "shell/initial_settings.h"
 #include "shell/window_names.h"
 #include "shell/windows.h"
 #include "support/gui_fixture.h"
@@ -28,15 +28,15 @@ protected:
         RegisterWindows(shell());
         WriteHoursMask(folder(), std::string(24, '1'));
         state().SelectedDate = kWed;
-        slots_ = InstalledScheduleSlots();
-        look_ = InstalledScheduleLook();
+        slots_ = InitialScheduleSlots();
+        look_ = InitialScheduleLook();
     }
     ~ScheduleFrame() override { delete other_; }
 
     fs::path settingsFile() const { return folder() / "config" / "schcfg.vqc"; }
     fs::path lookFile() const { return folder() / "config" / "schcfg2.vqc"; }
     void writeSettings() {
-        writeFile(settingsFile(), SlotBytes(slots_));
+        writeFile(settingsFile(), SlotFileBytes(slots_));
         writeFile(lookFile(), look_);
     }
 
