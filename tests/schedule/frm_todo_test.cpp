@@ -11,6 +11,7 @@
 #include "shell/windows.h"
 #include "store/schedule_store.h"
 #include "support/gui_fixture.h"
+#include "support/passthrough_storage.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -40,35 +41,18 @@ const std::string kWed = "09-30-1998";
 const std::string kAllHours(24, '1');
 
 // Counts the reads of each file name.
-class CountingStorage final : public Storage {
+class CountingStorage final : public test::PassThroughStorage {
   public:
-    CountingStorage() : real_(fileSystemStorage()), previous_(setStorage(this)) {}
-    ~CountingStorage() override { setStorage(previous_); }
     std::map<std::string, int> reads;
 
-    std::optional<std::uint64_t> size(const fs::path& p) override { return real_.size(p); }
     Status readAll(const fs::path& p, std::string& out) override {
         ++reads[p.filename().string()];
-        return real_.readAll(p, out);
+        return PassThroughStorage::readAll(p, out);
     }
     Status readAt(const fs::path& p, std::uint64_t o, std::size_t l, std::string& out) override {
         ++reads[p.filename().string()];
-        return real_.readAt(p, o, l, out);
+        return PassThroughStorage::readAt(p, o, l, out);
     }
-    Status writeAt(const fs::path& p, std::uint64_t o, std::string_view d) override {
-        return real_.writeAt(p, o, d);
-    }
-    Status replace(const fs::path& t, std::string_view d, const fs::path& s) override {
-        return real_.replace(t, d, s);
-    }
-    Status touch(const fs::path& p) override { return real_.touch(p); }
-    Status remove(const fs::path& p) override { return real_.remove(p); }
-    Status makeDirs(const fs::path& p) override { return real_.makeDirs(p); }
-    std::vector<DirEntry> list(const fs::path& d) override { return real_.list(d); }
-
-  private:
-    Storage& real_;
-    Storage* previous_;
 };
 
 class ScheduleWindow : public test::GuiTest {

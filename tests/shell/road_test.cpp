@@ -19,6 +19,7 @@
 #include "store/fields.h"
 #include "store/schedule_store.h"
 #include "support/gui_fixture.h"
+#include "support/schedule_items.h"
 #include "tools/global_config.h"
 
 #include <QApplication>
@@ -344,15 +345,7 @@ TEST_F(Road, ARequestWhileTheScheduleWindowIsInFrontIsServedAtOnce) {
 }
 
 ScheduleItem item(const std::string& time, const std::string& text) {
-    ScheduleItem it;
-    it.DateTag = kToday;
-    it.Time = time;
-    it.Description = text;
-    it.SoundFile = "NONE";
-    it.Category = "Meeting";
-    it.Complete = "0";
-    it.AlarmMode = "NONE";
-    return it;
+    return test::MakeItem(kToday, time, text);
 }
 
 // The editor takes the item it opens out of its file, so a day view not yet
