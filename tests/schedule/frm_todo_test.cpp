@@ -1,4 +1,5 @@
 #include "items.h"
+#include "schedule_frame_fixture.h"
 #include "platform/limited_text_edit.h"
 #include "schedule/day_list_model.h"
 #include "schedule/editor_entry.h"
@@ -6,7 +7,6 @@
 #include "schedule/frm_todo.h"
 #include "schedule/hours_mask.h"
 #include "schedule/tasks_notes.h"
-#include "shell/initial_settings.h"
 #include "shell/window_names.h"
 #include "shell/windows.h"
 #include "store/schedule_store.h"
@@ -37,8 +37,7 @@ using kd::test::writeFile;
 
 namespace {
 
-const std::string kWed = "09-30-1998";
-const std::string kAllHours(24, '1');
+using kd::test::kWed;
 
 // Counts the reads of each file name.
 class CountingStorage final : public test::PassThroughStorage {
@@ -55,42 +54,16 @@ class CountingStorage final : public test::PassThroughStorage {
     }
 };
 
-class ScheduleWindow : public test::GuiTest {
+// The schedule window over a folder holding an installation's settings.
+class ScheduleWindow : public test::ScheduleFrame {
   protected:
     ScheduleWindow() {
-        RegisterWindows(shell());
         editorCallLog() = {};
-        WriteHoursMask(folder(), kAllHours);
-        writeFile(folder() / "config" / "schcfg.vqc", SlotFileBytes(InitialScheduleSlots()));
-        writeFile(folder() / "config" / "schcfg2.vqc", InitialScheduleLook());
-        state().SelectedDate = kWed;
+        writeSettings();
     }
-    ~ScheduleWindow() override { delete other_; }
 
     fs::path month() const { return MonthFilePath(folder(), kWed); }
     fs::path recurring() const { return RecurringFilePath(folder()); }
-
-    frmToDo* open() {
-        auto* w = qobject_cast<frmToDo*>(shell().windows().show(win::Schedule));
-        EXPECT_TRUE(w);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        test::processEvents();
-        return w;
-    }
-    // Another window comes to the front.
-    void leave(frmToDo* w) {
-        if (!other_) other_ = new QWidget;
-        other_->show();
-        other_->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(other_));
-        test::processEvents();
-        EXPECT_FALSE(w->isActiveWindow());
-    }
-    void comeBack(frmToDo* w) {
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        test::processEvents();
-    }
 
     QTreeView* list(frmToDo* w) { return w->findChild<QTreeView*>("ListView1"); }
     QStringList rows(frmToDo* w) {
@@ -105,16 +78,6 @@ class ScheduleWindow : public test::GuiTest {
         const QModelIndex i = w->rowsModel()->index(r);
         v->scrollTo(i);
         QTest::mouseClick(v->viewport(), b, {}, v->visualRect(i).center());
-        test::processEvents();
-    }
-    void clickTool(frmToDo* w, const char* name) {
-        auto* a = w->findChild<QAction*>(name);
-        ASSERT_TRUE(a) << name;
-        QWidget* button = nullptr;
-        for (QToolBar* t : w->findChildren<QToolBar*>())
-            if (QWidget* b = t->widgetForAction(a)) button = b;
-        ASSERT_TRUE(button) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
         test::processEvents();
     }
     LimitedTextEdit* toDo(frmToDo* w, int i) {
@@ -140,8 +103,6 @@ class ScheduleWindow : public test::GuiTest {
         AppendItem(recurring(),
                    Item("EVERYDAY", "8:00:00 AM", "Vitamins", "Reminder Item", "0", "SOUND"));
     }
-
-    QWidget* other_ = nullptr;
 };
 
 } // namespace

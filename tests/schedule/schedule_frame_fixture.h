@@ -47,6 +47,7 @@ protected:
         processEvents();
         return w;
     }
+    // Another window comes to the front.
     void leave(frmToDo* w) {
         if (!other_) other_ = new QWidget;
         other_->show();
@@ -71,10 +72,13 @@ protected:
         a->trigger();
         processEvents();
     }
-    void comeBackAndUntick(frmToDo* w) {
+    void comeBack(frmToDo* w) {
         w->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(w));
         processEvents();
+    }
+    void comeBackAndUntick(frmToDo* w) {
+        comeBack(w);
         auto* save = w->findChild<QAction*>("mnuSavePrefs");
         save->trigger();
         EXPECT_FALSE(save->isChecked());
