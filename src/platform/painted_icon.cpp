@@ -2,6 +2,7 @@
 
 #include <QIconEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 
 namespace kd {
@@ -43,6 +44,15 @@ QIcon PaintedIconByState(PaintPictureByState paint) {
 QIcon PaintedIcon(PaintPicture paint) {
     return PaintedIconByState(
         [p = std::move(paint)](QPainter& painter, QIcon::State) { p(painter); });
+}
+
+void DrawTriangle(QPainter& p, QPointF a, QPointF b, QPointF c) {
+    QPainterPath t;
+    t.moveTo(a);
+    t.lineTo(b);
+    t.lineTo(c);
+    t.closeSubpath();
+    p.drawPath(t);
 }
 
 } // namespace kd

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QPointF>
 
 #include <functional>
 
@@ -17,5 +18,8 @@ using PaintPictureByState = std::function<void(QPainter&, QIcon::State)>;
 // picture; the Disabled mode is drawn faded.
 QIcon PaintedIcon(PaintPicture paint);
 QIcon PaintedIconByState(PaintPictureByState paint);
+
+// A closed triangle in the painter's pen and brush (arrow heads, a beak).
+void DrawTriangle(QPainter& p, QPointF a, QPointF b, QPointF c);
 
 } // namespace kd

@@ -53,18 +53,8 @@ void circularArrows(QPainter& p) {
     p.drawArc(QRectF(2.5, 2.5, 11, 11), 210 * 16, 150 * 16);
     p.setPen(Qt::NoPen);
     p.setBrush(kBlue);
-    QPainterPath a;
-    a.moveTo(13.8, 2.8);
-    a.lineTo(13.6, 7.2);
-    a.lineTo(9.8, 5.2);
-    a.closeSubpath();
-    p.drawPath(a);
-    QPainterPath b;
-    b.moveTo(2.2, 13.2);
-    b.lineTo(2.4, 8.8);
-    b.lineTo(6.2, 10.8);
-    b.closeSubpath();
-    p.drawPath(b);
+    DrawTriangle(p, {13.8, 2.8}, {13.6, 7.2}, {9.8, 5.2});
+    DrawTriangle(p, {2.2, 13.2}, {2.4, 8.8}, {6.2, 10.8});
 }
 
 void star(QPainter& p) {

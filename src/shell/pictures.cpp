@@ -181,12 +181,7 @@ void hideBar(QPainter& p) {
     p.drawRect(QRectF(1.5, 4, 13, 3.5));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(60, 120, 200));
-    QPainterPath a;
-    a.moveTo(4.5, 9.5);
-    a.lineTo(11.5, 9.5);
-    a.lineTo(8, 14.5);
-    a.closeSubpath();
-    p.drawPath(a);
+    DrawTriangle(p, {4.5, 9.5}, {11.5, 9.5}, {8, 14.5});
 }
 
 // An alarm clock struck through: alarms stop with the program.
@@ -243,12 +238,7 @@ QIcon AppIcon() {
         p.drawLine(QPointF(8, 8), QPointF(10.8, 9.6));
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(40, 44, 52));
-        QPainterPath beak;
-        beak.moveTo(11.5, 2.2);
-        beak.lineTo(15.5, 4.2);
-        beak.lineTo(12.6, 5.4);
-        beak.closeSubpath();
-        p.drawPath(beak);
+        DrawTriangle(p, {11.5, 2.2}, {15.5, 4.2}, {12.6, 5.4});
     });
 }
 
