@@ -1,10 +1,6 @@
 // Writes a fresh program folder: the settings a new user starts with, the help
 // pages, the default alarm sound and the empty data folders.
-#include "store/fields.h"
-#include "store/record_file.h"
-#include "store/schedule_item.h"
-#include "store/slot_file.h"
-#include "tools/global_config.h"
+#include "shell/initial_settings.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -29,60 +25,6 @@ namespace {
 void writeBytes(const fs::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string slotBytes(const std::vector<std::int16_t>& v) {
-    std::string s;
-    for (std::size_t i = 0; i < v.size(); ++i) putLe16(s, i * 2, v[i]);
-    return s;
-}
-
-// Records 1 to 3 reserved; record 4 holds the hours mask: "Today's Events"
-// and 9 AM to 5 PM.
-std::string hoursFile() {
-    std::string bytes(4 * ScheduleItem::kSize, '\0');
-    putField(bytes, 3 * ScheduleItem::kSize, 25, "100000000111111111000000");
-    return bytes;
-}
-
-std::string toolbarFile() {
-    std::vector<std::int16_t> v(19, 0);
-    v[12] = 600;  // top
-    v[13] = 900;  // left
-    v[14] = 690;  // height of "1 x 12"
-    v[15] = 4455; // width
-    v[16] = 1;    // shown on start-up
-    v[17] = 0;    // not always on top
-    v[18] = 1;    // "1 x 12"
-    return slotBytes(v);
-}
-
-std::string scheduleSettings() {
-    std::vector<std::int16_t> v(30, 0);
-    v[2] = 0;  // plain background
-    v[3] = 1;  // category shown
-    v[4] = 1;  // "Alarm" shown
-    v[5] = 1;  // exact times shown
-    v[6] = 9;  // font size
-    v[7] = 1200;
-    v[8] = 1800;
-    v[9] = 0;  // not bold
-    v[10] = 1; // To-Do list shown
-    v[11] = 1; // note shown
-    v[12] = 0; // panel on the right
-    v[14] = 3; // 33% width
-    return slotBytes(v);
-}
-
-std::string scheduleLook() {
-    std::string r(174, '\0');
-    // black text on white
-    putLe16(r, 6, 255);
-    putLe16(r, 8, 255);
-    putLe16(r, 10, 255);
-    putField(r, 12, 30, "Arial");
-    putField(r, 42, 30, "");
-    return r;
 }
 
 // A short two-tone chime, 16-bit mono PCM.
@@ -244,14 +186,11 @@ int main(int argc, char** argv) {
     for (const char* sub : {"config", "data", "backup", "stationery", "vqhelp"})
         fs::create_directories(root / sub);
 
-    writeBytes(root / "config" / "glob.vqc", hoursFile());
-    writeBytes(root / "config" / "tbar.vqc", toolbarFile());
-    writeBytes(root / "config" / "schcfg.vqc", scheduleSettings());
-    writeBytes(root / "config" / "schcfg2.vqc", scheduleLook());
-    GlobalConfig g;
-    g.AutoBackup = 0;
-    g.StartupScreen = 1; // Schedule & Tasks
-    writeBytes(root / "config" / "gcon.vqc", g.encode());
+    writeBytes(root / "config" / "glob.vqc", InitialHoursFile());
+    writeBytes(root / "config" / "tbar.vqc", SlotFileBytes(InitialToolbarSlots()));
+    writeBytes(root / "config" / "schcfg.vqc", SlotFileBytes(InitialScheduleSlots()));
+    writeBytes(root / "config" / "schcfg2.vqc", InitialScheduleLook());
+    writeBytes(root / "config" / "gcon.vqc", InitialGlobalConfig().encode());
 
     writeBytes(root / "vqhelp" / "default.wav", alarmSound());
     paintStationery(root / "stationery");

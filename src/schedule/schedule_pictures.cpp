@@ -1,48 +1,15 @@
 #include "schedule_pictures.h"
 
-#include <QIconEngine>
+#include "platform/painted_icon.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 #include <cmath>
-#include <functional>
 
 namespace kd::schedule_pictures {
 
 namespace {
-
-using Paint = std::function<void(QPainter&, QIcon::State)>; // draws into a 16 x 16 box
-
-class PaintedEngine final : public QIconEngine {
-  public:
-    explicit PaintedEngine(Paint p) : paint_(std::move(p)) {}
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
-               QIcon::State state) override {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->translate(rect.topLeft());
-        painter->scale(rect.width() / 16.0, rect.height() / 16.0);
-        if (mode == QIcon::Disabled) painter->setOpacity(0.4);
-        paint_(*painter, state);
-        painter->restore();
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        QPixmap pm(size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        paint(&p, QRect(QPoint(0, 0), size), mode, state);
-        return pm;
-    }
-    QIconEngine* clone() const override { return new PaintedEngine(paint_); }
-
-  private:
-    Paint paint_;
-};
-
-QIcon painted(std::function<void(QPainter&)> p) {
-    return QIcon(new PaintedEngine([p = std::move(p)](QPainter& q, QIcon::State) { p(q); }));
-}
 
 const QColor kInk(40, 44, 52);
 const QColor kBlue(52, 101, 164);
@@ -86,18 +53,8 @@ void circularArrows(QPainter& p) {
     p.drawArc(QRectF(2.5, 2.5, 11, 11), 210 * 16, 150 * 16);
     p.setPen(Qt::NoPen);
     p.setBrush(kBlue);
-    QPainterPath a;
-    a.moveTo(13.8, 2.8);
-    a.lineTo(13.6, 7.2);
-    a.lineTo(9.8, 5.2);
-    a.closeSubpath();
-    p.drawPath(a);
-    QPainterPath b;
-    b.moveTo(2.2, 13.2);
-    b.lineTo(2.4, 8.8);
-    b.lineTo(6.2, 10.8);
-    b.closeSubpath();
-    p.drawPath(b);
+    DrawTriangle(p, {13.8, 2.8}, {13.6, 7.2}, {9.8, 5.2});
+    DrawTriangle(p, {2.2, 13.2}, {2.4, 8.8}, {6.2, 10.8});
 }
 
 void star(QPainter& p) {
@@ -335,31 +292,31 @@ QIcon Row(RowPicture pic) {
     case RowPicture::None:
         return {};
     case RowPicture::Recurring:
-        return painted(circularArrows);
+        return PaintedIcon(circularArrows);
     case RowPicture::Hour:
-        return painted([](QPainter& p) { clockFace(p, kBlue); });
+        return PaintedIcon([](QPainter& p) { clockFace(p, kBlue); });
     case RowPicture::TodaysEvents:
-        return painted(star);
+        return PaintedIcon(star);
     case RowPicture::Complete:
-        return painted([](QPainter& p) {
+        return PaintedIcon([](QPainter& p) {
             box(p);
             tick(p);
         });
     case RowPicture::Incomplete:
-        return painted(box);
+        return PaintedIcon(box);
     }
     return {};
 }
 
 QIcon DoneMark() {
-    return QIcon(new PaintedEngine([](QPainter& p, QIcon::State s) {
+    return PaintedIconByState([](QPainter& p, QIcon::State s) {
         box(p);
         if (s == QIcon::On) tick(p);
-    }));
+    });
 }
 
 QIcon ToolPicture(Tool t) {
-    return painted([t](QPainter& p) { paintTool(p, t); });
+    return PaintedIcon([t](QPainter& p) { paintTool(p, t); });
 }
 
 QIcon MenuIcon(int index) {
@@ -369,15 +326,15 @@ QIcon MenuIcon(int index) {
     case 1:
         return ToolPicture(Tool::Edit);
     case 2:
-        return painted(printer);
+        return PaintedIcon(printer);
     case 3:
         return ToolPicture(Tool::Hours);
     case 4:
-        return painted(eraser);
+        return PaintedIcon(eraser);
     case 5:
-        return painted(helpMark);
+        return PaintedIcon(helpMark);
     case 6:
-        return painted(globe);
+        return PaintedIcon(globe);
     default:
         return {};
     }

@@ -1,45 +1,13 @@
 #include "pictures.h"
 
-#include <QIconEngine>
+#include "platform/painted_icon.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
-
-#include <functional>
 
 namespace kd::pictures {
 
 namespace {
-
-using Paint = std::function<void(QPainter&)>; // draws into a 16 x 16 box
-
-// Paints on demand at the asked size, so a 200% screen gets a sharp picture.
-class PaintedEngine final : public QIconEngine {
-public:
-    explicit PaintedEngine(Paint p) : paint_(std::move(p)) {}
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->translate(rect.topLeft());
-        painter->scale(rect.width() / 16.0, rect.height() / 16.0);
-        if (mode == QIcon::Disabled) painter->setOpacity(0.4);
-        paint_(*painter);
-        painter->restore();
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        QPixmap pm(size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        paint(&p, QRect(QPoint(0, 0), size), mode, state);
-        return pm;
-    }
-    QIconEngine* clone() const override { return new PaintedEngine(paint_); }
-
-private:
-    Paint paint_;
-};
-
-QIcon painted(Paint p) { return QIcon(new PaintedEngine(std::move(p))); }
 
 const QColor kInk(40, 44, 52);
 
@@ -213,12 +181,7 @@ void hideBar(QPainter& p) {
     p.drawRect(QRectF(1.5, 4, 13, 3.5));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(60, 120, 200));
-    QPainterPath a;
-    a.moveTo(4.5, 9.5);
-    a.lineTo(11.5, 9.5);
-    a.lineTo(8, 14.5);
-    a.closeSubpath();
-    p.drawPath(a);
+    DrawTriangle(p, {4.5, 9.5}, {11.5, 9.5}, {8, 14.5});
 }
 
 // An alarm clock struck through: alarms stop with the program.
@@ -263,7 +226,7 @@ void paintToolbar(QPainter& p, int i) {
 } // namespace
 
 QIcon AppIcon() {
-    return painted([](QPainter& p) {
+    return PaintedIcon([](QPainter& p) {
         // A kestrel's head over a dial: the organiser that keeps the time.
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(196, 98, 36));
@@ -275,17 +238,12 @@ QIcon AppIcon() {
         p.drawLine(QPointF(8, 8), QPointF(10.8, 9.6));
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(40, 44, 52));
-        QPainterPath beak;
-        beak.moveTo(11.5, 2.2);
-        beak.lineTo(15.5, 4.2);
-        beak.lineTo(12.6, 5.4);
-        beak.closeSubpath();
-        p.drawPath(beak);
+        DrawTriangle(p, {11.5, 2.2}, {15.5, 4.2}, {12.6, 5.4});
     });
 }
 
 QIcon Close() {
-    return painted([](QPainter& p) {
+    return PaintedIcon([](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(200, 50, 50));
         p.drawRoundedRect(QRectF(1, 1, 14, 14), 3, 3);
@@ -296,14 +254,14 @@ QIcon Close() {
 }
 
 QIcon GlobalMenuIcon(int index) {
-    return painted([index](QPainter& p) { paintGlobal(p, index); });
+    return PaintedIcon([index](QPainter& p) { paintGlobal(p, index); });
 }
 
 QIcon ToolbarPicture(int index) {
-    return painted([index](QPainter& p) { paintToolbar(p, index); });
+    return PaintedIcon([index](QPainter& p) { paintToolbar(p, index); });
 }
 
-QIcon ExitPicture() { return painted(silentClock); }
+QIcon ExitPicture() { return PaintedIcon(silentClock); }
 
 void PaintBarTitle(QPainter& p, const QRectF& r) {
     p.save();

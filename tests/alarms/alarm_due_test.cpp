@@ -5,6 +5,7 @@
 #include "alarms/alarm_list.h"
 #include "store/fields.h"
 #include "store/storage.h"
+#include "support/passthrough_storage.h"
 
 #include <gtest/gtest.h>
 
@@ -26,32 +27,30 @@ std::vector<int> slotsOf(const AlarmTick& t) {
 }
 
 // Counts every file access, so a test can say a tick touched nothing.
-class CountingStorage final : public Storage {
+class CountingStorage final : public test::PassThroughStorage {
   public:
-    CountingStorage() : real_(fileSystemStorage()), previous_(setStorage(this)) {}
-    ~CountingStorage() override { setStorage(previous_); }
     int calls = 0;
-    std::optional<std::uint64_t> size(const fs::path& p) override { return ++calls, real_.size(p); }
+    std::optional<std::uint64_t> size(const fs::path& p) override {
+        return ++calls, PassThroughStorage::size(p);
+    }
     Status readAll(const fs::path& p, std::string& o) override {
-        return ++calls, real_.readAll(p, o);
+        return ++calls, PassThroughStorage::readAll(p, o);
     }
     Status readAt(const fs::path& p, std::uint64_t off, std::size_t n, std::string& o) override {
-        return ++calls, real_.readAt(p, off, n, o);
+        return ++calls, PassThroughStorage::readAt(p, off, n, o);
     }
     Status writeAt(const fs::path& p, std::uint64_t off, std::string_view d) override {
-        return ++calls, real_.writeAt(p, off, d);
+        return ++calls, PassThroughStorage::writeAt(p, off, d);
     }
     Status replace(const fs::path& t, std::string_view d, const fs::path& s) override {
-        return ++calls, real_.replace(t, d, s);
+        return ++calls, PassThroughStorage::replace(t, d, s);
     }
-    Status touch(const fs::path& p) override { return ++calls, real_.touch(p); }
-    Status remove(const fs::path& p) override { return ++calls, real_.remove(p); }
-    Status makeDirs(const fs::path& p) override { return ++calls, real_.makeDirs(p); }
-    std::vector<DirEntry> list(const fs::path& d) override { return ++calls, real_.list(d); }
-
-  private:
-    Storage& real_;
-    Storage* previous_;
+    Status touch(const fs::path& p) override { return ++calls, PassThroughStorage::touch(p); }
+    Status remove(const fs::path& p) override { return ++calls, PassThroughStorage::remove(p); }
+    Status makeDirs(const fs::path& p) override { return ++calls, PassThroughStorage::makeDirs(p); }
+    std::vector<DirEntry> list(const fs::path& d) override {
+        return ++calls, PassThroughStorage::list(d);
+    }
 };
 
 } // namespace

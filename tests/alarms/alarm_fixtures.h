@@ -3,6 +3,7 @@
 #include "shell/app_state.h"
 #include "store/schedule_item.h"
 #include "store/schedule_store.h"
+#include "support/schedule_items.h"
 #include "support/temp_folder.h"
 
 #include <string>
@@ -12,15 +13,7 @@ namespace kd::test {
 inline ScheduleItem Item(const std::string& tag, const std::string& text,
                          const std::string& time = "9:05:00 AM", const std::string& mode = "ALL",
                          const std::string& category = "Meeting") {
-    ScheduleItem it;
-    it.DateTag = tag;
-    it.Time = time;
-    it.Description = text;
-    it.SoundFile = "/snd/bell.wav";
-    it.Category = category;
-    it.Complete = "0";
-    it.AlarmMode = mode;
-    return it;
+    return MakeItem(tag, time, text, category, "0", mode, "/snd/bell.wav");
 }
 
 // The fake clock's default day, Monday 21 December 2026, as a date key.

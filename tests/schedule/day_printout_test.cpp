@@ -5,6 +5,7 @@
 #include "schedule/print_day.h"
 #include "store/fields.h"
 #include "store/schedule_store.h"
+#include "support/schedule_items.h"
 #include "support/temp_folder.h"
 
 #include <QDir>
@@ -25,15 +26,7 @@ const Date kWednesday{1998, 9, 30};
 ScheduleItem item(const std::string& tag, const std::string& time, const std::string& text,
                   const std::string& category = "Meeting", const std::string& alarm = "NONE",
                   const std::string& complete = "0") {
-    ScheduleItem it;
-    it.DateTag = tag;
-    it.Time = time;
-    it.Description = text;
-    it.SoundFile = "NONE";
-    it.Category = category;
-    it.Complete = complete;
-    it.AlarmMode = alarm;
-    return it;
+    return test::MakeItem(tag, time, text, category, complete, alarm);
 }
 
 // Shows Today's Events, 9 AM and 3 PM.

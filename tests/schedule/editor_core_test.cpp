@@ -5,6 +5,7 @@
 #include "store/fields.h"
 #include "store/schedule_store.h"
 #include "support/faulty_storage.h"
+#include "support/schedule_items.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -19,15 +20,7 @@ namespace {
 
 ScheduleItem stored(const std::string& tag, const std::string& text, const std::string& time,
                     const std::string& mode = "ALL") {
-    ScheduleItem it;
-    it.DateTag = tag;
-    it.Time = time;
-    it.Description = text;
-    it.SoundFile = "/snd/bell.wav";
-    it.Category = "Meeting";
-    it.Complete = "1";
-    it.AlarmMode = mode;
-    return it;
+    return test::MakeItem(tag, time, text, "Meeting", "1", mode, "/snd/bell.wav");
 }
 
 } // namespace

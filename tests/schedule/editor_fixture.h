@@ -8,6 +8,7 @@
 #include "shell/window_names.h"
 #include "store/schedule_store.h"
 #include "support/gui_fixture.h"
+#include "support/schedule_items.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,15 +24,7 @@ namespace kd::test {
 inline ScheduleItem StoredItem(const std::string& tag, const std::string& text,
                                const std::string& time = "9:05:00 AM",
                                const std::string& mode = "ALL") {
-    ScheduleItem it;
-    it.DateTag = tag;
-    it.Time = time;
-    it.Description = text;
-    it.SoundFile = "/snd/bell.wav";
-    it.Category = "Meeting";
-    it.Complete = "0";
-    it.AlarmMode = mode;
-    return it;
+    return MakeItem(tag, time, text, "Meeting", "0", mode, "/snd/bell.wav");
 }
 
 // A window test with the item editor at hand.

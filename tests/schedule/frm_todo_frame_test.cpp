@@ -395,7 +395,7 @@ TEST_F(ScheduleFrame, TextSizeAndBoldButtons) {
         w->CloseScheduleWindow();
         test::processEvents();
         EXPECT_EQ(kd::test::readFile(settingsFile()).substr(12, 2),
-                  test::SlotBytes({static_cast<std::int16_t>(c.size)}));
+                  SlotFileBytes({static_cast<std::int16_t>(c.size)}));
     }
 }
 

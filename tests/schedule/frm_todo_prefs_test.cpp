@@ -147,7 +147,7 @@ TEST_F(ScheduleFrame, MissingSettingsFilesGiveTheDesignedWindow) {
     std::vector<std::int16_t> want(30, 0);
     want[0] = static_cast<std::int16_t>(PixelsToTwips(w->height(), w));
     want[1] = static_cast<std::int16_t>(PixelsToTwips(w->width(), w));
-    EXPECT_EQ(readFile(settingsFile()), test::SlotBytes(want));
+    EXPECT_EQ(readFile(settingsFile()), SlotFileBytes(want));
     ScheduleLookRecord look = ScheduleLookRecord::decode(std::string(174, '\0'));
     look.background = {255, 255, 255};
     look.FontName = "Arial";
@@ -224,7 +224,7 @@ TEST_F(ScheduleFrame, LeavingSavesBothFilesByteForByte) {
     want[11] = 1;
     want[12] = 1;
     want[14] = 2;
-    EXPECT_EQ(readFile(settingsFile()), test::SlotBytes(want));
+    EXPECT_EQ(readFile(settingsFile()), SlotFileBytes(want));
     ScheduleLookRecord wantLook = r;
     wantLook.FontName = "Liberation Serif";
     EXPECT_EQ(readFile(lookFile()), wantLook.encode());

@@ -1,16 +1,17 @@
 #include "items.h"
-#include "schedule_files.h"
+#include "schedule_frame_fixture.h"
+#include "platform/limited_text_edit.h"
 #include "schedule/day_list_model.h"
 #include "schedule/editor_entry.h"
 #include "schedule/frm_hours.h"
 #include "schedule/frm_todo.h"
 #include "schedule/hours_mask.h"
-#include "platform/limited_text_edit.h"
 #include "schedule/tasks_notes.h"
 #include "shell/window_names.h"
 #include "shell/windows.h"
 #include "store/schedule_store.h"
 #include "support/gui_fixture.h"
+#include "support/passthrough_storage.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -36,77 +37,33 @@ using kd::test::writeFile;
 
 namespace {
 
-const std::string kWed = "09-30-1998";
-const std::string kAllHours(24, '1');
+using kd::test::kWed;
 
 // Counts the reads of each file name.
-class CountingStorage final : public Storage {
+class CountingStorage final : public test::PassThroughStorage {
   public:
-    CountingStorage() : real_(fileSystemStorage()), previous_(setStorage(this)) {}
-    ~CountingStorage() override { setStorage(previous_); }
     std::map<std::string, int> reads;
 
-    std::optional<std::uint64_t> size(const fs::path& p) override { return real_.size(p); }
     Status readAll(const fs::path& p, std::string& out) override {
         ++reads[p.filename().string()];
-        return real_.readAll(p, out);
+        return PassThroughStorage::readAll(p, out);
     }
     Status readAt(const fs::path& p, std::uint64_t o, std::size_t l, std::string& out) override {
         ++reads[p.filename().string()];
-        return real_.readAt(p, o, l, out);
+        return PassThroughStorage::readAt(p, o, l, out);
     }
-    Status writeAt(const fs::path& p, std::uint64_t o, std::string_view d) override {
-        return real_.writeAt(p, o, d);
-    }
-    Status replace(const fs::path& t, std::string_view d, const fs::path& s) override {
-        return real_.replace(t, d, s);
-    }
-    Status touch(const fs::path& p) override { return real_.touch(p); }
-    Status remove(const fs::path& p) override { return real_.remove(p); }
-    Status makeDirs(const fs::path& p) override { return real_.makeDirs(p); }
-    std::vector<DirEntry> list(const fs::path& d) override { return real_.list(d); }
-
-  private:
-    Storage& real_;
-    Storage* previous_;
 };
 
-class ScheduleWindow : public test::GuiTest {
+// The schedule window over a folder holding an installation's settings.
+class ScheduleWindow : public test::ScheduleFrame {
   protected:
     ScheduleWindow() {
-        RegisterWindows(shell());
         editorCallLog() = {};
-        WriteHoursMask(folder(), kAllHours);
-        writeFile(folder() / "config" / "schcfg.vqc", test::SlotBytes(test::InstalledScheduleSlots()));
-        writeFile(folder() / "config" / "schcfg2.vqc", test::InstalledScheduleLook());
-        state().SelectedDate = kWed;
+        writeSettings();
     }
-    ~ScheduleWindow() override { delete other_; }
 
     fs::path month() const { return MonthFilePath(folder(), kWed); }
     fs::path recurring() const { return RecurringFilePath(folder()); }
-
-    frmToDo* open() {
-        auto* w = qobject_cast<frmToDo*>(shell().windows().show(win::Schedule));
-        EXPECT_TRUE(w);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        test::processEvents();
-        return w;
-    }
-    // Another window comes to the front.
-    void leave(frmToDo* w) {
-        if (!other_) other_ = new QWidget;
-        other_->show();
-        other_->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(other_));
-        test::processEvents();
-        EXPECT_FALSE(w->isActiveWindow());
-    }
-    void comeBack(frmToDo* w) {
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        test::processEvents();
-    }
 
     QTreeView* list(frmToDo* w) { return w->findChild<QTreeView*>("ListView1"); }
     QStringList rows(frmToDo* w) {
@@ -121,16 +78,6 @@ class ScheduleWindow : public test::GuiTest {
         const QModelIndex i = w->rowsModel()->index(r);
         v->scrollTo(i);
         QTest::mouseClick(v->viewport(), b, {}, v->visualRect(i).center());
-        test::processEvents();
-    }
-    void clickTool(frmToDo* w, const char* name) {
-        auto* a = w->findChild<QAction*>(name);
-        ASSERT_TRUE(a) << name;
-        QWidget* button = nullptr;
-        for (QToolBar* t : w->findChildren<QToolBar*>())
-            if (QWidget* b = t->widgetForAction(a)) button = b;
-        ASSERT_TRUE(button) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
         test::processEvents();
     }
     LimitedTextEdit* toDo(frmToDo* w, int i) {
@@ -156,8 +103,6 @@ class ScheduleWindow : public test::GuiTest {
         AppendItem(recurring(),
                    Item("EVERYDAY", "8:00:00 AM", "Vitamins", "Reminder Item", "0", "SOUND"));
     }
-
-    QWidget* other_ = nullptr;
 };
 
 } // namespace

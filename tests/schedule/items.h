@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/schedule_item.h"
+#include "support/schedule_items.h"
 
 #include <string>
 #include <vector>
@@ -10,15 +11,7 @@ namespace kd::test {
 inline ScheduleItem Item(const std::string& tag, const std::string& time, const std::string& text,
                          const std::string& category = "Meeting", const std::string& complete = "0",
                          const std::string& alarm = "SOUND") {
-    ScheduleItem it;
-    it.DateTag = tag;
-    it.Time = time;
-    it.Description = text;
-    it.SoundFile = "NONE";
-    it.Category = category;
-    it.Complete = complete;
-    it.AlarmMode = alarm;
-    return it;
+    return MakeItem(tag, time, text, category, complete, alarm);
 }
 
 inline std::string Bytes(const std::vector<ScheduleItem>& items) {

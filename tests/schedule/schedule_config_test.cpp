@@ -2,6 +2,7 @@
 // ApplyScheduleLook on another window's list.
 #include "platform/launch.h"
 #include "schedule/frm_schedule_config.h"
+#include "shell/initial_settings.h"
 #include "store/fields.h"
 #include "support/faulty_storage.h"
 #include "support/gui_fixture.h"
@@ -41,13 +42,6 @@ void writePicture(const fs::path& file, QColor c, const char* format = "PNG") {
     QImage img(16, 16, QImage::Format_RGB32);
     img.fill(c);
     ASSERT_TRUE(img.save(QString::fromStdString(file.string()), format));
-}
-
-std::string slotBytes(const std::vector<std::int16_t>& v) {
-    std::string s;
-    for (std::size_t i = 0; i < v.size(); ++i)
-        putLe16(s, i * 2, v[i]);
-    return s;
 }
 
 std::string lookRecord(Rgb text, Rgb back, const std::string& font, const std::string& stationery) {
@@ -113,7 +107,7 @@ protected:
 } // namespace
 
 TEST_F(ScheduleConfigTest, OpensOnTheNoteLookWithNothingSelectedAndStationeryTicked) {
-    writeFile(folder() / "config" / "schcfg.vqc", slotBytes(std::vector<std::int16_t>(30, 0)));
+    writeFile(folder() / "config" / "schcfg.vqc", SlotFileBytes(std::vector<std::int16_t>(30, 0)));
     auto d = open();
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Schedule & Tasks Configuration"));
     auto* tabs = child<QTabWidget>(d.get(), "SSTab1");
@@ -237,7 +231,7 @@ TEST_F(ScheduleConfigTest, ApplyChangesTheWindowAndWritesNothing) {
 
 TEST_F(ScheduleConfigTest, DoneStoresSlot3AndTheColoursAndStationeryOfRecordOne) {
     std::vector<std::int16_t> slotValues(30, 7);
-    writeFile(folder() / "config" / "schcfg.vqc", slotBytes(slotValues));
+    writeFile(folder() / "config" / "schcfg.vqc", SlotFileBytes(slotValues));
     const std::string before = lookRecord({1, 1, 1}, {2, 2, 2}, "Arial", "Old.png");
     writeFile(folder() / "config" / "schcfg2.vqc", before);
 
@@ -249,7 +243,7 @@ TEST_F(ScheduleConfigTest, DoneStoresSlot3AndTheColoursAndStationeryOfRecordOne)
     click(d.get(), "cmdDone");
 
     slotValues[2] = 1;
-    EXPECT_EQ(readFile(folder() / "config" / "schcfg.vqc"), slotBytes(slotValues));
+    EXPECT_EQ(readFile(folder() / "config" / "schcfg.vqc"), SlotFileBytes(slotValues));
     EXPECT_EQ(readFile(folder() / "config" / "schcfg2.vqc"),
               lookRecord({255, 20, 30}, {200, 210, 220}, "Arial", "Green.bmp"));
     EXPECT_FALSE(d->isVisible());
@@ -274,7 +268,7 @@ TEST_F(ScheduleConfigTest, DoneWithoutSelectionStoresNoStationeryAndBorrowersSho
 }
 
 TEST_F(ScheduleConfigTest, ApplyThenCancelLeavesBothFilesUnchanged) {
-    const std::string slotValues = slotBytes(std::vector<std::int16_t>(30, 3));
+    const std::string slotValues = SlotFileBytes(std::vector<std::int16_t>(30, 3));
     const std::string look = lookRecord({1, 2, 3}, {4, 5, 6}, "Arial", "Blue.png");
     writeFile(folder() / "config" / "schcfg.vqc", slotValues);
     writeFile(folder() / "config" / "schcfg2.vqc", look);
@@ -345,7 +339,7 @@ TEST_F(ApplyScheduleLookTest, TheListTakesBoldSizeColoursStationeryAndFont) {
     slotValues[2] = 1;  // stationery
     slotValues[6] = 14; // size
     slotValues[9] = 1;  // bold
-    writeFile(folder() / "config" / "schcfg.vqc", slotBytes(slotValues));
+    writeFile(folder() / "config" / "schcfg.vqc", SlotFileBytes(slotValues));
     writePicture(folder() / "stationery" / "Paper One.png", QColor(250, 240, 200));
     writeFile(folder() / "config" / "schcfg2.vqc",
               lookRecord({0, 0, 128}, {255, 255, 224}, "Liberation Serif", "Paper One.png"));
@@ -370,7 +364,7 @@ TEST_F(ApplyScheduleLookTest, ZeroSizeUnreadableStationeryAndNoRecordLeaveTheLis
 
     std::vector<std::int16_t> slotValues(30, 0);
     slotValues[2] = 1;
-    writeFile(folder() / "config" / "schcfg.vqc", slotBytes(slotValues));
+    writeFile(folder() / "config" / "schcfg.vqc", SlotFileBytes(slotValues));
     // Two records: not used at all.
     const std::string r = lookRecord({255, 0, 0}, {0, 0, 0}, "Arial", "Blue.png");
     writeFile(folder() / "config" / "schcfg2.vqc", r + r);

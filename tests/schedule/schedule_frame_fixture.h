@@ -3,7 +3,7 @@
 #include "platform/limited_text_edit.h"
 #include "schedule/frm_todo.h"
 #include "schedule/hours_mask.h"
-#include "schedule_files.h"
+#include "shell/initial_settings.h"
 #include "shell/window_names.h"
 #include "shell/windows.h"
 #include "support/gui_fixture.h"
@@ -28,15 +28,15 @@ protected:
         RegisterWindows(shell());
         WriteHoursMask(folder(), std::string(24, '1'));
         state().SelectedDate = kWed;
-        slots_ = InstalledScheduleSlots();
-        look_ = InstalledScheduleLook();
+        slots_ = InitialScheduleSlots();
+        look_ = InitialScheduleLook();
     }
     ~ScheduleFrame() override { delete other_; }
 
     fs::path settingsFile() const { return folder() / "config" / "schcfg.vqc"; }
     fs::path lookFile() const { return folder() / "config" / "schcfg2.vqc"; }
     void writeSettings() {
-        writeFile(settingsFile(), SlotBytes(slots_));
+        writeFile(settingsFile(), SlotFileBytes(slots_));
         writeFile(lookFile(), look_);
     }
 
@@ -47,6 +47,7 @@ protected:
         processEvents();
         return w;
     }
+    // Another window comes to the front.
     void leave(frmToDo* w) {
         if (!other_) other_ = new QWidget;
         other_->show();
@@ -71,10 +72,13 @@ protected:
         a->trigger();
         processEvents();
     }
-    void comeBackAndUntick(frmToDo* w) {
+    void comeBack(frmToDo* w) {
         w->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(w));
         processEvents();
+    }
+    void comeBackAndUntick(frmToDo* w) {
+        comeBack(w);
         auto* save = w->findChild<QAction*>("mnuSavePrefs");
         save->trigger();
         EXPECT_FALSE(save->isChecked());

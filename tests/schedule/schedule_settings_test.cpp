@@ -1,5 +1,6 @@
 // The two settings files of the schedule window, byte for byte.
 #include "schedule/schedule_settings.h"
+#include "shell/initial_settings.h"
 #include "store/fields.h"
 #include "support/faulty_storage.h"
 #include "support/temp_folder.h"
@@ -14,13 +15,6 @@ using kd::test::TempProgramFolder;
 using kd::test::writeFile;
 
 namespace {
-
-std::string slotBytes(const std::vector<std::int16_t>& v) {
-    std::string s;
-    for (std::size_t i = 0; i < v.size(); ++i)
-        putLe16(s, i * 2, v[i]);
-    return s;
-}
 
 // A record with every field and the reserved area holding something.
 std::string lookFixture() {
@@ -45,7 +39,7 @@ TEST(ScheduleSettingsFile, ReadsAll30SlotsAndWritesThemBackUnchanged) {
         v[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i * 1000 - 7000);
     v[13] = -1;    // reserved slot 14
     v[29] = 32767; // reserved slot 30
-    const std::string bytes = slotBytes(v);
+    const std::string bytes = SlotFileBytes(v);
     writeFile(ScheduleSettingsPath(tf.path()), bytes + "tail");
 
     ScheduleSettings s = ReadScheduleSettings(tf.path());
@@ -116,13 +110,13 @@ TEST(ScheduleSettingsFile, DoneWritesSlot3AloneAndCreatesAMissingFile) {
     EXPECT_EQ(readFile(p), std::string("\0\0\0\0\x01\0", 6));
 
     std::vector<std::int16_t> v(30, -1);
-    writeFile(p, slotBytes(v));
+    writeFile(p, SlotFileBytes(v));
     ASSERT_TRUE(WriteStationerySwitch(tf.path(), false));
     v[2] = 0;
-    EXPECT_EQ(readFile(p), slotBytes(v));
+    EXPECT_EQ(readFile(p), SlotFileBytes(v));
     ASSERT_TRUE(WriteStationerySwitch(tf.path(), true));
     v[2] = 1;
-    EXPECT_EQ(readFile(p), slotBytes(v));
+    EXPECT_EQ(readFile(p), SlotFileBytes(v));
 }
 
 TEST(ScheduleTextSize, ButtonsStepWithinFourToFortyEight) {
@@ -206,7 +200,7 @@ TEST(ScheduleLookFile, DoneChangesTheColoursAndStationeryOfRecordOneOnly) {
     ASSERT_TRUE(WriteLookFromDialog(tf.path(), {1, 2, 3}, {4, 5, 6}, "Linen.jpg"));
     const std::string made = readFile(p);
     ASSERT_EQ(made.size(), 174u);
-    EXPECT_EQ(made.substr(0, 12), slotBytes({1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(made.substr(0, 12), SlotFileBytes({1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(made.substr(12, 30), std::string(30, '\0')); // the font name it never had
     EXPECT_EQ(made.substr(42, 30), padField("Linen.jpg", 30));
     EXPECT_EQ(made.substr(72), std::string(102, '\0'));
@@ -243,7 +237,7 @@ TEST(ScheduleLookFile, FailedWriteReportsAndLeavesTheFile) {
     TempProgramFolder tf;
     const fs::path p = ScheduleLookPath(tf.path());
     writeFile(p, lookFixture());
-    writeFile(ScheduleSettingsPath(tf.path()), slotBytes(std::vector<std::int16_t>(30, 5)));
+    writeFile(ScheduleSettingsPath(tf.path()), SlotFileBytes(std::vector<std::int16_t>(30, 5)));
     const std::function<Status()> writers[] = {
         [&] { return WriteLookFont(tf.path(), "Arial", {}); },
         [&] { return WriteLookFromDialog(tf.path(), {}, {}, "x"); },
@@ -256,7 +250,7 @@ TEST(ScheduleLookFile, FailedWriteReportsAndLeavesTheFile) {
     }
     EXPECT_EQ(readFile(p), lookFixture());
     EXPECT_EQ(readFile(ScheduleSettingsPath(tf.path())),
-              slotBytes(std::vector<std::int16_t>(30, 5)));
+              SlotFileBytes(std::vector<std::int16_t>(30, 5)));
 }
 
 TEST(StationeryName, OnlyAPlainFileNameNamesAStationery) {
@@ -313,7 +307,7 @@ TEST(SchedulePreferenceSave, WritesTheWindowIntoItsSlotsAndCarriesTheRest) {
     std::vector<std::int16_t> v(30);
     for (int i = 0; i < 30; ++i)
         v[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(100 + i);
-    writeFile(ScheduleSettingsPath(tf.path()), slotBytes(v));
+    writeFile(ScheduleSettingsPath(tf.path()), SlotFileBytes(v));
     writeFile(ScheduleLookPath(tf.path()), lookFixture());
 
     ScheduleSettings s = ReadScheduleSettings(tf.path());
@@ -345,7 +339,7 @@ TEST(SchedulePreferenceSave, WritesTheWindowIntoItsSlotsAndCarriesTheRest) {
     want[9] = 1;                                                           // bold
     want[10] = 0;                                                          // To-Do panel
     want[11] = 1;                                                          // notes
-    EXPECT_EQ(readFile(ScheduleSettingsPath(tf.path())), slotBytes(want)); // 13..30 as read
+    EXPECT_EQ(readFile(ScheduleSettingsPath(tf.path())), SlotFileBytes(want)); // 13..30 as read
     std::string look = lookFixture();
     putField(look, 12, 30, "Arial");
     EXPECT_EQ(readFile(ScheduleLookPath(tf.path())), look);

@@ -8,6 +8,7 @@
 #include "store/fields.h"
 #include "store/storage.h"
 #include "support/gui_fixture.h"
+#include "support/passthrough_storage.h"
 #include "tools/global_config.h"
 
 #include "platform/window_services.h"
@@ -28,34 +29,17 @@ namespace fs = std::filesystem;
 namespace {
 
 // Forwards to the file system and tells who reads a whole file.
-class WatchedStorage final : public Storage {
+class WatchedStorage final : public test::PassThroughStorage {
 public:
     explicit WatchedStorage(std::function<void(const fs::path&)> onRead)
-        : onRead_(std::move(onRead)), previous_(setStorage(this)) {}
-    ~WatchedStorage() override { setStorage(previous_); }
-    std::optional<std::uint64_t> size(const fs::path& p) override { return real_.size(p); }
+        : onRead_(std::move(onRead)) {}
     Status readAll(const fs::path& p, std::string& out) override {
         onRead_(p);
-        return real_.readAll(p, out);
+        return PassThroughStorage::readAll(p, out);
     }
-    Status readAt(const fs::path& p, std::uint64_t o, std::size_t l, std::string& out) override {
-        return real_.readAt(p, o, l, out);
-    }
-    Status writeAt(const fs::path& p, std::uint64_t o, std::string_view d) override {
-        return real_.writeAt(p, o, d);
-    }
-    Status replace(const fs::path& t, std::string_view d, const fs::path& s) override {
-        return real_.replace(t, d, s);
-    }
-    Status touch(const fs::path& p) override { return real_.touch(p); }
-    Status remove(const fs::path& p) override { return real_.remove(p); }
-    Status makeDirs(const fs::path& p) override { return real_.makeDirs(p); }
-    std::vector<DirEntry> list(const fs::path& d) override { return real_.list(d); }
 
 private:
     std::function<void(const fs::path&)> onRead_;
-    Storage& real_ = fileSystemStorage();
-    Storage* previous_;
 };
 
 // Every file under the program folder with its bytes.

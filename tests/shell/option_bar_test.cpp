@@ -8,6 +8,7 @@
 #include "support/gui_fixture.h"
 
 #include "platform/window_services.h"
+#include "shell/initial_settings.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -28,12 +29,6 @@ using kd::test::writeFile;
 
 namespace {
 
-std::string slotBytes(const std::vector<std::int16_t>& v) {
-    std::string s;
-    for (std::int16_t x : v) s += le16(x);
-    return s;
-}
-
 // Slots 1..12 hold bytes the program never touches, slot 20 too.
 std::string tbarFile(std::int16_t top, std::int16_t left, std::int16_t height, std::int16_t width,
                      std::int16_t show, std::int16_t onTop, std::int16_t arrangement) {
@@ -43,7 +38,7 @@ std::string tbarFile(std::int16_t top, std::int16_t left, std::int16_t height, s
          std::initializer_list<std::int16_t>{top, left, height, width, show, onTop, arrangement})
         v.push_back(x);
     v.push_back(0x2A2A);
-    return slotBytes(v);
+    return SlotFileBytes(v);
 }
 
 int px(int twips) { return TwipsToPixels(twips); }
@@ -393,7 +388,7 @@ TEST_F(OptionBarTest, ChosenShapeAndPlaceComeBackAtTheNextStart) {
     QTest::mouseClick(bar->button(1), Qt::LeftButton); // pinned: not kept
     bar->doExitProgram();
     const std::string saved = readFile(tbar());
-    EXPECT_EQ(saved.substr(24, 14), slotBytes({90 * 15, 120 * 15, 4320, 480, 1, 0, 6}));
+    EXPECT_EQ(saved.substr(24, 14), SlotFileBytes({90 * 15, 120 * 15, 4320, 480, 1, 0, 6}));
 
     restart();
     EXPECT_TRUE(bar->isVisible());
@@ -454,5 +449,5 @@ TEST_F(OptionBarTest, AMissingSettingsFileIsMadeAndTheBarStartsAsARowOfTwelve) {
     const std::string saved = readFile(tbar());
     ASSERT_EQ(saved.size(), 38u);
     EXPECT_EQ(saved.substr(0, 24), std::string(24, '\0'));
-    EXPECT_EQ(saved.substr(28, 10), slotBytes({690, 4455, 0, 0, 1}));
+    EXPECT_EQ(saved.substr(28, 10), SlotFileBytes({690, 4455, 0, 0, 1}));
 }

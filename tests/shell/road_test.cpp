@@ -2,7 +2,6 @@
 // button, the Schedule & Tasks window, the item editor and its set-up dialog,
 // the month file and the alarm list, the tool bar's alarm clock, the reminder,
 // its reschedule into the editor and the new date.
-#include "schedule/schedule_files.h"
 #include "alarms/reminder_window.h"
 #include "platform/limited_text_edit.h"
 #include "schedule/day_list_model.h"
@@ -12,6 +11,7 @@
 #include "schedule/item_editor.h"
 #include "schedule/spinner.h"
 #include "schedule/tasks_notes.h"
+#include "shell/initial_settings.h"
 #include "shell/option_bar.h"
 #include "shell/startup.h"
 #include "shell/window_names.h"
@@ -19,6 +19,7 @@
 #include "store/fields.h"
 #include "store/schedule_store.h"
 #include "support/gui_fixture.h"
+#include "support/schedule_items.h"
 #include "tools/global_config.h"
 
 #include <QApplication>
@@ -41,14 +42,6 @@ namespace {
 
 const std::string kToday = "12-21-2026"; // a Monday
 
-// "Show Toolbar upon startup" on, one row of twelve.
-std::string shownToolbarSettings() {
-    std::string s(19 * 2, '\0');
-    const std::int16_t v[] = {600, 900, 690, 4455, 1, 0, 1};
-    for (int i = 0; i < 7; ++i) putLe16(s, (12 + i) * 2, v[i]);
-    return s;
-}
-
 // One run of the program in the test's folder: every real window, the real
 // start-up. The timers are stopped so the test drives the clock itself.
 class Road : public test::GuiTest {
@@ -56,9 +49,9 @@ protected:
     void start(const DateTime& at) {
         clock().set(at);
         WriteHoursMask(folder(), std::string(24, '1'));
-        writeFile(folder() / "config" / "schcfg.vqc", test::SlotBytes(test::InstalledScheduleSlots()));
-        writeFile(folder() / "config" / "schcfg2.vqc", test::InstalledScheduleLook());
-        writeFile(folder() / "config" / "tbar.vqc", shownToolbarSettings());
+        writeFile(folder() / "config" / "schcfg.vqc", SlotFileBytes(InitialScheduleSlots()));
+        writeFile(folder() / "config" / "schcfg2.vqc", InitialScheduleLook());
+        writeFile(folder() / "config" / "tbar.vqc", SlotFileBytes(InitialToolbarSlots()));
         GlobalConfig g; // no start-up window
         writeFile(folder() / "config" / "gcon.vqc", g.encode());
         RegisterWindows(shell());
@@ -352,15 +345,7 @@ TEST_F(Road, ARequestWhileTheScheduleWindowIsInFrontIsServedAtOnce) {
 }
 
 ScheduleItem item(const std::string& time, const std::string& text) {
-    ScheduleItem it;
-    it.DateTag = kToday;
-    it.Time = time;
-    it.Description = text;
-    it.SoundFile = "NONE";
-    it.Category = "Meeting";
-    it.Complete = "0";
-    it.AlarmMode = "NONE";
-    return it;
+    return test::MakeItem(kToday, time, text);
 }
 
 // The editor takes the item it opens out of its file, so a day view not yet

@@ -2,6 +2,7 @@
 #include "store/record_file.h"
 #include "store/schedule_store.h"
 #include "support/faulty_storage.h"
+#include "support/schedule_items.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -19,15 +20,7 @@ using kd::test::writeFile;
 namespace {
 
 ScheduleItem item(const std::string& date, const std::string& text) {
-    ScheduleItem it;
-    it.DateTag = date;
-    it.Time = "9:05:00 AM";
-    it.Description = text;
-    it.SoundFile = "NONE";
-    it.Category = "Meeting";
-    it.Complete = "0";
-    it.AlarmMode = "NONE";
-    return it;
+    return test::MakeItem(date, "9:05:00 AM", text);
 }
 
 // Runs body in a child whose files may not grow past limit bytes; returns the

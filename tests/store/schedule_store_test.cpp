@@ -1,4 +1,5 @@
 #include "store/schedule_store.h"
+#include "support/schedule_items.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -8,15 +9,7 @@ using kd::test::readFile;
 
 namespace {
 ScheduleItem item(const std::string& tag, const std::string& text, const std::string& time = "9:05:00 PM") {
-    ScheduleItem it;
-    it.DateTag = tag;
-    it.Time = time;
-    it.Description = text;
-    it.SoundFile = "NONE";
-    it.Category = "To-Do Item";
-    it.Complete = "0";
-    it.AlarmMode = "SOUND";
-    return it;
+    return test::MakeItem(tag, time, text, "To-Do Item", "0", "SOUND");
 }
 } // namespace
 
