@@ -13,7 +13,10 @@ fi
 # Files of kd_core: the sources listed for it in each CMakeLists.
 core=$(for f in */CMakeLists.txt; do
   d=$(dirname "$f")
-  sed -n '/target_sources(kd_core/,/)/p' "$f" | tr ' ()' '\n\n\n' | grep -E '\.cpp$' | sed "s|^|$d/|"
+  # Everything between "target_sources(kd_core" and its closing parenthesis,
+  # whether on one line or several.
+  awk '/target_sources\(kd_core/ {on = 1} on {print; if (index($0, ")")) on = 0}' "$f" |
+    tr ' ()' '\n\n\n' | grep -E '\.cpp$' | sed "s|^|$d/|"
 done)
 for c in $core; do
   for f in "$c" "${c%.cpp}.h"; do

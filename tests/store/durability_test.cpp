@@ -77,6 +77,15 @@ TEST_F(Durability, ReadOnlyFolderDeleteFailsAndLeavesTheFileWhole) {
     EXPECT_EQ(readFile(file), before);
 }
 
+TEST_F(Durability, ScratchFileThatCannotBeMadeFailsTheDeleteAndLeavesTheFileWhole) {
+    // A folder in the scratch file's place: the scratch cannot be written,
+    // for root as for anyone.
+    fs::create_directories(dir.path() / "tempxxx1" / "inside");
+    EXPECT_EQ(DeleteItemRecord(dir.path(), 2, file), DeleteResult::Failed);
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_TRUE(fs::is_directory(dir.path() / "tempxxx1" / "inside"));
+}
+
 TEST_F(Durability, FailedWriteOfAnyStepIsReportedAndChangesNothing) {
     {
         test::FaultyStorage faulty(1);
