@@ -114,19 +114,30 @@ bool HoldsOneLookRecord(std::uint64_t len) {
 
 namespace {
 // Record 1 with whatever bytes the file has of it; the rest reads as zeros.
-std::string readFirstRecord(const fs::path& path) {
-    std::string bytes;
-    storage().readAt(path, 0, ScheduleLookRecord::kSize, bytes);
+// A failed read is reported: writing the zeros back would lose the record.
+Status readFirstRecord(const fs::path& path, std::string& bytes) {
+    Status s = storage().readAt(path, 0, ScheduleLookRecord::kSize, bytes);
     bytes.resize(ScheduleLookRecord::kSize, '\0');
-    return bytes;
+    return s;
+}
+
+// The record when the file holds exactly one; a read error is an error.
+Status readLook(const fs::path& programFolder, std::optional<ScheduleLookRecord>& out) {
+    out.reset();
+    const fs::path path = ScheduleLookPath(programFolder);
+    const auto len = storage().size(path);
+    if (!len || !HoldsOneLookRecord(*len)) return Status::Ok();
+    std::string bytes;
+    if (Status s = readFirstRecord(path, bytes); !s) return s;
+    out = ScheduleLookRecord::decode(bytes);
+    return Status::Ok();
 }
 } // namespace
 
 std::optional<ScheduleLookRecord> ReadScheduleLook(const fs::path& programFolder) {
-    const fs::path path = ScheduleLookPath(programFolder);
-    const auto len = storage().size(path);
-    if (!len || !HoldsOneLookRecord(*len)) return std::nullopt;
-    return ScheduleLookRecord::decode(readFirstRecord(path));
+    std::optional<ScheduleLookRecord> r;
+    (void)readLook(programFolder, r);
+    return r;
 }
 
 ScheduleLookRecord ReadScheduleLookOrEmpty(const fs::path& programFolder) {
@@ -137,7 +148,9 @@ ScheduleLookRecord ReadScheduleLookOrEmpty(const fs::path& programFolder) {
 Status WriteLookFromDialog(const fs::path& programFolder, Rgb text, Rgb background,
                            std::string_view stationeryName) {
     const fs::path path = ScheduleLookPath(programFolder);
-    ScheduleLookRecord r = ScheduleLookRecord::decode(readFirstRecord(path));
+    std::string bytes;
+    if (Status s = readFirstRecord(path, bytes); !s) return s;
+    ScheduleLookRecord r = ScheduleLookRecord::decode(bytes);
     r.text = text;
     r.background = background;
     r.StationeryName = std::string(stationeryName);
@@ -146,7 +159,9 @@ Status WriteLookFromDialog(const fs::path& programFolder, Rgb text, Rgb backgrou
 
 Status WriteLookFont(const fs::path& programFolder, std::string_view fontName,
                      const ScheduleLookRecord& windowCopy) {
-    ScheduleLookRecord r = ReadScheduleLook(programFolder).value_or(windowCopy);
+    std::optional<ScheduleLookRecord> stored;
+    if (Status s = readLook(programFolder, stored); !s) return s;
+    ScheduleLookRecord r = stored.value_or(windowCopy);
     r.FontName = trim(fontName);
     return RecordFile(ScheduleLookPath(programFolder), ScheduleLookRecord::kSize)
         .overwrite(1, r.encode());

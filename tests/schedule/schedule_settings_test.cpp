@@ -359,3 +359,33 @@ TEST(SchedulePreferenceSave, AlignmentFlipsAndWidthEntriesMapToDivisors) {
     EXPECT_EQ(DivisorOfWidthEntry(40), 0);
     EXPECT_EQ(PercentOfDivisor(0), 33);
 }
+
+namespace {
+// Reads of one file fail as a bad sector or a lost network share would.
+struct UnreadableFile final : kd::test::PassThroughStorage {
+    explicit UnreadableFile(fs::path p) : path(std::move(p)) {}
+    fs::path path;
+    Status readAt(const fs::path& p, std::uint64_t o, std::size_t l, std::string& out) override {
+        if (p == path) {
+            out.clear();
+            return Status::Fail("cannot read");
+        }
+        return PassThroughStorage::readAt(p, o, l, out);
+    }
+};
+} // namespace
+
+TEST(ScheduleLookFile, AnUnreadableRecordIsNotWrittenOver) {
+    TempProgramFolder tf;
+    const fs::path p = ScheduleLookPath(tf.path());
+    writeFile(p, lookFixture());
+    const std::function<Status()> writers[] = {
+        [&] { return WriteLookFont(tf.path(), "Arial", {}); },
+        [&] { return WriteLookFromDialog(tf.path(), {1, 2, 3}, {4, 5, 6}, "x"); },
+    };
+    for (const auto& write : writers) {
+        UnreadableFile unreadable(p);
+        EXPECT_FALSE(write());
+    }
+    EXPECT_EQ(readFile(p), lookFixture());
+}
