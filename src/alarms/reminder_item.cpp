@@ -46,9 +46,12 @@ ReminderResult rewrite(AppState& state, const ReminderData& d, int* record, Stat
     const ReminderTarget t = LocateReminderItem(state.ProgramFolder, d);
     state.CurrentMonthFile = t.file;
     if (t.record < 1) return ReminderResult::Gone;
-    ScheduleItem r = ReadItem(t.file, t.record);
-    change(r, d, text);
-    Status s = WriteItem(t.file, t.record, r);
+    ScheduleItem r;
+    Status s = ReadStoredItem(t.file, t.record, r);
+    if (s) {
+        change(r, d, text);
+        s = WriteItem(t.file, t.record, r);
+    }
     if (why) *why = s;
     if (record) *record = t.record;
     return s ? ReminderResult::Done : ReminderResult::Failed;

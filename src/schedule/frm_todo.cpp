@@ -321,7 +321,11 @@ void frmToDo::ToggleItemComplete() {
     const std::string key = row->key;
     const fs::path path = KeyFilePath(shell_.state().ProgramFolder, key);
     const int n = KeyRecordValue(key);
-    ScheduleItem item = ReadItem(path, n);
+    ScheduleItem item;
+    if (!ReadStoredItem(path, n, item)) {
+        services().messages->ok(this, QStringLiteral("Unable to Access."));
+        return;
+    }
     item.Complete = item.Complete == "1" ? "0" : "1";
     if (!WriteItem(path, n, item)) {
         services().messages->ok(this, QStringLiteral("Unable to Access."));

@@ -20,6 +20,15 @@ std::string RecordFile::read(int n) const {
     return out;
 }
 
+Status RecordFile::readExisting(int n, std::string& out) const {
+    out.clear();
+    if (n < 1) return Status::Fail("bad record number");
+    if (Status s = storage().readAt(path_, static_cast<std::uint64_t>(n - 1) * size_, size_, out); !s)
+        return s;
+    if (out.size() < size_) return Status::Fail("no record " + std::to_string(n) + " in " + path_.string());
+    return Status::Ok();
+}
+
 std::string RecordFile::readAllBytes() const {
     std::string bytes;
     storage().readAll(path_, bytes);

@@ -23,6 +23,9 @@ public:
     int count() const;
     // Record n (1-based); beyond the end, or a partial record, reads as zeros.
     std::string read(int n) const;
+    // Record n when the file holds it whole; a failed read or a record beyond
+    // the end is an error, for callers that write the record back.
+    Status readExisting(int n, std::string& out) const;
     // Every whole record, from one read of the file.
     std::vector<std::string> readAll() const;
     // The file's bytes cut to whole records, from one read.

@@ -60,6 +60,13 @@ ScheduleItem ReadItem(const fs::path& path, int n) {
     return ScheduleItem::decode(RecordFile(path, ScheduleItem::kSize).read(n));
 }
 
+Status ReadStoredItem(const fs::path& path, int n, ScheduleItem& out) {
+    std::string rec;
+    Status s = RecordFile(path, ScheduleItem::kSize).readExisting(n, rec);
+    if (s) out = ScheduleItem::decode(rec);
+    return s;
+}
+
 std::vector<ScheduleItem> ReadAllItems(const fs::path& path) {
     std::string bytes = RecordFile(path, ScheduleItem::kSize).readAllBytes();
     std::vector<ScheduleItem> out;

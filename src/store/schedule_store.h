@@ -27,6 +27,8 @@ int KeyRecordValue(std::string_view key);
 
 int CountItems(const fs::path& path);
 ScheduleItem ReadItem(const fs::path& path, int n);
+// Record n for a read-modify-write: fails instead of giving an empty record.
+Status ReadStoredItem(const fs::path& path, int n, ScheduleItem& out);
 // Every record of the file from one read, in file order.
 std::vector<ScheduleItem> ReadAllItems(const fs::path& path);
 Status AppendItem(const fs::path& path, const ScheduleItem& item);

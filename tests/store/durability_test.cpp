@@ -2,6 +2,7 @@
 #include "store/record_file.h"
 #include "store/schedule_store.h"
 #include "support/faulty_storage.h"
+#include "support/passthrough_storage.h"
 #include "support/schedule_items.h"
 #include "support/temp_folder.h"
 
@@ -143,4 +144,29 @@ TEST_F(Durability, AllZeroPartialAndRandomRecordsReadSafely) {
         (void)KeyFilePath(dir.path(), MakeItemKey(n, it));
     }
     (void)ItemsOnDate(dir.path(), {1999, 5, 12});
+}
+
+namespace {
+// Every read of single records fails, as a failing disk would.
+class UnreadableRecords final : public test::PassThroughStorage {
+public:
+    Status readAt(const fs::path&, std::uint64_t, std::size_t, std::string& out) override {
+        out.clear();
+        return Status::Fail("read error");
+    }
+};
+} // namespace
+
+TEST_F(Durability, ARecordReadForRewritingFailsRatherThanComingBackEmpty) {
+    ScheduleItem it;
+    EXPECT_FALSE(ReadStoredItem(file, 4, it)) << "beyond the end";
+    EXPECT_FALSE(ReadStoredItem(file, 0, it));
+    ASSERT_TRUE(ReadStoredItem(file, 2, it));
+    EXPECT_EQ(it.description(), "item 2");
+    {
+        UnreadableRecords broken;
+        EXPECT_FALSE(ReadStoredItem(file, 2, it));
+        EXPECT_TRUE(ReadItem(file, 2).isEmptyRecord()); // the plain read's zeros
+    }
+    EXPECT_EQ(readFile(file), before);
 }
