@@ -47,7 +47,8 @@ std::string alarmSound() {
     }
     std::string d;
     auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) d += static_cast<char>((v >> (8 * i)) & 0xFF);
+        for (int i = 0; i < 4; ++i)
+            d += static_cast<char>((v >> (8 * i)) & 0xFF);
     };
     auto u16 = [&](std::uint16_t v) {
         d += static_cast<char>(v & 0xFF);
@@ -66,7 +67,8 @@ std::string alarmSound() {
     u16(16);
     d += "data";
     u32(dataBytes);
-    for (std::int16_t s : pcm) u16(static_cast<std::uint16_t>(s));
+    for (std::int16_t s : pcm)
+        u16(static_cast<std::uint16_t>(s));
     return d;
 }
 

@@ -251,8 +251,7 @@ void frmReminder::finish() {
 
 bool frmReminder::report(ReminderResult result, const std::string& why) {
     switch (result) {
-    case ReminderResult::Done:
-        return true;
+    case ReminderResult::Done: return true;
     case ReminderResult::Gone:
         services().messages->ok(this, QString::fromLatin1(kItemNoLongerExists));
         finish();

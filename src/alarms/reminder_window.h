@@ -18,7 +18,7 @@ class Shell;
 // marks the item complete, deletes it, or reschedules it into the editor.
 class frmReminder : public QWidget {
     Q_OBJECT
-  public:
+public:
     frmReminder(Shell& shell, ReminderData data, QWidget* parent = nullptr);
 
     const ReminderData& data() const { return data_; }
@@ -28,11 +28,11 @@ class frmReminder : public QWidget {
     void doOk();
     void doReschedule();
 
-  protected:
+protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
-  private:
+private:
     void deleteBoxChanged();
     void caretToEnd();
     void finish();

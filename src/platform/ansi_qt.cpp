@@ -9,14 +9,16 @@ namespace kd {
 QString toQString(std::string_view ansi) {
     QString out;
     out.reserve(static_cast<qsizetype>(ansi.size()));
-    for (char c : ansi) out.append(QChar(static_cast<char16_t>(ansi::toUnicode(static_cast<unsigned char>(c)))));
+    for (char c : ansi)
+        out.append(QChar(static_cast<char16_t>(ansi::toUnicode(static_cast<unsigned char>(c)))));
     return out;
 }
 
 std::string toAnsi(const QString& text) {
     std::string out;
     out.reserve(static_cast<std::size_t>(text.size()));
-    for (char32_t cp : text.toUcs4()) out += ansi::fromUnicode(cp);
+    for (char32_t cp : text.toUcs4())
+        out += ansi::fromUnicode(cp);
     return out;
 }
 

@@ -11,7 +11,8 @@ void FillCategoryList(QComboBox* list) {
     if (!list) return;
     const QString keep = list->currentText();
     list->clear();
-    for (const std::string& name : CategoryNames()) list->addItem(toQString(name));
+    for (const std::string& name : CategoryNames())
+        list->addItem(toQString(name));
     const QString text = keep.isEmpty() ? QStringLiteral("Reminder Item") : keep;
     const int at = list->findText(text);
     if (at >= 0)

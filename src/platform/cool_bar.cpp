@@ -65,7 +65,8 @@ QWidget* CoolBar::addBand(int row, QWidget* content, const QString& caption) {
 
     Row& r = rows_[static_cast<std::size_t>(row)];
     // Only the last band of a row stretches.
-    for (int i = 0; i < r.layout->count(); ++i) r.layout->setStretch(i, 0);
+    for (int i = 0; i < r.layout->count(); ++i)
+        r.layout->setStretch(i, 0);
     r.layout->addWidget(band, 1);
     r.bands.push_back(band);
     return band;

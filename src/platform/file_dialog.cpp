@@ -7,7 +7,7 @@ namespace kd {
 namespace {
 
 class QtFileDialogs final : public FileDialogService {
-  public:
+public:
     std::optional<QString> openFile(QWidget* parent, const QString& caption,
                                     const QString& startFolder, const QString& filter) override {
         const QString chosen = QFileDialog::getOpenFileName(parent, caption, startFolder, filter);

@@ -12,7 +12,7 @@ namespace kd {
 
 // The platform's file-open dialog, behind a seam so tests can answer it.
 class FileDialogService {
-  public:
+public:
     virtual ~FileDialogService() = default;
     // The chosen file's full path; nothing when the user cancelled.
     virtual std::optional<QString> openFile(QWidget* parent, const QString& caption,
@@ -26,7 +26,7 @@ FileDialogService* setFileDialogs(FileDialogService* d);
 
 // Answers from a queue (an empty queue cancels) and records each request.
 class RecordingFileDialogs final : public FileDialogService {
-  public:
+public:
     RecordingFileDialogs();
     ~RecordingFileDialogs() override;
     RecordingFileDialogs(const RecordingFileDialogs&) = delete;
@@ -41,7 +41,7 @@ class RecordingFileDialogs final : public FileDialogService {
     };
     std::deque<Request> requests;
 
-  private:
+private:
     std::deque<std::optional<QString>> answers_;
     FileDialogService* previous_;
 };

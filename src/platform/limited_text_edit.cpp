@@ -87,8 +87,12 @@ void LimitedTextEdit::inputMethodEvent(QInputMethodEvent* e) {
     QPlainTextEdit::inputMethodEvent(&cut);
 }
 
-std::string LimitedTextEdit::storedText() const { return toAnsi(toStored(toPlainText())); }
+std::string LimitedTextEdit::storedText() const {
+    return toAnsi(toStored(toPlainText()));
+}
 
-void LimitedTextEdit::setStoredText(std::string_view ansi) { setPlainText(fromStored(toQString(ansi))); }
+void LimitedTextEdit::setStoredText(std::string_view ansi) {
+    setPlainText(fromStored(toQString(ansi)));
+}
 
 } // namespace kd

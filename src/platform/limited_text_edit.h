@@ -13,7 +13,7 @@ namespace kd {
 // program is not cut.
 class LimitedTextEdit : public QPlainTextEdit {
     Q_OBJECT
-  public:
+public:
     explicit LimitedTextEdit(int maxLength, QWidget* parent = nullptr);
 
     int maxLength() const { return max_; }
@@ -28,12 +28,12 @@ class LimitedTextEdit : public QPlainTextEdit {
     std::string storedText() const;
     void setStoredText(std::string_view ansi);
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
 
-  private:
+private:
     int roomLeft() const;
     // The longest start of text that fits room.
     static QString fit(const QString& text, int room);

@@ -10,8 +10,12 @@
 
 namespace kd {
 
-QtPrinter::QtPrinter() { font_ = QFont(QStringLiteral("Arial"), 10); }
-QtPrinter::~QtPrinter() { endDoc(); }
+QtPrinter::QtPrinter() {
+    font_ = QFont(QStringLiteral("Arial"), 10);
+}
+QtPrinter::~QtPrinter() {
+    endDoc();
+}
 
 std::unique_ptr<QPrinter> QtPrinter::makePrinter() {
     const QString pdfFolder = qEnvironmentVariable("KESTRELDAY_PRINT_PDF");
@@ -57,7 +61,9 @@ void QtPrinter::endDoc() {
     y_ = 0;
 }
 
-void QtPrinter::setLeftMargin(int scaleLeft) { scaleLeft_ = scaleLeft; }
+void QtPrinter::setLeftMargin(int scaleLeft) {
+    scaleLeft_ = scaleLeft;
+}
 
 void QtPrinter::setFont(const QString& name, double points, bool bold, bool underline) {
     font_ = QFont(name);

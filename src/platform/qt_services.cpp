@@ -13,7 +13,9 @@ namespace kd {
 
 namespace {
 
-QString titleOr(const QString& t) { return t.isEmpty() ? QStringLiteral("Kestrelday") : t; }
+QString titleOr(const QString& t) {
+    return t.isEmpty() ? QStringLiteral("Kestrelday") : t;
+}
 
 class QtMessages final : public MessageService {
 public:
@@ -21,7 +23,8 @@ public:
         QMessageBox::information(parent, titleOr(title), text, QMessageBox::Ok);
     }
     bool yesNo(QWidget* parent, const QString& text, const QString& title) override {
-        return QMessageBox::question(parent, titleOr(title), text, QMessageBox::Yes | QMessageBox::No,
+        return QMessageBox::question(parent, titleOr(title), text,
+                                     QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::No) == QMessageBox::Yes;
     }
 };

@@ -16,11 +16,14 @@ bool RecordingMessages::yesNo(QWidget*, const QString& text, const QString& titl
 
 QStringList RecordingMessages::texts() const {
     QStringList out;
-    for (const auto& s : shown) out << s.text;
+    for (const auto& s : shown)
+        out << s.text;
     return out;
 }
 
-void RecordingPrinter::endDoc() { ++endDocs; }
+void RecordingPrinter::endDoc() {
+    ++endDocs;
+}
 
 void RecordingPrinter::setFont(const QString& name, double points, bool bold, bool underline) {
     font_ = name;
@@ -37,6 +40,8 @@ RecordingServices::RecordingServices() : saved_(services()) {
     services() = Services{&messages, &sound, &launch, &printer};
 }
 
-RecordingServices::~RecordingServices() { services() = saved_; }
+RecordingServices::~RecordingServices() {
+    services() = saved_;
+}
 
 } // namespace kd

@@ -26,7 +26,9 @@ TrayIcon::~TrayIcon() {
     if (sys_) sys_->hide();
 }
 
-void TrayIcon::setIcon(const QIcon& icon) { sys_->setIcon(icon); }
+void TrayIcon::setIcon(const QIcon& icon) {
+    sys_->setIcon(icon);
+}
 
 void TrayIcon::setToolTip(const QString& text) {
     toolTip_ = text;

@@ -17,7 +17,7 @@ class frmAddToDoItem;
 // closes without handing anything.
 class frmAlarm : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit frmAlarm(Shell& shell, QWidget* parent = nullptr);
 
     // What the editor's "Setup" puts in: a sound file (empty keeps the box as
@@ -31,10 +31,10 @@ class frmAlarm : public QWidget {
     void doTest();
     void doDone();
 
-  protected:
+protected:
     bool event(QEvent* e) override;
 
-  private:
+private:
     frmAddToDoItem* editor() const;
 
     Shell& shell_;

@@ -41,13 +41,11 @@ QVariant DayListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-    case Qt::AccessibleTextRole:
-        return texts_[index.row()];
+    case Qt::AccessibleTextRole: return texts_[index.row()];
     case Qt::DecorationRole:
         if (r->picture == RowPicture::None) return {};
         return icons_[static_cast<int>(r->picture)];
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -14,7 +14,7 @@ namespace kd {
 // The rows of ListView1. Each row's tool tip and accessible text is its text.
 class DayListModel final : public QAbstractListModel {
     Q_OBJECT
-  public:
+public:
     explicit DayListModel(QObject* parent = nullptr);
 
     void setRows(std::vector<DayRow> rows);
@@ -30,7 +30,7 @@ class DayListModel final : public QAbstractListModel {
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-  private:
+private:
     std::vector<DayRow> rows_;
     QStringList texts_;
     std::array<QIcon, 6> icons_;

@@ -13,7 +13,7 @@ namespace kd {
 // opens; "&OK" writes it, "Cancel" leaves the file alone.
 class frmHours final : public QDialog {
     Q_OBJECT
-  public:
+public:
     frmHours(std::filesystem::path programFolder, QWidget* owner);
 
     QCheckBox* box(int k) const { return boxes_[static_cast<std::size_t>(k)]; }
@@ -22,7 +22,7 @@ class frmHours final : public QDialog {
 
     static QString hourCaption(int k);
 
-  private:
+private:
     void applyMask(const std::string& mask);
     void ok();
 

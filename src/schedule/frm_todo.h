@@ -37,7 +37,7 @@ class frmScheduleConfig;
 // left.
 class frmToDo final : public QMainWindow, public ScheduleLookTarget {
     Q_OBJECT
-  public:
+public:
     explicit frmToDo(Shell& shell, QWidget* parent = nullptr);
     ~frmToDo() override;
 
@@ -85,14 +85,14 @@ class frmToDo final : public QMainWindow, public ScheduleLookTarget {
     DayListModel* rowsModel() const { return model_; }
     frmHours* hoursDialog() const { return hours_.data(); }
 
-  protected:
+protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
 
-  private:
+private:
     void buildMenus();
     void buildToolBars();
     void buildBody();

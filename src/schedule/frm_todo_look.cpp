@@ -143,7 +143,8 @@ void frmToDo::applyTextFont() {
     f.setBold(tb5_[3]->isChecked());
     list_->setFont(f);
     note_->setFont(f);
-    for (auto* b : toDo_) b->setFont(f);
+    for (auto* b : toDo_)
+        b->setFont(f);
 }
 
 void frmToDo::ChangeTextSize(TextSizeButton button) {
@@ -184,7 +185,8 @@ void frmToDo::showFontName(const QString& name) {
         // A stored name the screen lacks (its substitute draws it) stays
         // the window's font, so a save keeps it.
         i = 0;
-        while (i < fonts_->count() && lessNoCase(fonts_->itemText(i), name)) ++i;
+        while (i < fonts_->count() && lessNoCase(fonts_->itemText(i), name))
+            ++i;
         fonts_->insertItem(i, name);
     }
     const QSignalBlocker block(fonts_);
@@ -203,17 +205,22 @@ NoteLook frmToDo::currentNoteLook() const {
     return l;
 }
 
-void frmToDo::setDayListPicture(const QPixmap& picture) { SetBackgroundPicture(list_, picture); }
+void frmToDo::setDayListPicture(const QPixmap& picture) {
+    SetBackgroundPicture(list_, picture);
+}
 
 void frmToDo::setScheduleColours(const QColor& background, const QColor& text) {
-    for (auto* b : toDo_) SetLookColours(b, background, text);
+    for (auto* b : toDo_)
+        SetLookColours(b, background, text);
     SetLookColours(note_, background, text);
     SetLookColours(list_, background, text);
     look_.background = ToRgb(background);
     look_.text = ToRgb(text);
 }
 
-frmScheduleConfig* frmToDo::configDialog() const { return config_.data(); }
+frmScheduleConfig* frmToDo::configDialog() const {
+    return config_.data();
+}
 
 void frmToDo::OpenScheduleConfig() {
     if (config_) {
@@ -326,12 +333,14 @@ void frmToDo::SetMenuPictures() {
                             "mnuGlNewDeskslip",    "mnuGlViewCalendar", "mnuGlViewSchedule",
                             "mnuGlViewDeskslips",  "mnuGlGlobalTools",  "mnuGlSearch",
                             "mnuGlExitKestrelday", "mnuGlViewContacts"};
-    for (int i = 0; i < 11; ++i) add(global[i], pictures::GlobalMenuIcon(i));
+    for (int i = 0; i < 11; ++i)
+        add(global[i], pictures::GlobalMenuIcon(i));
     // menuIcon(0) .. menuIcon(6) beside the window's own.
     const std::pair<const char*, int> own[] = {
         {"mnuCloseSchedule", 0}, {"mnuEdit", 1},  {"mnuDelete", 0}, {"mnuHours", 3},
         {"mnuPrint", 2},         {"mnuClear", 4}, {"mnuvHelp", 5},  {"mnuWeb", 6}};
-    for (const auto& [name, picture] : own) add(name, schedule_pictures::MenuIcon(picture));
+    for (const auto& [name, picture] : own)
+        add(name, schedule_pictures::MenuIcon(picture));
     kd::SetMenuPictures(bar, entries);
 }
 
@@ -352,7 +361,8 @@ void frmToDo::PrintDay() {
     DayPrintout day;
     day.caption = toAnsi(label1_->text());
     day.rows = model_->rows();
-    for (std::size_t i = 0; i < 6; ++i) day.toDo[i] = toDo_[i]->storedText();
+    for (std::size_t i = 0; i < 6; ++i)
+        day.toDo[i] = toDo_[i]->storedText();
     day.note = note_->storedText();
     kd::PrintDay(day);
 }

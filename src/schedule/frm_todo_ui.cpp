@@ -2,8 +2,8 @@
 #include "day_list_model.h"
 #include "frm_todo.h"
 #include "platform/cool_bar.h"
-#include "platform/limited_text_edit.h"
 #include "platform/launch.h"
+#include "platform/limited_text_edit.h"
 #include "platform/window_services.h"
 #include "schedule_pictures.h"
 #include "shell/global_menu.h"
@@ -373,7 +373,8 @@ void frmToDo::buildBody() {
     noteHeading_->setObjectName(QStringLiteral("tb11"));
     noteHeading_->setStyleSheet(QStringLiteral("QFrame#tb11 { %1 }").arg(kHeadingFace));
     noteHeadingText_ = headingText("picNotes", QStringLiteral("   Notes"));
-    noteHeadingText_->setStyleSheet(QStringLiteral("QLabel { color: #1e2a3c; background: transparent; }"));
+    noteHeadingText_->setStyleSheet(
+        QStringLiteral("QLabel { color: #1e2a3c; background: transparent; }"));
     noteHeadingText_->setParent(noteHeading_);
     note_ = new LimitedTextEdit(static_cast<int>(kNoteMax), client_);
     note_->setObjectName(QStringLiteral("txtNote"));

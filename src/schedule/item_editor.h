@@ -27,7 +27,7 @@ class Spinner;
 // first puts the held one back.
 class frmAddToDoItem : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit frmAddToDoItem(Shell& shell, QWidget* parent = nullptr);
 
     // EditItem: loads stored item n of file and shows the editor. False when
@@ -63,12 +63,12 @@ class frmAddToDoItem : public QWidget {
     // The refresh every activation runs.
     void refreshShownValues();
 
-  protected:
+protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-  private:
+private:
     void build();
     void showNumbers();
     void updateAlarmTime(bool minuteChanged = false);

@@ -126,9 +126,7 @@ void paintTool(QPainter& p, Tool t) {
         for (int i = 0; i < 3; ++i)
             p.drawLine(QPointF(4.5, 5.5 + i * 2.5), QPointF(11.5, 5.5 + i * 2.5));
         break;
-    case Tool::Hours:
-        clockFace(p, kBlue);
-        break;
+    case Tool::Hours: clockFace(p, kBlue); break;
     case Tool::Close:
         p.setPen(Qt::NoPen);
         p.setBrush(kRed);
@@ -182,9 +180,7 @@ void paintTool(QPainter& p, Tool t) {
         p.drawEllipse(QRectF(6.8, 12, 2.4, 2.4));
         break;
     }
-    case Tool::Times:
-        clockFace(p, kInk);
-        break;
+    case Tool::Times: clockFace(p, kInk); break;
     case Tool::Colors: {
         // A painter's palette with four dabs of colour.
         QPainterPath pal;
@@ -289,21 +285,16 @@ void globe(QPainter& p) {
 
 QIcon Row(RowPicture pic) {
     switch (pic) {
-    case RowPicture::None:
-        return {};
-    case RowPicture::Recurring:
-        return PaintedIcon(circularArrows);
-    case RowPicture::Hour:
-        return PaintedIcon([](QPainter& p) { clockFace(p, kBlue); });
-    case RowPicture::TodaysEvents:
-        return PaintedIcon(star);
+    case RowPicture::None: return {};
+    case RowPicture::Recurring: return PaintedIcon(circularArrows);
+    case RowPicture::Hour: return PaintedIcon([](QPainter& p) { clockFace(p, kBlue); });
+    case RowPicture::TodaysEvents: return PaintedIcon(star);
     case RowPicture::Complete:
         return PaintedIcon([](QPainter& p) {
             box(p);
             tick(p);
         });
-    case RowPicture::Incomplete:
-        return PaintedIcon(box);
+    case RowPicture::Incomplete: return PaintedIcon(box);
     }
     return {};
 }
@@ -321,22 +312,14 @@ QIcon ToolPicture(Tool t) {
 
 QIcon MenuIcon(int index) {
     switch (index) {
-    case 0:
-        return ToolPicture(Tool::Close);
-    case 1:
-        return ToolPicture(Tool::Edit);
-    case 2:
-        return PaintedIcon(printer);
-    case 3:
-        return ToolPicture(Tool::Hours);
-    case 4:
-        return PaintedIcon(eraser);
-    case 5:
-        return PaintedIcon(helpMark);
-    case 6:
-        return PaintedIcon(globe);
-    default:
-        return {};
+    case 0: return ToolPicture(Tool::Close);
+    case 1: return ToolPicture(Tool::Edit);
+    case 2: return PaintedIcon(printer);
+    case 3: return ToolPicture(Tool::Hours);
+    case 4: return PaintedIcon(eraser);
+    case 5: return PaintedIcon(helpMark);
+    case 6: return PaintedIcon(globe);
+    default: return {};
     }
 }
 

@@ -175,29 +175,20 @@ bool FlipAlignment(ScheduleSettings& s, bool alignLeftChecked) {
 
 int DivisorOfWidthEntry(int percent) {
     switch (percent) {
-    case 20:
-        return 5;
-    case 25:
-        return 4;
-    case 33:
-        return 3;
-    case 50:
-        return 2;
-    default:
-        return 0;
+    case 20: return 5;
+    case 25: return 4;
+    case 33: return 3;
+    case 50: return 2;
+    default: return 0;
     }
 }
 
 int PercentOfDivisor(int divisor) {
     switch (divisor) {
-    case 5:
-        return 20;
-    case 4:
-        return 25;
-    case 2:
-        return 50;
-    default:
-        return 33;
+    case 5: return 20;
+    case 4: return 25;
+    case 2: return 50;
+    default: return 33;
     }
 }
 

@@ -43,20 +43,11 @@ void Spinner::setValueQuietly(int v) {
 bool Spinner::handleKey(int key) {
     if (!isEnabled()) return false;
     switch (key) {
-    case Qt::Key_Up:
-        stepUp();
-        return true;
-    case Qt::Key_Down:
-        stepDown();
-        return true;
-    case Qt::Key_PageUp:
-        setValue(value_ + 10);
-        return true;
-    case Qt::Key_PageDown:
-        setValue(value_ - 10);
-        return true;
-    default:
-        return false;
+    case Qt::Key_Up: stepUp(); return true;
+    case Qt::Key_Down: stepDown(); return true;
+    case Qt::Key_PageUp: setValue(value_ + 10); return true;
+    case Qt::Key_PageDown: setValue(value_ - 10); return true;
+    default: return false;
     }
 }
 

@@ -11,7 +11,7 @@ namespace kd {
 // Up/Down (and Page Up/Page Down) keys work too when it has the focus.
 class Spinner : public QWidget {
     Q_OBJECT
-  public:
+public:
     Spinner(int minimum, int maximum, const QString& accessibleName, QWidget* parent = nullptr);
 
     int value() const { return value_; }
@@ -30,15 +30,15 @@ class Spinner : public QWidget {
     // Lets a companion text box step this spinner with the arrow keys.
     bool handleKey(int key);
 
-  signals:
+signals:
     void valueChanged(int value);
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
-  private:
+private:
     int min_, max_, value_;
     QToolButton* up_;
     QToolButton* down_;

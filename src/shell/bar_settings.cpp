@@ -23,7 +23,9 @@ const ButtonArrangement* FindArrangement(int number) {
     return &kArrangements[number - 1];
 }
 
-const ButtonArrangement& Arrangement(int number) { return *FindArrangement(number); }
+const ButtonArrangement& Arrangement(int number) {
+    return *FindArrangement(number);
+}
 
 std::filesystem::path BarSettingsPath(const std::filesystem::path& programFolder) {
     return programFolder / "config" / "tbar.vqc";

@@ -126,7 +126,9 @@ frmExit::frmExit(Shell& shell, QWidget* parent)
         move(s->availableGeometry().center() - rect().center());
 }
 
-void frmExit::Command1_Click() { close(); }
+void frmExit::Command1_Click() {
+    close();
+}
 
 void frmExit::Command2_Click() {
     // The window does not come back to the user from here on.

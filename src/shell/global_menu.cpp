@@ -20,7 +20,8 @@ QMenu* AddGlobalMenu(QMenuBar* bar, Shell& shell, const GlobalMenuOptions& o) {
     };
     Shell* s = &shell;
     const int area = o.searchArea;
-    auto newItem = o.newScheduleItem ? o.newScheduleItem : std::function<void()>([s] { s->NewScheduleItem(); });
+    auto newItem = o.newScheduleItem ? o.newScheduleItem
+                                     : std::function<void()>([s] { s->NewScheduleItem(); });
 
     item("mnuGlShowToolbar", "   Show Desktop Toolbar", 0, [s] { s->ShowToolbar(); });
     m->addSeparator();

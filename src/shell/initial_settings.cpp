@@ -60,7 +60,8 @@ GlobalConfig InitialGlobalConfig() {
 
 std::string SlotFileBytes(const std::vector<std::int16_t>& v) {
     std::string s;
-    for (std::size_t i = 0; i < v.size(); ++i) putLe16(s, i * 2, v[i]);
+    for (std::size_t i = 0; i < v.size(); ++i)
+        putLe16(s, i * 2, v[i]);
     return s;
 }
 

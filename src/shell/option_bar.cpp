@@ -64,7 +64,9 @@ protected:
     }
 };
 
-QString plain(const char* caption) { return QString::fromUtf8(caption).replace("&&", "&"); }
+QString plain(const char* caption) {
+    return QString::fromUtf8(caption).replace("&&", "&");
+}
 
 } // namespace
 
@@ -210,13 +212,18 @@ void frmOptionBar::togglePin() {
     buttons_[0]->setIcon(imageList1_[static_cast<std::size_t>(pinPicture_ - 1)]);
 }
 
-bool frmOptionBar::alwaysOnTop() const { return alwaysOnTopItem_->isChecked(); }
-bool frmOptionBar::showOnStartup() const { return showOnStartupItem_->isChecked(); }
+bool frmOptionBar::alwaysOnTop() const {
+    return alwaysOnTopItem_->isChecked();
+}
+bool frmOptionBar::showOnStartup() const {
+    return showOnStartupItem_->isChecked();
+}
 
 void frmOptionBar::ApplyArrangement(int n) {
     const ButtonArrangement* a = FindArrangement(n);
     if (!a) return;
-    for (QAction* item : arrangementItems_) item->setChecked(false);
+    for (QAction* item : arrangementItems_)
+        item->setChecked(false);
     arrangementItems_[static_cast<std::size_t>(n - 1)]->setChecked(true);
     arrangement_ = n;
     placed_.Height = static_cast<std::int16_t>(a->height);
@@ -306,7 +313,8 @@ void frmOptionBar::applyStoredSettings() {
     if (FindArrangement(s.Arrangement)) {
         ApplyArrangement(s.Arrangement);
     } else {
-        for (QAction* item : arrangementItems_) item->setChecked(false);
+        for (QAction* item : arrangementItems_)
+            item->setChecked(false);
         arrangementItems_[0]->setChecked(true);
         arrangement_ = 1;
         layoutStrip();

@@ -46,7 +46,8 @@ void calendar(QPainter& p) {
     p.setPen(Qt::NoPen);
     p.setBrush(kInk);
     for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 3; ++c) p.drawRect(QRectF(3.5 + c * 3.3, 7.8 + r * 3.2, 2, 2));
+        for (int c = 0; c < 3; ++c)
+            p.drawRect(QRectF(3.5 + c * 3.3, 7.8 + r * 3.2, 2, 2));
 }
 
 void slip(QPainter& p, QColor c) {
@@ -66,7 +67,8 @@ void slip(QPainter& p, QColor c) {
 
 void lines(QPainter& p) {
     p.setPen(QPen(QColor(120, 130, 150), 0.9));
-    for (int i = 0; i < 3; ++i) p.drawLine(QPointF(4.5, 5 + i * 2.6), QPointF(11.5, 5 + i * 2.6));
+    for (int i = 0; i < 3; ++i)
+        p.drawLine(QPointF(4.5, 5 + i * 2.6), QPointF(11.5, 5 + i * 2.6));
 }
 
 void paintGlobal(QPainter& p, int i) {
@@ -78,11 +80,22 @@ void paintGlobal(QPainter& p, int i) {
         p.setBrush(QColor(230, 232, 238));
         p.drawRect(QRectF(1.5, 7.5, 13, 5));
         p.setBrush(QColor(60, 120, 200));
-        for (int k = 0; k < 3; ++k) p.drawRect(QRectF(3 + k * 3.8, 8.8, 2.6, 2.4));
+        for (int k = 0; k < 3; ++k)
+            p.drawRect(QRectF(3 + k * 3.8, 8.8, 2.6, 2.4));
         break;
-    case 1: person(p); plus(p); break;
-    case 2: page(p, Qt::white); lines(p); plus(p); break;
-    case 3: slip(p, QColor(255, 236, 120)); plus(p); break;
+    case 1:
+        person(p);
+        plus(p);
+        break;
+    case 2:
+        page(p, Qt::white);
+        lines(p);
+        plus(p);
+        break;
+    case 3:
+        slip(p, QColor(255, 236, 120));
+        plus(p);
+        break;
     case 4: calendar(p); break;
     case 5: // schedule and tasks
         page(p, Qt::white);
@@ -261,7 +274,9 @@ QIcon ToolbarPicture(int index) {
     return PaintedIcon([index](QPainter& p) { paintToolbar(p, index); });
 }
 
-QIcon ExitPicture() { return PaintedIcon(silentClock); }
+QIcon ExitPicture() {
+    return PaintedIcon(silentClock);
+}
 
 void PaintBarTitle(QPainter& p, const QRectF& r) {
     p.save();

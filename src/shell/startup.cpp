@@ -23,18 +23,18 @@ std::vector<std::string> DataFileNames(const std::filesystem::path& folder) {
 
 void RunStartup(Shell& shell, frmOptionBar& bar, const std::filesystem::path& currentFolder) {
     AppState& st = shell.state();
-    bar.hide();                                                   // 1
-    shell.ShowStartupSplash();                                    // 2
-    st.ProgramFolder = currentFolder;                             // 3
-    st.LocalHelpPage = currentFolder / "vqhelp" / "index.html";   // 4
+    bar.hide();                                                 // 1
+    shell.ShowStartupSplash();                                  // 2
+    st.ProgramFolder = currentFolder;                           // 3
+    st.LocalHelpPage = currentFolder / "vqhelp" / "index.html"; // 4
     SetLocalHelpPage(QString::fromStdString(st.LocalHelpPage.string()));
-    st.AlarmListPath = st.ProgramFolder / "data" / "today.vqd";   // 5
+    st.AlarmListPath = st.ProgramFolder / "data" / "today.vqd";     // 5
     st.DataFileSnapshot = DataFileNames(st.ProgramFolder / "data"); // 6
-    bar.applyStoredSettings();                                    // 7
-    st.SelectedDate = Shell::TodayKey();                          // 8
+    bar.applyStoredSettings();                                      // 7
+    st.SelectedDate = Shell::TodayKey();                            // 8
     // An item the editor held when the last run ended goes back into its file.
     PutBackHeldItem(st.ProgramFolder);
-    BuildAlarmList(st);                                           // 9
+    BuildAlarmList(st); // 9
 
     // 10: the start-up window chosen in the global tools.
     storage().touch(GlobalConfigPath(st.ProgramFolder));

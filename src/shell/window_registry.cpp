@@ -9,7 +9,9 @@ QEvent::Type ShownWhileActiveEvent() {
     return type;
 }
 
-void WindowRegistry::registerSingle(const QString& name, Factory make) { singles_[name] = std::move(make); }
+void WindowRegistry::registerSingle(const QString& name, Factory make) {
+    singles_[name] = std::move(make);
+}
 void WindowRegistry::registerPerRequest(const QString& name, Factory make) {
     perRequest_[name] = std::move(make);
 }
@@ -73,12 +75,16 @@ QList<QWidget*> WindowRegistry::openPerRequest() const {
     return out;
 }
 
-void WindowRegistry::forget(const QString& name) { made_.remove(name); }
+void WindowRegistry::forget(const QString& name) {
+    made_.remove(name);
+}
 
 void WindowRegistry::clear() {
-    for (auto& p : transient_) delete p.data();
+    for (auto& p : transient_)
+        delete p.data();
     transient_.clear();
-    for (auto& p : made_) delete p.data();
+    for (auto& p : made_)
+        delete p.data();
     made_.clear();
 }
 

@@ -39,7 +39,9 @@ public:
     template <class T> T* existingAs(const QString& name) const {
         return qobject_cast<T*>(existing(name));
     }
-    template <class T> T* instanceAs(const QString& name) { return qobject_cast<T*>(instance(name)); }
+    template <class T> T* instanceAs(const QString& name) {
+        return qobject_cast<T*>(instance(name));
+    }
 
     // A new window of a per-request kind, shown, deleted when closed.
     QWidget* openNew(const QString& name);

@@ -90,7 +90,7 @@ char toUpper(char ch) {
     if (c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char>(c - 32);
     if (c == 0x9A || c == 0x9C || c == 0x9E) return static_cast<char>(c - 16); // š œ ž
-    if (c == 0xFF) return static_cast<char>(0x9F);                            // ÿ
+    if (c == 0xFF) return static_cast<char>(0x9F);                             // ÿ
     return ch;
 }
 
@@ -105,13 +105,15 @@ char toLower(char ch) {
 
 std::string upper(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = toUpper(c);
+    for (char& c : out)
+        c = toUpper(c);
     return out;
 }
 
 std::string lower(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = toLower(c);
+    for (char& c : out)
+        c = toLower(c);
     return out;
 }
 
@@ -120,7 +122,8 @@ bool containsNoCase(std::string_view haystack, std::string_view needle) {
     if (needle.size() > haystack.size()) return false;
     for (std::size_t i = 0; i + needle.size() <= haystack.size(); ++i) {
         std::size_t k = 0;
-        while (k < needle.size() && toLower(haystack[i + k]) == toLower(needle[k])) ++k;
+        while (k < needle.size() && toLower(haystack[i + k]) == toLower(needle[k]))
+            ++k;
         if (k == needle.size()) return true;
     }
     return false;

@@ -57,7 +57,9 @@ int weekdayNumber(const Date& d) {
     return static_cast<int>(w) + 1;
 }
 
-Date addDays(const Date& d, int days) { return civilFromDays(daysFromCivil(d.year, d.month, d.day) + days); }
+Date addDays(const Date& d, int days) {
+    return civilFromDays(daysFromCivil(d.year, d.month, d.day) + days);
+}
 
 std::string DateKey(const Date& d) {
     char buf[16];
@@ -92,7 +94,8 @@ std::string TimeText(int hour24, int minute) {
 std::optional<std::pair<int, int>> ParseTimeText(std::string_view t) {
     std::string s = trim(t);
     auto colon = s.find(':');
-    if (colon == std::string::npos || colon == 0 || colon > 2 || s.size() < colon + 3) return std::nullopt;
+    if (colon == std::string::npos || colon == 0 || colon > 2 || s.size() < colon + 3)
+        return std::nullopt;
     int h = 0, m = 0;
     for (std::size_t i = 0; i < colon; ++i) {
         if (s[i] < '0' || s[i] > '9') return std::nullopt;
@@ -113,8 +116,9 @@ std::optional<std::pair<int, int>> ParseTimeText(std::string_view t) {
 }
 
 std::string MonthName(int m) {
-    static const char* kNames[] = {"January", "February", "March",     "April",   "May",      "June",
-                                   "July",    "August",   "September", "October", "November", "December"};
+    static const char* kNames[] = {"January",   "February", "March",    "April",
+                                   "May",       "June",     "July",     "August",
+                                   "September", "October",  "November", "December"};
     return m >= 1 && m <= 12 ? kNames[m - 1] : "";
 }
 
@@ -133,7 +137,11 @@ void FakeClock::advanceSeconds(int s) {
     t_.second = static_cast<int>(total % 60);
 }
 
-Clock& clock() { return gClock ? *gClock : fallbackClock(); }
-void setClock(Clock* c) { gClock = c; }
+Clock& clock() {
+    return gClock ? *gClock : fallbackClock();
+}
+void setClock(Clock* c) {
+    gClock = c;
+}
 
 } // namespace kd

@@ -3,7 +3,9 @@
 namespace kd {
 
 namespace {
-bool blank(char c) { return c == ' ' || c == '\0'; }
+bool blank(char c) {
+    return c == ' ' || c == '\0';
+}
 } // namespace
 
 std::string padField(std::string_view s, std::size_t width) {
@@ -14,13 +16,15 @@ std::string padField(std::string_view s, std::size_t width) {
 
 std::string trimRight(std::string_view s) {
     std::size_t e = s.size();
-    while (e > 0 && blank(s[e - 1])) --e;
+    while (e > 0 && blank(s[e - 1]))
+        --e;
     return std::string(s.substr(0, e));
 }
 
 std::string trim(std::string_view s) {
     std::size_t b = 0;
-    while (b < s.size() && blank(s[b])) ++b;
+    while (b < s.size() && blank(s[b]))
+        ++b;
     return trimRight(s.substr(b));
 }
 

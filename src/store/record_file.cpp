@@ -23,9 +23,11 @@ std::string RecordFile::read(int n) const {
 Status RecordFile::readExisting(int n, std::string& out) const {
     out.clear();
     if (n < 1) return Status::Fail("bad record number");
-    if (Status s = storage().readAt(path_, static_cast<std::uint64_t>(n - 1) * size_, size_, out); !s)
+    if (Status s = storage().readAt(path_, static_cast<std::uint64_t>(n - 1) * size_, size_, out);
+        !s)
         return s;
-    if (out.size() < size_) return Status::Fail("no record " + std::to_string(n) + " in " + path_.string());
+    if (out.size() < size_)
+        return Status::Fail("no record " + std::to_string(n) + " in " + path_.string());
     return Status::Ok();
 }
 
@@ -40,7 +42,8 @@ std::vector<std::string> RecordFile::readAll() const {
     std::string bytes = readAllBytes();
     std::vector<std::string> out;
     out.reserve(bytes.size() / size_);
-    for (std::size_t off = 0; off < bytes.size(); off += size_) out.emplace_back(bytes, off, size_);
+    for (std::size_t off = 0; off < bytes.size(); off += size_)
+        out.emplace_back(bytes, off, size_);
     return out;
 }
 

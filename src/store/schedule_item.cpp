@@ -29,21 +29,35 @@ std::string ScheduleItem::encode() const {
     return rec;
 }
 
-std::string ScheduleItem::dateTag() const { return trim(DateTag); }
-std::string ScheduleItem::time() const { return trim(Time); }
-std::string ScheduleItem::description() const { return trimRight(Description); }
-std::string ScheduleItem::soundFile() const { return trim(SoundFile); }
-std::string ScheduleItem::category() const { return trim(Category); }
-bool ScheduleItem::isComplete() const { return !Complete.empty() && Complete[0] == '1'; }
-std::string ScheduleItem::alarmMode() const { return trim(AlarmMode); }
+std::string ScheduleItem::dateTag() const {
+    return trim(DateTag);
+}
+std::string ScheduleItem::time() const {
+    return trim(Time);
+}
+std::string ScheduleItem::description() const {
+    return trimRight(Description);
+}
+std::string ScheduleItem::soundFile() const {
+    return trim(SoundFile);
+}
+std::string ScheduleItem::category() const {
+    return trim(Category);
+}
+bool ScheduleItem::isComplete() const {
+    return !Complete.empty() && Complete[0] == '1';
+}
+std::string ScheduleItem::alarmMode() const {
+    return trim(AlarmMode);
+}
 
 const std::array<std::string, 20>& CategoryNames() {
     static const std::array<std::string, 20> kNames = {
-        "Reminder Item",  "To-Do Item",    "Note",          "Event",
-        "Appointment",    "Holiday",       "Vacation",      "Out of Town",
-        "Birthday",       "Anniversary",   "Sick Day",      "Personal Day",
-        "Work Schedule",  "Lunch/Dinner Date", "Meeting",   "Personal Item",
-        "Business Item",  "Urgent Item",   "Expenditure",   "Other"};
+        "Reminder Item", "To-Do Item",        "Note",        "Event",
+        "Appointment",   "Holiday",           "Vacation",    "Out of Town",
+        "Birthday",      "Anniversary",       "Sick Day",    "Personal Day",
+        "Work Schedule", "Lunch/Dinner Date", "Meeting",     "Personal Item",
+        "Business Item", "Urgent Item",       "Expenditure", "Other"};
     return kNames;
 }
 

@@ -54,7 +54,9 @@ int KeyRecordValue(std::string_view key) {
     return neg ? -v : v;
 }
 
-int CountItems(const fs::path& path) { return RecordFile(path, ScheduleItem::kSize).count(); }
+int CountItems(const fs::path& path) {
+    return RecordFile(path, ScheduleItem::kSize).count();
+}
 
 ScheduleItem ReadItem(const fs::path& path, int n) {
     return ScheduleItem::decode(RecordFile(path, ScheduleItem::kSize).read(n));

@@ -4,7 +4,9 @@
 
 namespace kd {
 
-std::int16_t SlotFile::read(int n) const { return read(n, 1)[0]; }
+std::int16_t SlotFile::read(int n) const {
+    return read(n, 1)[0];
+}
 
 std::vector<std::int16_t> SlotFile::read(int first, int count) const {
     std::vector<std::int16_t> out(static_cast<std::size_t>(count), 0);
@@ -12,14 +14,16 @@ std::vector<std::int16_t> SlotFile::read(int first, int count) const {
     std::string bytes;
     storage().readAt(path_, static_cast<std::uint64_t>(first - 1) * 2,
                      static_cast<std::size_t>(count) * 2, bytes);
-    for (int i = 0; i < count; ++i) out[static_cast<std::size_t>(i)] = getLe16(bytes, static_cast<std::size_t>(i) * 2);
+    for (int i = 0; i < count; ++i)
+        out[static_cast<std::size_t>(i)] = getLe16(bytes, static_cast<std::size_t>(i) * 2);
     return out;
 }
 
 Status SlotFile::write(int first, const std::vector<std::int16_t>& values) const {
     if (first < 1) return Status::Fail("bad slot");
     std::string bytes;
-    for (std::size_t i = 0; i < values.size(); ++i) putLe16(bytes, i * 2, values[i]);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        putLe16(bytes, i * 2, values[i]);
     return storage().writeAt(path_, static_cast<std::uint64_t>(first - 1) * 2, bytes);
 }
 

@@ -169,7 +169,9 @@ Storage* current = nullptr;
 
 } // namespace
 
-Storage& storage() { return current ? *current : realStorage(); }
+Storage& storage() {
+    return current ? *current : realStorage();
+}
 
 Storage* setStorage(Storage* s) {
     Storage* old = current;
@@ -177,7 +179,9 @@ Storage* setStorage(Storage* s) {
     return old;
 }
 
-Storage& fileSystemStorage() { return realStorage(); }
+Storage& fileSystemStorage() {
+    return realStorage();
+}
 
 Status copyFileSafely(const fs::path& from, const fs::path& to, const fs::path& scratch) {
     Storage& st = storage();

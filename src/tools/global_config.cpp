@@ -26,11 +26,13 @@ std::filesystem::path GlobalConfigPath(const std::filesystem::path& programFolde
 }
 
 GlobalConfig ReadGlobalConfig(const std::filesystem::path& programFolder) {
-    return GlobalConfig::decode(RecordFile(GlobalConfigPath(programFolder), GlobalConfig::kSize).read(1));
+    return GlobalConfig::decode(
+        RecordFile(GlobalConfigPath(programFolder), GlobalConfig::kSize).read(1));
 }
 
 Status WriteGlobalConfig(const std::filesystem::path& programFolder, const GlobalConfig& c) {
-    return RecordFile(GlobalConfigPath(programFolder), GlobalConfig::kSize).overwrite(1, c.encode());
+    return RecordFile(GlobalConfigPath(programFolder), GlobalConfig::kSize)
+        .overwrite(1, c.encode());
 }
 
 } // namespace kd

@@ -16,7 +16,7 @@ namespace {
 const std::string kToday = "12-21-2026";
 
 class AlarmClock : public EditorTest {
-  protected:
+protected:
     QList<frmReminder*> reminders() {
         QList<frmReminder*> out;
         for (QWidget* w : shell().windows().openPerRequest())

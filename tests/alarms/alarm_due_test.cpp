@@ -28,7 +28,7 @@ std::vector<int> slotsOf(const AlarmTick& t) {
 
 // Counts every file access, so a test can say a tick touched nothing.
 class CountingStorage final : public test::PassThroughStorage {
-  public:
+public:
     int calls = 0;
     std::optional<std::uint64_t> size(const fs::path& p) override {
         return ++calls, PassThroughStorage::size(p);

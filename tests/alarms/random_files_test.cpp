@@ -40,8 +40,9 @@ struct Bytes {
         static const std::string kChars = "0123456789-:/ AMPEVRYDAYMONTUESUN\r\n\0\xFF";
         std::string s(n, ' ');
         for (char& c : s)
-            c = below(4) == 0 ? static_cast<char>(rng() & 0xFF)
-                              : kChars[static_cast<std::size_t>(below(static_cast<int>(kChars.size())))];
+            c = below(4) == 0
+                    ? static_cast<char>(rng() & 0xFF)
+                    : kChars[static_cast<std::size_t>(below(static_cast<int>(kChars.size())))];
         return s;
     }
     std::string pick(std::initializer_list<const char*> options) {
@@ -55,8 +56,8 @@ struct Bytes {
         it.DateTag = below(2) ? pick({"12-21-2026", "EVERYDAY", "EVERYMON", "EVERYXYZ", "", "EVERY",
                                       "12-21-202", "99-99-9999"})
                               : plausible(25);
-        it.Time = below(2) ? pick({"9:05:00 AM", "12:00:00 AM", "9:", "", ":", "99:99:99 PM",
-                                   "1:0", "10:00:00 XM"})
+        it.Time = below(2) ? pick({"9:05:00 AM", "12:00:00 AM", "9:", "", ":", "99:99:99 PM", "1:0",
+                                   "10:00:00 XM"})
                            : plausible(12);
         it.Description = below(2) ? plausible(225) : random(225);
         it.SoundFile = below(2) ? "NONE" : random(100);
@@ -151,12 +152,8 @@ TEST(RandomFiles, NoReaderCrashes) {
             (void)LocateReminderItem(p, d);
             if (b.below(4) == 0) d.key = b.random(static_cast<std::size_t>(b.below(40)));
             switch (b.below(3)) {
-            case 0:
-                (void)CompleteReminderItem(f.state, d, "done");
-                break;
-            case 1:
-                (void)DeleteReminderItem(f.state, d);
-                break;
+            case 0: (void)CompleteReminderItem(f.state, d, "done"); break;
+            case 1: (void)DeleteReminderItem(f.state, d); break;
             default: {
                 int record = 0;
                 (void)RewriteForReschedule(f.state, d, "later", &record);

@@ -17,7 +17,7 @@ namespace {
 const std::string kToday = "12-21-2026";
 
 class Reminder : public EditorTest {
-  protected:
+protected:
     void SetUp() override {
         AppendItem(file, StoredItem(kToday, "first", "9:00:00 AM", "MSG"));
         AppendItem(file, StoredItem(kToday, "second", "9:05:00 AM", "MSG"));

@@ -15,7 +15,7 @@ namespace {
 
 // Sets an environment variable for one scope.
 class EnvScope {
-  public:
+public:
     EnvScope(const char* name, const QByteArray& value)
         : name_(name), saved_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
         if (value.isNull())
@@ -30,7 +30,7 @@ class EnvScope {
             qunsetenv(name_);
     }
 
-  private:
+private:
     const char* name_;
     QByteArray saved_;
     bool had_;

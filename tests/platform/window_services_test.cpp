@@ -61,10 +61,10 @@ TEST(MenuPictures, PositionsCountFromZeroWithSeparatorsAndBadEntriesAreSkipped) 
 }
 
 class Strip final : public QWidget {
-  public:
+public:
     Strip() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) { resize(200, 60); }
 
-  protected:
+protected:
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton) DragWindow(this, e->globalPosition().toPoint());
     }

@@ -8,7 +8,7 @@ using namespace kd;
 using namespace kd::test;
 
 class AlarmSetup : public EditorTest {
-  protected:
+protected:
     frmAlarm* openSetup() {
         newItem(14);
         type("Pick up the parcel");

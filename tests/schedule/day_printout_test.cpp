@@ -86,12 +86,11 @@ TEST(DayPrintoutRows, RowsOfADayFromTheFilesWithEverySwitch) {
                               "3:15   (To-Do Item)   Post letters",
                               "",
                           }));
-    const RowKind kinds[] = {
-        RowKind::Header, RowKind::Recurring,    RowKind::Recurring,
-        RowKind::Blank,  RowKind::TodaysEvents, RowKind::Dated,
-        RowKind::Blank,  RowKind::Hour,         RowKind::Dated,
-        RowKind::Dated,  RowKind::Blank,        RowKind::Hour,
-        RowKind::Dated,  RowKind::Blank};
+    const RowKind kinds[] = {RowKind::Header, RowKind::Recurring,    RowKind::Recurring,
+                             RowKind::Blank,  RowKind::TodaysEvents, RowKind::Dated,
+                             RowKind::Blank,  RowKind::Hour,         RowKind::Dated,
+                             RowKind::Dated,  RowKind::Blank,        RowKind::Hour,
+                             RowKind::Dated,  RowKind::Blank};
     for (std::size_t i = 0; i < all.size(); ++i)
         EXPECT_EQ(all[i].kind, kinds[i]) << i;
 
@@ -115,9 +114,12 @@ TEST(DayPrintout, EveryLineWithItsFontInOrder) {
         r.text = text;
         return r;
     };
-    day.rows = {row(RowKind::Header, "Recurring Items"), row(RowKind::Recurring, "Choir"),
-                row(RowKind::Blank, ""),                 row(RowKind::Hour, "9:00 AM"),
-                row(RowKind::Dated, "Call Bob"),         row(RowKind::Blank, "")};
+    day.rows = {row(RowKind::Header, "Recurring Items"),
+                row(RowKind::Recurring, "Choir"),
+                row(RowKind::Blank, ""),
+                row(RowKind::Hour, "9:00 AM"),
+                row(RowKind::Dated, "Call Bob"),
+                row(RowKind::Blank, "")};
     day.toDo = {"Buy milk", "", "two\r\nlines", "", "", "last"};
     day.note = "first\r\nsecond\nthird";
 

@@ -110,7 +110,7 @@ TEST(ItemForm, AStoredItemAsTheEditorShowsIt) {
 }
 
 class HeldItemFile : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         for (const char* t : {"one", "two", "three"})
             ASSERT_TRUE(AppendItem(month, stored("05-12-1999", t, "9:00:00 AM")));

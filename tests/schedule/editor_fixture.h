@@ -29,7 +29,7 @@ inline ScheduleItem StoredItem(const std::string& tag, const std::string& text,
 
 // A window test with the item editor at hand.
 class EditorTest : public GuiTest {
-  protected:
+protected:
     frmAddToDoItem* editor() { return ItemEditorWindow(shell()); }
     frmAlarm* setup() { return shell().windows().existingAs<frmAlarm>(win::AlarmSetup); }
 

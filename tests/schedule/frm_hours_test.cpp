@@ -13,7 +13,7 @@ using kd::test::writeFile;
 namespace {
 
 class HoursDialog : public test::GuiTest {
-  protected:
+protected:
     frmHours* open() {
         auto* d = new frmHours(folder(), nullptr);
         d->show();

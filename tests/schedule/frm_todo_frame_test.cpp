@@ -69,7 +69,8 @@ TEST_F(ScheduleFrame, Screenshots) {
     QImage paper(64, 48, QImage::Format_RGB32);
     paper.fill(QColor(252, 252, 246));
     for (int y = 23; y < 48; y += 24)
-        for (int x = 0; x < 64; ++x) paper.setPixel(x, y, qRgb(190, 210, 236));
+        for (int x = 0; x < 64; ++x)
+            paper.setPixel(x, y, qRgb(190, 210, 236));
     paper.save(QString::fromStdString((folder() / "stationery" / "Ruled.png").string()));
     clickTool(w, "Toolbar4(1)");
     frmScheduleConfig* d = w->configDialog();
@@ -199,7 +200,8 @@ TEST_F(ScheduleFrame, ToolBarsAndMenusCarryTheirCaptionsTipsAndPictures) {
     EXPECT_EQ(child<QAction>(w, "mnuCloseSchedule")->icon().pixmap(16).toImage(),
               child<QAction>(w, "mnuDelete")->icon().pixmap(16).toImage());
     QStringList menus;
-    for (QAction* m : w->menuBar()->actions()) menus << m->text();
+    for (QAction* m : w->menuBar()->actions())
+        menus << m->text();
     EXPECT_EQ(menus,
               (QStringList{"Kestrelday", "&Options", "Schedule", "To-Do List", "Notes", "&Help"}));
     for (QAction* a : w->menuBar()->actions().at(0)->menu()->actions())
@@ -212,7 +214,8 @@ TEST_F(ScheduleFrame, FontListHoldsTheScreensFontsSortedAndIgnoresTyping) {
     auto* fonts = child<QComboBox>(w, "cmbFonts");
     EXPECT_FALSE(fonts->isEditable());
     QStringList shown;
-    for (int i = 0; i < fonts->count(); ++i) shown << fonts->itemText(i);
+    for (int i = 0; i < fonts->count(); ++i)
+        shown << fonts->itemText(i);
     QStringList sorted = shown;
     std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
@@ -384,7 +387,8 @@ TEST_F(ScheduleFrame, TextSizeAndBoldButtons) {
         EXPECT_EQ(w->settings().slot(ScheduleSettings::TextSize), c.size);
         const bool bold = std::string(c.button) == "Toolbar5(3)";
         QStringList boxes{"ListView1", "txtNote"};
-        for (int i = 1; i <= 6; ++i) boxes << QStringLiteral("txtToDo(%1)").arg(i);
+        for (int i = 1; i <= 6; ++i)
+            boxes << QStringLiteral("txtToDo(%1)").arg(i);
         for (const QString& b : boxes) {
             EXPECT_EQ(child<QWidget>(w, b)->font().pointSize(), c.size) << b.toStdString();
             EXPECT_EQ(child<QWidget>(w, b)->font().bold(), bold) << b.toStdString();

@@ -93,7 +93,8 @@ TEST_F(ScheduleFrame, PreferencesAreReadWhenTheWindowIsCreated) {
 
     auto* list = child<QTreeView>(w, "ListView1");
     QStringList boxes{"ListView1", "txtNote"};
-    for (int i = 1; i <= 6; ++i) boxes << QStringLiteral("txtToDo(%1)").arg(i);
+    for (int i = 1; i <= 6; ++i)
+        boxes << QStringLiteral("txtToDo(%1)").arg(i);
     for (const QString& b : boxes) {
         SCOPED_TRACE(b.toStdString());
         QWidget* x = child<QWidget>(w, b);

@@ -1,5 +1,4 @@
 #include "items.h"
-#include "schedule_frame_fixture.h"
 #include "platform/limited_text_edit.h"
 #include "schedule/day_list_model.h"
 #include "schedule/editor_entry.h"
@@ -7,6 +6,7 @@
 #include "schedule/frm_todo.h"
 #include "schedule/hours_mask.h"
 #include "schedule/tasks_notes.h"
+#include "schedule_frame_fixture.h"
 #include "shell/window_names.h"
 #include "shell/windows.h"
 #include "store/schedule_store.h"
@@ -41,7 +41,7 @@ using kd::test::kWed;
 
 // Counts the reads of each file name.
 class CountingStorage final : public test::PassThroughStorage {
-  public:
+public:
     std::map<std::string, int> reads;
 
     Status readAll(const fs::path& p, std::string& out) override {
@@ -56,7 +56,7 @@ class CountingStorage final : public test::PassThroughStorage {
 
 // The schedule window over a folder holding an installation's settings.
 class ScheduleWindow : public test::ScheduleFrame {
-  protected:
+protected:
     ScheduleWindow() {
         editorCallLog() = {};
         writeSettings();

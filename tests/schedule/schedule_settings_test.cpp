@@ -336,9 +336,9 @@ TEST(SchedulePreferenceSave, WritesTheWindowIntoItsSlotsAndCarriesTheRest) {
     want[6] = 30; // size
     want[7] = -120;
     want[8] = 32767;
-    want[9] = 1;                                                           // bold
-    want[10] = 0;                                                          // To-Do panel
-    want[11] = 1;                                                          // notes
+    want[9] = 1;                                                               // bold
+    want[10] = 0;                                                              // To-Do panel
+    want[11] = 1;                                                              // notes
     EXPECT_EQ(readFile(ScheduleSettingsPath(tf.path())), SlotFileBytes(want)); // 13..30 as read
     std::string look = lookFixture();
     putField(look, 12, 30, "Arial");
@@ -381,7 +381,9 @@ TEST(ScheduleLookFile, AnUnreadableRecordIsNotWrittenOver) {
     writeFile(p, lookFixture());
     const std::function<Status()> writers[] = {
         [&] { return WriteLookFont(tf.path(), "Arial", {}); },
-        [&] { return WriteLookFromDialog(tf.path(), {1, 2, 3}, {4, 5, 6}, "x"); },
+        [&] {
+            return WriteLookFromDialog(tf.path(), {1, 2, 3}, {4, 5, 6}, "x");
+        },
     };
     for (const auto& write : writers) {
         UnreadableFile unreadable(p);

@@ -36,7 +36,7 @@ DayTasks tasks(std::array<std::string, 6> e, std::array<bool, 6> d = {}) {
 }
 
 class TasksNotes : public ::testing::Test {
-  protected:
+protected:
     test::TempProgramFolder pf;
     fs::path notes() const { return pf.data() / "dnote051999.vqd"; }
     fs::path todo() const { return pf.data() / "dtask051999.vqd"; }

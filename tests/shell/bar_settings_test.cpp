@@ -33,7 +33,8 @@ TEST(ButtonArrangements, SizesFollowTheirRowsExceptTheRowOfTwelve) {
         EXPECT_EQ(a->height, 360 + 330 * a->rows);
         EXPECT_EQ(a->width, c.width);
     }
-    for (int bad : {0, -1, 7, 100}) EXPECT_EQ(FindArrangement(bad), nullptr) << bad;
+    for (int bad : {0, -1, 7, 100})
+        EXPECT_EQ(FindArrangement(bad), nullptr) << bad;
 }
 
 TEST(TrayClock, TwelveHourTimeWithItsDesignator) {
@@ -46,7 +47,8 @@ TEST(TrayClock, TwelveHourTimeWithItsDesignator) {
         {11, 59, "11:59AM"}, {12, 30, "12:30PM"}, {13, 0, "1:00PM"},
         {21, 5, "9:05PM"},   {23, 59, "11:59PM"}, {9, 10, "9:10AM"},
     };
-    for (const Case& c : cases) EXPECT_EQ(TrayClockTime(c.h, c.m), c.text) << c.h << ":" << c.m;
+    for (const Case& c : cases)
+        EXPECT_EQ(TrayClockTime(c.h, c.m), c.text) << c.h << ":" << c.m;
 }
 
 TEST(SlotRange, PositionsBeyondSixteenBitsAreHeldAtTheEdge) {
@@ -61,8 +63,10 @@ namespace {
 // Slots 1..12 hold bytes the program must never touch; a slot 20 beyond them too.
 std::string fixture() {
     std::string f;
-    for (int i = 1; i <= 12; ++i) f += le16(static_cast<std::int16_t>(-1000 - i));
-    for (std::int16_t v : {600, 900, 4320, 480, 1, 0, 6}) f += le16(v);
+    for (int i = 1; i <= 12; ++i)
+        f += le16(static_cast<std::int16_t>(-1000 - i));
+    for (std::int16_t v : {600, 900, 4320, 480, 1, 0, 6})
+        f += le16(v);
     f += le16(0x7E7E);
     return f;
 }
@@ -101,7 +105,8 @@ TEST(BarSettingsFile, WritesOnlyItsSevenSlotsInOneWrite) {
         EXPECT_EQ(counting.writes(), 1);
     }
     std::string expected = before.substr(0, 24);
-    for (std::int16_t v : {-300, 12000, 1020, 2280, 0, 1, 2}) expected += le16(v);
+    for (std::int16_t v : {-300, 12000, 1020, 2280, 0, 1, 2})
+        expected += le16(v);
     expected += before.substr(38);
     EXPECT_EQ(readFile(path), expected);
     // And reading gives back what was written.

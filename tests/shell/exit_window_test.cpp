@@ -52,7 +52,8 @@ std::map<std::string, std::string> everyFile(const fs::path& root) {
 
 std::string tbarFile(std::int16_t top, std::int16_t left, std::int16_t arrangement) {
     std::string s;
-    for (int i = 1; i <= 12; ++i) s += le16(static_cast<std::int16_t>(77 * i));
+    for (int i = 1; i <= 12; ++i)
+        s += le16(static_cast<std::int16_t>(77 * i));
     for (std::int16_t v :
          std::initializer_list<std::int16_t>{top, left, 690, 4455, 1, 0, arrangement})
         s += le16(v);

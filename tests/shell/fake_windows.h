@@ -14,7 +14,7 @@ namespace kd::test {
 // names, counting how often each was made. What each saw of the shared state
 // when it was made is kept by the optional hook.
 class FakeWindows {
-  public:
+public:
     using Hook = std::function<void(const QString& name)>;
     explicit FakeWindows(Shell& shell, Hook onMake = {});
 
@@ -25,7 +25,7 @@ class FakeWindows {
     static const QStringList& singleNames();
     static const QStringList& perRequestNames();
 
-  private:
+private:
     Shell& shell_;
     QHash<QString, int> made_;
     Hook onMake_;

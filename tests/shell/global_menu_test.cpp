@@ -42,7 +42,7 @@ QImage look(const QIcon& icon) {
 }
 
 class GlobalMenu : public GuiTest {
-  protected:
+protected:
     GlobalMenu() : fakes(shell()) {}
     QAction* action(QMenu* m, const char* name) {
         return m->findChild<QAction*>(QString::fromLatin1(name));

@@ -33,7 +33,8 @@ namespace {
 std::string tbarFile(std::int16_t top, std::int16_t left, std::int16_t height, std::int16_t width,
                      std::int16_t show, std::int16_t onTop, std::int16_t arrangement) {
     std::vector<std::int16_t> v;
-    for (int i = 1; i <= 12; ++i) v.push_back(static_cast<std::int16_t>(0x1111 * (i % 7) - 500));
+    for (int i = 1; i <= 12; ++i)
+        v.push_back(static_cast<std::int16_t>(0x1111 * (i % 7) - 500));
     for (std::int16_t x :
          std::initializer_list<std::int16_t>{top, left, height, width, show, onTop, arrangement})
         v.push_back(x);
@@ -41,7 +42,9 @@ std::string tbarFile(std::int16_t top, std::int16_t left, std::int16_t height, s
     return SlotFileBytes(v);
 }
 
-int px(int twips) { return TwipsToPixels(twips); }
+int px(int twips) {
+    return TwipsToPixels(twips);
+}
 
 QStringList captions(const QMenu* m) {
     QStringList out;

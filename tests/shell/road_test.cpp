@@ -101,7 +101,8 @@ protected:
     }
     QStringList rows() {
         QStringList out;
-        for (const DayRow& r : day()->rowsModel()->rows()) out << QString::fromLatin1(r.text);
+        for (const DayRow& r : day()->rowsModel()->rows())
+            out << QString::fromLatin1(r.text);
         return out;
     }
     // The rows from an hour row up to the blank row after it.
@@ -147,7 +148,9 @@ struct RoadCase {
     const char* mode;
 };
 
-void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RoadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RoadOfOneItem : public Road, public ::testing::WithParamInterface<RoadCase> {};
 

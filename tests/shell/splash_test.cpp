@@ -16,7 +16,7 @@ namespace kd::test {
 namespace {
 
 class Splash : public GuiTest {
-  protected:
+protected:
     Splash() : fakes(shell()) {
         shell().windows().registerSingle(win::OptionBar,
                                          [this] { return new frmOptionBar(shell()); });

@@ -44,7 +44,9 @@ TEST(Template, HoldsEveryFileAndFolderOfANewProgramFolder) {
     }
     // A few stationery pictures to choose from.
     ASSERT_TRUE(fs::is_directory(kTemplate / "stationery"));
-    EXPECT_GE(std::distance(fs::directory_iterator(kTemplate / "stationery"), fs::directory_iterator()), 3);
+    EXPECT_GE(
+        std::distance(fs::directory_iterator(kTemplate / "stationery"), fs::directory_iterator()),
+        3);
     const std::string wav = readFile(kTemplate / "vqhelp" / "default.wav");
     ASSERT_GT(wav.size(), 44u);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");

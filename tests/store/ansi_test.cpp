@@ -12,12 +12,19 @@ TEST(Ansi, Utf8RoundTripKeepsWindows1252AndMarksTheRest) {
         const char* back;
     } cases[] = {
         {"plain", "plain", "plain"},
-        {"caf\xC3\xA9", "caf\xE9", "caf\xC3\xA9"},                 // é in the Latin-1 half
-        {"\xE2\x82\xAC" "5", "\x80" "5", "\xE2\x82\xAC" "5"},      // € lives at 0x80
+        {"caf\xC3\xA9", "caf\xE9", "caf\xC3\xA9"}, // é in the Latin-1 half
+        {"\xE2\x82\xAC"
+         "5",
+         "\x80"
+         "5",
+         "\xE2\x82\xAC"
+         "5"}, // € lives at 0x80
         {"\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94", "\xE2\x80\x9Cq\xE2\x80\x9D"},
-        {"\xE4\xB8\xAD" "x", "?x", "?x"},                          // CJK: not in the code page
-        {"\xF0\x9F\x98\x80", "?", "?"},                            // emoji
-        {"\xC3", "?", "?"},                                        // cut sequence
+        {"\xE4\xB8\xAD"
+         "x",
+         "?x", "?x"},                   // CJK: not in the code page
+        {"\xF0\x9F\x98\x80", "?", "?"}, // emoji
+        {"\xC3", "?", "?"},             // cut sequence
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ansi::fromUtf8(c.utf8), c.ansi) << c.utf8;

@@ -44,7 +44,8 @@ int withFileSizeLimit(rlim_t limit, const std::function<int()>& body) {
 class Durability : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (int i = 1; i <= 3; ++i) ASSERT_TRUE(AppendItem(file, item("05-12-1999", "item " + std::to_string(i))));
+        for (int i = 1; i <= 3; ++i)
+            ASSERT_TRUE(AppendItem(file, item("05-12-1999", "item " + std::to_string(i))));
         before = readFile(file);
     }
     test::TempProgramFolder dir;
@@ -54,17 +55,15 @@ protected:
 
 TEST_F(Durability, FullDiskAppendFailsAndLeavesTheFileWhole) {
     // Room for the three records but not a fourth.
-    int code = withFileSizeLimit(3 * 392 + 100, [&] {
-        return AppendItem(file, item("05-12-1999", "fourth")) ? 0 : 1;
-    });
+    int code = withFileSizeLimit(
+        3 * 392 + 100, [&] { return AppendItem(file, item("05-12-1999", "fourth")) ? 0 : 1; });
     EXPECT_EQ(code, 1) << "the failed append must be reported";
     EXPECT_EQ(readFile(file), before);
 }
 
 TEST_F(Durability, FullDiskDeleteFailsAndLeavesTheFileWhole) {
-    int code = withFileSizeLimit(392, [&] {
-        return DeleteItemRecord(dir.path(), 1, file) == DeleteResult::Failed ? 1 : 0;
-    });
+    int code = withFileSizeLimit(
+        392, [&] { return DeleteItemRecord(dir.path(), 1, file) == DeleteResult::Failed ? 1 : 0; });
     EXPECT_EQ(code, 1);
     EXPECT_EQ(readFile(file), before);
     EXPECT_FALSE(fs::exists(dir.path() / "tempxxx1"));
@@ -124,7 +123,8 @@ TEST_F(Durability, KilledDuringEveryStepLeavesOldOrNewFile) {
 
 TEST_F(Durability, AllZeroPartialAndRandomRecordsReadSafely) {
     // A never-written record between two good ones, then a torn tail.
-    std::string bytes = before.substr(0, 392) + std::string(392, '\0') + before.substr(392, 392) + "torn";
+    std::string bytes =
+        before.substr(0, 392) + std::string(392, '\0') + before.substr(392, 392) + "torn";
     writeFile(file, bytes);
     EXPECT_EQ(CountItems(file), 3);
     EXPECT_TRUE(ReadItem(file, 2).isEmptyRecord());
@@ -133,7 +133,8 @@ TEST_F(Durability, AllZeroPartialAndRandomRecordsReadSafely) {
 
     std::mt19937 rng(7);
     std::string noise(392 * 40 + 17, '\0');
-    for (char& c : noise) c = static_cast<char>(rng());
+    for (char& c : noise)
+        c = static_cast<char>(rng());
     writeFile(file, noise);
     writeFile(RecurringFilePath(dir.path()), noise);
     EXPECT_EQ(CountItems(file), 40);

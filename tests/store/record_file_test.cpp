@@ -9,7 +9,9 @@ using kd::test::readFile;
 using kd::test::writeFile;
 
 namespace {
-std::string rec(char c) { return std::string(4, c); }
+std::string rec(char c) {
+    return std::string(4, c);
+}
 } // namespace
 
 class RecordFileTest : public ::testing::Test {
@@ -36,7 +38,8 @@ TEST_F(RecordFileTest, PartialTailIsIgnoredAndOverwrittenByAppend) {
 }
 
 TEST_F(RecordFileTest, AppendOverwriteAndRemoveKeepOrder) {
-    for (char c : {'a', 'b', 'c'}) ASSERT_TRUE(rf.append(rec(c)));
+    for (char c : {'a', 'b', 'c'})
+        ASSERT_TRUE(rf.append(rec(c)));
     ASSERT_TRUE(rf.overwrite(2, "BB")); // short records are zero-filled
     EXPECT_EQ(rf.read(2), std::string("BB\0\0", 4));
     ASSERT_TRUE(rf.remove(2, dir.path() / "scratch"));
@@ -54,7 +57,8 @@ TEST_F(RecordFileTest, AppendOverwriteAndRemoveKeepOrder) {
 TEST_F(RecordFileTest, SlotFileTouchesOnlyItsSlots) {
     fs::path p = dir.config() / "s.vqc";
     std::string original;
-    for (int i = 0; i < 20; ++i) original += static_cast<char>(0xA0 + i);
+    for (int i = 0; i < 20; ++i)
+        original += static_cast<char>(0xA0 + i);
     writeFile(p, original);
     SlotFile sf(p);
     ASSERT_TRUE(sf.write(3, {1, -1}));

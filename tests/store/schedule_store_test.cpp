@@ -8,7 +8,8 @@ using namespace kd;
 using kd::test::readFile;
 
 namespace {
-ScheduleItem item(const std::string& tag, const std::string& text, const std::string& time = "9:05:00 PM") {
+ScheduleItem item(const std::string& tag, const std::string& text,
+                  const std::string& time = "9:05:00 PM") {
     return test::MakeItem(tag, time, text, "To-Do Item", "0", "SOUND");
 }
 } // namespace
@@ -49,7 +50,8 @@ TEST(ScheduleStorePaths, MonthFilesKeysAndRecurringFile) {
     const std::string dated = MakeItemKey(3, item("05-12-1999", "x"));
     EXPECT_EQ(dated, "3/05-12-1999" + std::string(15, ' '));
     EXPECT_EQ(KeyFilePath(root, dated), fs::path("/pf/data/dsch051999.vqd"));
-    EXPECT_EQ(KeyRecordValue(" 7/05-12-1999" + std::string(15, ' ')), 7); // reminder keys carry a space
+    EXPECT_EQ(KeyRecordValue(" 7/05-12-1999" + std::string(15, ' ')),
+              7); // reminder keys carry a space
 
     EXPECT_EQ(KeyFilePath(root, ""), fs::path());
     EXPECT_EQ(KeyRecordNumber(""), "0");
@@ -65,7 +67,8 @@ TEST(ScheduleStoreRules, WhichItemsFallOnADate) {
         {"09-30-1998", true}, {"09-29-1998", false}, {"EVERYDAY", true}, {"EVERYWED", true},
         {"EVERYTUE", false},  {"everywed", false},   {"", false},        {"EVERY", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(ItemFallsOn(c.tag, wed), c.falls) << c.tag;
+    for (const auto& c : cases)
+        EXPECT_EQ(ItemFallsOn(c.tag, wed), c.falls) << c.tag;
     EXPECT_EQ(WeekdayTag(1), "EVERYSUN");
 }
 

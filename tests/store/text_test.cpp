@@ -14,8 +14,10 @@ TEST(Text, FirstLine) {
 }
 
 TEST(Text, WeekdayName) {
-    const char* names[] = {"", "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", ""};
-    for (int n = 0; n <= 8; ++n) EXPECT_EQ(WeekdayName(n), names[n]) << n;
+    const char* names[] = {"",         "Sunday", "Monday",   "Tuesday", "Wednesday",
+                           "Thursday", "Friday", "Saturday", ""};
+    for (int n = 0; n <= 8; ++n)
+        EXPECT_EQ(WeekdayName(n), names[n]) << n;
     EXPECT_EQ(WeekdayName(-1), "");
 }
 

@@ -4,8 +4,7 @@
 
 namespace kd::test {
 
-FaultyStorage::FaultyStorage(int failAtWrite, Mode mode)
-    : failAt_(failAtWrite), mode_(mode) {}
+FaultyStorage::FaultyStorage(int failAtWrite, Mode mode) : failAt_(failAtWrite), mode_(mode) {}
 
 bool FaultyStorage::trip() {
     if (++writes_ != failAt_) return false;
