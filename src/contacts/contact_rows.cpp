@@ -47,7 +47,8 @@ int compareText(std::string_view a, std::string_view b) {
 } // namespace
 
 std::string_view ContactRows::cell(int row, int column) const {
-    const std::size_t i = static_cast<std::size_t>(row) * kColumns + static_cast<std::size_t>(column);
+    const std::size_t i =
+        static_cast<std::size_t>(row) * kColumns + static_cast<std::size_t>(column);
     const std::uint32_t begin = i == 0 ? 0 : ends_[i - 1];
     return std::string_view(text_).substr(begin, ends_[i] - begin);
 }

@@ -62,13 +62,13 @@ TEST(ContactRecordLayout, FieldsSitAtTheirOffsetsAndTheMarkerIsAlwaysWritten) {
     const struct {
         ContactRecord::Field f;
         std::size_t at, width;
-    } layout[] = {{ContactRecord::FirstName, 10, 25},  {ContactRecord::Middle, 35, 1},
-                  {ContactRecord::LastName, 36, 25},   {ContactRecord::Address, 61, 50},
-                  {ContactRecord::City, 111, 25},      {ContactRecord::State, 136, 25},
-                  {ContactRecord::Zip, 161, 10},       {ContactRecord::HomePhone, 171, 25},
-                  {ContactRecord::WorkPhone, 196, 25}, {ContactRecord::Fax, 221, 25},
-                  {ContactRecord::Cell, 246, 25},      {ContactRecord::Pager, 271, 25},
-                  {ContactRecord::HomeEmail, 296, 50}, {ContactRecord::WorkEmail, 346, 50},
+    } layout[] = {{ContactRecord::FirstName, 10, 25},    {ContactRecord::Middle, 35, 1},
+                  {ContactRecord::LastName, 36, 25},     {ContactRecord::Address, 61, 50},
+                  {ContactRecord::City, 111, 25},        {ContactRecord::State, 136, 25},
+                  {ContactRecord::Zip, 161, 10},         {ContactRecord::HomePhone, 171, 25},
+                  {ContactRecord::WorkPhone, 196, 25},   {ContactRecord::Fax, 221, 25},
+                  {ContactRecord::Cell, 246, 25},        {ContactRecord::Pager, 271, 25},
+                  {ContactRecord::HomeEmail, 296, 50},   {ContactRecord::WorkEmail, 346, 50},
                   {ContactRecord::WebAddress, 396, 100}, {ContactRecord::BookName, 496, 30},
                   {ContactRecord::Notes, 626, 1000}};
     for (const auto& l : layout) {
