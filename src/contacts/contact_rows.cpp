@@ -17,7 +17,7 @@ bool blank(char c) {
 }
 bool control(char c) {
     const auto u = static_cast<unsigned char>(c);
-    return (u < 0x20 && u != 0) || u == 0x7F;
+    return u < 0x20 || u == 0x7F;
 }
 
 std::string_view trimmedView(std::string_view s) {
@@ -83,6 +83,8 @@ std::string ShownField(std::string_view stored) {
 
 ContactRows BuildContactRows(std::string_view bytes, std::string_view book, int tab) {
     ContactRows rows;
+    // A blank book name is no book: nothing lists its contacts.
+    if (book.empty()) return rows;
     const std::size_t count = bytes.size() / kRec;
     const char letter = tab >= 1 && tab < kTabCount ? static_cast<char>('A' + tab - 1) : 0;
     rows.reserve(letter ? count / 8 + 1 : count, (letter ? count / 8 + 1 : count) * 160);
