@@ -200,6 +200,11 @@ void frmAddressBook::fillBooks(const std::string& bytes) {
     for (const std::string& n : BookNamesOf(bytes))
         names << toQString(n);
     std::sort(names.begin(), names.end(), lessBook);
+    // The same books: the box is left alone (its list may be open).
+    QStringList shown;
+    for (int i = 0; i < cmbAddressBook_->count(); ++i)
+        shown << cmbAddressBook_->itemText(i);
+    if (shown == names) return;
     const QSignalBlocker block(cmbAddressBook_);
     cmbAddressBook_->clear();
     cmbAddressBook_->addItems(names);
@@ -249,6 +254,8 @@ frmIndexCard* frmAddressBook::takeCard() {
         card_ = shell_.windows().instanceAs<frmIndexCard>(win::IndexCard);
         if (card_)
             connect(card_, &frmIndexCard::closed, this, [this] {
+                // A closed card waits for its deletion: the next one is new.
+                card_ = nullptr;
                 if (isVisible() && !leaving_) {
                     raise();
                     activateWindow();

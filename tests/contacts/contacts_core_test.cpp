@@ -73,8 +73,8 @@ TEST(ContactRowsTest, StatusTextAndCellsOfOddBytes) {
     EXPECT_EQ(EntriesText(12), " 12 entries     ");
     EXPECT_EQ(EntriesText(0), " 0 entries     ");
     ContactRecord c = contact("\x01\x02"
-                                      "Ann\tLee\x7F",
-                                      "Mc\x81\x9D");
+                              "Ann\tLee\x7F",
+                              "Mc\x81\x9D");
     c[F::City] = std::string(25, '\0');
     ContactRows rows = BuildContactRows(file({c}) + std::string(1626, '\0') + "tail", "Main", 0);
     ASSERT_EQ(rows.size(), 1) << "an all-zero record is in no book, the tail no record";
@@ -158,9 +158,7 @@ TEST(ContactPrintoutTest, ListHeadingBlocksAndRules) {
         "555-3 (Cell)", "555-4 (Pager)", "555-5 (Fax)", "j@home (Home)", "j@work (Work)",
         "www.smith.com", "", "line one", "line two", "", kRule,
         // a last name alone
-        "Acme", "", "", kRule,
-        "Ann Lee", "", "", kRule,
-        "Bo Ray", "NY", "", "", kRule};
+        "Acme", "", "", kRule, "Ann Lee", "", "", kRule, "Bo Ray", "NY", "", "", kRule};
     EXPECT_EQ(texts(lines), want);
     EXPECT_EQ(lines[5].size, 15);
     EXPECT_TRUE(lines[5].bold);
@@ -180,11 +178,10 @@ TEST(ContactPrintoutTest, CardPrintsTheBoxesAsTheyStand) {
     c.workEmail = "j@work";
     c.notes = "unsaved\r\nnotes";
     const auto lines = ContactCardPrintout(c);
-    EXPECT_EQ(texts(lines), (std::vector<std::string>{"", "", "John Q. Smith", "", "",
-                                                      "John Q. Smith", " 1 Main St",
-                                                      "Springfield  62701", "555-1 (Home)",
-                                                      "555-5 (Fax)", "j@work (Work)", "",
-                                                      "unsaved", "notes"}));
+    EXPECT_EQ(texts(lines),
+              (std::vector<std::string>{"", "", "John Q. Smith", "", "", "John Q. Smith",
+                                        " 1 Main St", "Springfield  62701", "555-1 (Home)",
+                                        "555-5 (Fax)", "j@work (Work)", "", "unsaved", "notes"}));
     EXPECT_EQ(lines[2].size, 48);
     EXPECT_EQ(lines[3].size, 12);
     EXPECT_EQ(lines[5].size, 15);

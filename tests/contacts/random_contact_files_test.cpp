@@ -34,9 +34,8 @@ struct Bytes {
         ContactRecord c;
         static const char* kBooks[] = {"Main", "Work", "work", "", "Main  ", "\x01\xFF", "Club"};
         for (int f = 0; f < ContactRecord::kFieldCount; ++f)
-            c.fields[static_cast<std::size_t>(f)] =
-                random(static_cast<std::size_t>(below(static_cast<int>(
-                    ContactRecord::kWidth[static_cast<std::size_t>(f)] + 5))));
+            c.fields[static_cast<std::size_t>(f)] = random(static_cast<std::size_t>(
+                below(static_cast<int>(ContactRecord::kWidth[static_cast<std::size_t>(f)] + 5))));
         c[F::BookName] = kBooks[below(7)];
         std::string rec = c.encode();
         if (below(4) == 0) std::fill(rec.begin(), rec.end(), '\0');
