@@ -15,7 +15,10 @@
 #include "store/dates.h"
 #include "store/fields.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -71,7 +74,15 @@ QString upperAnsi(const QString& s) {
 }
 
 bool zipKey(QChar c) {
-    return c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.');
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') ||
+           c == QLatin1Char('.');
+}
+
+QString zipText(const QString& text) {
+    QString kept;
+    for (QChar c : text)
+        if (zipKey(c)) kept += c;
+    return kept;
 }
 
 // The name banner: a soft card-coloured band behind the icon and the name.
@@ -371,6 +382,20 @@ void frmIndexCard::filterZip(const QString& edited) {
 }
 
 bool frmIndexCard::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == box(F::Zip) && e->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(e)->matches(QKeySequence::Paste)) {
+        // Filtered before the box's length limit cuts it.
+        box(F::Zip)->insert(zipText(QGuiApplication::clipboard()->text()));
+        return true;
+    }
+    if (watched == box(F::Zip) && e->type() == QEvent::Drop) {
+        auto* d = static_cast<QDropEvent*>(e);
+        if (d->mimeData()->hasText()) {
+            box(F::Zip)->insert(zipText(d->mimeData()->text()));
+            d->acceptProposedAction();
+            return true;
+        }
+    }
     if (watched == box(F::Zip) && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const QString t = k->text();

@@ -2,6 +2,7 @@
 
 #include "contacts/contact_list_model.h"
 #include "contacts/frm_address_book.h"
+#include "contacts/contacts_entry.h"
 #include "contacts/frm_index_card.h"
 #include "platform/limited_text_edit.h"
 #include "shell/initial_settings.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
