@@ -449,17 +449,18 @@ void frmAddressBook::relayout() {
     if (g.headerWidth >= 0)
         header_->setGeometry(px(60), headerTop, px(g.headerWidth), headerHeight);
     const int tabTop = headerTop + headerHeight + px(45);
-    // Never past the status bar, whatever the frame took.
+    // The rules' heights assume the designed bars; here the bars take what
+    // this window system gives them, so the tab strip reaches down to the
+    // status bar as the rules meant it to, and the list keeps its 540 less.
     const int room = client_->height() - tabTop - px(30);
-    if (g.tabStripWidth >= 0 && g.tabStripHeight >= 0)
-        tabFrame_->setGeometry(px(60), tabTop, px(g.tabStripWidth),
-                               std::min(px(g.tabStripHeight), std::max(room, 0)));
+    const int tabHeight = g.tabStripHeight >= 0 ? room : -1;
+    if (g.tabStripWidth >= 0 && tabHeight > 0)
+        tabFrame_->setGeometry(px(60), tabTop, px(g.tabStripWidth), tabHeight);
     const int barTabs = tabs_->sizeHint().height();
     tabs_->setGeometry(0, 0, tabFrame_->width(), barTabs);
-    if (g.listWidth >= 0 && g.listHeight >= 0)
-        list_->setGeometry(
-            px(82), barTabs + px(45), px(g.listWidth),
-            std::min(px(g.listHeight), std::max(tabFrame_->height() - barTabs - px(90), 0)));
+    const int listHeight = tabFrame_->height() - px(540) + px(360) - barTabs;
+    if (g.listWidth >= 0 && g.listHeight >= 0 && listHeight > 0)
+        list_->setGeometry(px(82), barTabs + px(45), px(g.listWidth), listHeight);
     client_->setUpdatesEnabled(true);
 }
 

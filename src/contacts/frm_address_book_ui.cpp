@@ -195,7 +195,12 @@ void frmAddressBook::buildBody() {
     tabs_->setExpanding(false);
     tabs_->setUsesScrollButtons(true);
     tabs_->setDrawBase(false);
-    tabs_->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 12px; padding: 2px 5px; }"));
+    tabs_->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { min-width: 12px; padding: 2px 5px; margin-right: 1px;"
+        " border: 1px solid #a7b0bf; border-bottom: none; border-top-left-radius: 3px;"
+        " border-top-right-radius: 3px; background: #e4e8ef; }"
+        "QTabBar::tab:selected { background: white; font-weight: bold; margin-top: -1px; }"
+        "QTabBar::tab:hover:!selected { background: #f0f3f8; }"));
     for (int t = 0; t < kTabCount; ++t)
         tabs_->addTab(toQString(TabCaption(t)));
     tabs_->setCurrentIndex(0);
