@@ -1,4 +1,4 @@
-#include "schedule_settings.h"
+#include "store/schedule_settings.h"
 
 #include "store/ansi.h"
 #include "store/fields.h"
