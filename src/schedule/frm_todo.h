@@ -2,9 +2,9 @@
 
 #include "day_rows.h"
 #include "frm_hours.h"
+#include "schedule/schedule_choices.h"
 #include "schedule_layout.h"
 #include "schedule_look.h"
-#include "store/schedule_settings.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,4 +1,5 @@
 // The two settings files of the schedule window, byte for byte.
+#include "schedule/schedule_choices.h"
 #include "store/fields.h"
 #include "store/initial_settings.h"
 #include "store/schedule_settings.h"
