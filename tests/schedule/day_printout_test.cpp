@@ -1,7 +1,7 @@
 // The day's printout: rows from the files, the lines with their fonts, the
 // printer service, and one real PDF.
 #include "platform/printer_qt.h"
-#include "platform/recording.h"
+#include "support/recording.h"
 #include "schedule/print_day.h"
 #include "store/fields.h"
 #include "store/schedule_store.h"
