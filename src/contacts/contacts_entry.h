@@ -1,18 +1,18 @@
 #pragma once
 
-class QWidget;
-
 namespace kd {
 
-class Shell;
+class Navigator;
 
-// What other windows may ask of the contact book.
+// The contact book as other areas and the shell see it: the one header of
+// this folder they may include.
 
-// Registers the contact book and its index card with the window registry.
-void RegisterContactWindows(Shell& shell);
+// Tells the registry how to make the contact book (frmAddressBook) and its
+// index card (frmIndexCard).
+void RegisterContactsWindows(Navigator& shell);
 
 // Opens stored contact n (a record number of the contact file) on the index
 // card: the contact book is shown and serves the request as it comes up.
-void OpenContact(Shell& shell, int recordNumber);
+void OpenContact(Navigator& shell, int recordNumber);
 
 } // namespace kd

@@ -6,15 +6,15 @@
 #include "contact_rows.h"
 #include "frm_index_card.h"
 #include "platform/ansi_qt.h"
-#include "platform/cool_bar.h"
 #include "platform/services.h"
 #include "platform/window_services.h"
 #include "print_contacts.h"
-#include "schedule/schedule_look.h"
-#include "shell/shell.h"
-#include "shell/window_names.h"
-#include "shell/window_registry.h"
+#include "schedule/schedule_entry.h"
 #include "store/contact_store.h"
+#include "widgets/cool_bar.h"
+#include "widgets/navigator.h"
+#include "widgets/window_names.h"
+#include "widgets/window_registry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -76,7 +76,8 @@ bool lessBook(const QString& a, const QString& b) {
 
 } // namespace
 
-frmAddressBook::frmAddressBook(Shell& shell, QWidget* parent) : QMainWindow(parent), shell_(shell) {
+frmAddressBook::frmAddressBook(Navigator& shell, QWidget* parent)
+    : QMainWindow(parent), shell_(shell) {
     setObjectName(QStringLiteral("frmAddressBook"));
     setWindowTitle(QStringLiteral("Kestrelday -- CONTACT BOOK"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -381,8 +382,7 @@ void frmAddressBook::PrintContactList() {
 // ---------------------------------------------------------------- look
 
 void frmAddressBook::DefaultContactLook() {
-    SetLookColours(list_, Qt::white, Qt::black);
-    SetBackgroundPicture(list_, QPixmap());
+    ClearScheduleLook(list_);
     QFont f(QStringLiteral("Arial"), 9);
     f.setBold(false);
     f.setItalic(false);

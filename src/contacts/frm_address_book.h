@@ -19,7 +19,7 @@ namespace kd {
 
 class CoolBar;
 class ContactListModel;
-class Shell;
+class Navigator;
 
 // "Kestrelday -- CONTACT BOOK": the contacts of one address book, narrowed
 // by an initial-letter tab, in a sortable list. Every activation rebuilds the
@@ -27,7 +27,7 @@ class Shell;
 class frmAddressBook final : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmAddressBook(Shell& shell, QWidget* parent = nullptr);
+    explicit frmAddressBook(Navigator& shell, QWidget* parent = nullptr);
     ~frmAddressBook() override;
 
     void doClickNew();
@@ -76,7 +76,7 @@ private:
     bool cardMayBeReused();
     frmIndexCard* takeCard();
 
-    Shell& shell_;
+    Navigator& shell_;
     bool activating_ = false;
     bool leaving_ = false;
     bool layoutReadable_ = true;

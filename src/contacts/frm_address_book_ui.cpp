@@ -5,13 +5,13 @@
 #include "contact_rows.h"
 #include "frm_address_book.h"
 #include "platform/ansi_qt.h"
-#include "platform/cool_bar.h"
 #include "platform/launch.h"
 #include "platform/window_services.h"
-#include "shell/global_menu.h"
-#include "shell/shell.h"
 #include "store/contact_store.h"
 #include "store/dates.h"
+#include "widgets/cool_bar.h"
+#include "widgets/global_menu.h"
+#include "widgets/navigator.h"
 
 #include <QComboBox>
 #include <QFrame>

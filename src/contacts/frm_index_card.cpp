@@ -2,30 +2,31 @@
 
 #include "contact_pictures.h"
 #include "platform/ansi_qt.h"
-#include "platform/cool_bar.h"
 #include "platform/launch.h"
-#include "platform/limited_text_edit.h"
 #include "platform/services.h"
 #include "platform/window_services.h"
 #include "print_contacts.h"
-#include "shell/shell.h"
-#include "shell/window_names.h"
 #include "store/ansi.h"
 #include "store/contact_store.h"
 #include "store/dates.h"
 #include "store/fields.h"
+#include "widgets/cool_bar.h"
+#include "widgets/limited_text_edit.h"
+#include "widgets/navigator.h"
+#include "widgets/window_names.h"
+#include "widgets/window_registry.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -106,7 +107,7 @@ protected:
 
 } // namespace
 
-frmIndexCard::frmIndexCard(Shell& shell, QWidget* parent) : QMainWindow(parent), shell_(shell) {
+frmIndexCard::frmIndexCard(Navigator& shell, QWidget* parent) : QMainWindow(parent), shell_(shell) {
     setObjectName(QStringLiteral("frmIndexCard"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

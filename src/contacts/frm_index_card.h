@@ -15,7 +15,7 @@ class QToolButton;
 namespace kd {
 
 class LimitedTextEdit;
-class Shell;
+class Navigator;
 
 // The editor of one contact, laid out like an index card. The contact book
 // fills it (a stored contact or a new one); the card validates and writes the
@@ -24,7 +24,7 @@ class Shell;
 class frmIndexCard final : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmIndexCard(Shell& shell, QWidget* parent = nullptr);
+    explicit frmIndexCard(Navigator& shell, QWidget* parent = nullptr);
     ~frmIndexCard() override;
 
     void doRefreshFullName();
@@ -77,7 +77,7 @@ private:
     void updateStatusClock();
     void setRecordNumber(int n);
 
-    Shell& shell_;
+    Navigator& shell_;
     bool applying_ = false;   // a typing rule is setting a box's text
     bool quietClose_ = false; // saved or discarded: no question
     std::string stored_;      // the bytes the stored contact was read with

@@ -116,4 +116,9 @@ void ApplyScheduleLook(QAbstractItemView* list, const std::filesystem::path& pro
     }
 }
 
+void ClearScheduleLook(QAbstractItemView* list) {
+    SetLookColours(list, Qt::white, Qt::black);
+    SetBackgroundPicture(list, QPixmap());
+}
+
 } // namespace kd

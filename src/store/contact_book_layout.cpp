@@ -1,6 +1,7 @@
 #include "contact_book_layout.h"
 
 #include "fields.h"
+#include "slot_file.h"
 
 #include <algorithm>
 
@@ -64,11 +65,9 @@ Status ReadContactBookLayout(const fs::path& programFolder, ContactBookLayout& o
 }
 
 Status WriteContactBookLayout(const fs::path& programFolder, const ContactBookLayout& layout) {
-    std::string bytes;
     const auto slots = layout.toSlots();
-    for (std::size_t i = 0; i < slots.size(); ++i)
-        putLe16(bytes, i * 2, slots[i]);
-    return storage().writeAt(ContactBookLayoutPath(programFolder), 0, bytes);
+    return SlotFile(ContactBookLayoutPath(programFolder))
+        .write(1, std::vector<std::int16_t>(slots.begin(), slots.end()));
 }
 
 } // namespace kd

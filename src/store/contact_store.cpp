@@ -1,6 +1,7 @@
 #include "contact_store.h"
 
 #include "fields.h"
+#include "record_file.h"
 
 #include <algorithm>
 
@@ -8,7 +9,6 @@ namespace kd {
 
 namespace {
 constexpr std::size_t kRec = ContactRecord::kSize;
-constexpr std::uint64_t kMaxBytes = static_cast<std::uint64_t>(ContactStore::kMaxRecords) * kRec;
 } // namespace
 
 fs::path ContactFilePathIn(const fs::path& programFolder) {
@@ -18,6 +18,10 @@ fs::path ContactFilePathIn(const fs::path& programFolder) {
 ContactStore::ContactStore(fs::path contactFile, const fs::path& programFolder)
     : file_(std::move(contactFile)), scratch_(programFolder / "tempxxxx") {}
 
+RecordFile ContactStore::records() const {
+    return RecordFile(file_, kRec);
+}
+
 void ContactStore::open() const {
     // A random-access open: a missing file is made empty. A failure here
     // shows up in the read or write that follows.
@@ -26,21 +30,23 @@ void ContactStore::open() const {
 
 int ContactStore::ContactCount() const {
     open();
-    const auto len = storage().size(file_);
-    if (!len) return 0;
-    return static_cast<int>(std::min<std::uint64_t>(*len, kMaxBytes) / kRec);
+    return std::min(records().count(), kMaxRecords);
 }
 
 Status ContactStore::ReadAllBytes(std::string& bytes) const {
     bytes.clear();
     open();
-    if (auto len = storage().size(file_); len && *len > kMaxBytes)
+    const RecordFile f = records();
+    const int count = f.count();
+    if (count > kMaxRecords)
         return Status::Fail(file_.string() + " is larger than a contact file can be");
-    if (Status s = storage().readAll(file_, bytes); !s) {
+    bytes = f.readAllBytes();
+    // A read that failed gives fewer bytes than the length promised: what
+    // came is no copy of the file to write back.
+    if (bytes.size() != static_cast<std::size_t>(count) * kRec) {
         bytes.clear();
-        return s;
+        return Status::Fail(file_.string() + " cannot be read");
     }
-    bytes.resize(bytes.size() - bytes.size() % kRec);
     return Status::Ok();
 }
 
@@ -50,10 +56,7 @@ Status ContactStore::ReadContact(int n, ContactRecord& out, std::string* raw) co
     if (n < 1 || n > kMaxRecords) return Status::Fail("no contact " + std::to_string(n));
     open();
     std::string bytes;
-    if (Status s = storage().readAt(file_, static_cast<std::uint64_t>(n - 1) * kRec, kRec, bytes);
-        !s)
-        return s;
-    if (bytes.size() < kRec) return Status::Fail("no contact " + std::to_string(n));
+    if (Status s = records().readExisting(n, bytes); !s) return s;
     out = ContactRecord::decode(bytes);
     if (raw) *raw = std::move(bytes);
     return Status::Ok();
@@ -66,7 +69,7 @@ ContactRecord ContactStore::ReadContact(int n) const {
 }
 
 Status ContactStore::replaceWith(std::string_view bytes) const {
-    return storage().replace(file_, bytes, scratch_);
+    return records().replaceAll(bytes, scratch_);
 }
 
 Status ContactStore::AppendContact(const ContactRecord& rec, int* number) const {

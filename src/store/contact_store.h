@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contact_record.h"
+#include "record_file.h"
 #include "status.h"
 #include "storage.h"
 
@@ -17,7 +18,8 @@ fs::path ContactFilePathIn(const fs::path& programFolder);
 // 1 in file order. Every call opens, works and closes (creating an empty file
 // when there is none); every change goes through the scratch file "tempxxxx"
 // of the program folder and a whole-file replacement, so a failure or a kill
-// leaves the file as it was.
+// leaves the file as it was. A write starts from a checked read of the whole
+// file: one that cannot be read is never written over.
 class ContactStore {
 public:
     // A file beyond this many records is not read at all (reported as unreadable).
@@ -58,6 +60,7 @@ public:
     std::vector<std::string> ListBookNames() const;
 
 private:
+    RecordFile records() const;
     void open() const;
     Status replaceWith(std::string_view bytes) const;
 

@@ -1,23 +1,23 @@
 #pragma once
 
 #include "contacts/contact_list_model.h"
-#include "contacts/frm_address_book.h"
 #include "contacts/contacts_entry.h"
+#include "contacts/frm_address_book.h"
 #include "contacts/frm_index_card.h"
-#include "platform/limited_text_edit.h"
-#include "shell/initial_settings.h"
-#include "shell/window_names.h"
 #include "shell/windows.h"
 #include "store/contact_store.h"
+#include "store/initial_settings.h"
 #include "support/gui_fixture.h"
+#include "widgets/limited_text_edit.h"
+#include "widgets/window_names.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QTabWidget>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>

@@ -132,8 +132,9 @@ TEST_F(IndexCard, TypingRulesForTypedAndPastedText) {
 TEST_F(IndexCard, SavingAppendsThenOverwritesAndAnEmptyNameIsRefused) {
     frmIndexCard* k = newCard();
     clickTool(k, "Toolbar1(1)");
-    EXPECT_EQ(rec.messages.texts(),
-              QStringList{"A contact must have a First Name or \r\nLast Name in order to be recorded."});
+    EXPECT_EQ(
+        rec.messages.texts(),
+        QStringList{"A contact must have a First Name or \r\nLast Name in order to be recorded."});
     EXPECT_TRUE(card()) << "the card stays open";
     EXPECT_EQ(store().ContactCount(), 0);
 
@@ -175,7 +176,8 @@ TEST_F(IndexCard, ClosingAChangedCardAsksFirst) {
     rec.messages.answer(false);
     clickTool(k, "Toolbar2(1)");
     processEvents();
-    EXPECT_EQ(rec.messages.texts(), QStringList{"Would you like to save the changes you have made?"});
+    EXPECT_EQ(rec.messages.texts(),
+              QStringList{"Would you like to save the changes you have made?"});
     EXPECT_FALSE(card());
     EXPECT_EQ(readFile(contactFile()), before);
 
