@@ -346,7 +346,7 @@ void frmAddressBook::DeleteAllContacts() {
             this,
             QStringLiteral("You are about to delete your entire records of address books and "
                            "contacts. ARE YOUR SURE you want to do this?"),
-            QStringLiteral("ARE YOU SURE?")))
+            QStringLiteral("ARE YOU SURE?"), MessageIcon::Warning))
         return;
     const ContactStore store(st.ContactFilePath, st.ProgramFolder);
     if (Status s = store.DeleteAllContacts(); !s) {

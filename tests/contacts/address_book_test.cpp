@@ -276,6 +276,7 @@ TEST_F(ContactBookWindow, DeletesAskThenRenumberAndKeepTheCardOnItsOwnContact) {
     rec.messages.answer(true);
     choose(w, "mnuClear");
     EXPECT_EQ(rec.messages.shown[rec.messages.shown.size() - 2].title, "ARE YOU SURE?");
+    EXPECT_TRUE(rec.messages.shown[rec.messages.shown.size() - 2].warning);
     EXPECT_EQ(rec.messages.shown.back().text, "Contact Database Deleted.");
     // The list's refresh opens the file again, which makes it anew, empty.
     EXPECT_EQ(fs::file_size(contactFile()), 0u);
