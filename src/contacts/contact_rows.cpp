@@ -4,6 +4,7 @@
 #include "store/contact_record.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace kd {
@@ -23,25 +24,23 @@ bool control(char c) {
 std::string_view trimmedView(std::string_view s) {
     while (!s.empty() && blank(s.front()))
         s.remove_prefix(1);
+    // Fields are mostly padding: the trailing spaces go eight at a time.
+    constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+    while (s.size() >= 8) {
+        std::uint64_t tail;
+        std::memcpy(&tail, s.data() + s.size() - 8, 8);
+        if (tail != kSpaces) break;
+        s.remove_suffix(8);
+    }
     while (!s.empty() && blank(s.back()))
         s.remove_suffix(1);
     return s;
 }
 
 bool hasControl(std::string_view s) {
-    return std::any_of(s.begin(), s.end(), control);
-}
-
-// Case-blind comparison by the Windows-1252 case table, then by bytes.
-int compareText(std::string_view a, std::string_view b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(ansi::toUpper(a[i]));
-        const auto y = static_cast<unsigned char>(ansi::toUpper(b[i]));
-        if (x != y) return x < y ? -1 : 1;
-    }
-    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-    return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+    for (char c : s)
+        if (control(c)) return true;
+    return false;
 }
 
 } // namespace
@@ -123,8 +122,23 @@ std::vector<int> SortedOrder(const ContactRows& rows, int column) {
     std::vector<int> order(static_cast<std::size_t>(rows.size()));
     std::iota(order.begin(), order.end(), 0);
     if (column < 0 || column >= ContactRows::kColumns) return order;
+    // Each cell folded once by the Windows-1252 case table, so the sort
+    // compares bytes: folded first, then as stored.
+    std::string folded;
+    std::vector<std::uint32_t> ends;
+    ends.reserve(order.size());
+    for (int r = 0; r < rows.size(); ++r) {
+        for (char c : rows.cell(r, column))
+            folded += ansi::toUpper(c);
+        ends.push_back(static_cast<std::uint32_t>(folded.size()));
+    }
+    const auto key = [&](int r) {
+        const std::uint32_t begin = r == 0 ? 0 : ends[static_cast<std::size_t>(r) - 1];
+        return std::string_view(folded).substr(begin, ends[static_cast<std::size_t>(r)] - begin);
+    };
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return compareText(rows.cell(a, column), rows.cell(b, column)) < 0;
+        const int c = key(a).compare(key(b));
+        return c != 0 ? c < 0 : rows.cell(a, column) < rows.cell(b, column);
     });
     return order;
 }
