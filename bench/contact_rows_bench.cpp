@@ -98,7 +98,7 @@ void BM_RefreshContactList(benchmark::State& state) {
     for (auto _ : state) {
         std::string bytes;
         if (!store.ReadAllBytes(bytes)) std::abort();
-        ContactRows r = BuildContactRows(bytes, kMainBook, 0);
+        ContactRows r = BuildContactRows(std::move(bytes), kMainBook, 0);
         auto order = SortedOrder(r, kLastNameColumn);
         rows = r.size();
         benchmark::DoNotOptimize(order);
@@ -118,7 +118,7 @@ void BM_TabFilter(benchmark::State& state) {
     for (auto _ : state) {
         std::string bytes;
         if (!store.ReadAllBytes(bytes)) std::abort();
-        ContactRows r = BuildContactRows(bytes, kMainBook, tabS);
+        ContactRows r = BuildContactRows(std::move(bytes), kMainBook, tabS);
         auto order = SortedOrder(r, kLastNameColumn);
         rows = r.size();
         benchmark::DoNotOptimize(order);
@@ -126,6 +126,25 @@ void BM_TabFilter(benchmark::State& state) {
     report(state, t0, read, rows);
 }
 BENCHMARK(BM_TabFilter)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The pure part alone, from a copy of bytes already in memory: the rows of
+// the book and the sort, without the store's read.
+void BM_BuildContactRows(benchmark::State& state) {
+    const Folder f(state.range(0) != 0);
+    std::string bytes;
+    if (!ContactStore(f.file(), f.root).ReadAllBytes(bytes)) std::abort();
+    const double read = plainReadSeconds(f.file());
+    int rows = 0;
+    const auto t0 = Steady::now();
+    for (auto _ : state) {
+        ContactRows r = BuildContactRows(bytes, kMainBook, 0);
+        auto order = SortedOrder(r, kLastNameColumn);
+        rows = r.size();
+        benchmark::DoNotOptimize(order);
+    }
+    report(state, t0, read, rows);
+}
+BENCHMARK(BM_BuildContactRows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -45,26 +45,14 @@ bool hasControl(std::string_view s) {
 
 } // namespace
 
-std::string_view ContactRows::cell(int row, int column) const {
-    const std::size_t i =
-        static_cast<std::size_t>(row) * kColumns + static_cast<std::size_t>(column);
-    const std::uint32_t begin = i == 0 ? 0 : ends_[i - 1];
-    return std::string_view(text_).substr(begin, ends_[i] - begin);
-}
-
-void ContactRows::reserve(std::size_t rows, std::size_t textBytes) {
-    records_.reserve(rows);
-    ends_.reserve(rows * kColumns);
-    text_.reserve(textBytes);
-}
-
-void ContactRows::beginRow(int recordNumber) {
-    records_.push_back(recordNumber);
-}
-
-void ContactRows::addCell(std::string_view text) {
-    text_.append(text);
-    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+std::string ContactRows::cell(int row, int column) const {
+    const int n = records_[static_cast<std::size_t>(row)];
+    if (column == kRecordColumn) return std::to_string(n);
+    if (column < 0 || column >= kColumns) return {};
+    const auto f = static_cast<std::size_t>(ContactRecord::FirstName + column);
+    return ShownField(std::string_view(*bytes_).substr(static_cast<std::size_t>(n - 1) * kRec +
+                                                           ContactRecord::kOffset[f],
+                                                       ContactRecord::kWidth[f]));
 }
 
 std::string TabCaption(int tab) {
@@ -80,37 +68,28 @@ std::string ShownField(std::string_view stored) {
     return std::string(trimmedView(s));
 }
 
-ContactRows BuildContactRows(std::string_view bytes, std::string_view book, int tab) {
+ContactRows BuildContactRows(std::string bytes, std::string_view book, int tab) {
     ContactRows rows;
     // A blank book name is no book: nothing lists its contacts.
     if (book.empty()) return rows;
+    bytes.resize(bytes.size() - bytes.size() % kRec);
     const std::size_t count = bytes.size() / kRec;
     const char letter = tab >= 1 && tab < kTabCount ? static_cast<char>('A' + tab - 1) : 0;
-    rows.reserve(letter ? count / 8 + 1 : count, (letter ? count / 8 + 1 : count) * 160);
+    rows.records_.reserve(letter ? count / 8 + 1 : count);
     const std::size_t bookAt = ContactRecord::kOffset[ContactRecord::BookName];
     const std::size_t bookWidth = ContactRecord::kWidth[ContactRecord::BookName];
     const std::size_t lastAt = ContactRecord::kOffset[ContactRecord::LastName];
-    std::string number;
+    const std::string_view all(bytes);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::string_view rec = bytes.substr(i * kRec, kRec);
+        const std::string_view rec = all.substr(i * kRec, kRec);
         std::string_view name = rec.substr(bookAt, bookWidth);
         while (!name.empty() && blank(name.back()))
             name.remove_suffix(1);
         if (name != book) continue;
         if (letter && ansi::toUpper(rec[lastAt]) != letter) continue;
-        rows.beginRow(static_cast<int>(i + 1));
-        for (int f = ContactRecord::FirstName; f <= ContactRecord::WebAddress; ++f) {
-            const std::string_view field =
-                trimmedView(rec.substr(ContactRecord::kOffset[static_cast<std::size_t>(f)],
-                                       ContactRecord::kWidth[static_cast<std::size_t>(f)]));
-            if (hasControl(field))
-                rows.addCell(ShownField(field));
-            else
-                rows.addCell(field);
-        }
-        number = std::to_string(i + 1);
-        rows.addCell(number);
+        rows.records_.push_back(static_cast<int>(i + 1));
     }
+    rows.bytes_ = std::make_shared<const std::string>(std::move(bytes));
     return rows;
 }
 
@@ -122,23 +101,24 @@ std::vector<int> SortedOrder(const ContactRows& rows, int column) {
     std::vector<int> order(static_cast<std::size_t>(rows.size()));
     std::iota(order.begin(), order.end(), 0);
     if (column < 0 || column >= ContactRows::kColumns) return order;
-    // Each cell folded once by the Windows-1252 case table, so the sort
-    // compares bytes: folded first, then as stored.
-    std::string folded;
+    // Each cell made and folded by the Windows-1252 case table once, so the
+    // sort compares bytes: folded first, then as shown.
+    std::string shown, folded;
     std::vector<std::uint32_t> ends;
     ends.reserve(order.size());
     for (int r = 0; r < rows.size(); ++r) {
-        for (char c : rows.cell(r, column))
-            folded += ansi::toUpper(c);
-        ends.push_back(static_cast<std::uint32_t>(folded.size()));
+        shown += rows.cell(r, column);
+        ends.push_back(static_cast<std::uint32_t>(shown.size()));
     }
-    const auto key = [&](int r) {
+    folded.resize(shown.size());
+    std::transform(shown.begin(), shown.end(), folded.begin(), ansi::toUpper);
+    const auto key = [&ends](const std::string& text, int r) {
         const std::uint32_t begin = r == 0 ? 0 : ends[static_cast<std::size_t>(r) - 1];
-        return std::string_view(folded).substr(begin, ends[static_cast<std::size_t>(r)] - begin);
+        return std::string_view(text).substr(begin, ends[static_cast<std::size_t>(r)] - begin);
     };
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const int c = key(a).compare(key(b));
-        return c != 0 ? c < 0 : rows.cell(a, column) < rows.cell(b, column);
+        const int c = key(folded, a).compare(key(folded, b));
+        return c != 0 ? c < 0 : key(shown, a) < key(shown, b);
     });
     return order;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,8 +12,9 @@
 namespace kd {
 
 // The list's rows in file order, each with 16 cells: the 15 shown fields
-// (trimmed, control characters as spaces) and the record number. All cells
-// live in one buffer, so building 5,000 rows makes few allocations.
+// (trimmed, control characters as spaces) and the record number. The rows
+// keep the file's bytes and make a cell's text only when it is asked for, so
+// building 5,000 rows costs little more than reading the file.
 class ContactRows {
 public:
     static constexpr int kColumns = 16;
@@ -20,17 +22,12 @@ public:
 
     int size() const { return static_cast<int>(records_.size()); }
     bool empty() const { return records_.empty(); }
-    std::string_view cell(int row, int column) const;
+    std::string cell(int row, int column) const;
     int recordNumber(int row) const { return records_[static_cast<std::size_t>(row)]; }
 
-    void reserve(std::size_t rows, std::size_t textBytes);
-    // Starts a row for record n; its cells follow through addCell.
-    void beginRow(int recordNumber);
-    void addCell(std::string_view text);
-
 private:
-    std::string text_;
-    std::vector<std::uint32_t> ends_; // end of every cell in text_
+    friend ContactRows BuildContactRows(std::string bytes, std::string_view book, int tab);
+    std::shared_ptr<const std::string> bytes_;
     std::vector<int> records_;
 };
 
@@ -41,7 +38,7 @@ std::string TabCaption(int tab);
 // The rows of the records held in bytes (whole 1626-byte records, record 1
 // first) whose book name without trailing blanks is book exactly and, for a
 // letter tab, whose stored last name starts with that letter in either case.
-ContactRows BuildContactRows(std::string_view bytes, std::string_view book, int tab);
+ContactRows BuildContactRows(std::string bytes, std::string_view book, int tab);
 
 // The status panel: a space, the count, " entries     ".
 std::string EntriesText(int count);

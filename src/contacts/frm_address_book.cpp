@@ -162,11 +162,11 @@ void frmAddressBook::activate() {
     st.ContactFilePath = ContactFilePathIn(st.ProgramFolder);
     {
         BusyPointer busy;
-        const std::string bytes = readContactFile();
+        std::string bytes = readContactFile();
         // The book chosen stays chosen: the box is refilled before the list.
         fillBooks(bytes);
         setTitle();
-        fillList(bytes);
+        fillList(std::move(bytes));
     }
     if (st.NewContactRequested) {
         st.NewContactRequested = 0;
@@ -186,10 +186,11 @@ std::string frmAddressBook::readContactFile() {
     return bytes;
 }
 
-void frmAddressBook::fillList(const std::string& bytes) {
+void frmAddressBook::fillList(std::string bytes) {
     list_->setUpdatesEnabled(false);
-    model_->setRows(
-        BuildContactRows(bytes, toAnsi(cmbAddressBook_->currentText()), tabs_->currentIndex()), 2);
+    model_->setRows(BuildContactRows(std::move(bytes), toAnsi(cmbAddressBook_->currentText()),
+                                     tabs_->currentIndex()),
+                    2);
     list_->header()->setSortIndicator(2, Qt::AscendingOrder);
     list_->setUpdatesEnabled(true);
     statusMessage_->setText(toQString(EntriesText(model_->rowCount())));

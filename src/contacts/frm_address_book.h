@@ -70,7 +70,7 @@ private:
     void setTitle();
     // One read of the contact file, the user told once when it fails.
     std::string readContactFile();
-    void fillList(const std::string& bytes);
+    void fillList(std::string bytes);
     void fillBooks(const std::string& bytes);
     // A card with unsaved edits is asked about first; false when it stays.
     bool cardMayBeReused();

@@ -78,7 +78,7 @@ TEST(RandomContactFiles, EveryReaderKeepsItsShape) {
                     ASSERT_LE(n, records);
                     EXPECT_EQ(rows.cell(r, ContactRows::kRecordColumn), std::to_string(n));
                     for (int c = 0; c < ContactRows::kRecordColumn; ++c) {
-                        const std::string_view cell = rows.cell(r, c);
+                        const std::string cell = rows.cell(r, c);
                         EXPECT_TRUE(std::none_of(cell.begin(), cell.end(), [](char ch) {
                             return static_cast<unsigned char>(ch) < 0x20;
                         }));
