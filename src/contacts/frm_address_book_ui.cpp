@@ -141,7 +141,9 @@ void frmAddressBook::buildToolBars() {
     cmbAddressBook_->setObjectName(QStringLiteral("cmbAddressBook"));
     cmbAddressBook_->setAccessibleName(QStringLiteral("Contact Book"));
     cmbAddressBook_->setEditable(false);
-    cmbAddressBook_->setFont(QFont(QStringLiteral("Arial"), 8));
+    QFont small(QStringLiteral("Arial"));
+    small.setPointSizeF(8.25);
+    cmbAddressBook_->setFont(small);
     cmbAddressBook_->addItem(QString::fromLatin1(kMainBook));
     cmbAddressBook_->setMinimumWidth(TwipsToPixels(1500, this));
     cmbAddressBook_->setFixedWidth(TwipsToPixels(2600, this));

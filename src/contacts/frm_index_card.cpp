@@ -309,7 +309,9 @@ QWidget* frmIndexCard::buildNotesTab() {
     cmbBookName_->setInsertPolicy(QComboBox::NoInsert);
     cmbBookName_->setToolTip(
         QStringLiteral("Select or Type in name of Contact Book for this contact."));
-    cmbBookName_->setFont(QFont(QStringLiteral("Arial"), 8));
+    QFont small(QStringLiteral("Arial"));
+    small.setPointSizeF(8.25);
+    cmbBookName_->setFont(small);
     cmbBookName_->setMinimumContentsLength(20);
     g->addWidget(caption(QStringLiteral("Notes"), txtNotes_), 0, 0, 1, 2);
     g->addWidget(txtNotes_, 1, 0, 1, 2);

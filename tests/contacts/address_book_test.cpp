@@ -464,3 +464,58 @@ TEST_F(ContactBookWindow, FiveThousandContactsFillInOneReset) {
     EXPECT_EQ(resets.count(), 2);
     EXPECT_EQ(w->model()->rowCount(), 5000);
 }
+
+TEST_F(ContactBookWindow, MenusToolBarsAndTheBookBoxAsDesigned) {
+    fillBooks();
+    frmAddressBook* w = open();
+    auto entries = [w](const char* menu) {
+        QStringList out;
+        auto* m = w->findChild<QMenu*>(menu);
+        EXPECT_TRUE(m) << menu;
+        if (m)
+            for (QAction* a : m->actions())
+                out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return out;
+    };
+    EXPECT_EQ(w->menuBar()->actions().at(0)->text(), "&Kestrelday");
+    EXPECT_EQ(entries("mnuOptions"),
+              (QStringList{"   Save preferences on exit", "-", "   Close Contact Book"}));
+    EXPECT_EQ(entries("mnuContactBook"),
+              (QStringList{
+                  "   New Entry", "   Save Entry", "-", "   Delete all Address Books and Entries",
+                  "-", "   Delete Currently selected entry", "-",
+                  "   Use Colors && Stationery from Schedule && Tasks", "-", "   Print Contacts"}));
+    EXPECT_EQ(entries("mnuUpHelp"),
+              (QStringList{"   Help using Kestrelday", "   Kestrelday Help on the Web", "-",
+                           "   About Kestrelday 4.0"}));
+    EXPECT_FALSE(w->findChild<QAction*>("mnuSave")->isEnabled());
+    for (const char* pictured : {"mnuClose", "mnuNewEntry", "mnuSave", "mnuClear", "mnuDelete",
+                                 "mnuPrint", "mnuvHelp", "mnuWWW", "mnuGlViewContacts"})
+        EXPECT_FALSE(w->findChild<QAction*>(pictured)->icon().isNull()) << pictured;
+
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* tip;
+    } tools[] = {{"Toolbar3(1)", "New ", "Add a NEW Contact"},
+                 {"Toolbar3(3)", "Save ", "Save New or Changed Contact Information"},
+                 {"Toolbar3(5)", "Delete ", "Delete Selected Contact"},
+                 {"Toolbar1(1)", "Close ", "Close Contact Book window"}};
+    for (const auto& t : tools) {
+        auto* a = w->findChild<QAction*>(t.name);
+        ASSERT_TRUE(a) << t.name;
+        EXPECT_EQ(a->text(), t.caption);
+        EXPECT_EQ(a->toolTip(), t.tip);
+    }
+
+    // The book box: Arial 8.25, picked from its list only.
+    QComboBox* box = w->bookBox();
+    EXPECT_EQ(box->font().family(), "Arial");
+    EXPECT_DOUBLE_EQ(box->font().pointSizeF(), 8.25);
+    box->setFocus();
+    QTest::keyClicks(box, "Work");
+    processEvents();
+    EXPECT_EQ(box->currentText(), "Main") << "typed keys are dropped";
+    EXPECT_EQ(w->title(), "Contacts In Main");
+    EXPECT_EQ(w->findChild<QLabel*>("lblBook")->font().pointSizeF(), 14.25);
+}

@@ -82,6 +82,12 @@ TEST_F(IndexCard, TheCardsBoxesLabelsAndLimits) {
                           "Web Page or Web Site", "Notes", "Contact Book"})
         EXPECT_TRUE(labels.contains(t)) << t;
     EXPECT_EQ(k->bookBox()->toolTip(), "Select or Type in name of Contact Book for this contact.");
+    EXPECT_DOUBLE_EQ(k->bookBox()->font().pointSizeF(), 8.25);
+    EXPECT_EQ(k->notesBox()->font().family(), "MS Sans Serif");
+    EXPECT_EQ(k->findChild<QLabel*>("lblFullName(0)")->palette().color(QPalette::WindowText),
+              QColor(0, 0, 128));
+    EXPECT_EQ(k->findChild<QAction*>("Toolbar1(1)")->toolTip(), " Save this Contact ");
+    EXPECT_EQ(k->findChild<QAction*>("Toolbar1(2)")->toolTip(), " Print this Contact ");
     EXPECT_EQ(k->findChild<QAction*>("Toolbar2(1)")->toolTip(), " Close without Saving ");
 }
 
