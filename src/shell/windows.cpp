@@ -1,5 +1,6 @@
 #include "windows.h"
 
+#include "deskslips/deskslips_entry.h"
 #include "exit_window.h"
 #include "option_bar.h"
 #include "schedule/frm_todo.h"
@@ -14,7 +15,8 @@ void RegisterWindows(Shell& shell) {
     w.registerSingle(win::OptionBar, [&shell] { return new frmOptionBar(shell); });
     w.registerSingle(win::Exit, [&shell] { return new frmExit(shell); });
     w.registerSingle(win::Schedule, [&shell] { return new frmToDo(shell); });
-    RegisterEditorWindows(shell); // the item editor and its alarm set-up dialog
+    RegisterEditorWindows(shell);   // the item editor and its alarm set-up dialog
+    RegisterDeskslipWindows(shell); // the notes window and the note windows
 }
 
 } // namespace kd

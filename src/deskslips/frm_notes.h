@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <string>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QListView;
+class QStackedWidget;
+class QStandardItemModel;
+class QTimer;
+class QTreeView;
+
+namespace kd {
+
+class CoolBar;
+class Shell;
+
+// "Kestrelday -- DESKSLIPS": every Deskslip in a list with a colour filter,
+// rebuilt from the file whenever the window becomes active. Created on
+// first show, destroyed when closed.
+class frmNotes final : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmNotes(Shell& shell, QWidget* parent = nullptr);
+    ~frmNotes() override;
+
+    void RefreshDeskslipList();
+    // The selected item's record number, 0 for none.
+    int selectedRecord() const;
+    void OpenSelected();
+    void DeleteDeskslip();
+    void ToggleScheduleLook();
+    void ToggleLargeIcons();
+
+    QStandardItemModel* model() const { return model_; }
+    QTreeView* detailsView() const { return details_; }
+    QListView* iconsView() const { return icons_; }
+    // The view in front.
+    QWidget* currentView() const;
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildMenus();
+    void buildBody();
+    void applyLook();
+    void relayout();
+    void selectKey(const std::string& key);
+
+    Shell& shell_;
+    bool reportedUnreadable_ = false;
+
+    CoolBar* coolBar_ = nullptr;
+    QComboBox* view_ = nullptr;      // cmbView
+    QStackedWidget* list_ = nullptr; // ListView1
+    QTreeView* details_ = nullptr;
+    QListView* icons_ = nullptr;
+    QStandardItemModel* model_ = nullptr;
+    QLabel* clock_ = nullptr;
+    QTimer* clockTimer_ = nullptr;
+
+    QAction* mnuSavePrefs_ = nullptr;
+    QAction* mnuUseSchPrefs_ = nullptr;
+    QAction* mnuLargeIcons_ = nullptr;
+};
+
+} // namespace kd
