@@ -31,6 +31,7 @@ struct NoteListRow {
     std::string key;   // "r" + the record number in the whole file
     std::string title; // FirstLine of the text
     int picture = 0;   // the colour code; 0 for a code outside 1..5
+    friend bool operator==(const NoteListRow&, const NoteListRow&) = default;
 };
 
 // Rows for the filter index (0 all notes, 1..5 one colour), in record order.

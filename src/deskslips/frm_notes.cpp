@@ -37,7 +37,7 @@ namespace kd {
 namespace {
 
 using deskslip_pictures::Tool;
-constexpr int kKeyRole = Qt::UserRole + 1;
+constexpr int kKeyRole = frmNotes::KeyRole;
 
 QAction* menuItem(QMenu* m, const char* name, const char* caption, std::function<void()> act) {
     QAction* a = m->addAction(QString::fromUtf8(caption));
@@ -150,6 +150,7 @@ void frmNotes::buildMenus() {
 void frmNotes::buildBody() {
     auto* client = new QWidget;
     client->setObjectName(QStringLiteral("notesClient"));
+    client->installEventFilter(this); // laid out when it has its size
     setCentralWidget(client);
 
     coolBar_ = new CoolBar(client);
@@ -259,15 +260,11 @@ void frmNotes::ToggleLargeIcons() {
 }
 
 void frmNotes::RefreshDeskslipList() {
-    const QModelIndex cur = details_->currentIndex();
-    const std::string selected =
-        cur.isValid() ? model_->data(cur, kKeyRole).toString().toStdString() : std::string();
-    model_->removeRows(0, model_->rowCount());
-
     std::vector<DeskslipRecord> records;
     if (Status s = ReadAllDeskslips(shell_.state().ProgramFolder, records); !s) {
-        // Told once: the question box would otherwise come back with every
-        // activation.
+        model_->removeRows(0, model_->rowCount());
+        shown_.clear();
+        // Told once: the box would otherwise come back with every activation.
         if (!reportedUnreadable_) {
             reportedUnreadable_ = true;
             services().messages->ok(this, QStringLiteral("The Deskslip file could not be read "
@@ -277,7 +274,16 @@ void frmNotes::RefreshDeskslipList() {
         return;
     }
     reportedUnreadable_ = false;
-    for (const NoteListRow& r : BuildDeskslipList(records, view_->currentIndex())) {
+    std::vector<NoteListRow> rows = BuildDeskslipList(records, view_->currentIndex());
+    // The same rows as shown: the list is left as it is, so a click that
+    // activated the window keeps its row.
+    if (rows == shown_ && model_->rowCount() == static_cast<int>(rows.size())) return;
+
+    const QModelIndex cur = details_->currentIndex();
+    const std::string selected =
+        cur.isValid() ? model_->data(cur, kKeyRole).toString().toStdString() : std::string();
+    model_->removeRows(0, model_->rowCount());
+    for (const NoteListRow& r : rows) {
         auto* item = new QStandardItem(toQString(r.title));
         item->setData(QString::fromStdString(r.key), kKeyRole);
         item->setIcon(r.picture ? deskslip_pictures::ColourPicture(r.picture)
@@ -285,6 +291,7 @@ void frmNotes::RefreshDeskslipList() {
         item->setToolTip(toQString(r.title));
         model_->appendRow(item);
     }
+    shown_ = std::move(rows);
     selectKey(selected);
 }
 
@@ -333,6 +340,7 @@ bool frmNotes::event(QEvent* e) {
 
 bool frmNotes::eventFilter(QObject* watched, QEvent* e) {
     // Only the six entries can be chosen: typed characters are dropped.
+    if (watched == centralWidget() && e->type() == QEvent::Resize) relayout();
     if (watched == view_ && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (!k->text().isEmpty() && k->text().at(0).isPrint()) return true;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "deskslips/deskslip_list.h"
+
 #include <QMainWindow>
 
 #include <string>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -35,6 +38,8 @@ public:
     void ToggleScheduleLook();
     void ToggleLargeIcons();
 
+    // The role that holds a row's key ("r" + record number).
+    static constexpr int KeyRole = Qt::UserRole + 1;
     QStandardItemModel* model() const { return model_; }
     QTreeView* detailsView() const { return details_; }
     QListView* iconsView() const { return icons_; }
@@ -56,6 +61,7 @@ private:
 
     Shell& shell_;
     bool reportedUnreadable_ = false;
+    std::vector<NoteListRow> shown_; // what the list holds
 
     CoolBar* coolBar_ = nullptr;
     QComboBox* view_ = nullptr;      // cmbView
