@@ -1,6 +1,8 @@
 // The notes window: its list and filter, opening and deleting, its look and
 // its settings file.
 #include "deskslip_fixture.h"
+#include "schedule/schedule_look.h"
+#include "schedule/schedule_settings.h"
 #include "shell/window_names.h"
 #include "store/notes_settings.h"
 
@@ -89,6 +91,9 @@ TEST_F(NotesWindow, CaptionMenusAndFilterEntries) {
     EXPECT_EQ(w->findChild<QAction*>("mnuUseSchPrefs")->text(),
               "   Use Colors && Stationery from Schedule && Tasks");
     EXPECT_EQ(w->findChild<QAction*>("Toolbar2(1)")->toolTip(), "Close Notes window");
+    // The global menu's entries reach the program's windows.
+    choose(w, "mnuGlNewDeskslip");
+    EXPECT_EQ(openNotes().size(), 1);
     w->close();
 }
 
@@ -217,7 +222,21 @@ TEST_F(NotesWindow, LargeIconsAndTheLookSwitch) {
 
     EXPECT_EQ(w->detailsView()->font().family(), "Arial");
     EXPECT_EQ(w->detailsView()->font().pointSize(), 9);
-    EXPECT_EQ(w->detailsView()->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(LookBackground(w->detailsView()), QColor(Qt::white));
+
+    // The switch borrows the schedule's colours and font, and gives them back.
+    ScheduleLookRecord look;
+    look.text = {10, 20, 30};
+    look.background = {250, 240, 200};
+    look.FontName = "Liberation Serif";
+    writeFile(ScheduleLookPath(folder()), look.encode());
+    choose(w, "mnuUseSchPrefs");
+    EXPECT_EQ(LookBackground(w->detailsView()), QColor(250, 240, 200));
+    EXPECT_EQ(LookText(w->iconsView()), QColor(10, 20, 30));
+    EXPECT_EQ(w->detailsView()->font().family(), "Liberation Serif");
+    choose(w, "mnuUseSchPrefs");
+    EXPECT_EQ(LookBackground(w->iconsView()), QColor(Qt::white));
+    EXPECT_EQ(w->iconsView()->font().family(), "Arial");
     w->close();
 }
 
