@@ -170,6 +170,18 @@ void frmNote::build() {
     QAction* save = menu_->addAction(QStringLiteral(" Save && Exit"));
     save->setObjectName(QStringLiteral("mnuSaveExit"));
     connect(save, &QAction::triggered, this, [this] { doSaveAndExit(); });
+
+    // The keyboard's way to the strip's two pictures.
+    auto* saveKey = new QAction(this);
+    saveKey->setObjectName(QStringLiteral("keySaveExit"));
+    saveKey->setShortcut(QKeySequence::Save);
+    connect(saveKey, &QAction::triggered, this, [this] { doSaveAndExit(); });
+    auto* optionsKey = new QAction(this);
+    optionsKey->setObjectName(QStringLiteral("keyOptions"));
+    optionsKey->setShortcut(QKeySequence(Qt::ALT | Qt::Key_O));
+    connect(optionsKey, &QAction::triggered, this,
+            [this] { menu_->popup(options_->mapToGlobal(options_->rect().bottomLeft())); });
+    addActions({saveKey, optionsKey});
 }
 
 void frmNote::placeFromRecord(const DeskslipRecord& rec) {

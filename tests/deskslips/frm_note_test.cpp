@@ -247,3 +247,28 @@ TEST_F(NoteWindow, AFailedSaveKeepsTheWindowAndTheFile) {
     EXPECT_EQ(rec.messages.shown[0].text, "The Deskslip could not be saved (disk full).");
     n->close();
 }
+
+TEST_F(NoteWindow, TheBorderResizesAndTheKeyboardSaves) {
+    frmNote* n = newNote();
+    n->move(100, 100);
+    processEvents();
+    const QSize before = n->size();
+    const QPoint corner(n->width() - 2, n->height() - 2);
+    QTest::mousePress(n, Qt::LeftButton, {}, corner);
+    QMouseEvent move(QEvent::MouseMove, QPointF(corner + QPoint(50, 40)),
+                     QPointF(n->mapToGlobal(corner + QPoint(50, 40))), Qt::NoButton, Qt::LeftButton,
+                     {});
+    QApplication::sendEvent(n, &move);
+    QTest::mouseRelease(n, Qt::LeftButton, {}, corner + QPoint(50, 40));
+    EXPECT_EQ(n->size(), before + QSize(50, 40));
+    EXPECT_EQ(n->pos(), QPoint(100, 100));
+    // The text area follows: as wide as the window less 180, as high less 600.
+    EXPECT_EQ(n->textArea()->width(), TwipsToPixels(PixelsToTwips(n->width()) - 180));
+
+    QTest::keyClicks(n->textArea(), "kept");
+    QTest::keyClick(n->textArea(), Qt::Key_S, Qt::ControlModifier);
+    processEvents();
+    ASSERT_EQ(count(), 1);
+    EXPECT_EQ(stored(1).text, "kept");
+    EXPECT_EQ(stored(1).width, (before.width() + 50) * 15);
+}

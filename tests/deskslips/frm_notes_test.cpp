@@ -280,3 +280,49 @@ TEST_F(NotesWindow, AStoredPlaceOffEveryScreenComesBack) {
     EXPECT_EQ(w->width(), 8550 / 15);
     w->close();
 }
+
+TEST_F(NotesWindow, ABadFileListsWhatIsReadableAndIsNotRewritten) {
+    DeskslipRecord odd = MakeNote(9, std::string("tab\tand\x02"
+                                                 "bell",
+                                                 12));
+    odd.width = -4;
+    writeFile(DeskslipFilePath(folder()),
+              MakeNote(0, "zero").encode() + odd.encode() + "a torn tail");
+    const std::string before = readFile(DeskslipFilePath(folder()));
+    frmNotes* w = open();
+    EXPECT_EQ(keys(w), (QStringList{"r1", "r2"}));
+    EXPECT_EQ(titles(w), (QStringList{"zero", "tab\tand bell"}));
+    EXPECT_FALSE(w->model()->index(1, 0).data(Qt::DecorationRole).isNull());
+    clickRow(w, 1, /*twice=*/true);
+    ASSERT_EQ(openNotes().size(), 1);
+    EXPECT_GE(openNotes()[0]->width(), 1440 / 15);
+    openNotes()[0]->close();
+    processEvents();
+    EXPECT_EQ(readFile(DeskslipFilePath(folder())), before);
+    w->close();
+}
+
+TEST_F(NotesWindow, AnUnreadableFileIsReportedOnceAndNothingIsWritten) {
+    store({MakeNote(1, "one")});
+    class Unreadable final : public PassThroughStorage {
+    public:
+        Status readAll(const fs::path& p, std::string& out) override {
+            if (p.filename() == "vqnotes.vqd") {
+                out.clear();
+                return Status::Fail("permission denied");
+            }
+            return PassThroughStorage::readAll(p, out);
+        }
+    } unreadable;
+    frmNotes* w = open();
+    QEvent activate(QEvent::WindowActivate);
+    for (int i = 0; i < 3; ++i)
+        QApplication::sendEvent(w, &activate);
+    EXPECT_EQ(rec.messages.texts(),
+              QStringList{"The Deskslip file could not be read (permission denied)."});
+    EXPECT_TRUE(keys(w).isEmpty());
+    rec.messages.answer(true);
+    ClickToolButton(w, "Toolbar1(3)");
+    EXPECT_EQ(count(), 1);
+    w->close();
+}
