@@ -1,7 +1,7 @@
 #include "deskslip_pictures.h"
 
 #include "deskslip_list.h"
-#include "platform/painted_icon.h"
+#include "widgets/painted_icon.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -4,22 +4,23 @@
 #include "frm_notes.h"
 #include "platform/ansi_qt.h"
 #include "platform/services.h"
-#include "shell/shell.h"
-#include "shell/window_names.h"
+#include "widgets/navigator.h"
+#include "widgets/window_names.h"
+#include "widgets/window_registry.h"
 
 namespace kd {
 
-void RegisterDeskslipWindows(Shell& shell) {
+void RegisterDeskslipsWindows(Navigator& shell) {
     WindowRegistry& w = shell.windows();
     w.registerSingle(win::Notes, [&shell] { return new frmNotes(shell); });
     w.registerPerRequest(win::DesktopNote, [&shell] { return new frmNote(shell); });
 }
 
-QWidget* NewDeskslip(Shell& shell) {
+QWidget* NewDeskslip(Navigator& shell) {
     return shell.windows().openNew(win::DesktopNote);
 }
 
-QWidget* OpenDeskslip(Shell& shell, int n, QWidget* caller) {
+QWidget* OpenDeskslip(Navigator& shell, int n, QWidget* caller) {
     if (auto open = openDeskslips().find(n)) {
         for (QWidget* w : shell.windows().openPerRequest()) {
             auto* note = qobject_cast<frmNote*>(w);

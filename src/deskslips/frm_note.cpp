@@ -5,12 +5,13 @@
 #include "note_place.h"
 #include "note_text.h"
 #include "platform/ansi_qt.h"
-#include "platform/limited_text_edit.h"
 #include "platform/services.h"
 #include "platform/window_services.h"
-#include "shell/shell.h"
-#include "shell/window_names.h"
 #include "store/dates.h"
+#include "widgets/limited_text_edit.h"
+#include "widgets/navigator.h"
+#include "widgets/window_names.h"
+#include "widgets/window_registry.h"
 
 #include <QActionGroup>
 #include <QDate>
@@ -50,14 +51,14 @@ std::string shortDateToday() {
 
 } // namespace
 
-frmNote::frmNote(Shell& shell, QWidget* parent)
+frmNote::frmNote(Navigator& shell, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), shell_(shell) {
     id_ = openDeskslips().track(0);
     build();
     resize(TwipsToPixels(kNoteDefaultWidth, this), TwipsToPixels(kNoteDefaultHeight, this));
 }
 
-frmNote::frmNote(Shell& shell, int n, const DeskslipRecord& rec, const std::string& raw,
+frmNote::frmNote(Navigator& shell, int n, const DeskslipRecord& rec, const std::string& raw,
                  QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), shell_(shell), isNew_(false),
       loaded_(rec) {

@@ -16,7 +16,7 @@ class QMenu;
 namespace kd {
 
 class LimitedTextEdit;
-class Shell;
+class Navigator;
 
 // One Deskslip on the desktop: a borderless coloured sheet with a strip that
 // drags it, an options menu, and the text. Each window is its own instance;
@@ -26,9 +26,9 @@ class frmNote final : public QWidget {
     Q_OBJECT
 public:
     // A new note (no record).
-    explicit frmNote(Shell& shell, QWidget* parent = nullptr);
+    explicit frmNote(Navigator& shell, QWidget* parent = nullptr);
     // A note on stored record n, read as rec from the bytes raw.
-    frmNote(Shell& shell, int n, const DeskslipRecord& rec, const std::string& raw,
+    frmNote(Navigator& shell, int n, const DeskslipRecord& rec, const std::string& raw,
             QWidget* parent = nullptr);
     ~frmNote() override;
 
@@ -72,7 +72,7 @@ private:
     void placeFromRecord(const DeskslipRecord& rec);
     Qt::Edges edgesAt(QPoint p) const;
 
-    Shell& shell_;
+    Navigator& shell_;
     OpenDeskslips::Id id_ = 0;
     bool isNew_ = true;
     bool firstShown_ = false;

@@ -6,15 +6,16 @@
 #include "note_place.h"
 #include "open_notes.h"
 #include "platform/ansi_qt.h"
-#include "platform/cool_bar.h"
 #include "platform/launch.h"
 #include "platform/services.h"
 #include "platform/window_services.h"
-#include "schedule/schedule_look.h"
-#include "shell/global_menu.h"
-#include "shell/shell.h"
+#include "schedule/schedule_entry.h"
 #include "store/dates.h"
 #include "store/notes_settings.h"
+#include "widgets/cool_bar.h"
+#include "widgets/global_menu.h"
+#include "widgets/navigator.h"
+#include "widgets/window_registry.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -69,7 +70,7 @@ QAction* toolButton(QToolBar* bar, int index, const QString& caption, const QStr
 
 } // namespace
 
-frmNotes::frmNotes(Shell& shell, QWidget* parent) : QMainWindow(parent), shell_(shell) {
+frmNotes::frmNotes(Navigator& shell, QWidget* parent) : QMainWindow(parent), shell_(shell) {
     setObjectName(QStringLiteral("frmNotes"));
     setWindowTitle(QStringLiteral("Kestrelday -- DESKSLIPS"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -240,8 +241,7 @@ void frmNotes::applyLook() {
             ApplyScheduleLook(v, shell_.state().ProgramFolder);
         } else {
             // DefaultNotesLook.
-            SetBackgroundPicture(v, QPixmap());
-            SetLookColours(v, Qt::white, Qt::black);
+            SetPlainListLook(v, 0xFFFFFF, 0x000000);
             QFont f(QStringLiteral("Arial"));
             f.setPointSize(9);
             v->setFont(f);

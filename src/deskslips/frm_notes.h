@@ -19,7 +19,7 @@ class QTreeView;
 namespace kd {
 
 class CoolBar;
-class Shell;
+class Navigator;
 
 // "Kestrelday -- DESKSLIPS": every Deskslip in a list with a colour filter,
 // rebuilt from the file whenever the window becomes active. Created on
@@ -27,7 +27,7 @@ class Shell;
 class frmNotes final : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmNotes(Shell& shell, QWidget* parent = nullptr);
+    explicit frmNotes(Navigator& shell, QWidget* parent = nullptr);
     ~frmNotes() override;
 
     void RefreshDeskslipList();
@@ -59,7 +59,7 @@ private:
     void relayout();
     void selectKey(const std::string& key);
 
-    Shell& shell_;
+    Navigator& shell_;
     bool reportedUnreadable_ = false;
     std::vector<NoteListRow> shown_; // what the list holds
 

@@ -3,11 +3,11 @@
 #include "deskslips/deskslips_entry.h"
 #include "deskslips/frm_note.h"
 #include "deskslips/frm_notes.h"
-#include "platform/limited_text_edit.h"
 #include "store/deskslip_store.h"
 #include "store/fields.h"
 #include "support/gui_fixture.h"
 #include "support/passthrough_storage.h"
+#include "widgets/limited_text_edit.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -32,7 +32,7 @@ inline DeskslipRecord MakeNote(int colour, const std::string& text, int left = 1
 
 class DeskslipTest : public GuiTest {
 protected:
-    DeskslipTest() { RegisterDeskslipWindows(shell()); }
+    DeskslipTest() { RegisterDeskslipsWindows(shell()); }
 
     void store(const std::vector<DeskslipRecord>& notes) {
         for (const auto& n : notes)

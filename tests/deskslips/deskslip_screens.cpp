@@ -8,9 +8,10 @@
 #include "platform/services.h"
 #include "platform/window_services.h"
 #include "shell/shell.h"
-#include "shell/window_names.h"
 #include "shell/windows.h"
 #include "store/deskslip_store.h"
+#include "widgets/window_names.h"
+#include "widgets/window_registry.h"
 
 #include <QAction>
 #include <QApplication>

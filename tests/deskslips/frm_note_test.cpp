@@ -2,8 +2,8 @@
 // where it opens.
 #include "deskslip_fixture.h"
 #include "deskslips/note_text.h"
-#include "platform/limited_text_edit.h"
 #include "platform/window_services.h"
+#include "widgets/limited_text_edit.h"
 
 #include <QClipboard>
 #include <QLabel>

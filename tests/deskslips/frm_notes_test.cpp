@@ -2,9 +2,9 @@
 // its settings file.
 #include "deskslip_fixture.h"
 #include "schedule/schedule_look.h"
-#include "schedule/schedule_settings.h"
-#include "shell/window_names.h"
 #include "store/notes_settings.h"
+#include "store/schedule_settings.h"
+#include "widgets/window_names.h"
 
 #include <QComboBox>
 #include <QListView>
