@@ -148,7 +148,7 @@ void frmNote::build() {
         a->setCheckable(true);
         const int code = c.code;
         connect(a, &QAction::triggered, this, [this, code] { setColour(code); });
-        colourItems_[static_cast<std::size_t>(c.code)] = a;
+        colourItems_.at(c.code) = a;
     }
     menu_->addSeparator();
     const char* sizes[] = {nullptr, " Small Text", " Normal Text", " Large Text"};
@@ -157,7 +157,7 @@ void frmNote::build() {
         a->setObjectName(QStringLiteral("mnuSize(%1)").arg(i));
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, i] { setTextSize(i); });
-        sizeItems_[static_cast<std::size_t>(i)] = a;
+        sizeItems_.at(i) = a;
     }
     menu_->addSeparator();
     QAction* print = menu_->addAction(QStringLiteral(" Print"));
@@ -204,14 +204,14 @@ void frmNote::placeFromRecord(const DeskslipRecord& rec) {
 void frmNote::setColour(int code) {
     if (!IsNoteColour(code)) return;
     for (int i = 1; i <= 5; ++i)
-        colourItems_[static_cast<std::size_t>(i)]->setChecked(i == code);
+        colourItems_.at(i)->setChecked(i == code);
     applyColour();
 }
 
 void frmNote::setTextSize(int item) {
     if (item < 1 || item > 3) return;
     for (int i = 1; i <= 3; ++i)
-        sizeItems_[static_cast<std::size_t>(i)]->setChecked(i == item);
+        sizeItems_.at(i)->setChecked(i == item);
     QFont f = text_->font();
     f.setPointSize(TextSizePoints(item));
     text_->setFont(f);
@@ -219,13 +219,13 @@ void frmNote::setTextSize(int item) {
 
 int frmNote::tickedColour() const {
     for (int i = 1; i <= 5; ++i)
-        if (colourItems_[static_cast<std::size_t>(i)]->isChecked()) return i;
+        if (colourItems_.at(i)->isChecked()) return i;
     return 0;
 }
 
 int frmNote::tickedSize() const {
     for (int i = 1; i <= 3; ++i)
-        if (sizeItems_[static_cast<std::size_t>(i)]->isChecked()) return i;
+        if (sizeItems_.at(i)->isChecked()) return i;
     return 0;
 }
 

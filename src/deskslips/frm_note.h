@@ -2,11 +2,9 @@
 
 #include "deskslips/open_notes.h"
 #include "store/deskslip_store.h"
+#include "widgets/control_array.h"
 
 #include <QWidget>
-
-#include <array>
-#include <optional>
 
 class QAction;
 class QFrame;
@@ -22,6 +20,15 @@ class Navigator;
 // drags it, an options menu, and the text. Each window is its own instance;
 // its record number lives in the program's list of open notes, so a delete
 // in the notes window renumbers it.
+//
+//   picStrip       the coloured strip; a press drags the window
+//   lblTitle       " <title>      [last accessed <date>]", set once; drags too
+//   imgOptions     " Click for Options ": a press pops up mnuNoteOptions (Alt+O)
+//   imgSave        "   Save & Close   ": a release on it is " Save && Exit" (Ctrl+S)
+//   txtNote        the text, at most 950 characters as stored
+//   imgCorner      the picture in the bottom-left corner
+//   mnuColour(1..5), mnuSize(1..3), mnuPrint, mnuExitNoSave, mnuSaveExit
+//                  the options menu's items
 class frmNote final : public QWidget {
     Q_OBJECT
 public:
@@ -85,8 +92,8 @@ private:
     QLabel* corner_ = nullptr;        // imgCorner
     LimitedTextEdit* text_ = nullptr; // txtNote
     QMenu* menu_ = nullptr;
-    std::array<QAction*, 6> colourItems_{}; // 1..5
-    std::array<QAction*, 4> sizeItems_{};   // 1..3
+    ControlArray<QAction*, 5> colourItems_; // " Blue" .. " Yellow", by colour code
+    ControlArray<QAction*, 3> sizeItems_;   // " Small Text" .. " Large Text"
 };
 
 } // namespace kd

@@ -372,10 +372,15 @@ void frmNotes::relayout() {
 
 void frmNotes::closeEvent(QCloseEvent* e) {
     if (mnuSavePrefs_->isChecked()) {
-        const QRect g = isMinimized() || isMaximized() ? normalGeometry() : geometry();
+        // A minimised or maximised window stores its last normal place; a
+        // value beyond the 16-bit slot is held at its end.
+        const bool normal = !isMinimized() && !isMaximized();
+        const QRect g = normal ? geometry() : normalGeometry();
+        const QPoint at =
+            normal ? pos() : g.topLeft() + (frameGeometry().topLeft() - geometry().topLeft());
         NotesSettings s;
-        s.top = ToTwipsSlot(PixelsToTwips(pos().y(), this));
-        s.left = ToTwipsSlot(PixelsToTwips(pos().x(), this));
+        s.top = ToTwipsSlot(PixelsToTwips(at.y(), this));
+        s.left = ToTwipsSlot(PixelsToTwips(at.x(), this));
         s.height = ToTwipsSlot(PixelsToTwips(g.height(), this));
         s.width = ToTwipsSlot(PixelsToTwips(g.width(), this));
         s.useScheduleLook = mnuUseSchPrefs_->isChecked();

@@ -24,6 +24,15 @@ class Navigator;
 // "Kestrelday -- DESKSLIPS": every Deskslip in a list with a colour filter,
 // rebuilt from the file whenever the window becomes active. Created on
 // first show, destroyed when closed.
+//
+//   Toolbar1(1) "New "       NewDeskslip           (mnuNewNote "   New Deskslip")
+//   Toolbar1(2) "View "      OpenSelected          (mnuViewNote "   View/Edit Deskslip")
+//   Toolbar1(3) " Delete"    DeleteDeskslip        (mnuDeleteNote "   Delete Deskslip")
+//   cmbView                  the filter: "All Notes", "Blue Notes" .. "Yellow Notes"
+//   Toolbar2(1) "Close "     closes the window     (mnuCloseNotes "   Close Notes window")
+//   ListView1                the list: lvwDetails, or lvwIcons while mnuLargeIcons is ticked
+//   mnuSavePrefs             "   Save preferences on exit": \config\bnconf.vqc on close
+//   mnuUseSchPrefs           ToggleScheduleLook: the schedule's look or DefaultNotesLook
 class frmNotes final : public QMainWindow {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "deskslip_store.h"
 
 #include "fields.h"
+#include "record_file.h"
 
 namespace kd {
 
@@ -57,9 +58,14 @@ fs::path DeskslipScratchPath(const fs::path& programFolder) {
     return programFolder / "data" / "nTemp";
 }
 
+namespace {
+RecordFile deskslipFile(const fs::path& programFolder) {
+    return RecordFile(DeskslipFilePath(programFolder), kRec);
+}
+} // namespace
+
 int CountDeskslips(const fs::path& programFolder) {
-    auto len = storage().size(DeskslipFilePath(programFolder));
-    return len ? static_cast<int>(*len / kRec) : 0;
+    return deskslipFile(programFolder).count();
 }
 
 Status ReadAllDeskslips(const fs::path& programFolder, std::vector<DeskslipRecord>& out) {
@@ -73,13 +79,9 @@ Status ReadAllDeskslips(const fs::path& programFolder, std::vector<DeskslipRecor
 }
 
 Status ReadDeskslip(const fs::path& programFolder, int n, DeskslipRecord& out, std::string* raw) {
-    const fs::path path = DeskslipFilePath(programFolder);
     if (n < 1) return Status::Fail("no Deskslip " + std::to_string(n));
     std::string bytes;
-    if (Status s = storage().readAt(path, static_cast<std::uint64_t>(n - 1) * kRec, kRec, bytes);
-        !s)
-        return s;
-    if (bytes.size() < kRec) return Status::Fail("no Deskslip " + std::to_string(n));
+    if (Status s = deskslipFile(programFolder).readExisting(n, bytes); !s) return s;
     out = DeskslipRecord::decode(bytes);
     if (raw) *raw = std::move(bytes);
     return Status::Ok();
@@ -88,18 +90,16 @@ Status ReadDeskslip(const fs::path& programFolder, int n, DeskslipRecord& out, s
 Status AppendDeskslip(const fs::path& programFolder, const DeskslipRecord& rec, int* n) {
     DeskslipRecord r = rec;
     r.reserved.assign(DeskslipRecord::kReservedSize, '\0');
-    const int at = CountDeskslips(programFolder) + 1;
-    Status s = storage().writeAt(DeskslipFilePath(programFolder),
-                                 static_cast<std::uint64_t>(at - 1) * kRec, r.encode());
-    if (s && n) *n = at;
+    const RecordFile file = deskslipFile(programFolder);
+    Status s = file.append(r.encode());
+    if (s && n) *n = file.count(); // the record just written is the last
     return s;
 }
 
 Status WriteDeskslip(const fs::path& programFolder, int n, const DeskslipRecord& rec) {
-    if (n < 1 || n > CountDeskslips(programFolder))
-        return Status::Fail("no Deskslip " + std::to_string(n));
-    return storage().writeAt(DeskslipFilePath(programFolder),
-                             static_cast<std::uint64_t>(n - 1) * kRec, rec.encode());
+    const RecordFile file = deskslipFile(programFolder);
+    if (n < 1 || n > file.count()) return Status::Fail("no Deskslip " + std::to_string(n));
+    return file.overwrite(n, rec.encode());
 }
 
 Status DeleteDeskslip(const fs::path& programFolder, int n) {
@@ -114,7 +114,7 @@ Status DeleteDeskslip(const fs::path& programFolder, int n) {
         s = Status::Fail("no Deskslip " + std::to_string(n));
     if (s) {
         bytes.erase(static_cast<std::size_t>(n - 1) * kRec, kRec);
-        s = storage().replace(path, bytes, scratch);
+        s = deskslipFile(programFolder).replaceAll(bytes, scratch);
     }
     storage().remove(scratch); // gone after a rename; never left after a failure
     return s;
@@ -128,7 +128,7 @@ Status AppendDeskslipFile(const fs::path& programFolder, const fs::path& source,
     std::string bytes;
     if (Status s = readRecords(path, bytes); !s) return s;
     bytes += extra;
-    Status s = storage().replace(path, bytes, DeskslipScratchPath(programFolder));
+    Status s = deskslipFile(programFolder).replaceAll(bytes, DeskslipScratchPath(programFolder));
     if (s && added) *added = static_cast<int>(extra.size() / kRec);
     return s;
 }
