@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -80,6 +81,14 @@ int main(int argc, char** argv) {
     auto* w = qobject_cast<frmNotes*>(shell.windows().show(win::Notes));
     w->move(60, 60);
     shoot(out + "/notes_details.png");
+    // The Notes menu with its pictures, dropped from its title.
+    if (auto* m = w->findChild<QMenu*>("mnuNotes")) {
+        const QAction* title = m->menuAction();
+        const QRect at = w->menuBar()->actionGeometry(const_cast<QAction*>(title));
+        m->popup(w->menuBar()->mapToGlobal(at.bottomLeft()));
+        shoot(out + "/notes_menu.png");
+        m->hide();
+    }
     w->findChild<QAction*>("mnuLargeIcons")->trigger();
     shoot(out + "/notes_icons.png");
     w->findChild<QAction*>("mnuUseSchPrefs")->trigger();
