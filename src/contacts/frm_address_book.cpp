@@ -383,7 +383,7 @@ void frmAddressBook::PrintContactList() {
 // ---------------------------------------------------------------- look
 
 void frmAddressBook::DefaultContactLook() {
-    ClearScheduleLook(list_);
+    SetPlainListLook(list_, 0xFFFFFF, 0x000000);
     QFont f(QStringLiteral("Arial"), 9);
     f.setBold(false);
     f.setItalic(false);

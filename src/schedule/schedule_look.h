@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schedule/schedule_entry.h"
+#include "schedule/schedule_entry.h" // ApplyScheduleLook, SetPlainListLook
 #include "store/schedule_settings.h"
 
 #include <QColor>

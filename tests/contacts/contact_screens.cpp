@@ -1,6 +1,6 @@
-// Pictures of the contact book with 50 contacts in two books and of the three
-// tabs of the index card, and PDF files of both printouts.
-//   kd_contact_shots <output folder>
+// Not a test: pictures of the contact book with 50 contacts in two books and
+// of the three tabs of the index card, and PDF files of both printouts.
+//   contact_screens <output folder>
 // Run it under a window system (xvfb-run -a): each step saves the window
 // alone (<name>.png) and the whole screen (<name>_screen.png).
 #include "contacts/contact_list_model.h"
@@ -80,7 +80,7 @@ void fillContacts(const fs::path& folder) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: kd_contact_shots <output folder>\n");
+        std::fprintf(stderr, "usage: contact_screens <output folder>\n");
         return 2;
     }
     const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
