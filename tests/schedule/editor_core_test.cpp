@@ -16,15 +16,6 @@
 using namespace kd;
 using kd::test::readFile;
 
-namespace {
-
-ScheduleItem stored(const std::string& tag, const std::string& text, const std::string& time,
-                    const std::string& mode = "ALL") {
-    return test::MakeItem(tag, time, text, "Meeting", "1", mode, "/snd/bell.wav");
-}
-
-} // namespace
-
 TEST(ItemForm, TheRecordASaveBuilds) {
     ItemForm f;
     f.month = 5;
@@ -89,7 +80,13 @@ TEST(ItemForm, AStoredItemAsTheEditorShowsIt) {
     shown.recurrence = 2; // the editor last showed "Every Monday"
     shown.playSound = shown.popup = false;
 
-    ItemForm f = FormOfItem(stored("05-12-1999", "Dentist   ", "9:05:00 PM"), "12-21-2026", shown);
+    ItemForm f = FormOfItem(test::MakeItem({.tag = "05-12-1999",
+                                            .time = "9:05:00 PM",
+                                            .text = "Dentist   ",
+                                            .complete = "1",
+                                            .mode = "ALL",
+                                            .sound = "/snd/bell.wav"}),
+                            "12-21-2026", shown);
     EXPECT_EQ(std::tie(f.month, f.day, f.year), std::make_tuple(5, 12, 1999));
     EXPECT_EQ(std::tie(f.hour, f.minute, f.pm), std::make_tuple(9, 5, 1));
     EXPECT_EQ(f.description, "Dentist");
@@ -98,14 +95,25 @@ TEST(ItemForm, AStoredItemAsTheEditorShowsIt) {
     EXPECT_EQ(f.soundFile, "/snd/bell.wav");
     EXPECT_EQ(f.category, "Meeting");
 
-    f = FormOfItem(stored("EVERYWED", "x", "12:30:00 AM", "NONE"), "12-21-2026", shown);
+    f = FormOfItem(test::MakeItem({.tag = "EVERYWED",
+                                   .time = "12:30:00 AM",
+                                   .text = "x",
+                                   .complete = "1",
+                                   .sound = "/snd/bell.wav"}),
+                   "12-21-2026", shown);
     EXPECT_EQ(std::tie(f.month, f.day, f.year), std::make_tuple(12, 21, 2026));
     EXPECT_EQ(std::tie(f.hour, f.minute, f.pm), std::make_tuple(12, 30, 0));
     EXPECT_EQ(f.recurrence, 4);
     EXPECT_FALSE(f.alarmOn);
     EXPECT_EQ(f.soundFile, "NONE");
 
-    f = FormOfItem(stored("EVERYDAY", "x", "12:00:00 PM"), "12-21-2026", shown);
+    f = FormOfItem(test::MakeItem({.tag = "EVERYDAY",
+                                   .time = "12:00:00 PM",
+                                   .text = "x",
+                                   .complete = "1",
+                                   .mode = "ALL",
+                                   .sound = "/snd/bell.wav"}),
+                   "12-21-2026", shown);
     EXPECT_EQ(std::tie(f.hour, f.pm, f.recurrence), std::make_tuple(12, 1, 1));
 }
 
@@ -113,7 +121,12 @@ class HeldItemFile : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* t : {"one", "two", "three"})
-            ASSERT_TRUE(AppendItem(month, stored("05-12-1999", t, "9:00:00 AM")));
+            ASSERT_TRUE(AppendItem(month, test::MakeItem({.tag = "05-12-1999",
+                                                          .time = "9:00:00 AM",
+                                                          .text = t,
+                                                          .complete = "1",
+                                                          .mode = "ALL",
+                                                          .sound = "/snd/bell.wav"})));
     }
     int copiesOf(const std::string& text) {
         int n = 0;
@@ -172,7 +185,12 @@ TEST_F(HeldItemFile, ACrashAtAnyWriteOfTakingOutOrPuttingBackLosesNothing) {
         // A fresh file for the next round.
         fs::remove(month);
         for (const char* t : {"one", "two", "three"})
-            ASSERT_TRUE(AppendItem(month, stored("05-12-1999", t, "9:00:00 AM")));
+            ASSERT_TRUE(AppendItem(month, test::MakeItem({.tag = "05-12-1999",
+                                                          .time = "9:00:00 AM",
+                                                          .text = t,
+                                                          .complete = "1",
+                                                          .mode = "ALL",
+                                                          .sound = "/snd/bell.wav"})));
     }
 }
 

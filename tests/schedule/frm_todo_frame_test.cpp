@@ -34,7 +34,7 @@
 #include <QTreeView>
 
 using namespace kd;
-using kd::test::Item;
+using kd::test::MakeItem;
 using kd::test::readFile;
 using kd::test::writeFile;
 
@@ -49,12 +49,25 @@ TEST_F(ScheduleFrame, Screenshots) {
     if (out.isEmpty()) GTEST_SKIP() << "KESTRELDAY_SCREENSHOTS not set";
     writeSettings();
     const fs::path month = MonthFilePath(folder(), kWed);
-    AppendItem(month, Item(kWed, "9:30:00 AM", "Dentist", "Appointment", "0", "ALL"));
-    AppendItem(month, Item(kWed, "9:05:00 AM", "Budget review", "Meeting", "0", "NONE"));
-    AppendItem(month, Item(kWed, "12:00:00 AM", "Sarah's birthday", "Birthday", "1", "NONE"));
-    AppendItem(month, Item(kWed, "2:15:00 PM", "Call the bank", "Business Item", "0", "NONE"));
-    AppendItem(RecurringFilePath(folder()),
-               Item("EVERYWED", "7:30:00 PM", "Choir practice", "Personal Item", "0", "NONE"));
+    AppendItem(month, MakeItem({.tag = kWed,
+                                .time = "9:30:00 AM",
+                                .text = "Dentist",
+                                .category = "Appointment",
+                                .mode = "ALL"}));
+    AppendItem(month, MakeItem({.tag = kWed, .text = "Budget review"}));
+    AppendItem(month, MakeItem({.tag = kWed,
+                                .time = "12:00:00 AM",
+                                .text = "Sarah's birthday",
+                                .category = "Birthday",
+                                .complete = "1"}));
+    AppendItem(month, MakeItem({.tag = kWed,
+                                .time = "2:15:00 PM",
+                                .text = "Call the bank",
+                                .category = "Business Item"}));
+    AppendItem(RecurringFilePath(folder()), MakeItem({.tag = "EVERYWED",
+                                                      .time = "7:30:00 PM",
+                                                      .text = "Choir practice",
+                                                      .category = "Personal Item"}));
     frmToDo* w = open();
     QTest::keyClicks(w->findChild<LimitedTextEdit*>("txtToDo(1)"), "Buy milk");
     QTest::keyClicks(w->findChild<LimitedTextEdit*>("txtNote"), "Bring the report to the meeting.");

@@ -33,7 +33,7 @@
 #include <QTreeView>
 
 using namespace kd;
-using kd::test::Item;
+using kd::test::MakeItem;
 using kd::test::readFile;
 using kd::test::writeFile;
 
@@ -313,11 +313,16 @@ TEST_F(ScheduleFrame, TheWindowAndABorrowingListShareTheLook) {
 TEST_F(ScheduleFrame, PrintingFromTheMenuUsesTheRowsShown) {
     writeSettings();
     const fs::path month = MonthFilePath(folder(), kWed);
-    AppendItem(month, Item(kWed, "9:30:00 AM", "Dentist", "Appointment", "0", "ALL"));
-    AppendItem(month,
-               Item(kWed, "9:05:00 AM", "Budget review\r\nbring figures", "Meeting", "0", "NONE"));
-    AppendItem(RecurringFilePath(folder()),
-               Item("EVERYWED", "7:30:00 PM", "Choir practice", "Personal Item", "0", "NONE"));
+    AppendItem(month, MakeItem({.tag = kWed,
+                                .time = "9:30:00 AM",
+                                .text = "Dentist",
+                                .category = "Appointment",
+                                .mode = "ALL"}));
+    AppendItem(month, MakeItem({.tag = kWed, .text = "Budget review\r\nbring figures"}));
+    AppendItem(RecurringFilePath(folder()), MakeItem({.tag = "EVERYWED",
+                                                      .time = "7:30:00 PM",
+                                                      .text = "Choir practice",
+                                                      .category = "Personal Item"}));
     WriteHoursMask(folder(), "100000000100000000000000"); // Today's Events and 9 AM
     frmToDo* w = open();
     clickTool(w, "Toolbar3(1)"); // no categories
