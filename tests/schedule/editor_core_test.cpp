@@ -80,13 +80,13 @@ TEST(ItemForm, AStoredItemAsTheEditorShowsIt) {
     shown.recurrence = 2; // the editor last showed "Every Monday"
     shown.playSound = shown.popup = false;
 
-    ItemForm f = FormOfItem(test::MakeItem({.tag = "05-12-1999",
-                                            .time = "9:05:00 PM",
-                                            .text = "Dentist   ",
-                                            .complete = "1",
-                                            .mode = "ALL",
-                                            .sound = "/snd/bell.wav"}),
-                            "12-21-2026", shown);
+    test::ItemFields it{.tag = "05-12-1999",
+                        .time = "9:05:00 PM",
+                        .text = "Dentist   ",
+                        .complete = "1",
+                        .mode = "ALL",
+                        .sound = "/snd/bell.wav"};
+    ItemForm f = FormOfItem(test::MakeItem(it), "12-21-2026", shown);
     EXPECT_EQ(std::tie(f.month, f.day, f.year), std::make_tuple(5, 12, 1999));
     EXPECT_EQ(std::tie(f.hour, f.minute, f.pm), std::make_tuple(9, 5, 1));
     EXPECT_EQ(f.description, "Dentist");
@@ -95,31 +95,28 @@ TEST(ItemForm, AStoredItemAsTheEditorShowsIt) {
     EXPECT_EQ(f.soundFile, "/snd/bell.wav");
     EXPECT_EQ(f.category, "Meeting");
 
-    f = FormOfItem(test::MakeItem({.tag = "EVERYWED",
-                                   .time = "12:30:00 AM",
-                                   .text = "x",
-                                   .complete = "1",
-                                   .sound = "/snd/bell.wav"}),
-                   "12-21-2026", shown);
+    it.tag = "EVERYWED";
+    it.time = "12:30:00 AM";
+    it.mode = "NONE";
+    f = FormOfItem(test::MakeItem(it), "12-21-2026", shown);
     EXPECT_EQ(std::tie(f.month, f.day, f.year), std::make_tuple(12, 21, 2026));
     EXPECT_EQ(std::tie(f.hour, f.minute, f.pm), std::make_tuple(12, 30, 0));
     EXPECT_EQ(f.recurrence, 4);
     EXPECT_FALSE(f.alarmOn);
     EXPECT_EQ(f.soundFile, "NONE");
 
-    f = FormOfItem(test::MakeItem({.tag = "EVERYDAY",
-                                   .time = "12:00:00 PM",
-                                   .text = "x",
-                                   .complete = "1",
-                                   .mode = "ALL",
-                                   .sound = "/snd/bell.wav"}),
-                   "12-21-2026", shown);
+    it.tag = "EVERYDAY";
+    it.time = "12:00:00 PM";
+    it.mode = "ALL";
+    f = FormOfItem(test::MakeItem(it), "12-21-2026", shown);
     EXPECT_EQ(std::tie(f.hour, f.pm, f.recurrence), std::make_tuple(12, 1, 1));
 }
 
 class HeldItemFile : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { fill(); }
+    // Three items of one day, "one" .. "three".
+    void fill() {
         for (const char* t : {"one", "two", "three"})
             ASSERT_TRUE(AppendItem(month, test::MakeItem({.tag = "05-12-1999",
                                                           .time = "9:00:00 AM",
@@ -184,13 +181,7 @@ TEST_F(HeldItemFile, ACrashAtAnyWriteOfTakingOutOrPuttingBackLosesNothing) {
         EXPECT_EQ(copiesOf("three"), 1);
         // A fresh file for the next round.
         fs::remove(month);
-        for (const char* t : {"one", "two", "three"})
-            ASSERT_TRUE(AppendItem(month, test::MakeItem({.tag = "05-12-1999",
-                                                          .time = "9:00:00 AM",
-                                                          .text = t,
-                                                          .complete = "1",
-                                                          .mode = "ALL",
-                                                          .sound = "/snd/bell.wav"})));
+        fill();
     }
 }
 
