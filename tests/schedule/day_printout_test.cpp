@@ -267,8 +267,5 @@ TEST(DayPrintout, PrintsToAPdfThatReadsBack) {
                                                                   << text.toStdString();
         EXPECT_LT(text.indexOf(QStringLiteral("Bring the")),
                   text.indexOf(QStringLiteral("report")));
-        const QString keep = qEnvironmentVariable("KESTRELDAY_SCREENSHOTS");
-        if (!keep.isEmpty())
-            QFile::copy(printer.lastPdfPath(), keep + QStringLiteral("/day_printout.pdf"));
     }
 }

@@ -318,20 +318,6 @@ TEST_F(ScheduleConfigTest, OpenCentresAModelessDialogThatDeletesItselfWhenClosed
     EXPECT_FALSE(d);
 }
 
-// Pictures of both pages for a person to look at: set KESTRELDAY_SCREENSHOTS
-// to a folder.
-TEST_F(ScheduleConfigTest, Screenshots) {
-    const QString out = qEnvironmentVariable("KESTRELDAY_SCREENSHOTS");
-    if (out.isEmpty()) GTEST_SKIP() << "KESTRELDAY_SCREENSHOTS not set";
-    writePicture(st / "Blue.png", QColor(225, 235, 255));
-    auto d = open();
-    clickFile(d.get(), QStringLiteral("Blue.png"));
-    d->grab().save(out + QStringLiteral("/schedule_config_stationery.png"));
-    child<QTabWidget>(d.get(), "SSTab1")->setCurrentIndex(1);
-    kd::test::processEvents();
-    d->grab().save(out + QStringLiteral("/schedule_config_colors.png"));
-}
-
 class ApplyScheduleLookTest : public kd::test::GuiTest {};
 
 TEST_F(ApplyScheduleLookTest, TheListTakesBoldSizeColoursStationeryAndFont) {
