@@ -335,7 +335,7 @@ TEST_F(ScheduleFrame, TextSizeAndBoldButtons) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.stored << " " << c.button);
-        slots_[6] = c.stored;
+        slots_.setSlot(ScheduleSettings::TextSize, c.stored);
         writeSettings();
         frmToDo* w = open();
         EXPECT_EQ(child<QWidget>(w, "ListView1")->font().pointSize(), c.stored == 0 ? 9 : c.stored);

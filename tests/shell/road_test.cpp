@@ -49,7 +49,8 @@ protected:
     void start(const DateTime& at) {
         clock().set(at);
         WriteHoursMask(folder(), std::string(24, '1'));
-        writeFile(folder() / "config" / "schcfg.vqc", SlotFileBytes(InitialScheduleSlots()));
+        writeFile(folder() / "config" / "schcfg.vqc",
+                  ScheduleSettingsBytes(InitialScheduleSlots()));
         writeFile(folder() / "config" / "schcfg2.vqc", InitialScheduleLook());
         writeFile(folder() / "config" / "tbar.vqc", SlotFileBytes(InitialToolbarSlots()));
         GlobalConfig g; // no start-up window
