@@ -37,7 +37,8 @@ class ContactBook : public GuiTest {
 protected:
     ContactBook() {
         RegisterWindows(shell());
-        writeFile(folder() / "config" / "schcfg.vqc", SlotFileBytes(InitialScheduleSlots()));
+        writeFile(folder() / "config" / "schcfg.vqc",
+                  ScheduleSettingsBytes(InitialScheduleSlots()));
         writeFile(folder() / "config" / "schcfg2.vqc", InitialScheduleLook());
     }
     ~ContactBook() override { delete other_; }
