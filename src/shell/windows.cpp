@@ -2,6 +2,7 @@
 
 #include "contacts/contacts_entry.h"
 #include "deskslips/deskslips_entry.h"
+#include "exchange/exchange_entry.h"
 #include "exit_window.h"
 #include "option_bar.h"
 #include "schedule/schedule_entry.h"
@@ -19,6 +20,7 @@ void RegisterWindows(Shell& shell) {
     RegisterScheduleWindows(shell);
     RegisterContactsWindows(shell);
     RegisterDeskslipsWindows(shell);
+    RegisterExchangeWindows(shell);
 }
 
 } // namespace kd
