@@ -16,14 +16,16 @@ using F = ContactRecord::Field;
 
 constexpr Kind kCutText{"text cut to its field's width", "texts cut to their field's width"};
 constexpr Kind kNoName{"card without a name", "cards without a name"};
-constexpr Kind kMorePhones{"further phone number", "further phone numbers"};
-constexpr Kind kMoreEmails{"further e-mail address", "further e-mail addresses"};
-constexpr Kind kMoreAddresses{"further address", "further addresses"};
-constexpr Kind kCountries{"country of an address", "countries of addresses"};
-constexpr Kind kPhotos{"photo", "photos"};
-constexpr Kind kBirthdays{"birthday or anniversary", "birthdays and anniversaries"};
-constexpr Kind kOrganisations{"organisation or title", "organisations and titles"};
-constexpr Kind kOther{"other field", "other fields"};
+constexpr Kind kMorePhones{"further phone number left out", "further phone numbers left out"};
+constexpr Kind kMoreEmails{"further e-mail address left out", "further e-mail addresses left out"};
+constexpr Kind kMoreAddresses{"further address left out", "further addresses left out"};
+constexpr Kind kCountries{"country of an address left out", "countries of addresses left out"};
+constexpr Kind kPhotos{"photo left out", "photos left out"};
+constexpr Kind kBirthdays{"birthday or anniversary left out",
+                          "birthdays and anniversaries left out"};
+constexpr Kind kOrganisations{"organisation or title left out",
+                              "organisations and titles left out"};
+constexpr Kind kOther{"other field left out", "other fields left out"};
 
 std::string out(const ContactRecord& r, F f) {
     return FromStoreText(r.trimmed(f));
@@ -158,11 +160,12 @@ bool readCard(const vcard::Card& card, std::string_view book, ContactRecord& r, 
             r[F::Middle] = std::string(1, ansi::toUpper(middle[0]));
         }
     }
+    const vcard::Property* nameFromOrg = nullptr;
     if (in.empty(F::FirstName) && in.empty(F::LastName)) {
         if (const vcard::Property* fn = card.first("FN"); fn && !trim(fn->text()).empty())
             in.set(F::LastName, fn->text());
-        else if (const vcard::Property* org = card.first("ORG"))
-            in.set(F::LastName, part(org->components(), 0));
+        else if ((nameFromOrg = card.first("ORG")))
+            in.set(F::LastName, part(nameFromOrg->components(), 0));
     }
     if (in.empty(F::FirstName) && in.empty(F::LastName)) {
         rep.skip(kNoName);
@@ -220,7 +223,7 @@ bool readCard(const vcard::Card& card, std::string_view book, ContactRecord& r, 
             std::string note = trim(p.text());
             if (!in.empty(F::Notes)) note = FromStoreText(r[F::Notes]) + "\n" + note;
             in.set(F::Notes, note);
-        } else if (!ignored(p.name)) {
+        } else if (!ignored(p.name) && &p != nameFromOrg) {
             local.cut(kindOf(p.name));
         }
     }
