@@ -286,6 +286,7 @@ TEST_F(ScheduleWindow, ACompletedItemStaysInIncompleteViewUntilTheNextRefresh) {
     criteria->setFocus();
     criteria->setCurrentIndex(criteria->findText("INCOMPLETE ITEMS"));
     emit criteria->activated(criteria->currentIndex());
+    test::processEvents(); // the rebuilt list is drawn before the user clicks it
     const QString dentist = "9:30   (Appointment)   Dentist [Alarm On]";
     ASSERT_GE(rowOf(w, dentist), 0);
     EXPECT_LT(rowOf(w, "9:45   (Business Item)   Call the bank"), 0);
