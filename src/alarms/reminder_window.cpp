@@ -162,7 +162,9 @@ frmReminder::frmReminder(Shell& shell, ReminderData data, QWidget* parent)
     lblReminderText_->setFrameShape(QFrame::NoFrame);
     lblReminderText_->setFont(arial(9, true));
     lblReminderText_->setPalette(white);
-    lblReminderText_->setPlainText(LimitedTextEdit::fromStored(toQString(data_.text)));
+    // The whole text, so "&Ok" writes back every character the user left.
+    lblReminderText_->setPlainText(LimitedTextEdit::fromStored(
+        toQString(ReminderShownText(shell_.state().ProgramFolder, data_))));
     place(lblReminderText_, 990 - 720, 1245 - 780, 4950, 1725);
 
     Check2_ = new QCheckBox(QStringLiteral("Mark this item as COMPLETED in my To-Do list."), this);

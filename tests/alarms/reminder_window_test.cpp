@@ -159,3 +159,20 @@ TEST_F(Reminder, RescheduleRewritesTheRecordAndHandsItToTheEditor) {
     click("Command1");
     EXPECT_EQ(ReadItem(file, 3).encode(), h.encode());
 }
+
+TEST_F(Reminder, OkKeepsEveryCharacterOfALongText) {
+    // A rescheduled text fills the whole field: longer than the alarm list
+    // keeps in front of the record number.
+    std::string text = "RESCHEDULED -- ";
+    while (text.size() < ScheduleItem::kDescriptionWidth)
+        text += static_cast<char>('a' + text.size() % 26);
+    AppendItem(file, StoredItem(kToday, text, "9:10:00 AM", "MSG"));
+    BuildAlarmList(state());
+    frmReminder* r = open(4);
+    EXPECT_EQ(r->shownText().toStdString(), text);
+    EXPECT_EQ(r->data().key.substr(0, 2), "4/") << "the record number stays readable";
+    press(r, "Command1");
+    const ScheduleItem stored = ReadItem(file, 4);
+    EXPECT_EQ(stored.Description, text);
+    EXPECT_EQ(stored.Complete, "1");
+}
