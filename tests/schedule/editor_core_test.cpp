@@ -104,6 +104,7 @@ TEST(ItemForm, AStoredItemAsTheEditorShowsIt) {
     EXPECT_EQ(f.recurrence, 4);
     EXPECT_FALSE(f.alarmOn);
     EXPECT_EQ(f.soundFile, "NONE");
+    EXPECT_TRUE(f.playSound && f.popup) << "as for a new item once the alarm is switched on";
 
     f = FormOfItem(stored("EVERYDAY", "x", "12:00:00 PM"), "12-21-2026", shown);
     EXPECT_EQ(std::tie(f.hour, f.pm, f.recurrence), std::make_tuple(12, 1, 1));
