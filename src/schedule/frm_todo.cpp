@@ -190,7 +190,10 @@ void frmToDo::RefreshDayView() {
         model_->setRows(LoadDayRows(st.ProgramFolder, st.SelectedDate, mask, o));
         ++rowsBuilt_;
         // The same rows in the same places count as drawn already.
-        if (shownAsBuilt && model_->rows() == shown) rowsDrawn_ = rowsBuilt_;
+        if (shownAsBuilt && model_->rows() == shown)
+            rowsDrawn_ = rowsBuilt_;
+        else
+            pressedRow_ = -1; // a press on the old rows is not on these
     }
     loadBoxes(st.SelectedDate);
     if (st.NewItemRequested) {

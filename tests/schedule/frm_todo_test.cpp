@@ -661,8 +661,8 @@ TEST_F(ScheduleWindow, AClickChangesOnlyTheItemDrawnUnderThePointer) {
     comeBack(w);
     ASSERT_EQ(w->rowsModel()->text(v->indexAt(at).row()), "9:05   (Meeting)   Budget review");
     EXPECT_EQ(readFile(month()), before);
-    EXPECT_EQ(editorCallLog().editCalls, 0);
-    EXPECT_EQ(editorCallLog().newCalls, 0);
+    EXPECT_FALSE(editorShown());
+    EXPECT_EQ(held(), "");
 
     // Once drawn, the same place names the item shown there now.
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
@@ -695,6 +695,6 @@ TEST_F(ScheduleWindow, AClickBelowTheRowsChangesNothing) {
     QTest::mouseClick(v->viewport(), Qt::RightButton, {}, below);
     test::processEvents();
     EXPECT_EQ(readFile(month()), before);
-    EXPECT_EQ(editorCallLog().editCalls, 0);
-    EXPECT_EQ(editorCallLog().newCalls, 0);
+    EXPECT_FALSE(editorShown());
+    EXPECT_EQ(held(), "");
 }
