@@ -75,6 +75,8 @@ frmOptionBar::frmOptionBar(Shell& shell, QWidget* parent)
     setObjectName(QStringLiteral("frmOptionBar"));
     setWindowTitle(QStringLiteral("Kestrelday"));
     setAccessibleName(QStringLiteral("Kestrelday tool bar"));
+    // The bar is almost never the active window; its buttons are pictures only.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     timer1_.setObjectName(QStringLiteral("Timer1"));
     timer2_.setObjectName(QStringLiteral("Timer2"));
     timer1_.setInterval(1000);
@@ -127,7 +129,7 @@ void frmOptionBar::buildButtons() {
         auto* b = new QToolButton(toolbar1_);
         const ButtonSpec& spec = kButtons[i];
         b->setObjectName(QStringLiteral("Toolbar1.Buttons(%1)").arg(i + 1));
-        b->setToolTip(QString::fromUtf8(spec.tip));
+        b->setToolTip(plain(spec.tip)); // a tip shows "&&" as it stands
         b->setAccessibleName(plain(spec.tip));
         b->setIcon(imageList1_.at(spec.picture));
         b->setIconSize(QSize(16, 16));
