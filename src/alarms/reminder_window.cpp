@@ -199,12 +199,14 @@ frmReminder::frmReminder(Navigator& shell, ReminderData data, QWidget* parent)
     connect(clockTimer_, &QTimer::timeout, this, [this] { clockPanel_->setText(clockText()); });
     clockTimer_->start();
 
-    // Out of sight: below the window's lower edge.
+    // Out of sight below the window's lower edge, and hidden so that screen
+    // readers do not offer it either.
     Check1_ = new QCheckBox(QStringLiteral("Delete this item from my To-Do list."), this);
     Check1_->setObjectName(QStringLiteral("Check1"));
     Check1_->setAccessibleName(Check1_->text());
     Check1_->setFocusPolicy(Qt::NoFocus);
     place(Check1_, 885, 5220, 4500, 300);
+    Check1_->hide();
 
     band_->setText(toQString(data_.time));
     caretToEnd();

@@ -7,6 +7,7 @@
 #include "schedule/editor_fixture.h"
 #include "store/fields.h"
 
+#include <QAccessible>
 #include <QStatusBar>
 
 using namespace kd;
@@ -73,6 +74,9 @@ TEST_F(Reminder, ShowsTheItemsTimeCategoryAndTextAsLaidOut) {
     auto* del = at<QCheckBox>(r, "Check1");
     EXPECT_EQ(del->text(), "Delete this item from my To-Do list.");
     EXPECT_GE(del->y(), r->height()) << "below the lower edge";
+    QAccessibleInterface* seenByReaders = QAccessible::queryAccessibleInterface(del);
+    ASSERT_NE(seenByReaders, nullptr);
+    EXPECT_TRUE(seenByReaders->state().invisible) << "screen readers do not offer it";
     EXPECT_EQ(at<QPushButton>(r, "Command2")->text(), "Reschedule");
     EXPECT_EQ(at<QPushButton>(r, "Command2")->toolTip(),
               "Click here to reschedule this item to another time or day.");
