@@ -2,6 +2,7 @@
 
 #include "platform/ansi_qt.h"
 #include "platform/services.h"
+#include "platform/title_bar.h"
 #include "platform/window_services.h"
 #include "reminder_item.h"
 #include "schedule/schedule_entry.h"
@@ -117,6 +118,7 @@ frmReminder::frmReminder(Navigator& shell, ReminderData data, QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint),
       shell_(shell), data_(std::move(data)) {
     setObjectName(QStringLiteral("frmReminder"));
+    AskForNoTitleBarButtons(this);
     setWindowTitle(QStringLiteral("Kestrelday Schedule Alarm"));
     setAccessibleName(windowTitle());
     setFont(arial(8.25, false));

@@ -4,6 +4,7 @@
 #include "option_bar.h"
 #include "platform/process_end.h"
 #include "platform/services.h"
+#include "platform/title_bar.h"
 #include "platform/window_services.h"
 #include "shell.h"
 #include "store/global_config.h"
@@ -52,6 +53,7 @@ frmExit::frmExit(Shell& shell, QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint),
       shell_(shell) {
     setObjectName(QStringLiteral("frmExit"));
+    AskForNoTitleBarButtons(this);
     setWindowTitle(QStringLiteral("Exit Kestrelday?"));
     setAccessibleName(QStringLiteral("Exit Kestrelday?"));
     // Loaded afresh by every request, so the backup tick follows the global tools.

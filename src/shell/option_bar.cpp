@@ -6,6 +6,7 @@
 #include "platform/tray_icon.h"
 #include "platform/window_services.h"
 #include "shell.h"
+#include "splash.h"
 #include "store/dates.h"
 #include "widgets/pictures.h"
 
@@ -371,7 +372,7 @@ void frmOptionBar::UpdateTrayClock() {
 void frmOptionBar::SplashTick() {
     if (splashCounter_ == 2) {
         timer2_.stop();
-        if (QWidget* s = shell_.splash()) s->close();
+        if (auto* s = qobject_cast<frmSplash*>(shell_.splash())) s->dismiss();
     }
     ++splashCounter_;
 }
