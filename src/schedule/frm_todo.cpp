@@ -78,6 +78,9 @@ void frmToDo::closeEvent(QCloseEvent* e) {
 }
 
 bool frmToDo::eventFilter(QObject* watched, QEvent* e) {
+    // The parts' area changes with the window, and with the menu or status
+    // bar's height.
+    if (watched == client_ && e->type() == QEvent::Resize) relayout();
     if (list_ && watched == list_->viewport()) {
         if (listMouseEvent(e)) return true;
     }

@@ -387,6 +387,7 @@ void frmToDo::buildBody() {
     for (auto* b : toDo_)
         SetLookColours(b, Qt::white, Qt::black);
     setCentralWidget(client_);
+    client_->installEventFilter(this);
 
     auto* status = new QStatusBar;
     status->setObjectName(QStringLiteral("StatusBar1"));

@@ -289,7 +289,11 @@ TEST_F(ScheduleFrame, TheLayoutIsAppliedToTheWidgets) {
 
                 const ScheduleLayoutInput in = w->layoutInput();
                 EXPECT_EQ(in.windowWidth, 10065);
-                EXPECT_EQ(in.windowHeight, 7005);
+                // The height the formulas expect: the parts' area less the
+                // gap below a list shown alone, plus what they leave under it.
+                const int H = in.windowHeight;
+                EXPECT_EQ(H, PixelsToTwips(child<QWidget>(w, "centralBody")->height(), w) - 60 +
+                                 2330 - in.listTop);
                 EXPECT_EQ(in.widthDivisor, 3);
                 EXPECT_EQ(in.toDoShown, toDo);
                 EXPECT_EQ(in.notesShown, notes);
@@ -324,12 +328,21 @@ TEST_F(ScheduleFrame, TheLayoutIsAppliedToTheWidgets) {
                             child<QWidget>(w, QStringLiteral("toDoCheck(%1)").arg(i))->geometry(),
                             rect(l.doneMarks[k]));
                     }
-                    EXPECT_EQ(list->height(), px(notes ? 7005 - 3940 : 7005 - 2330));
+                    EXPECT_EQ(list->height(), px(notes ? H - 3940 : H - 2330));
                 } else {
                     EXPECT_EQ(list->x(), px(105));
                     EXPECT_EQ(list->width(), px(9690 + 45)); // the header band plus 45
-                    EXPECT_EQ(list->height(), px(notes ? 7005 - 2360 - 330 - 1140 : 7005 - 2330));
+                    EXPECT_EQ(list->height(), px(notes ? H - 2360 - 330 - 1140 : H - 2330));
                 }
+                // No blank strip above the status bar: the lowest part ends
+                // just above it, whichever parts are shown.
+                int lowest = list->geometry().bottom();
+                for (QWidget* part : {panel, note})
+                    if (part->isVisible()) lowest = std::max(lowest, part->geometry().bottom());
+                const int statusTop = child<QWidget>(w, "StatusBar1")->y();
+                const int centralTop = child<QWidget>(w, "centralBody")->y();
+                EXPECT_LT(centralTop + lowest, statusTop);
+                EXPECT_GE(centralTop + lowest, statusTop - px(150));
                 if (notes) {
                     EXPECT_EQ(noteHeading->geometry(), rect(l.noteHeading));
                     EXPECT_EQ(noteHeading->y(), px(l.list.bottom() + 50));
