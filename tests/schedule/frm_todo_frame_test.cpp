@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTest>
@@ -425,4 +426,27 @@ TEST_F(ScheduleFrame, TheCalendarButtonSavesTheDayFirst) {
     EXPECT_EQ(LoadDayNote(folder(), kWed), "Before the calendar");
     EXPECT_EQ(LoadDayTasks(folder(), kWed).entries[3], "Fourth");
     EXPECT_TRUE(w->isVisible());
+}
+
+// A To-Do box holds a line of its text at every size the window offers in
+// its designed size, so a short entry shows no scroll arrows.
+TEST_F(ScheduleFrame, AShortToDoEntryShowsNoScrollArrows) {
+    for (const auto& [size, bold] : {std::pair{9, 0}, std::pair{12, 1}, std::pair{14, 1}}) {
+        SCOPED_TRACE(testing::Message() << size << " pt, bold " << bold);
+        slots_[6] = static_cast<std::int16_t>(size);
+        slots_[9] = static_cast<std::int16_t>(bold);
+        writeSettings();
+        frmToDo* w = open();
+        for (int i = 1; i <= 6; ++i) {
+            auto* box = child<LimitedTextEdit>(w, QStringLiteral("txtToDo(%1)").arg(i));
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier); // over what was saved
+            QTest::keyClicks(box, "Buy milk");
+            test::processEvents();
+            EXPECT_EQ(box->font().pointSize(), size);
+            EXPECT_FALSE(box->verticalScrollBar()->isVisible()) << i;
+        }
+        w->CloseScheduleWindow();
+        test::processEvents();
+    }
 }
