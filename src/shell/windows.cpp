@@ -1,5 +1,7 @@
 #include "windows.h"
 
+#include "contacts/contacts_entry.h"
+#include "deskslips/deskslips_entry.h"
 #include "exit_window.h"
 #include "option_bar.h"
 #include "schedule/schedule_entry.h"
@@ -15,6 +17,8 @@ void RegisterWindows(Shell& shell) {
     w.registerSingle(win::OptionBar, [&shell] { return new frmOptionBar(shell); });
     w.registerSingle(win::Exit, [&shell] { return new frmExit(shell); });
     RegisterScheduleWindows(shell);
+    RegisterContactsWindows(shell);
+    RegisterDeskslipsWindows(shell);
 }
 
 } // namespace kd
