@@ -23,8 +23,10 @@ Status TakeOutItem(const std::filesystem::path& programFolder, int n,
                    const std::filesystem::path& file, ScheduleItem* taken = nullptr);
 
 // Appends the held record to the end of the file its DateTag names, then
-// empties the scratch file. Nothing held is success. When the append fails the
-// item stays held.
+// empties the scratch file. Nothing held is success. When the read or the
+// append fails the item stays held. A record whose DateTag is no date key and
+// no recurring tag (or a file of another length) names no file: its bytes are
+// kept aside as data\temp-kept.vqd, the user is told once, and this succeeds.
 Status PutBackHeldItem(const std::filesystem::path& programFolder, bool* putBack = nullptr);
 
 // Forgets the held item after the edited one was saved; failures are ignored.

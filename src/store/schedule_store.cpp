@@ -58,6 +58,10 @@ int CountItems(const fs::path& path) {
     return RecordFile(path, ScheduleItem::kSize).count();
 }
 
+Status CountStoredItems(const fs::path& path, int& out) {
+    return RecordFile(path, ScheduleItem::kSize).count(out);
+}
+
 ScheduleItem ReadItem(const fs::path& path, int n) {
     return ScheduleItem::decode(RecordFile(path, ScheduleItem::kSize).read(n));
 }
@@ -100,6 +104,15 @@ bool IsRecurringTag(std::string_view t) {
     for (char c : t.substr(5))
         if (c < 'A' || c > 'Z') return false;
     return true;
+}
+
+std::optional<fs::path> StoredTagFile(const fs::path& programFolder, std::string_view dateTag) {
+    const std::string t = trim(dateTag);
+    if (t == "EVERYDAY") return RecurringFilePath(programFolder);
+    for (int w = 1; w <= 7; ++w)
+        if (t == WeekdayTag(w)) return RecurringFilePath(programFolder);
+    if (const auto d = ParseDateKey(t); d && DateKey(*d) == t) return MonthFilePath(programFolder, t);
+    return std::nullopt;
 }
 
 std::string WeekdayTag(int weekday) {
