@@ -7,6 +7,7 @@
 #include "hours_mask.h"
 #include "platform/ansi_qt.h"
 #include "platform/category_list.h"
+#include "platform/file_problems.h"
 #include "platform/limited_text_edit.h"
 #include "platform/services.h"
 #include "platform/window_services.h"
@@ -155,6 +156,8 @@ void frmToDo::RefreshDayView() {
         model_->setRows(LoadDayRows(st.ProgramFolder, st.SelectedDate, mask, o));
     }
     loadBoxes(st.SelectedDate);
+    // Files of this date that could not be read whole, told once per run.
+    ShowFileProblems(this);
     if (st.NewItemRequested) {
         st.NewItemRequested = 0;
         Command2_Click();

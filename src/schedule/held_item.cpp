@@ -11,8 +11,8 @@ namespace {
 fs::path keptAsidePath(const fs::path& programFolder) {
     const fs::path data = programFolder / "data";
     for (int i = 1;; ++i) {
-        const fs::path p =
-            data / (i == 1 ? std::string("temp-kept.vqd") : "temp-kept" + std::to_string(i) + ".vqd");
+        const fs::path p = data / (i == 1 ? std::string("temp-kept.vqd")
+                                          : "temp-kept" + std::to_string(i) + ".vqd");
         std::optional<std::uint64_t> len;
         if (!storage().length(p, len) || !len) return p; // a folder there fails the copy later
     }
@@ -60,9 +60,9 @@ Status PutBackHeldItem(const fs::path& programFolder, bool* putBack) {
         return Status::Ok();
     }
     const ScheduleItem item = ScheduleItem::decode(bytes.substr(0, ScheduleItem::kSize));
-    const std::optional<fs::path> home =
-        bytes.size() == ScheduleItem::kSize ? StoredTagFile(programFolder, item.DateTag)
-                                            : std::nullopt;
+    const std::optional<fs::path> home = bytes.size() == ScheduleItem::kSize
+                                             ? StoredTagFile(programFolder, item.DateTag)
+                                             : std::nullopt;
     if (!home) {
         // Not a record this program wrote: keep its bytes under another name
         // for the user to look at, and let the editor go on.

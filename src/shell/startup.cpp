@@ -2,9 +2,11 @@
 
 #include "alarms/alarm_list.h"
 #include "option_bar.h"
+#include "platform/file_problems.h"
 #include "platform/launch.h"
 #include "schedule/held_item.h"
 #include "shell.h"
+#include "store/problems.h"
 #include "store/storage.h"
 #include "tools/global_config.h"
 #include "window_names.h"
@@ -23,9 +25,16 @@ std::vector<std::string> DataFileNames(const std::filesystem::path& folder) {
 
 void RunStartup(Shell& shell, frmOptionBar& bar, const std::filesystem::path& currentFolder) {
     AppState& st = shell.state();
-    bar.hide();                                                 // 1
-    shell.ShowStartupSplash();                                  // 2
-    st.ProgramFolder = currentFolder;                           // 3
+    bar.hide();                       // 1
+    shell.ShowStartupSplash();        // 2
+    st.ProgramFolder = currentFolder; // 3
+    // A write a kill or an I/O error left unfinished is undone before
+    // anything is read.
+    for (const char* sub : {"data", "config"})
+        if (Status s = storage().recover(currentFolder / sub); !s)
+            ReportFileProblem(currentFolder / sub / kJournalName,
+                              "could not be undone (" + s.error() + ")",
+                              "its folder may hold a half-written record");
     st.LocalHelpPage = currentFolder / "vqhelp" / "index.html"; // 4
     SetLocalHelpPage(QString::fromStdString(st.LocalHelpPage.string()));
     st.AlarmListPath = st.ProgramFolder / "data" / "today.vqd";     // 5
@@ -45,6 +54,7 @@ void RunStartup(Shell& shell, frmOptionBar& bar, const std::filesystem::path& cu
     default: break;
     }
     bar.startTimers();
+    ShowFileProblems(nullptr);
 }
 
 } // namespace kd

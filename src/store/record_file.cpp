@@ -41,9 +41,9 @@ int RecordFile::count() const {
 std::string RecordFile::read(int n) const {
     std::string out;
     if (n >= 1) {
-        Status s =
-            storage().readAt(path_, static_cast<std::uint64_t>(n - 1) * size_, size_, out);
-        if (!s) ReportUnreadable(path_, s, kDefaultsUsed);
+        Status s = storage().readAt(path_, static_cast<std::uint64_t>(n - 1) * size_, size_, out);
+        if (!s)
+            ReportUnreadable(path_, s, kDefaultsUsed);
         else if (!out.empty() && out.size() < size_)
             ReportFileProblem(path_, "ends in a partial record", kReadAsFarAsWhole);
     }
@@ -75,10 +75,9 @@ std::string RecordFile::readAllBytes() const {
         return {};
     }
     if (bytes.size() % size_) {
-        ReportFileProblem(path_,
-                          "ends in a partial record (" + std::to_string(bytes.size() % size_) +
-                              " bytes)",
-                          kReadAsFarAsWhole);
+        ReportFileProblem(
+            path_, "ends in a partial record (" + std::to_string(bytes.size() % size_) + " bytes)",
+            kReadAsFarAsWhole);
         bytes.resize(bytes.size() - bytes.size() % size_);
     }
     return bytes;

@@ -111,7 +111,8 @@ std::optional<fs::path> StoredTagFile(const fs::path& programFolder, std::string
     if (t == "EVERYDAY") return RecurringFilePath(programFolder);
     for (int w = 1; w <= 7; ++w)
         if (t == WeekdayTag(w)) return RecurringFilePath(programFolder);
-    if (const auto d = ParseDateKey(t); d && DateKey(*d) == t) return MonthFilePath(programFolder, t);
+    if (const auto d = ParseDateKey(t); d && DateKey(*d) == t)
+        return MonthFilePath(programFolder, t);
     return std::nullopt;
 }
 
