@@ -5,8 +5,9 @@
 #include "platform/file_dialog.h"
 #include "platform/services.h"
 #include "platform/window_services.h"
-#include "shell/shell.h"
-#include "shell/window_names.h"
+#include "widgets/navigator.h"
+#include "widgets/window_names.h"
+#include "widgets/window_registry.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -34,7 +35,7 @@ QString pathText(const std::filesystem::path& p) {
 
 } // namespace
 
-frmAlarm::frmAlarm(Shell& shell, QWidget* parent)
+frmAlarm::frmAlarm(Navigator& shell, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       shell_(shell) {

@@ -2,9 +2,9 @@
 
 #include "day_rows.h"
 #include "frm_hours.h"
+#include "schedule/schedule_choices.h"
 #include "schedule_layout.h"
 #include "schedule_look.h"
-#include "schedule_settings.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -27,7 +27,7 @@ namespace kd {
 class CoolBar;
 class DayListModel;
 class LimitedTextEdit;
-class Shell;
+class Navigator;
 class frmScheduleConfig;
 
 // "Schedule & Tasks": one date's schedule beside its To-Do list and note.
@@ -38,7 +38,7 @@ class frmScheduleConfig;
 class frmToDo final : public QMainWindow, public ScheduleLookTarget {
     Q_OBJECT
 public:
-    explicit frmToDo(Shell& shell, QWidget* parent = nullptr);
+    explicit frmToDo(Navigator& shell, QWidget* parent = nullptr);
     ~frmToDo() override;
 
     void RefreshDayView();
@@ -121,7 +121,7 @@ private:
     bool rowStillStored(const DayRow& row) const;
     void showSwitchFromMenu(int button);
 
-    Shell& shell_;
+    Navigator& shell_;
     std::string loadedDate_;
     bool leaving_ = false;
 

@@ -4,14 +4,14 @@
 #include "frm_schedule_config.h"
 #include "frm_todo.h"
 #include "platform/ansi_qt.h"
-#include "platform/cool_bar.h"
-#include "platform/limited_text_edit.h"
 #include "platform/window_services.h"
 #include "print_day.h"
 #include "schedule_pictures.h"
-#include "shell/pictures.h"
-#include "shell/shell.h"
 #include "store/dates.h"
+#include "widgets/cool_bar.h"
+#include "widgets/limited_text_edit.h"
+#include "widgets/navigator.h"
+#include "widgets/pictures.h"
 
 #include <QComboBox>
 #include <QFontDatabase>

@@ -1,14 +1,14 @@
 // Building the "Schedule & Tasks" window: menus, tool bars and the body.
 #include "day_list_model.h"
 #include "frm_todo.h"
-#include "platform/cool_bar.h"
 #include "platform/launch.h"
-#include "platform/limited_text_edit.h"
 #include "platform/window_services.h"
 #include "schedule_pictures.h"
-#include "shell/global_menu.h"
-#include "shell/shell.h"
-#include "tasks_notes.h"
+#include "store/tasks_notes.h"
+#include "widgets/cool_bar.h"
+#include "widgets/global_menu.h"
+#include "widgets/limited_text_edit.h"
+#include "widgets/navigator.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,13 +1,13 @@
 #include "option_bar.h"
 
-#include "alarms/alarm_clock.h"
-#include "pictures.h"
+#include "alarms/alarms_entry.h"
 #include "platform/launch.h"
 #include "platform/process_end.h"
 #include "platform/tray_icon.h"
 #include "platform/window_services.h"
 #include "shell.h"
 #include "store/dates.h"
+#include "widgets/pictures.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bar_settings.h"
+#include "store/bar_settings.h"
 
 #include <QIcon>
 #include <QTimer>

@@ -1,17 +1,17 @@
 #include "items.h"
-#include "platform/limited_text_edit.h"
 #include "schedule/day_list_model.h"
-#include "schedule/editor_entry.h"
 #include "schedule/frm_hours.h"
 #include "schedule/frm_todo.h"
-#include "schedule/hours_mask.h"
-#include "schedule/tasks_notes.h"
+#include "schedule/schedule_entry.h"
 #include "schedule_frame_fixture.h"
-#include "shell/window_names.h"
 #include "shell/windows.h"
+#include "store/hours_mask.h"
 #include "store/schedule_store.h"
+#include "store/tasks_notes.h"
 #include "support/gui_fixture.h"
 #include "support/passthrough_storage.h"
+#include "widgets/limited_text_edit.h"
+#include "widgets/window_names.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

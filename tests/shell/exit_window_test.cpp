@@ -3,13 +3,13 @@
 #include "shell/exit_window.h"
 #include "shell/option_bar.h"
 #include "shell/shell_test_support.h"
-#include "shell/window_names.h"
 #include "shell/windows.h"
 #include "store/fields.h"
+#include "store/global_config.h"
 #include "store/storage.h"
 #include "support/gui_fixture.h"
 #include "support/passthrough_storage.h"
-#include "tools/global_config.h"
+#include "widgets/window_names.h"
 
 #include "platform/window_services.h"
 

@@ -1,7 +1,7 @@
 // What the store does when a call fails, a process dies inside a write, a
 // file is read-only, damaged or huge: it never reports a success that is not
 // on disk, never tears or drops a record, and says what it could not read.
-#include "schedule/held_item.h"
+#include "store/held_item.h"
 #include "store/problems.h"
 #include "store/record_file.h"
 #include "store/schedule_store.h"
