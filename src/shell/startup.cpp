@@ -42,7 +42,10 @@ void RunStartup(Shell& shell, frmOptionBar& bar, const std::filesystem::path& cu
     bar.applyStoredSettings();                                      // 7
     st.SelectedDate = Shell::TodayKey();                            // 8
     // An item the editor held when the last run ended goes back into its file.
-    PutBackHeldItem(st.ProgramFolder);
+    if (Status s = PutBackHeldItem(st.ProgramFolder); !s)
+        ReportFileProblem(HeldItemPath(st.ProgramFolder),
+                          "could not be put back (" + s.error() + ")",
+                          "it stays there for the next start");
     BuildAlarmList(st); // 9
 
     // 10: the start-up window chosen in the global tools.

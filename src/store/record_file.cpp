@@ -45,7 +45,7 @@ std::string RecordFile::read(int n) const {
         if (!s)
             ReportUnreadable(path_, s, kDefaultsUsed);
         else if (!out.empty() && out.size() < size_)
-            ReportFileProblem(path_, "ends in a partial record", kReadAsFarAsWhole);
+            ReportFileProblem(path_, "ends in a partial record", kDefaultsUsed);
     }
     if (out.size() < size_) out.assign(size_, '\0'); // beyond the end or a partial tail
     return out;
