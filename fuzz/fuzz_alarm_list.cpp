@@ -6,6 +6,7 @@
 #include "memory_storage.h"
 #include "store/app_state.h"
 #include "store/schedule_store.h"
+#include "support/fake_clock.h"
 
 using namespace kd;
 

@@ -9,12 +9,21 @@
 using namespace kd;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const fs::path root = [] {
-        std::string t = (fs::temp_directory_path() / "kd-fuzz-journal-XXXXXX").string();
-        if (!::mkdtemp(t.data())) std::abort();
-        fs::create_directories(fs::path(t) / "data");
-        return fs::path(t);
-    }();
+    // A scratch folder of its own, gone when the run ends.
+    static const struct Scratch {
+        fs::path root;
+        Scratch() {
+            std::string t = (fs::temp_directory_path() / "kd-fuzz-journal-XXXXXX").string();
+            if (!::mkdtemp(t.data())) std::abort();
+            root = t;
+            fs::create_directories(root / "data");
+        }
+        ~Scratch() {
+            std::error_code ec;
+            fs::remove_all(root, ec);
+        }
+    } scratch;
+    const fs::path& root = scratch.root;
     const fs::path dir = root / "data";
     std::ofstream(dir / kJournalName, std::ios::binary)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -2,7 +2,6 @@
 
 #include "item_editor.h"
 #include "platform/ansi_qt.h"
-#include "platform/file_dialog.h"
 #include "platform/services.h"
 #include "platform/window_services.h"
 #include "widgets/navigator.h"
@@ -140,8 +139,8 @@ void frmAlarm::doBrowse() {
     if (txtSoundName_->text().isEmpty() || !QDir(start).exists())
         start = pathText(shell_.state().ProgramFolder / "vqhelp");
     const std::optional<QString> chosen =
-        fileDialogs().openFile(this, QStringLiteral("Choose the alarm sound"), start,
-                               QStringLiteral("Sounds (*.wav);;All files (*)"));
+        services().fileDialogs->openFile(this, QStringLiteral("Choose the alarm sound"), start,
+                                         QStringLiteral("Sounds (*.wav);;All files (*)"));
     if (!chosen) return; // cancelled: the box keeps its file
     const QString path = QDir::toNativeSeparators(*chosen);
     if (static_cast<int>(toAnsi(path).size()) > kSoundNameLimit) {

@@ -57,7 +57,7 @@ frmToDo::frmToDo(Navigator& shell, QWidget* parent) : QMainWindow(parent), shell
 frmToDo::~frmToDo() = default;
 
 ShowSwitches frmToDo::showSwitches() const {
-    return {tb3_[1]->isChecked(), tb3_[2]->isChecked(), tb3_[3]->isChecked()};
+    return {tb3_.at(1)->isChecked(), tb3_.at(2)->isChecked(), tb3_.at(3)->isChecked()};
 }
 
 bool frmToDo::event(QEvent* e) {
@@ -97,15 +97,15 @@ bool frmToDo::eventFilter(QObject* watched, QEvent* e) {
 
 void frmToDo::SyncViewMenuChecks() {
     for (int i = 1; i <= 3; ++i)
-        showMenu_[i]->setChecked(tb3_[i]->isChecked());
-    mnuShowToDo_->setChecked(tb1_[5]->isChecked());
-    mnuShowNotes_->setChecked(tb1_[6]->isChecked());
+        showMenu_.at(i)->setChecked(tb3_.at(i)->isChecked());
+    mnuShowToDo_->setChecked(tb1_.at(5)->isChecked());
+    mnuShowNotes_->setChecked(tb1_.at(6)->isChecked());
 }
 
 void frmToDo::showSwitchFromMenu(int i) {
     // The entry's check flipped as it was chosen: it now says what the
     // button should be.
-    tb3_[i]->setChecked(showMenu_[i]->isChecked());
+    tb3_.at(i)->setChecked(showMenu_.at(i)->isChecked());
     refreshFromWindow();
     SyncViewMenuChecks();
 }

@@ -5,6 +5,7 @@
 #include "schedule/schedule_choices.h"
 #include "schedule_layout.h"
 #include "schedule_look.h"
+#include "widgets/control_array.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -141,11 +142,11 @@ private:
     std::array<LimitedTextEdit*, 6> toDo_{};
     std::array<QToolButton*, 6> done_{};
 
-    std::array<QAction*, 7> tb1_{}; // Toolbar1 buttons 1..6
+    ControlArray<QAction*, 6> tb1_; // Toolbar1(1) .. Toolbar1(6); 4 is a separator
     QAction* hoursButton_ = nullptr;
-    std::array<QAction*, 4> tb3_{};      // Toolbar3 buttons 1..3
-    std::array<QAction*, 4> tb5_{};      // Toolbar5 buttons 1..3
-    std::array<QAction*, 4> showMenu_{}; // the Schedule menu's show entries 1..3
+    ControlArray<QAction*, 3> tb3_;      // Toolbar3(1) .. Toolbar3(3)
+    ControlArray<QAction*, 3> tb5_;      // Toolbar5(1) .. Toolbar5(3)
+    ControlArray<QAction*, 3> showMenu_; // the Schedule menu's show entries, as Toolbar3
     QAction* mnuShowToDo_ = nullptr;
     QAction* mnuShowNotes_ = nullptr;
     QAction* mnuSavePrefs_ = nullptr;

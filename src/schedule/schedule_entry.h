@@ -32,14 +32,4 @@ struct NewItemRequest {
 // is open is left alone when show is false.
 void PrepareNewItem(Navigator& shell, const NewItemRequest& request, QWidget* caller = nullptr);
 
-// Every call is also counted here, for the callers' tests.
-struct EditorCallLog {
-    int editCalls = 0;
-    int lastRecord = 0;
-    std::filesystem::path lastFile;
-    int newCalls = 0;
-    NewItemRequest lastNew;
-};
-EditorCallLog& editorCallLog();
-
 } // namespace kd

@@ -17,7 +17,6 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(kd::pictures::AppIcon());
     kd::installQtServices();
-    kd::InstallSystemClock();
 
     kd::Shell shell;
     kd::RegisterWindows(shell);

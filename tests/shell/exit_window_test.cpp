@@ -110,7 +110,7 @@ protected:
     fs::path backup(const char* name) const { return folder() / "backup" / name; }
 
     test::TrayAvailability tray{true};
-    test::ProcessEndRecorder ended;
+    RecordingProcessEnd& ended = rec.processEnd;
     frmOptionBar* bar = nullptr;
 };
 
@@ -298,7 +298,7 @@ TEST_F(ExitWindowTest, TheRealEndLeavesAtOnceAfterSavingTheBar) {
     frmExit* w = openExit();
     EXPECT_EXIT(
         {
-            SetProcessEnder({});
+            ended.endForReal = true;
             QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Command2")),
                               Qt::LeftButton);
             std::_Exit(3); // never reached

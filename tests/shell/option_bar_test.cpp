@@ -91,7 +91,7 @@ protected:
     }
 
     test::TrayAvailability tray{true};
-    test::ProcessEndRecorder ended;
+    RecordingProcessEnd& ended = rec.processEnd;
     frmOptionBar* bar = nullptr;
 };
 
