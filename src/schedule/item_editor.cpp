@@ -464,8 +464,9 @@ bool frmAddToDoItem::doEditItem(int n, const std::filesystem::path& file, QWidge
         return false;
     }
     ScheduleItem item;
-    if (!TakeOutItem(st.ProgramFolder, n, file, &item)) {
-        services().messages->ok(parent, QStringLiteral("Unable to Access."));
+    if (Status s = TakeOutItem(st.ProgramFolder, n, file, &item); !s) {
+        services().messages->ok(parent,
+                                QStringLiteral("Unable to Access.\r\n\r\n") + toQString(s.error()));
         return false;
     }
     // The item is in no schedule file now; the alarm list must not see it.

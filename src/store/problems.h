@@ -22,6 +22,7 @@ inline constexpr const char* kReadAsFarAsWhole = "read as far as it is whole";
 inline constexpr const char* kDefaultsUsed = "defaults used";
 inline constexpr const char* kShownEmpty = "nothing shown from it";
 inline constexpr const char* kNotChanged = "the file was not changed";
+inline constexpr const char* kChangeNotSaved = "the change is not in it";
 
 // Notes a problem unless the same one was noted before in this run.
 void ReportFileProblem(const std::filesystem::path& file, std::string what, std::string done);

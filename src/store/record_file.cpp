@@ -10,6 +10,14 @@ std::string reason(const Status& s) {
     const auto at = s.error().rfind(": ");
     return at == std::string::npos ? s.error() : s.error().substr(at + 2);
 }
+
+// The same for "<path> is read-only" and the like.
+std::string reasonAbout(const fs::path& path, const Status& s) {
+    const std::string named = path.string() + " ";
+    if (s.error().rfind(named, 0) == 0 && s.error().find(": ") == std::string::npos)
+        return s.error().substr(named.size());
+    return reason(s);
+}
 } // namespace
 
 void ReportUnreadable(const fs::path& path, const Status& why, const char* done) {
@@ -19,6 +27,10 @@ void ReportUnreadable(const fs::path& path, const Status& why, const char* done)
         ReportFileProblem(path, "is a folder or other non-file", done);
     else
         ReportFileProblem(path, "cannot be read (" + reason(why) + ")", done);
+}
+
+void ReportNotSaved(const fs::path& path, const Status& why, const char* done) {
+    ReportFileProblem(path, "could not be saved (" + reasonAbout(path, why) + ")", done);
 }
 
 RecordFile::RecordFile(fs::path path, std::size_t recordSize)

@@ -60,5 +60,7 @@ private:
 
 // Notes once that path could not be read, with what was done instead.
 void ReportUnreadable(const fs::path& path, const Status& why, const char* done);
+// Notes once that a change to path could not be written, and what became of it.
+void ReportNotSaved(const fs::path& path, const Status& why, const char* done);
 
 } // namespace kd

@@ -73,14 +73,26 @@ Status ReadStoredItem(const fs::path& path, int n, ScheduleItem& out) {
     return s;
 }
 
-std::vector<ScheduleItem> ReadAllItems(const fs::path& path) {
-    std::string bytes = RecordFile(path, ScheduleItem::kSize).readAllBytes();
+namespace {
+std::vector<ScheduleItem> decodeAll(std::string_view bytes) {
     std::vector<ScheduleItem> out;
     out.reserve(bytes.size() / ScheduleItem::kSize);
-    std::string_view all(bytes);
-    for (std::size_t off = 0; off < all.size(); off += ScheduleItem::kSize)
-        out.push_back(ScheduleItem::decode(all.substr(off, ScheduleItem::kSize)));
+    for (std::size_t off = 0; off + ScheduleItem::kSize <= bytes.size(); off += ScheduleItem::kSize)
+        out.push_back(ScheduleItem::decode(bytes.substr(off, ScheduleItem::kSize)));
     return out;
+}
+} // namespace
+
+std::vector<ScheduleItem> ReadAllItems(const fs::path& path) {
+    return decodeAll(RecordFile(path, ScheduleItem::kSize).readAllBytes());
+}
+
+Status ReadAllStoredItems(const fs::path& path, std::vector<ScheduleItem>& out) {
+    out.clear();
+    std::string bytes;
+    if (Status s = RecordFile(path, ScheduleItem::kSize).readWhole(bytes); !s) return s;
+    out = decodeAll(bytes);
+    return Status::Ok();
 }
 
 Status AppendItem(const fs::path& path, const ScheduleItem& item) {

@@ -35,6 +35,9 @@ ScheduleItem ReadItem(const fs::path& path, int n);
 Status ReadStoredItem(const fs::path& path, int n, ScheduleItem& out);
 // Every record of the file from one read, in file order.
 std::vector<ScheduleItem> ReadAllItems(const fs::path& path);
+// The same for a write that depends on them: a file that cannot be read is an
+// error, never an empty file.
+Status ReadAllStoredItems(const fs::path& path, std::vector<ScheduleItem>& out);
 Status AppendItem(const fs::path& path, const ScheduleItem& item);
 Status WriteItem(const fs::path& path, int n, const ScheduleItem& item);
 

@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
@@ -220,11 +219,20 @@ TEST_F(StoreFaults, AHugeFileIsRefusedUnreadAndReportedOnce) {
         ASSERT_EQ(::ftruncate(fd, 2'000'000'000LL), 0);
         ::close(fd);
     }
-    const auto t0 = std::chrono::steady_clock::now();
+    // Refused unread: not a byte of it is asked for.
+    struct ReadBytes final : sys::Hook {
+        std::size_t asked = 0;
+        int before(Call c, std::size_t* len) override {
+            if (c == Call::Read && len) asked += *len;
+            return 0;
+        }
+    } reads;
+    sys::Hook* previous = sys::setHook(&reads);
     EXPECT_TRUE(ReadAllItems(file).empty());
     EXPECT_TRUE(ItemsOnDate(dir.path(), {1999, 5, 12}).empty());
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
     EXPECT_EQ(DeleteItemRecord(dir.path(), 1, file), DeleteResult::Failed);
+    sys::setHook(previous);
+    EXPECT_EQ(reads.asked, 0u);
     const std::string told = problemsText();
     EXPECT_NE(told.find("dsch051999.vqd: is far too large to be a data file; not read."),
               std::string::npos)
