@@ -528,12 +528,11 @@ bool frmAddToDoItem::SaveItem() {
     const ScheduleItem item = BuildItem(form());
     const std::filesystem::path target =
         KeyFilePath(st.ProgramFolder, item.encode().substr(0, ScheduleItem::kDateTagWidth));
-    if (Status s = AppendItem(target, item); !s) {
+    if (Status s = SaveInPlaceOfHeldItem(st.ProgramFolder, target, item); !s) {
         services().messages->ok(
             this, QStringLiteral("The item could not be saved (%1).").arg(toQString(s.error())));
         return false;
     }
-    DropHeldItem(st.ProgramFolder);
     BuildAlarmList(st);
     return true;
 }

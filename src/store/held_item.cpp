@@ -75,12 +75,28 @@ Status PutBackHeldItem(const fs::path& programFolder, bool* putBack) {
                           "kept aside as " + aside.filename().string());
         return Status::Ok();
     }
-    // Append before the scratch file goes: a crash between the two leaves a
-    // second copy, never none.
-    if (Status s = AppendItem(*home, item); !s) return s;
-    storage().remove(held);
+    if (Status s = SaveInPlaceOfHeldItem(programFolder, *home, item); !s) return s;
     if (putBack) *putBack = true;
     return Status::Ok();
+}
+
+Status SaveInPlaceOfHeldItem(const fs::path& programFolder, const fs::path& file,
+                             const ScheduleItem& item) {
+    const fs::path held = HeldItemPath(programFolder);
+    const RecordFile home(file, ScheduleItem::kSize);
+    std::string before;
+    if (Status s = home.readWhole(before); !s) return s;
+    // Append before the held file goes: a kill between the two leaves a
+    // second copy, never none.
+    if (Status s = home.append(item.encode()); !s) return s;
+    Status gone = storage().remove(held);
+    if (gone) return gone;
+    std::optional<std::uint64_t> len;
+    if (storage().length(held, len) && !len) return Status::Ok(); // gone, its folder unsynced
+    // Still held: the copy just added goes again, or both would come back.
+    if (Status s = home.replaceAll(before, programFolder / "tempxxx1"); !s)
+        return Status::Fail(gone.error() + "; the item is now also in " + file.string());
+    return gone;
 }
 
 void DropHeldItem(const fs::path& programFolder) {

@@ -29,7 +29,14 @@ Status TakeOutItem(const std::filesystem::path& programFolder, int n,
 // kept aside as data\temp-kept.vqd, the user is told once, and this succeeds.
 Status PutBackHeldItem(const std::filesystem::path& programFolder, bool* putBack = nullptr);
 
-// Forgets the held item after the edited one was saved; failures are ignored.
+// Appends item to file and lets the held item go, as one step: when the held
+// item cannot be let go the append is taken back, so neither this nor the
+// next start's put-back leaves the item there twice. With nothing held it is
+// a plain append.
+Status SaveInPlaceOfHeldItem(const std::filesystem::path& programFolder,
+                             const std::filesystem::path& file, const ScheduleItem& item);
+
+// Forgets the held item; failures are ignored.
 void DropHeldItem(const std::filesystem::path& programFolder);
 
 } // namespace kd

@@ -270,28 +270,38 @@ namespace {
 struct Operation {
     const char* name;
     std::function<bool(const fs::path& folder, const fs::path& file)> run;
+    // Held in data\temp.vqd before the operation runs, when anything.
+    std::string held;
 };
+
+const std::string kHeld = item("05-12-1999", "held for editing").encode();
 
 std::vector<Operation> operations() {
     return {
         {"overwrite across a page",
          [](const fs::path&, const fs::path& f) {
              return WriteItem(f, 11, item("05-12-1999", std::string(200, 'N'))).ok();
-         }},
+         },
+         ""},
         {"append",
          [](const fs::path&, const fs::path& f) {
              return AppendItem(f, item("05-12-1999", "appended")).ok();
-         }},
+         },
+         ""},
         {"delete",
          [](const fs::path& d, const fs::path& f) {
              return DeleteItemRecord(d, 2, f) == DeleteResult::Deleted;
-         }},
-        {"take out",
-         [](const fs::path& d, const fs::path& f) { return TakeOutItem(d, 4, f).ok(); }},
+         },
+         ""},
+        {"take out", [](const fs::path& d, const fs::path& f) { return TakeOutItem(d, 4, f).ok(); },
+         ""},
         {"slot write",
          [](const fs::path& d, const fs::path&) {
              return SlotFile(d / "config" / "tbar.vqc").write(3, {7, 8, 9}).ok();
-         }},
+         },
+         ""},
+        {"put back", [](const fs::path& d, const fs::path&) { return PutBackHeldItem(d).ok(); },
+         kHeld},
     };
 }
 
@@ -303,10 +313,11 @@ std::vector<Operation> operations() {
 TEST_F(StoreFaults, EveryCallOfEveryOperationFailedShortenedOrKilled) {
     const fs::path slots = dir.config() / "tbar.vqc";
     const std::string slotsBefore(20, '\x05');
-    auto reset = [&] {
+    auto reset = [&](const Operation& op) {
         writeFile(file, before);
         writeFile(slots, slotsBefore);
         fs::remove(HeldItemPath(dir.path()));
+        if (!op.held.empty()) writeFile(HeldItemPath(dir.path()), op.held);
         fs::remove(dir.data() / kJournalName);
         fs::remove(dir.config() / kJournalName);
     };
@@ -316,7 +327,7 @@ TEST_F(StoreFaults, EveryCallOfEveryOperationFailedShortenedOrKilled) {
     };
     int cases = 0;
     for (const Operation& op : operations()) {
-        reset();
+        reset(op);
         const std::string old = snapshot();
         int calls = 0;
         {
@@ -325,18 +336,20 @@ TEST_F(StoreFaults, EveryCallOfEveryOperationFailedShortenedOrKilled) {
             calls = count.calls();
         }
         const std::string done = snapshot();
-        // Take-out copies the record out before it deletes it: a kill between
-        // the two leaves it in both places, never in neither.
-        const std::string between =
-            std::string(op.name) == "take out"
-                ? before + "|" + before.substr(3 * 392, 392) + "|" + slotsBefore
-                : old;
+        // Take-out copies the record out before it deletes it, put-back
+        // appends it before it empties the held file: a kill between the two
+        // leaves it in both places, never in neither.
+        std::string between = old;
+        if (std::string(op.name) == "take out")
+            between = before + "|" + before.substr(3 * 392, 392) + "|" + slotsBefore;
+        if (std::string(op.name) == "put back")
+            between = before + kHeld + "|" + kHeld + "|" + slotsBefore;
         ASSERT_NE(done, old) << op.name;
         ASSERT_GT(calls, 3) << op.name;
         for (int at = 1; at <= calls; ++at) {
             for (auto mode :
                  {SyscallFault::Mode::Fail, SyscallFault::Mode::Short, SyscallFault::Mode::Kill}) {
-                reset();
+                reset(op);
                 int code = inChild([&] {
                     SyscallFault fault(at, mode);
                     return op.run(dir.path(), file) ? 0 : 1;
@@ -365,4 +378,46 @@ TEST_F(StoreFaults, AKillStormTearsNoRecordAndLeavesNoPartialTail) {
     EXPECT_EQ(r.torn, 0);
     EXPECT_EQ(r.partialTails, 0);
     EXPECT_EQ(r.lost, 0);
+}
+
+TEST_F(StoreFaults, ARecoveryCutShortAtAnyCallIsFinishedByTheNext) {
+    // A run killed half-way through writing record 11 over its old bytes.
+    const fs::path journal = dir.data() / kJournalName;
+    std::string torn, kept;
+    for (int at = 1; at < 40 && kept.empty(); ++at) {
+        writeFile(file, before);
+        inChild([&] {
+            SyscallFault fault(at, SyscallFault::Mode::Kill);
+            return WriteItem(file, 11, item("05-12-1999", std::string(200, 'K'))).ok() ? 0 : 1;
+        });
+        if (fs::exists(journal) && readFile(file) != before) {
+            torn = readFile(file);
+            kept = readFile(journal);
+        }
+        fs::remove(journal);
+    }
+    ASSERT_FALSE(kept.empty()) << "no kill left a torn record";
+    int calls = 0;
+    {
+        writeFile(file, torn);
+        writeFile(journal, kept);
+        SyscallFault count;
+        ASSERT_TRUE(storage().recover(dir.data()));
+        calls = count.calls();
+        ASSERT_EQ(readFile(file), before);
+    }
+    for (int at = 1; at <= calls; ++at) {
+        for (auto mode :
+             {SyscallFault::Mode::Fail, SyscallFault::Mode::Short, SyscallFault::Mode::Kill}) {
+            writeFile(file, torn);
+            writeFile(journal, kept);
+            inChild([&] {
+                SyscallFault fault(at, mode);
+                return storage().recover(dir.data()).ok() ? 0 : 1;
+            });
+            ASSERT_TRUE(storage().recover(dir.data())) << "call " << at;
+            EXPECT_EQ(readFile(file), before) << "call " << at;
+            EXPECT_FALSE(fs::exists(journal)) << "call " << at;
+        }
+    }
 }
