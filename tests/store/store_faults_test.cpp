@@ -373,8 +373,18 @@ TEST_F(StoreFaults, EveryCallOfEveryOperationFailedShortenedOrKilled) {
 }
 
 TEST_F(StoreFaults, AKillStormTearsNoRecordAndLeavesNoPartialTail) {
-    const test::StormResult r = test::RunKillStorm(dir.path(), 300, 20261222);
-    EXPECT_EQ(r.kills, 300);
+    // In memory (tmpfs) a killed write is torn far more often than on a disk:
+    // 180 against 3 in 10,000 kills of a bare pwrite.
+    fs::path root = dir.path();
+    std::string shm = "/dev/shm/kd-storm-XXXXXX";
+    const bool inMemory = fs::is_directory("/dev/shm") && ::mkdtemp(shm.data());
+    if (inMemory) {
+        root = shm;
+        fs::create_directories(root / "data");
+    }
+    const test::StormResult r = test::RunKillStorm(root, 500, 20261222);
+    if (inMemory) fs::remove_all(root);
+    EXPECT_EQ(r.kills, 500);
     EXPECT_EQ(r.torn, 0);
     EXPECT_EQ(r.partialTails, 0);
     EXPECT_EQ(r.lost, 0);
