@@ -25,9 +25,11 @@ std::vector<std::string> DataFileNames(const std::filesystem::path& folder) {
 
 void RunStartup(Shell& shell, frmOptionBar& bar, const std::filesystem::path& currentFolder) {
     AppState& st = shell.state();
-    bar.hide();                       // 1
-    shell.ShowStartupSplash();        // 2
-    st.ProgramFolder = currentFolder; // 3
+    // The tool bar stays hidden behind the splash until its settings are read.
+    bar.hide();
+    shell.ShowStartupSplash();
+    // The program's folder and its help pages are where it was started.
+    st.ProgramFolder = currentFolder;
     // A write a kill or an I/O error left unfinished is undone before
     // anything is read.
     for (const char* sub : {"data", "config"})
@@ -35,20 +37,21 @@ void RunStartup(Shell& shell, frmOptionBar& bar, const std::filesystem::path& cu
             ReportFileProblem(currentFolder / sub / kJournalName,
                               "could not be undone (" + s.error() + ")",
                               "its folder may hold a half-written record");
-    st.LocalHelpPage = currentFolder / "vqhelp" / "index.html"; // 4
+    st.LocalHelpPage = currentFolder / "vqhelp" / "index.html";
     SetLocalHelpPage(QString::fromStdString(st.LocalHelpPage.string()));
-    st.AlarmListPath = st.ProgramFolder / "data" / "today.vqd";     // 5
-    st.DataFileSnapshot = DataFileNames(st.ProgramFolder / "data"); // 6
-    bar.applyStoredSettings();                                      // 7
-    st.SelectedDate = Shell::TodayKey();                            // 8
+    st.AlarmListPath = st.ProgramFolder / "data" / "today.vqd";
+    // The data files as they are now, for the backup on exit.
+    st.DataFileSnapshot = DataFileNames(st.ProgramFolder / "data");
+    bar.applyStoredSettings();
+    st.SelectedDate = Shell::TodayKey();
     // An item the editor held when the last run ended goes back into its file.
     if (Status s = PutBackHeldItem(st.ProgramFolder); !s)
         ReportFileProblem(HeldItemPath(st.ProgramFolder),
                           "could not be put back (" + s.error() + ")",
                           "it stays there for the next start");
-    BuildAlarmList(st); // 9
+    BuildAlarmList(st);
 
-    // 10: the start-up window chosen in the global tools.
+    // The start-up window chosen in the global tools.
     storage().touch(GlobalConfigPath(st.ProgramFolder));
     switch (ReadGlobalConfig(st.ProgramFolder).StartupScreen) {
     case 1: shell.OpenTodaysSchedule(); break;
