@@ -29,7 +29,7 @@ using Call = kd::sys::Call;
 namespace {
 
 ScheduleItem item(const std::string& date, const std::string& text) {
-    return test::MakeItem(date, "9:05:00 AM", text);
+    return test::MakeItem({.tag = date, .text = text});
 }
 
 std::string problemsText() {
