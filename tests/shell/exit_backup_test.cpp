@@ -1,5 +1,6 @@
 // The backup on exit: every data file into \backup.
 #include "shell/exit_backup.h"
+#include "support/ordinary_user.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -116,8 +117,21 @@ TEST_F(ExitBackup, ACopyCutShortByAFullDiskLeavesTheOlderBackupWhole) {
     EXPECT_FALSE(fs::exists(dir.path() / "backup" / ".addr.vqd.kdcopy"));
 }
 
+TEST(ExitBackupFolder, AnUnwritableBackupFolderFailsEveryCopy) {
+    if (test::RanAsOrdinaryUser()) return;
+    test::TempProgramFolder dir;
+    writeFile(dir.data() / "addr.vqd", "contacts");
+    writeFile(dir.path() / "backup" / "addr.vqd", "older");
+    fs::permissions(dir.path() / "backup", fs::perms::owner_read | fs::perms::owner_exec);
+    const ExitBackupResult r = RunExitBackup(dir.path(), {"addr.vqd"});
+    fs::permissions(dir.path() / "backup", fs::perms::owner_all);
+    EXPECT_EQ(r.copied, 0);
+    EXPECT_EQ(r.failed, std::vector<std::string>{"addr.vqd"});
+    EXPECT_EQ(readFile(dir.path() / "backup" / "addr.vqd"), "older");
+}
+
 TEST(ExitBackupFolder, ABackupPlaceThatIsNoFolderFailsEveryCopy) {
-    // A file where the folder should be: no copy can be made, for root as for anyone.
+    // A file where the folder should be: no copy can be made.
     test::TempProgramFolder dir;
     writeFile(dir.data() / "addr.vqd", "contacts");
     writeFile(dir.data() / "vqnotes.vqd", "notes");
