@@ -1,28 +1,17 @@
 #include "exit_backup.h"
 
+#include "store/file_copy.h"
 #include "store/storage.h"
 
 namespace kd {
 
 ExitBackupResult RunExitBackup(const std::filesystem::path& programFolder,
                                const std::vector<std::string>& names, const ExitBackupStep& step) {
-    const auto data = programFolder / "data";
     const auto backup = programFolder / "backup";
     storage().makeDirs(backup); // on failure every copy below fails and is skipped
-    ExitBackupResult r;
-    int number = 0;
-    for (const std::string& name : names) {
-        const auto source = data / name;
-        ++number;
-        if (step) step(number, name, source);
-        // A hidden scratch name, so no listing of the folder takes it for a backup.
-        const auto scratch = backup / ("." + name + ".kdcopy");
-        if (copyFileSafely(source, backup / name, scratch))
-            ++r.copied;
-        else
-            ++r.skipped;
-    }
-    return r;
+    const CopyOutcome c =
+        CopyFilesSafely(programFolder / "data", backup, names, OnCopyFailure::Skip, step);
+    return {static_cast<int>(c.copied.size()), static_cast<int>(c.notCopied.size())};
 }
 
 } // namespace kd

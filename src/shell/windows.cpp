@@ -5,6 +5,7 @@
 #include "schedule/frm_todo.h"
 #include "schedule/item_editor.h"
 #include "shell.h"
+#include "tools/tools_entry.h"
 #include "window_names.h"
 
 namespace kd {
@@ -15,6 +16,7 @@ void RegisterWindows(Shell& shell) {
     w.registerSingle(win::Exit, [&shell] { return new frmExit(shell); });
     w.registerSingle(win::Schedule, [&shell] { return new frmToDo(shell); });
     RegisterEditorWindows(shell); // the item editor and its alarm set-up dialog
+    RegisterToolsWindows(shell);
 }
 
 } // namespace kd
