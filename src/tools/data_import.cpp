@@ -62,8 +62,7 @@ Status readSource(const fs::path& folder, const fs::path& file, std::size_t recS
     }
     const auto size = storage().size(file);
     if (!size) return Status::Fail(file.string() + " is not an ordinary file");
-    if (*size % recSize != 0)
-        return Status::Fail(file.string() + " does not hold whole records");
+    if (*size % recSize != 0) return Status::Fail(file.string() + " does not hold whole records");
     if (*size / recSize > static_cast<std::uint64_t>(kMaxImportRecords) ||
         areaBytes + *size > kMaxAreaBytes)
         return Status::Fail(file.string() + " is too large for a data file");
@@ -120,8 +119,7 @@ private:
     Status build(ImportArea area, std::vector<Planned>& plan) {
         const std::size_t rec = RecordSizeOf(area);
         std::error_code ec;
-        if (!fs::is_directory(source_, ec))
-            return Status::Fail("no folder " + source_.string());
+        if (!fs::is_directory(source_, ec)) return Status::Fail("no folder " + source_.string());
         const fs::path folder = fs::canonical(source_, ec);
         if (ec) return Status::Fail("cannot open " + source_.string());
 

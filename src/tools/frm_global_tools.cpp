@@ -132,8 +132,10 @@ frmGlobalTools::frmGlobalTools(fs::path programFolder, QWidget* parent)
     intro->setObjectName(QStringLiteral("lblStartup"));
     intro->setWordWrap(true);
     ol->addWidget(intro, 0, 0, 1, 2);
-    const QString captions[] = {{}, QStringLiteral("Schedule && Tasks"),
-                                QStringLiteral("Calendar"), QStringLiteral("Contacts"),
+    const QString captions[] = {{},
+                                QStringLiteral("Schedule && Tasks"),
+                                QStringLiteral("Calendar"),
+                                QStringLiteral("Contacts"),
                                 QStringLiteral("None")};
     auto* choices = new QVBoxLayout;
     for (int i = 1; i <= 4; ++i) {
@@ -313,7 +315,8 @@ void frmGlobalTools::load() {
         const QString stored = toQString(c.BackupPath).trimmed();
         if (!stored.isEmpty()) path = stored;
         chkAutoBackup_->setChecked(c.AutoBackup == 1);
-        if (c.StartupScreen >= 1 && c.StartupScreen <= 4) option1_[c.StartupScreen]->setChecked(true);
+        if (c.StartupScreen >= 1 && c.StartupScreen <= 4)
+            option1_[c.StartupScreen]->setChecked(true);
     }
     txtBackupPath_->setText(path);
     txtImportLocation_->setText(path);
@@ -349,7 +352,8 @@ void frmGlobalTools::choose(int option) {
                          Qt::KeepAspectRatio, Qt::SmoothTransformation);
     preview_->setPixmap(pic);
     QPalette p = previewFrame_->palette();
-    p.setColor(QPalette::Window, pictures[option] ? QColor(Qt::black) : palette().color(QPalette::Window));
+    p.setColor(QPalette::Window,
+               pictures[option] ? QColor(Qt::black) : palette().color(QPalette::Window));
     previewFrame_->setPalette(p);
 }
 

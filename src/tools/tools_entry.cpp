@@ -7,9 +7,8 @@
 namespace kd {
 
 void RegisterToolsWindows(Shell& shell) {
-    shell.windows().registerSingle(win::GlobalTools, [&shell] {
-        return new frmGlobalTools(shell.state().ProgramFolder);
-    });
+    shell.windows().registerSingle(
+        win::GlobalTools, [&shell] { return new frmGlobalTools(shell.state().ProgramFolder); });
 }
 
 } // namespace kd
