@@ -95,5 +95,22 @@ TEST(Template, SettingsFilesHoldTheNewUsersValues) {
     EXPECT_EQ(readFile(kTemplate / "config" / "schcfg.vqc"), slots(sch));
 }
 
+TEST(Template, StartupPreviewsArePicturesQtReads) {
+    for (const char* f : {"gsch.gif", "gcal.gif", "gcon.gif"}) {
+        SCOPED_TRACE(f);
+        const std::string bytes = readFile(kTemplate / "vqhelp" / f);
+        ASSERT_GT(bytes.size(), 13u);
+        EXPECT_EQ(bytes.substr(0, 6), "GIF89a");
+        EXPECT_EQ(bytes.back(), ';');
+        // Width and height from the screen descriptor: a window's shape.
+        const int w = static_cast<unsigned char>(bytes[6]) | static_cast<unsigned char>(bytes[7])
+                                                                 << 8;
+        const int h = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9])
+                                                                 << 8;
+        EXPECT_EQ(w, 360);
+        EXPECT_GT(h, 150);
+    }
+}
+
 } // namespace
 } // namespace kd::test
