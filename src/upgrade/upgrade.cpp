@@ -1,0 +1,217 @@
+#include "upgrade.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vqf {
+
+namespace {
+
+constexpr qint64 kRecord = 392;
+// No program file or page of an update set comes near this.
+constexpr qint64 kMaxFile = 512ll << 20;
+
+QString systemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool readWhole(const QString& path, QByteArray& out, QString& why) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        why = QStringLiteral("%1 is missing.").arg(path);
+        return false;
+    }
+    if (!info.isFile() || info.size() > kMaxFile) {
+        why = QStringLiteral("%1 is not an ordinary file.").arg(path);
+        return false;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        why = QStringLiteral("%1 cannot be read: %2").arg(path, f.errorString());
+        return false;
+    }
+    out = f.readAll();
+    if (f.error() != QFile::NoError || out.size() != info.size()) {
+        why = QStringLiteral("%1 cannot be read: %2").arg(path, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+// Writes bytes beside target under a hidden name, syncs, and renames it over
+// target (a link in target's place is replaced, never written through). The
+// old file's permission bits are kept.
+bool replaceFile(const QString& target, const QByteArray& bytes, mode_t fallbackMode,
+                 QString& why) {
+    const QFileInfo info(target);
+    const QByteArray dir = QFile::encodeName(info.absolutePath());
+    const QByteArray scratch =
+        QFile::encodeName(info.absolutePath() + "/." + info.fileName() + ".fixwright");
+    const QByteArray dest = QFile::encodeName(info.absoluteFilePath());
+    struct stat st {};
+    const mode_t mode = ::stat(dest.constData(), &st) == 0 ? (st.st_mode & 07777) : fallbackMode;
+    ::unlink(scratch.constData());
+    const int fd = ::open(scratch.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        why = QStringLiteral("%1 cannot be written: %2").arg(info.absolutePath(), systemError());
+        return false;
+    }
+    qint64 done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        const ssize_t n =
+            ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            ok = false;
+        else
+            done += n;
+    }
+    if (ok && ::fchmod(fd, mode) != 0) ok = false;
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (ok) why.clear();
+    if (!ok) why = QStringLiteral("%1 cannot be written: %2").arg(target, systemError());
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = QStringLiteral("%1 cannot be written: %2").arg(target, systemError());
+    }
+    if (ok && ::rename(scratch.constData(), dest.constData()) != 0) {
+        ok = false;
+        why = QStringLiteral("%1 cannot be replaced: %2").arg(target, systemError());
+    }
+    if (!ok) {
+        ::unlink(scratch.constData());
+        return false;
+    }
+    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+bool isScript(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(2) == "#!";
+}
+
+} // namespace
+
+QString DefaultInstallFolder() {
+    QStringList candidates;
+    const QString home = qEnvironmentVariable("KESTRELDAY_HOME");
+    if (!home.isEmpty()) candidates << home;
+    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    candidates << (xdg.isEmpty() ? QDir::homePath() + "/.local/share" : xdg) + "/kestrelday";
+    for (const QString& c : candidates)
+        if (QFileInfo(c).isDir()) return QDir::cleanPath(c);
+    return QDir::homePath();
+}
+
+std::optional<Installation> FindInstallation(const QString& folder) {
+    const QString dir = QDir::cleanPath(folder.trimmed());
+    if (dir.isEmpty() || !QFileInfo(dir).isDir()) return std::nullopt;
+    const QFileInfo exe(dir + "/kestrelday.exe");
+    if (exe.isFile()) return Installation{dir, exe.absoluteFilePath()};
+    const QFileInfo own(dir + "/kestrelday");
+    if (own.isFile()) {
+        // A link names the program file; the file itself when it is no link.
+        const QString program = own.isSymLink() ? own.canonicalFilePath() : own.absoluteFilePath();
+        if (!program.isEmpty() && !isScript(program)) return Installation{dir, program};
+    }
+    return std::nullopt;
+}
+
+QByteArray UpgradedMask(const QByteArray& oldMask) {
+    const QByteArray m = oldMask.trimmed();
+    return "1" + (m.size() > 23 ? m.right(23) : m);
+}
+
+bool IsRunning(const QString& programFile) {
+    const QString want = QFileInfo(programFile).canonicalFilePath();
+    if (want.isEmpty()) return false;
+    const QByteArray wantBytes = QFile::encodeName(want);
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (pid.isEmpty() || !pid[0].isDigit()) continue;
+        char buf[4096];
+        const QByteArray link = QFile::encodeName("/proc/" + pid + "/exe");
+        const ssize_t n = ::readlink(link.constData(), buf, sizeof buf - 1);
+        if (n <= 0) continue;
+        if (QByteArray(buf, static_cast<int>(n)) == wantBytes) return true;
+    }
+    return false;
+}
+
+StepResult ReplaceProgram(const Installation& inst, const QString& sourceFolder) {
+    StepResult r;
+    r.ok = false;
+    QByteArray program, readme;
+    if (!readWhole(sourceFolder + "/vqp", program, r.why)) return r;
+    if (!readWhole(sourceFolder + "/readme.txt", readme, r.why)) return r;
+    const QByteArray file = QFile::encodeName(inst.programFile);
+    // The user's read-only mark counts, whoever runs the wizard.
+    if (::access(file.constData(), W_OK) != 0) {
+        r.why = QStringLiteral("%1 cannot be replaced: %2").arg(inst.programFile, systemError());
+        return r;
+    }
+    if (IsRunning(inst.programFile)) {
+        r.why = QStringLiteral("Kestrelday is still running from %1.").arg(inst.programFile);
+        return r;
+    }
+    if (!replaceFile(inst.programFile, program, 0755, r.why)) return r;
+    if (!replaceFile(inst.folder + "/readme.txt", readme, 0644, r.why)) return r;
+    r.ok = true;
+    return r;
+}
+
+void UpdateHoursMask(const QString& folder) {
+    const QString config = folder + "/config";
+    if (!QFileInfo(config).isDir()) return;
+    const QString path = config + "/glob.vqc";
+    QByteArray bytes;
+    QString why;
+    if (QFileInfo::exists(path) && !readWhole(path, bytes, why)) return;
+    QByteArray mask;
+    if (bytes.size() >= 4 * kRecord) mask = bytes.mid(3 * kRecord, 25);
+    // The mask field ends at its first zero byte in a record never written.
+    if (const int z = mask.indexOf('\0'); z >= 0) mask.truncate(z);
+    if (bytes.size() < 4 * kRecord) bytes.append(QByteArray(4 * kRecord - bytes.size(), '\0'));
+    QByteArray field = UpgradedMask(mask).left(25);
+    field.append(QByteArray(25 - field.size(), ' '));
+    bytes.replace(3 * kRecord, 25, field);
+    replaceFile(path, bytes, 0644, why);
+}
+
+bool IsHelpFile(const QString& name) {
+    for (const char* end : {".htm", ".gif", ".jpg", "html"})
+        if (name.endsWith(QLatin1String(end), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+QStringList CopyHelpFiles(const QString& sourceFolder, const QStringList& files,
+                          const QString& folder) {
+    QStringList copied;
+    const QString help = folder + "/vqhelp";
+    QDir().mkpath(help);
+    for (const QString& name : files) {
+        if (!IsHelpFile(name) || name.contains('/')) continue;
+        const QFileInfo src(sourceFolder + "/" + name);
+        if (src.isSymLink()) continue; // an update set's pages are its own files
+        QByteArray bytes;
+        QString why;
+        if (!readWhole(src.filePath(), bytes, why)) continue;
+        if (replaceFile(help + "/" + name, bytes, 0644, why)) copied << name;
+    }
+    return copied;
+}
+
+} // namespace vqf
