@@ -22,6 +22,8 @@ public:
 
 private:
     void showFolder(const QString& path);
+    // Opens the chosen folder's parents and scrolls it into view.
+    void reveal();
 
     QComboBox* drive1_ = nullptr;
     QTreeView* dir1_ = nullptr;

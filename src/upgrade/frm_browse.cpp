@@ -109,6 +109,9 @@ frmBrowse::frmBrowse(const QString& start, QWidget* parent)
     root_ = drive1_->currentData().toString();
     showFolder(first);
     connect(drive1_, &QComboBox::activated, this, &frmBrowse::Drive1_Change);
+    // The model lists folders in the background: once the chosen folder's
+    // parents are listed, bring it into view.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, &frmBrowse::reveal);
 
     setFixedSize(sizeHint());
     if (QScreen* s = QGuiApplication::primaryScreen())
@@ -119,8 +122,16 @@ void frmBrowse::showFolder(const QString& path) {
     dir1_->setRootIndex(model_->index(root_));
     const QModelIndex i = model_->index(path);
     dir1_->setCurrentIndex(i);
-    dir1_->scrollTo(i);
+    reveal();
     dir1_->expand(i);
+}
+
+void frmBrowse::reveal() {
+    const QModelIndex i = dir1_->currentIndex();
+    if (!i.isValid()) return;
+    for (QModelIndex p = i.parent(); p.isValid(); p = p.parent())
+        dir1_->expand(p);
+    dir1_->scrollTo(i, QAbstractItemView::PositionAtCenter);
 }
 
 void frmBrowse::Drive1_Change(int i) {
