@@ -7,8 +7,13 @@
 namespace kd {
 
 void RegisterToolsWindows(Shell& shell) {
-    shell.windows().registerSingle(
-        win::GlobalTools, [&shell] { return new frmGlobalTools(shell.state().ProgramFolder); });
+    shell.windows().registerSingle(win::GlobalTools, [&shell] {
+        auto* w = new frmGlobalTools(shell.state().ProgramFolder);
+        // Made afresh for every opening: it reads the settings file then, and
+        // an earlier "Apply" leaves no disabled "Cancel" behind.
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        return w;
+    });
 }
 
 } // namespace kd

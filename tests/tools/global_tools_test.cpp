@@ -294,4 +294,19 @@ TEST_F(GlobalTools, TheShellOpensOneWindowFromEveryEntry) {
     EXPECT_TRUE(w->isVisible());
     shell().OpenGlobalTools();
     EXPECT_EQ(shell().windows().existing(QStringLiteral("frmGlobalTools")), w);
+
+    // Closed after "Apply", it opens again with "Cancel" and the stored values.
+    auto* apply = w->findChild<QPushButton*>("cmdApply");
+    QTest::mouseClick(w->findChild<QRadioButton*>("Option1(3)"), Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::mouseClick(apply, Qt::LeftButton);
+    QTest::mouseClick(w->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(rec.messages.texts(), QStringList());
+    test::processEvents();
+    EXPECT_EQ(shell().windows().existing(QStringLiteral("frmGlobalTools")), nullptr);
+    shell().OpenGlobalTools();
+    auto* again = shell().windows().existingAs<frmGlobalTools>(QStringLiteral("frmGlobalTools"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->findChild<QPushButton*>("cmdCancel")->isEnabled());
+    EXPECT_EQ(again->startupChoice(), 3);
 }
