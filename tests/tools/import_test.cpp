@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <random>
 #include <unistd.h>
 
 using namespace kd;
@@ -165,8 +166,9 @@ TEST_F(Import, AMissingOrUnreadableSourceLeavesItsAreaAsItWasAndTheOthersRun) {
         if (c.failed == ImportArea::Contacts) {
             EXPECT_EQ(data("addr.vqd"), before["addr.vqd"]);
         }
-        if (c.failed == ImportArea::Deskslips)
+        if (c.failed == ImportArea::Deskslips) {
             EXPECT_EQ(data("vqnotes.vqd"), before["vqnotes.vqd"]);
+        }
         if (c.failed == ImportArea::Schedule) {
             EXPECT_EQ(data("dsch122026.vqd"), before["dsch122026.vqd"]);
             EXPECT_FALSE(fs::exists(dir.data() / "dschEVERYDAY.vqd"));
@@ -233,13 +235,15 @@ TEST_F(Import, AHostileFolderIsRefusedAndNothingOutsideChanges) {
         if (c.refused == ImportArea::Contacts) {
             EXPECT_EQ(data("addr.vqd"), before["addr.vqd"]);
         }
-        if (c.refused == ImportArea::Deskslips)
+        if (c.refused == ImportArea::Deskslips) {
             EXPECT_EQ(data("vqnotes.vqd"), before["vqnotes.vqd"]);
+        }
         if (c.refused == ImportArea::Schedule) {
             EXPECT_EQ(data("dsch122026.vqd"), before["dsch122026.vqd"]);
         }
-        if (c.refused == ImportArea::DailyNotes)
+        if (c.refused == ImportArea::DailyNotes) {
             EXPECT_EQ(data("dnote122026.vqd"), before["dnote122026.vqd"]);
+        }
         if (c.refused == ImportArea::ToDoLists) {
             EXPECT_FALSE(fs::exists(dir.data() / "dtask122026.vqd"));
         }
@@ -282,4 +286,53 @@ TEST(CopyFiles, StopsAtTheFirstFailureAndNamesEveryFileNotCopied) {
     EXPECT_EQ(out.notCopied, (std::vector<std::string>{"b", "c"}));
     EXPECT_EQ(readFile(dir.path() / "backup" / "b"), "older good copy");
     EXPECT_FALSE(fs::exists(dir.path() / "backup" / "c"));
+}
+
+// Import folders of random files: lengths that are and are not whole records,
+// random names with the areas' prefixes, links. Nothing may crash, nothing
+// outside \data may change, and an area is only ever imported whole.
+TEST(ImportRandomFolders, NeverCrashAndNeverTouchAnythingOutside) {
+    test::TempProgramFolder dir;
+    std::mt19937 rng(17);
+    auto below = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const fs::path outside = dir.path() / "outside";
+    const std::string guard(1626 * 392, 'g');
+    writeFile(outside, guard);
+    const char* prefixes[] = {"addr.vqd", "vqnotes.vqd", "dnote", "dtask", "dsch", "x"};
+    for (int round = 0; round < 60; ++round) {
+        const fs::path src = dir.path() / ("src" + std::to_string(round));
+        fs::create_directories(src);
+        const int files = below(8);
+        for (int i = 0; i < files; ++i) {
+            std::string name = prefixes[below(6)];
+            if (name.find('.') == std::string::npos) name += std::to_string(below(1000));
+            if (below(10) == 0) name += below(2) ? "\\..\\x" : "\x01";
+            const fs::path p = src / name;
+            if (below(8) == 0) {
+                std::error_code ec;
+                fs::create_symlink(below(2) ? outside : fs::path("missing"), p, ec);
+                continue;
+            }
+            const std::size_t sizes[] = {0, 392, 610, 710, 1030, 1626, 784, 1, 3252};
+            std::string bytes(sizes[below(9)] * static_cast<std::size_t>(1 + below(3)), '\0');
+            for (char& c : bytes)
+                c = static_cast<char>(rng() & 0xFF);
+            writeFile(p, bytes);
+        }
+        ImportChoice c;
+        c.schedule = below(2);
+        c.contacts = below(2);
+        c.deskslips = below(2);
+        c.mode = below(2) ? ImportMode::Add : ImportMode::Erase;
+        c.source = src;
+        const ImportReport r = RunImport(dir.path(), c);
+        for (const AreaResult& a : r.areas)
+            EXPECT_TRUE(a.leftAsItWas);
+        for (const auto& e : fs::directory_iterator(dir.data())) {
+            const std::string n = e.path().filename().string();
+            EXPECT_NE(n[0], '.') << "scratch file left: " << n;
+            EXPECT_FALSE(fs::is_symlink(e.path()));
+        }
+    }
+    EXPECT_TRUE(readFile(outside) == guard);
 }

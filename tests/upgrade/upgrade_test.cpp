@@ -189,3 +189,25 @@ TEST(Upgrade, AReadOnlyProgramFileIsLeftAsItWasForAnOrdinaryUser) {
     EXPECT_EQ(QDir(f.win).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"kestrelday.exe", "readme.txt"}));
 }
+
+// Settings files of random bytes and lengths: the mask step never crashes and
+// always leaves a record 4 whose mask starts with "1" and other bytes kept.
+TEST(UpgradeRandomSettings, TheMaskStepKeepsEveryOtherByte) {
+    Fixture f;
+    std::srand(10);
+    for (int round = 0; round < 200; ++round) {
+        const int len = std::rand() % (6 * 392);
+        QByteArray bytes(len, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(std::rand() & 0xFF);
+        put(f.win + "/config/glob.vqc", bytes);
+        UpdateHoursMask(f.win);
+        const QByteArray after = get(f.win + "/config/glob.vqc");
+        QByteArray padded = bytes;
+        if (padded.size() < 4 * 392) padded.append(QByteArray(4 * 392 - padded.size(), '\0'));
+        ASSERT_EQ(after.size(), padded.size());
+        EXPECT_EQ(after[3 * 392], '1');
+        EXPECT_EQ(after.left(3 * 392), padded.left(3 * 392));
+        EXPECT_EQ(after.mid(3 * 392 + 25), padded.mid(3 * 392 + 25));
+    }
+}
