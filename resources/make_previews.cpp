@@ -4,13 +4,14 @@
 // with a few sample items in a scratch copy of the folder.
 #include "gif_writer.h"
 
-#include "platform/recording.h"
 #include "platform/tray_icon.h"
 #include "shell/shell.h"
-#include "shell/window_names.h"
 #include "shell/windows.h"
 #include "store/dates.h"
 #include "store/schedule_store.h"
+#include "support/fake_clock.h"
+#include "support/recording.h"
+#include "widgets/window_names.h"
 
 #include <QApplication>
 #include <QPainter>

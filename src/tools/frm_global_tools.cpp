@@ -2,12 +2,12 @@
 
 #include "data_import.h"
 #include "frm_browse.h"
-#include "global_config.h"
 #include "platform/ansi_qt.h"
-#include "platform/painted_icon.h"
 #include "platform/services.h"
 #include "store/file_copy.h"
+#include "store/global_config.h"
 #include "store/storage.h"
+#include "widgets/painted_icon.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,9 +2,12 @@
 
 namespace kd {
 
-class Shell;
+class Navigator;
 
-// Registers the global tools window with the shell's window registry.
-void RegisterToolsWindows(Shell& shell);
+// The global tools area as the shell sees it: the one header of this folder
+// others may include.
+
+// Tells the registry how to make the global tools window (frmGlobalTools).
+void RegisterToolsWindows(Navigator& shell);
 
 } // namespace kd

@@ -1,6 +1,7 @@
 #include "frm_main.h"
 
 #include "frm_browse.h"
+#include "platform/services.h"
 #include "upgrade.h"
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -19,13 +19,6 @@
 #include <QVBoxLayout>
 
 namespace vqf {
-
-MessageHook& messageHook() {
-    static MessageHook hook = [](QWidget* parent, const QString& text) {
-        QMessageBox::warning(parent, QStringLiteral("Kestrelday 4.0 Fixwright"), text);
-    };
-    return hook;
-}
 
 namespace {
 
@@ -327,9 +320,12 @@ void frmMain::Command1_Click() {
     if (page_ == 2) {
         const auto inst = FindInstallation(text1_->text());
         if (!inst) {
-            messageHook()(this, QStringLiteral("Fixwright did not find Kestrelday in the path you "
-                                               "have\r\nspecified. Please check the path again "
-                                               "for accuracy."));
+            kd::services().messages->ok(
+                this,
+                QStringLiteral("Fixwright did not find Kestrelday in the path you "
+                               "have\r\nspecified. Please check the path again "
+                               "for accuracy."),
+                QStringLiteral("Kestrelday 4.0 Fixwright"));
             return;
         }
         lblTarget_->setText(QStringLiteral("Program file: %1\nKestrelday folder: %2")

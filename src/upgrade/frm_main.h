@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -12,10 +10,6 @@ class QPushButton;
 namespace vqf {
 
 class frmBrowse;
-
-// Shows a message box; tests put a recorder in its place.
-using MessageHook = std::function<void(QWidget* parent, const QString& text)>;
-MessageHook& messageHook();
 
 // "Kestrelday 4.0 Fixwright": the four pages of the upgrade wizard.
 class frmMain : public QWidget {

@@ -1,11 +1,11 @@
 // The global tools window: its settings file, the backup and the import, by
 // clicking its controls.
 #include "shell/windows.h"
+#include "store/global_config.h"
 #include "support/faulty_storage.h"
 #include "support/gui_fixture.h"
 #include "tools/frm_browse.h"
 #include "tools/frm_global_tools.h"
-#include "tools/global_config.h"
 
 #include <QCheckBox>
 #include <QFrame>

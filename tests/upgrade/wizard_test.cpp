@@ -2,6 +2,7 @@
 #include "fixtures.h"
 #include "frm_browse.h"
 #include "frm_main.h"
+#include "support/recording.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -21,15 +22,15 @@ namespace {
 class Wizard : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = messageHook();
-        messageHook() = [this](QWidget*, const QString& text) { messages << text; };
+        saved = kd::services().messages;
+        kd::services().messages = &messages;
         qputenv("KESTRELDAY_HOME", QFile::encodeName(f.home));
         w = std::make_unique<frmMain>(f.apd);
         w->show();
     }
     void TearDown() override {
         w.reset();
-        messageHook() = saved;
+        kd::services().messages = saved;
         qunsetenv("KESTRELDAY_HOME");
     }
     template <class T> T* get(const char* name) {
@@ -43,8 +44,8 @@ protected:
 
     Fixture f;
     std::unique_ptr<frmMain> w;
-    QStringList messages;
-    MessageHook saved;
+    kd::RecordingMessages messages;
+    kd::MessageService* saved = nullptr;
 };
 
 const QString kNotFound = "Fixwright did not find Kestrelday in the path you have\r\n"
@@ -72,7 +73,7 @@ TEST_F(Wizard, PagesGoBackAndForthAndAWrongPathIsRefused) {
     setPath(f.root + "/set");
     for (int i = 0; i < 3; ++i)
         click("Command1");
-    EXPECT_EQ(messages, (QStringList{kNotFound, kNotFound, kNotFound}));
+    EXPECT_EQ(messages.texts(), (QStringList{kNotFound, kNotFound, kNotFound}));
     EXPECT_TRUE(shown("Frame2"));
 
     setPath(f.win);
@@ -84,7 +85,7 @@ TEST_F(Wizard, PagesGoBackAndForthAndAWrongPathIsRefused) {
     click("Command1");
     click("Command1");
     EXPECT_TRUE(shown("Frame4"));
-    EXPECT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages.shown.size(), 3u);
 }
 
 TEST_F(Wizard, TheUpgradeRunsOnArrivalAtPageFourAndEndsWithFinish) {
