@@ -88,9 +88,16 @@ public:
 
     Status replace(const fs::path& target, std::string_view data,
                    const fs::path& scratch) override {
-        int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        // The replacement keeps the permissions of the file it replaces: a
+        // private file must not come back readable by others.
+        struct stat old {};
+        const bool kept = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+        int fd =
+            ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kept ? 0600 : 0644);
         if (fd < 0) return errnoFail("cannot create", scratch);
         Status s = writeFully(fd, data, 0, scratch);
+        if (s && kept && ::fchmod(fd, old.st_mode & 07777) != 0)
+            s = errnoFail("cannot keep the permissions of", target);
         if (s && ::fsync(fd) != 0) s = errnoFail("cannot flush", scratch);
         if (::close(fd) != 0 && s) s = errnoFail("cannot close", scratch);
         if (s && ::rename(scratch.c_str(), target.c_str()) != 0)

@@ -1,5 +1,7 @@
 #include "upgrade.h"
 
+#include "store/hours_mask.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +17,6 @@ namespace vqf {
 
 namespace {
 
-constexpr qint64 kRecord = 392;
 // No program file or page of an update set comes near this.
 constexpr qint64 kMaxFile = 512ll << 20;
 
@@ -174,21 +176,11 @@ StepResult ReplaceProgram(const Installation& inst, const QString& sourceFolder)
 }
 
 void UpdateHoursMask(const QString& folder) {
-    const QString config = folder + "/config";
-    if (!QFileInfo(config).isDir()) return;
-    const QString path = config + "/glob.vqc";
-    QByteArray bytes;
-    QString why;
-    if (QFileInfo::exists(path) && !readWhole(path, bytes, why)) return;
-    QByteArray mask;
-    if (bytes.size() >= 4 * kRecord) mask = bytes.mid(3 * kRecord, 25);
-    // The mask field ends at its first zero byte in a record never written.
-    if (const int z = mask.indexOf('\0'); z >= 0) mask.truncate(z);
-    if (bytes.size() < 4 * kRecord) bytes.append(QByteArray(4 * kRecord - bytes.size(), '\0'));
-    QByteArray field = UpgradedMask(mask).left(25);
-    field.append(QByteArray(25 - field.size(), ' '));
-    bytes.replace(3 * kRecord, 25, field);
-    replaceFile(path, bytes, 0644, why);
+    const std::filesystem::path dir = QFile::encodeName(folder).toStdString();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir / "config", ec)) return;
+    const QByteArray mask = UpgradedMask(QByteArray::fromStdString(kd::ReadHoursMask(dir)));
+    kd::WriteHoursMask(dir, mask.toStdString()); // a failure is ignored: the mask stays
 }
 
 bool IsHelpFile(const QString& name) {

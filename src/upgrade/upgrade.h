@@ -39,8 +39,9 @@ struct StepResult {
 // one working.
 StepResult ReplaceProgram(const Installation& inst, const QString& sourceFolder);
 
-// Step 2: record 4 of \config\glob.vqc gets the upgraded mask. Failures are
-// ignored, as the upgrade's other steps do not depend on it.
+// Step 2: record 4 of \config\glob.vqc gets the upgraded mask, through the
+// store's hours-mask file. Failures are ignored, as the upgrade's other steps
+// do not depend on it.
 void UpdateHoursMask(const QString& folder);
 
 // Step 3: the help pages and pictures among the update set's files (names

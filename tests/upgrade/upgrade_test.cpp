@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -191,7 +193,8 @@ TEST(Upgrade, AReadOnlyProgramFileIsLeftAsItWasForAnOrdinaryUser) {
 }
 
 // Settings files of random bytes and lengths: the mask step never crashes and
-// always leaves a record 4 whose mask starts with "1" and other bytes kept.
+// always leaves a whole record 4 whose mask starts with "1" and the other bytes
+// of the file kept.
 TEST(UpgradeRandomSettings, TheMaskStepKeepsEveryOtherByte) {
     Fixture f;
     std::srand(10);
@@ -203,7 +206,8 @@ TEST(UpgradeRandomSettings, TheMaskStepKeepsEveryOtherByte) {
         put(f.win + "/config/glob.vqc", bytes);
         UpdateHoursMask(f.win);
         const QByteArray after = get(f.win + "/config/glob.vqc");
-        QByteArray padded = bytes;
+        // A record 4 cut short is no record and reads as zeros.
+        QByteArray padded = len < 4 * 392 ? bytes.left(std::min(len, 3 * 392)) : bytes;
         if (padded.size() < 4 * 392) padded.append(QByteArray(4 * 392 - padded.size(), '\0'));
         ASSERT_EQ(after.size(), padded.size());
         EXPECT_EQ(after[3 * 392], '1');
