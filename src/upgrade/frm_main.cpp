@@ -393,6 +393,10 @@ void frmMain::runUpgrade() {
         return;
     }
     paint(lblUpgradeExe_, QString::fromLatin1(kExeStart) + QStringLiteral("DONE!"));
+    if (!step.why.isEmpty()) {
+        lblProblem_->setText(step.why);
+        lblProblem_->show();
+    }
 
     paint(lblModifyData_, QString::fromLatin1(kDataStart));
     UpdateHoursMask(inst->folder);

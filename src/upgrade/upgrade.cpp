@@ -47,20 +47,25 @@ bool readWhole(const QString& path, QByteArray& out, QString& why) {
     return true;
 }
 
-// Writes bytes beside target under a hidden name, syncs, and renames it over
-// target (a link in target's place is replaced, never written through). The
-// old file's permission bits are kept.
-bool replaceFile(const QString& target, const QByteArray& bytes, mode_t fallbackMode,
-                 QString& why) {
+// A new file written in full beside its target under a hidden name, not yet
+// in place.
+struct Staged {
+    QByteArray scratch, dest, dir;
+};
+
+// Writes bytes beside target and syncs them; the old file's permission bits
+// are kept.
+bool stageFile(const QString& target, const QByteArray& bytes, mode_t fallbackMode, Staged& st,
+               QString& why) {
     const QFileInfo info(target);
-    const QByteArray dir = QFile::encodeName(info.absolutePath());
-    const QByteArray scratch =
-        QFile::encodeName(info.absolutePath() + "/." + info.fileName() + ".fixwright");
-    const QByteArray dest = QFile::encodeName(info.absoluteFilePath());
-    struct stat st {};
-    const mode_t mode = ::stat(dest.constData(), &st) == 0 ? (st.st_mode & 07777) : fallbackMode;
-    ::unlink(scratch.constData());
-    const int fd = ::open(scratch.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    st.dir = QFile::encodeName(info.absolutePath());
+    st.scratch = QFile::encodeName(info.absolutePath() + "/." + info.fileName() + ".fixwright");
+    st.dest = QFile::encodeName(info.absoluteFilePath());
+    struct stat old {};
+    const mode_t mode =
+        ::stat(st.dest.constData(), &old) == 0 ? (old.st_mode & 07777) : fallbackMode;
+    ::unlink(st.scratch.constData());
+    const int fd = ::open(st.scratch.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         why = QStringLiteral("%1 cannot be written: %2").arg(info.absolutePath(), systemError());
         return false;
@@ -76,28 +81,40 @@ bool replaceFile(const QString& target, const QByteArray& bytes, mode_t fallback
         else
             done += n;
     }
-    if (ok && ::fchmod(fd, mode) != 0) ok = false;
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (ok) why.clear();
+    ok = ok && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
     if (!ok) why = QStringLiteral("%1 cannot be written: %2").arg(target, systemError());
     if (::close(fd) != 0 && ok) {
         ok = false;
         why = QStringLiteral("%1 cannot be written: %2").arg(target, systemError());
     }
-    if (ok && ::rename(scratch.constData(), dest.constData()) != 0) {
-        ok = false;
+    if (!ok) ::unlink(st.scratch.constData());
+    return ok;
+}
+
+void dropStaged(const Staged& st) {
+    ::unlink(st.scratch.constData());
+}
+
+// Renames the staged file over its target (a link in target's place is
+// replaced, never written through) and syncs the folder.
+bool commitStaged(const Staged& st, const QString& target, QString& why) {
+    if (::rename(st.scratch.constData(), st.dest.constData()) != 0) {
         why = QStringLiteral("%1 cannot be replaced: %2").arg(target, systemError());
-    }
-    if (!ok) {
-        ::unlink(scratch.constData());
+        dropStaged(st);
         return false;
     }
-    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dfd = ::open(st.dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
     return true;
+}
+
+bool replaceFile(const QString& target, const QByteArray& bytes, mode_t fallbackMode,
+                 QString& why) {
+    Staged st;
+    return stageFile(target, bytes, fallbackMode, st, why) && commitStaged(st, target, why);
 }
 
 bool isScript(const QString& path) {
@@ -169,9 +186,21 @@ StepResult ReplaceProgram(const Installation& inst, const QString& sourceFolder)
         r.why = QStringLiteral("Kestrelday is still running from %1.").arg(inst.programFile);
         return r;
     }
-    if (!replaceFile(inst.programFile, program, 0755, r.why)) return r;
-    if (!replaceFile(inst.folder + "/readme.txt", readme, 0644, r.why)) return r;
-    r.ok = true;
+    // Both new files are written in full before either is put in place.
+    const QString readmeFile = inst.folder + "/readme.txt";
+    Staged newProgram, newReadme;
+    if (!stageFile(inst.programFile, program, 0755, newProgram, r.why)) return r;
+    if (!stageFile(readmeFile, readme, 0644, newReadme, r.why)) {
+        dropStaged(newProgram);
+        return r;
+    }
+    if (!commitStaged(newProgram, inst.programFile, r.why)) {
+        dropStaged(newReadme);
+        return r;
+    }
+    r.ok = true; // the program is upgraded; an old readme is only told
+    if (!commitStaged(newReadme, readmeFile, r.why))
+        r.why += QStringLiteral("\nThe program file was replaced; the old readme.txt stays.");
     return r;
 }
 

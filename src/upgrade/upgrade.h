@@ -29,14 +29,16 @@ QByteArray UpgradedMask(const QByteArray& oldMask);
 
 struct StepResult {
     bool ok = true;
-    QString why; // for the user, when !ok
+    QString why; // for the user: why it failed, or what was left undone
 };
 
 // Step 1: the new program file (vqp) and readme.txt of the update set over the
 // installed ones. Nothing is replaced when either source is missing, the
-// program file is read-only or Kestrelday still runs from it; each file is
-// written beside its target and renamed over it, so a failure leaves the old
-// one working.
+// program file is read-only or Kestrelday still runs from it. Both files are
+// written in full beside their targets before either is renamed over its
+// target, so a failure leaves the old program working and nothing changed.
+// Only the readme's rename can fail after the program's: the step then
+// succeeds and why says the old readme stays.
 StepResult ReplaceProgram(const Installation& inst, const QString& sourceFolder);
 
 // Step 2: record 4 of \config\glob.vqc gets the upgraded mask, through the

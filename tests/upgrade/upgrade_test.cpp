@@ -131,6 +131,21 @@ TEST(Upgrade, AProgramFileThatCannotBeReplacedIsReportedAndNothingChanges) {
     EXPECT_EQ(get(f.win + "/readme.txt"), "old readme");
 }
 
+// Both new files are written before either is put in place; only the readme's
+// own rename can come after the program's, and then the user is told.
+TEST(Upgrade, AReadmeThatCannotBeReplacedAfterTheProgramIsTold) {
+    Fixture f;
+    const Installation inst = *FindInstallation(f.win);
+    QFile::remove(f.win + "/readme.txt");
+    ASSERT_TRUE(QDir().mkpath(f.win + "/readme.txt/inside"));
+    const StepResult r = ReplaceProgram(inst, f.apd);
+    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.why.contains("the old readme.txt stays")) << r.why.toStdString();
+    EXPECT_EQ(get(inst.programFile), "new program 4.0.3");
+    EXPECT_TRUE(QFileInfo(f.win + "/readme.txt/inside").isDir());
+    EXPECT_EQ(QDir(f.win).entryList(QDir::Files | QDir::Hidden), (QStringList{"kestrelday.exe"}));
+}
+
 TEST(Upgrade, AProgramStillRunningIsNotReplacedUntilItEnds) {
     Fixture f;
     const QString exe = f.win + "/kestrelday.exe";
