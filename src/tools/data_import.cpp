@@ -1,7 +1,10 @@
 #include "data_import.h"
 
+#include "store/deskslip_store.h"
 #include "store/file_copy.h"
+#include "store/schedule_item.h"
 #include "store/storage.h"
+#include "store/tasks_notes.h"
 
 #include <algorithm>
 #include <system_error>
@@ -209,11 +212,11 @@ bool ImportReport::ok() const {
 
 std::size_t RecordSizeOf(ImportArea area) {
     switch (area) {
-    case ImportArea::Contacts: return 1626;
-    case ImportArea::Deskslips: return 1030;
-    case ImportArea::DailyNotes: return 610;
-    case ImportArea::ToDoLists: return 710;
-    case ImportArea::Schedule: return 392;
+    case ImportArea::Contacts: return 1626; // ContactRecord of addr.vqd
+    case ImportArea::Deskslips: return DeskslipRecord::kSize;
+    case ImportArea::DailyNotes: return NoteRecord::kSize;
+    case ImportArea::ToDoLists: return TaskRecord::kSize;
+    case ImportArea::Schedule: return ScheduleItem::kSize;
     }
     return 1;
 }
