@@ -1,5 +1,6 @@
 #include "data_import.h"
 
+#include "store/contact_record.h"
 #include "store/deskslip_store.h"
 #include "store/file_copy.h"
 #include "store/schedule_item.h"
@@ -212,7 +213,7 @@ bool ImportReport::ok() const {
 
 std::size_t RecordSizeOf(ImportArea area) {
     switch (area) {
-    case ImportArea::Contacts: return 1626; // ContactRecord of addr.vqd
+    case ImportArea::Contacts: return ContactRecord::kSize;
     case ImportArea::Deskslips: return DeskslipRecord::kSize;
     case ImportArea::DailyNotes: return NoteRecord::kSize;
     case ImportArea::ToDoLists: return TaskRecord::kSize;
