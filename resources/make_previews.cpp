@@ -7,6 +7,7 @@
 #include "platform/tray_icon.h"
 #include "shell/shell.h"
 #include "shell/windows.h"
+#include "store/contact_store.h"
 #include "store/dates.h"
 #include "store/schedule_store.h"
 #include "support/fake_clock.h"
@@ -49,6 +50,23 @@ void sampleData(const fs::path& folder, const Date& day) {
     AppendItem(month, item(key, "3:00:00 PM", "Dentist", "Appointment"));
     AppendItem(RecurringFilePath(folder),
                item("EVERYDAY", "8:00:00 AM", "Water the plants", "To-Do Item"));
+    const ContactStore contacts(ContactFilePathIn(folder), folder);
+    const char* const people[][5] = {
+        {"Anna", "Berg", "12 Mill Lane", "Oxford", "01865 240 117"},
+        {"Sam", "Carter", "4 Harbour Road", "Bristol", "0117 496 0852"},
+        {"Ruth", "Delaney", "27 Elm Street", "York", "01904 611 209"},
+        {"Tom", "Ellis", "9 Station Hill", "Bath", "01225 338 540"},
+    };
+    for (const auto& p : people) {
+        ContactRecord c;
+        c.fields[ContactRecord::FirstName] = p[0];
+        c.fields[ContactRecord::LastName] = p[1];
+        c.fields[ContactRecord::Address] = p[2];
+        c.fields[ContactRecord::City] = p[3];
+        c.fields[ContactRecord::HomePhone] = p[4];
+        c.fields[ContactRecord::BookName] = "Main";
+        contacts.AppendContact(c);
+    }
 }
 
 // A window that does not exist yet in this build: its frame and caption.
