@@ -1,6 +1,6 @@
 // The backup on exit: every file of the start-up's snapshot into \backup.
 #include "shell/exit_backup.h"
-#include "support/as_user.h"
+#include "support/ordinary_user.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -110,12 +110,7 @@ TEST_F(ExitBackup, ACopyCutShortByAFullDiskLeavesTheOlderBackupWhole) {
 }
 
 TEST(ExitBackupFolder, AnUnwritableBackupFolderSkipsEveryCopy) {
-    if (::geteuid() == 0) { // root writes anywhere
-        EXPECT_EQ(
-            test::RunCaseAsOrdinaryUser("ExitBackupFolder.AnUnwritableBackupFolderSkipsEveryCopy"),
-            0);
-        return;
-    }
+    if (test::RanAsOrdinaryUser()) return;
     test::TempProgramFolder dir;
     writeFile(dir.data() / "addr.vqd", "contacts");
     writeFile(dir.path() / "backup" / "addr.vqd", "older");

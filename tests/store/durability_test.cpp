@@ -1,8 +1,8 @@
 // Writes that fail, or a process that dies mid-write, never leave a damaged file.
 #include "store/record_file.h"
 #include "store/schedule_store.h"
-#include "support/as_user.h"
 #include "support/faulty_storage.h"
+#include "support/ordinary_user.h"
 #include "support/passthrough_storage.h"
 #include "support/schedule_items.h"
 #include "support/temp_folder.h"
@@ -84,12 +84,7 @@ TEST_F(Durability, FullDiskDeleteFailsAndLeavesTheFileWhole) {
 }
 
 TEST_F(Durability, ReadOnlyFolderDeleteFailsAndLeavesTheFileWhole) {
-    if (geteuid() == 0) { // root writes into read-only folders
-        EXPECT_EQ(test::RunCaseAsOrdinaryUser(
-                      "Durability.ReadOnlyFolderDeleteFailsAndLeavesTheFileWhole"),
-                  0);
-        return;
-    }
+    if (test::RanAsOrdinaryUser()) return;
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_EQ(DeleteItemRecord(dir.path(), 2, file), DeleteResult::Failed);
     fs::permissions(dir.path(), fs::perms::owner_all);
