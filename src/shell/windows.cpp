@@ -6,6 +6,7 @@
 #include "option_bar.h"
 #include "schedule/schedule_entry.h"
 #include "shell.h"
+#include "tools/tools_entry.h"
 #include "widgets/window_names.h"
 
 namespace kd {
@@ -19,6 +20,7 @@ void RegisterWindows(Shell& shell) {
     RegisterScheduleWindows(shell);
     RegisterContactsWindows(shell);
     RegisterDeskslipsWindows(shell);
+    RegisterToolsWindows(shell);
 }
 
 } // namespace kd
