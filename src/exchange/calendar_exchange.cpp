@@ -46,6 +46,8 @@ constexpr Kind kTodoFull{"to-do beyond the six of a day", "to-dos beyond the six
 constexpr Kind kNoteNoDate{"note without a date", "notes without a date"};
 constexpr Kind kCutText{"text cut to its field's width", "texts cut to their field's width"};
 constexpr Kind kAlarmMoved{"alarm moved to the event's start", "alarms moved to the events' start"};
+constexpr Kind kDroppedLine{"unreadable line of an alarm or time zone left out",
+                            "unreadable lines of alarms or time zones left out"};
 constexpr Kind kDaysSplit{"event of several days stored day by day",
                           "events of several days stored day by day"};
 
@@ -185,9 +187,11 @@ std::string summaryOf(const std::string& utf8) {
 }
 
 void addText(icalcomponent* c, const std::string& text) {
+    // An empty text property is no valid line: an empty text is left out.
     const std::string summary = summaryOf(text);
-    icalcomponent_add_property(c, icalproperty_new_summary(summary.c_str()));
-    if (text != summary) icalcomponent_add_property(c, icalproperty_new_description(text.c_str()));
+    if (!summary.empty()) icalcomponent_add_property(c, icalproperty_new_summary(summary.c_str()));
+    if (text != summary && !trim(text).empty())
+        icalcomponent_add_property(c, icalproperty_new_description(text.c_str()));
 }
 
 void addAlarms(icalcomponent* ev, const ScheduleItem& it, const std::string& text) {
@@ -211,7 +215,8 @@ void addAlarms(icalcomponent* ev, const ScheduleItem& it, const std::string& tex
         icalcomponent* a = icalcomponent_new_valarm();
         icalcomponent_add_property(a, icalproperty_new_action(ICAL_ACTION_DISPLAY));
         icalcomponent_add_property(a, icalproperty_new_trigger(trigger));
-        icalcomponent_add_property(a, icalproperty_new_description(summaryOf(text).c_str()));
+        const std::string shown = summaryOf(text).empty() ? "Reminder" : summaryOf(text);
+        icalcomponent_add_property(a, icalproperty_new_description(shown.c_str()));
         icalcomponent_add_component(ev, a);
     }
 }
@@ -385,7 +390,8 @@ Status ExportCalendar(const fs::path& folder, const ExportRange& range, const st
                 j, icalproperty_new_dtstamp(icaltime_from_string(stamp.c_str())));
             icalcomponent_add_property(j, icalproperty_new_dtstart(icalDate(*date)));
             const std::string text = FromStoreText(note);
-            icalcomponent_add_property(j, icalproperty_new_summary(summaryOf(text).c_str()));
+            if (!summaryOf(text).empty())
+                icalcomponent_add_property(j, icalproperty_new_summary(summaryOf(text).c_str()));
             icalcomponent_add_property(j, icalproperty_new_description(text.c_str()));
             icalcomponent_add_component(cal.get(), j);
             ++out.notes;
@@ -482,19 +488,28 @@ bool precheck(std::string_view& bytes, std::string& error) {
     return true;
 }
 
-// The first error libical marked in the tree, if any.
-std::string firstError(icalcomponent* c) {
+// The first error libical marked on an entry's own lines: those make the
+// record, so such an entry is no entry to guess at.
+std::string entryError(icalcomponent* c) {
     for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
          p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
         const char* t = icalproperty_get_xlicerror(p);
         return t ? t : "a malformed line";
     }
+    return {};
+}
+
+// Errors anywhere else (an alarm's trigger, a time zone's rule): libical
+// dropped the line and the entry stands without it.
+int otherErrors(icalcomponent* c, bool isEntry) {
+    int n = isEntry ? 0 : icalcomponent_count_properties(c, ICAL_XLICERROR_PROPERTY);
     for (icalcomponent* k = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); k;
          k = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
-        std::string e = firstError(k);
-        if (!e.empty()) return e;
+        const icalcomponent_kind kind = icalcomponent_isa(k);
+        n += otherErrors(k, kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT ||
+                                kind == ICAL_VJOURNAL_COMPONENT);
     }
-    return {};
+    return n;
 }
 
 // A time of a property in local time: zones resolved from the file's
@@ -896,12 +911,9 @@ bool PrepareCalendarImport(const fs::path& folder, std::string_view bytes,
         error = "not an iCalendar file";
         return false;
     }
-    if (std::string e = firstError(root.get()); !e.empty()) {
-        error = "a malformed line: " + e;
-        return false;
-    }
     icaltimezone* local = zoneNamed(localZone);
     Reading rd;
+    if (const int n = otherErrors(root.get(), false)) rd.report.cut(kDroppedLine, n);
     int entries = 0;
     for (icalcomponent* cal : calendars) {
         for (icalcomponent* c = icalcomponent_get_first_component(cal, ICAL_ANY_COMPONENT); c;
@@ -912,6 +924,10 @@ bool PrepareCalendarImport(const fs::path& folder, std::string_view bytes,
                 continue;
             if (++entries > kMaxCalendarEntries) {
                 error = "more than " + std::to_string(kMaxCalendarEntries) + " entries";
+                return false;
+            }
+            if (std::string e = entryError(c); !e.empty()) {
+                error = "a malformed line: " + e;
                 return false;
             }
             if (kind == ICAL_VEVENT_COMPONENT) readEvent(c, local, rd);

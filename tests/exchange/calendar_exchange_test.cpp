@@ -43,6 +43,7 @@ void FillSchedule(const fs::path& folder) {
          .sound = "/home/u/sounds/bell 1.wav"});
     add({.tag = "12-23-2026", .time = "11:00:00 AM", .text = "Same twice"});
     add({.tag = "12-23-2026", .time = "11:00:00 AM", .text = "Same twice"});
+    add({.tag = "12-24-2026", .time = "8:00:00 AM", .text = "", .mode = "MSG"}); // no text at all
     add({.tag = "01-05-2027", .time = "10:00:00 PM", .text = "Late call", .mode = "SOUND"});
     add({.tag = "EVERYMON",
          .time = "6:00:00 PM",
@@ -77,9 +78,9 @@ protected:
 TEST_F(CalendarExchange, ExportThenImportIntoAnEmptyFolderGivesTheSameRecords) {
     FillSchedule(folderOf(f));
     ASSERT_EQ(f.run({"--export-calendar", ics.string()}), 0) << f.err;
-    EXPECT_EQ(f.out, "Exported 8 events, 3 to-dos and 2 notes to " + ics.string() + "\n");
+    EXPECT_EQ(f.out, "Exported 9 events, 3 to-dos and 2 notes to " + ics.string() + "\n");
     ASSERT_EQ(f.run({"--import-calendar", ics.string()}, f.other), 0) << f.err;
-    EXPECT_EQ(f.out, "Imported from " + ics.string() + ": 8 events, 3 to-dos and 2 notes\n");
+    EXPECT_EQ(f.out, "Imported from " + ics.string() + ": 9 events, 3 to-dos and 2 notes\n");
 
     auto mine = ExchangeFolders::dataFiles(folderOf(f));
     EXPECT_EQ(ExchangeFolders::dataFiles(f.other), mine);
@@ -126,8 +127,8 @@ TEST_F(CalendarExchange, FromAndToKeepTheDatedEntriesBetweenThem) {
     ASSERT_EQ(
         f.run({"--export-calendar", ics.string(), "--from", "12-22-2026", "--to", "01-01-2027"}),
         0);
-    // 12-22, twice 12-23 and both recurring items; no To-Do or note falls between.
-    EXPECT_EQ(f.out, "Exported 5 events, 0 to-dos and 0 notes to " + ics.string() + "\n");
+    // 12-22, twice 12-23, 12-24 and both recurring items; no To-Do or note falls between.
+    EXPECT_EQ(f.out, "Exported 6 events, 0 to-dos and 0 notes to " + ics.string() + "\n");
     EXPECT_NE(readFile(ics).find("DTSTART:20261228T180000"), std::string::npos)
         << "the weekly item starts on its first day in the range";
 }
@@ -138,11 +139,11 @@ TEST_F(CalendarExchange, ASecondImportOfTheSameFileAddsNothing) {
     ASSERT_EQ(f.run({"--import-calendar", ics.string()}, f.other), 0);
     const auto once = ExchangeFolders::dataFiles(f.other);
     ASSERT_EQ(f.run({"--import-calendar", ics.string()}, f.other), 0);
-    EXPECT_EQ(f.out, "Imported from " + ics.string() + ": nothing new; 13 are already stored\n");
+    EXPECT_EQ(f.out, "Imported from " + ics.string() + ": nothing new; 14 are already stored\n");
     EXPECT_EQ(ExchangeFolders::dataFiles(f.other), once);
     // Into the folder it came from: nothing new either.
     ASSERT_EQ(f.run({"--import-calendar", ics.string()}), 0);
-    EXPECT_EQ(f.out, "Imported from " + ics.string() + ": nothing new; 13 are already stored\n");
+    EXPECT_EQ(f.out, "Imported from " + ics.string() + ": nothing new; 14 are already stored\n");
 }
 
 TEST_F(CalendarExchange, AFileWithoutUidsIsComparedByContent) {
@@ -327,4 +328,19 @@ TEST_F(CalendarExchange, AnUnreadableStoreFileIsReportedAndNothingIsWritten) {
                                                           "SUMMARY:x\r\n")));
     EXPECT_NE(f.run({"--import-calendar", file.string()}), 0);
     EXPECT_NE(f.err.find("nothing was imported"), std::string::npos);
+}
+
+TEST_F(CalendarExchange, AnUnreadableAlarmLineIsLeftOutAndTheEventStays) {
+    // calcurse writes its alarms' triggers as "-P300S".
+    const auto file = f.file("c.ics", Calendar(Event("c", "DTSTART:20261221T100000\r\n"
+                                                          "SUMMARY:Call\r\nBEGIN:VALARM\r\n"
+                                                          "TRIGGER:-P300S\r\nACTION:DISPLAY\r\n"
+                                                          "END:VALARM\r\n")));
+    ASSERT_EQ(f.run({"--import-calendar", file.string()}), 0) << f.err;
+    EXPECT_NE(f.out.find("Adjusted: 1 unreadable line of an alarm or time zone left out"),
+              std::string::npos)
+        << f.out;
+    const auto items = ReadAllItems(MonthFilePath(folderOf(f), "12-21-2026"));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].alarmMode(), "MSG");
 }
