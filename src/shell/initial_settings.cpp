@@ -51,6 +51,10 @@ std::string InitialScheduleLook() {
     return r;
 }
 
+std::string InitialCalendarFile() {
+    return DefaultCalendarSettings().encode();
+}
+
 GlobalConfig InitialGlobalConfig() {
     GlobalConfig g;
     g.AutoBackup = 0;

@@ -1,5 +1,6 @@
 #include "windows.h"
 
+#include "calendar/calendar_entry.h"
 #include "exit_window.h"
 #include "option_bar.h"
 #include "schedule/frm_todo.h"
@@ -15,6 +16,7 @@ void RegisterWindows(Shell& shell) {
     w.registerSingle(win::Exit, [&shell] { return new frmExit(shell); });
     w.registerSingle(win::Schedule, [&shell] { return new frmToDo(shell); });
     RegisterEditorWindows(shell); // the item editor and its alarm set-up dialog
+    RegisterCalendarWindows(shell);
 }
 
 } // namespace kd

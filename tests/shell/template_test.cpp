@@ -32,7 +32,8 @@ std::string spaces(std::size_t n) {
 TEST(Template, HoldsEveryFileAndFolderOfANewProgramFolder) {
     for (const char* f :
          {"config/gcon.vqc", "config/glob.vqc", "config/tbar.vqc", "config/schcfg.vqc",
-          "config/schcfg2.vqc", "vqhelp/index.html", "vqhelp/default.wav"}) {
+          "config/schcfg2.vqc", "config/calcfg.vqc", "vqhelp/index.html", "vqhelp/default.wav",
+          "vqhelp/calendar.html"}) {
         SCOPED_TRACE(f);
         EXPECT_TRUE(fs::is_regular_file(kTemplate / f));
         EXPECT_GT(fs::file_size(kTemplate / f), 0u);
@@ -93,6 +94,10 @@ TEST(Template, SettingsFilesHoldTheNewUsersValues) {
     sch[11] = 1;
     sch[14] = 3;
     EXPECT_EQ(readFile(kTemplate / "config" / "schcfg.vqc"), slots(sch));
+
+    // Calendar: top 600, left 600, 7800 high, 10800 wide, quick scan panel
+    // and Auto Highlight on.
+    EXPECT_EQ(readFile(kTemplate / "config" / "calcfg.vqc"), slots({600, 600, 7800, 10800, 1, 1}));
 }
 
 } // namespace
