@@ -88,8 +88,7 @@ QColor frmAppointments::colourOf(CellColour c) const {
 }
 
 bool frmAppointments::event(QEvent* e) {
-    if ((e->type() == QEvent::WindowActivate || e->type() == ShownWhileActiveEvent()) &&
-        !closing_)
+    if ((e->type() == QEvent::WindowActivate || e->type() == ShownWhileActiveEvent()) && !closing_)
         RefreshCalendar();
     return QMainWindow::event(e);
 }

@@ -86,17 +86,17 @@ private:
 
     QWidget* client_ = nullptr;
     CoolBar* coolBar_ = nullptr;
-    QAction* autoButton_ = nullptr;  // Toolbar1(1)
-    QAction* quickButton_ = nullptr; // Toolbar3(1)
-    std::array<QAction*, 13> months_{}; // Toolbar2(1) .. Toolbar2(12)
-    QComboBox* filter_ = nullptr;       // cmbCategory
-    QComboBox* years_ = nullptr;        // cmbYear
-    QFrame* frame_ = nullptr;           // Frame2
-    QLabel* title_ = nullptr;           // Label1(7)
-    std::array<QLabel*, 7> headers_{};  // Label1(0) .. Label1(6)
+    QAction* autoButton_ = nullptr;               // Toolbar1(1)
+    QAction* quickButton_ = nullptr;              // Toolbar3(1)
+    std::array<QAction*, 13> months_{};           // Toolbar2(1) .. Toolbar2(12)
+    QComboBox* filter_ = nullptr;                 // cmbCategory
+    QComboBox* years_ = nullptr;                  // cmbYear
+    QFrame* frame_ = nullptr;                     // Frame2
+    QLabel* title_ = nullptr;                     // Label1(7)
+    std::array<QLabel*, 7> headers_{};            // Label1(0) .. Label1(6)
     std::array<QLabel*, kCalendarCells> cells_{}; // dateBox(0) .. dateBox(41)
-    QFrame* panel_ = nullptr;           // Frame11
-    QLabel* panelTitle_ = nullptr;      // Label11
+    QFrame* panel_ = nullptr;                     // Frame11
+    QLabel* panelTitle_ = nullptr;                // Label11
     QLabel* panelPicture_ = nullptr;
     QFrame* panelBox_ = nullptr;
     QPlainTextEdit* events_ = nullptr;

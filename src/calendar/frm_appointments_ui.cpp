@@ -117,8 +117,7 @@ void frmAppointments::buildMenus() {
              [this] { ClearHighlights(); });
     mnuQuickScan_ = menuSwitch(cal, "mnuQuickScan", QStringLiteral("   Quick Scan dates"));
     connect(mnuQuickScan_, &QAction::triggered, this, [this] { quickScanFromMenu(); });
-    mnuAutoHighlight_ =
-        menuSwitch(cal, "mnuAutoHighlight", QStringLiteral("   Auto Highlight"));
+    mnuAutoHighlight_ = menuSwitch(cal, "mnuAutoHighlight", QStringLiteral("   Auto Highlight"));
     connect(mnuAutoHighlight_, &QAction::triggered, this, [this] { autoHighlightFromMenu(); });
     cal->addSeparator();
     menuItem(cal, "mnuPrint", QStringLiteral("   Print Calendar"), [this] { PrintCalendar(); });
@@ -170,9 +169,9 @@ void frmAppointments::buildCoolBar() {
     coolBar_->addBand(0, t3);
 
     QToolBar* t4 = bandBar("Toolbar4", QStringLiteral("Close"));
-    QAction* close =
-        barButton(t4, 1, QStringLiteral("Close "), QStringLiteral("Close Appointment Calendar window"),
-                  calendar_pictures::ToolPicture(Tool::Close));
+    QAction* close = barButton(t4, 1, QStringLiteral("Close "),
+                               QStringLiteral("Close Appointment Calendar window"),
+                               calendar_pictures::ToolPicture(Tool::Close));
     connect(close, &QAction::triggered, this, [this] { CloseCalendar(); });
     coolBar_->addBand(0, t4);
 
@@ -182,8 +181,8 @@ void frmAppointments::buildCoolBar() {
     auto* group = new QActionGroup(this);
     group->setExclusive(true);
     for (int m = 1; m <= 12; ++m) {
-        QAction* a = barButton(t2, m, QString::fromLatin1(kMonthShort[m - 1]),
-                               toQString(MonthName(m)), {});
+        QAction* a =
+            barButton(t2, m, QString::fromLatin1(kMonthShort[m - 1]), toQString(MonthName(m)), {});
         a->setCheckable(true);
         group->addAction(a);
         connect(a, &QAction::triggered, this, [this, m] { chooseMonth(m); });
@@ -336,9 +335,9 @@ void frmAppointments::setMenuPictures() {
                             "mnuGlExitKestrelday", "mnuGlViewContacts"};
     for (int i = 0; i < 11; ++i)
         add(global[i], pictures::GlobalMenuIcon(i));
-    const std::pair<const char*, int> own[] = {{"mnuCloseCalendar", 0}, {"mnuNew", 1},
-                                               {"mnuClearHighlights", 2}, {"mnuvHelp", 3},
-                                               {"mnuWeb", 4},           {"mnuPrint", 5}};
+    const std::pair<const char*, int> own[] = {
+        {"mnuCloseCalendar", 0}, {"mnuNew", 1}, {"mnuClearHighlights", 2},
+        {"mnuvHelp", 3},         {"mnuWeb", 4}, {"mnuPrint", 5}};
     for (const auto& [name, picture] : own)
         add(name, calendar_pictures::MenuPicture(picture));
     kd::SetMenuPictures(bar, entries);
@@ -379,8 +378,8 @@ void frmAppointments::relayout() {
         place(panelBox_, l.panelBox);
         place(events_, l.events);
         const int side = std::max(8, px(l.panelPicture.height) - 8);
-        panelPicture_->setPixmap(calendar_pictures::PanelPicture().pixmap(
-            QSize(side, side), devicePixelRatioF()));
+        panelPicture_->setPixmap(
+            calendar_pictures::PanelPicture().pixmap(QSize(side, side), devicePixelRatioF()));
     }
     panel_->setVisible(l.panelShown);
     client_->setUpdatesEnabled(true);

@@ -116,7 +116,7 @@ void FillMonthCells(CalendarCells& cells, int month, int year, std::string_view 
     }
     for (int c = 0; c <= kLastMonthCell; ++c) {
         CalendarCell& cell = cells[static_cast<std::size_t>(c)];
-        cell.colour = cell.caption.empty()          ? CellColour::Face
+        cell.colour = cell.caption.empty()       ? CellColour::Face
                       : cell.dateKey == todayKey ? CellColour::Today
                                                  : CellColour::White;
     }

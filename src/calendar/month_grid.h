@@ -54,10 +54,10 @@ void FillMonthCells(CalendarCells& cells, int month, int year, std::string_view 
 
 // What the filter box's text asks the scan to mark.
 struct HighlightFilter {
-    std::string text;         // the filter as typed; a category name matches it exactly
-    bool allDates = false;    // "_All dates with items", any letter case
-    bool contains = false;    // the first 9 characters "_Contains", any letter case
-    std::string searchText;   // what follows them, trimmed
+    std::string text;       // the filter as typed; a category name matches it exactly
+    bool allDates = false;  // "_All dates with items", any letter case
+    bool contains = false;  // the first 9 characters "_Contains", any letter case
+    std::string searchText; // what follows them, trimmed
 };
 HighlightFilter ParseHighlightFilter(std::string_view calendarFilter);
 
@@ -112,8 +112,8 @@ public:
     // the cell turns HoverColour and the panel holds the date's items.
     bool hover(int cell);
 
-    void setMonth(int month);  // 1..12
-    void setYear(int year);    // kept within 1995..2099
+    void setMonth(int month); // 1..12
+    void setYear(int year);   // kept within 1995..2099
     int month() const { return memory_.CalendarMonth; }
     int year() const { return memory_.CalendarYear; }
 

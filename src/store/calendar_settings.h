@@ -13,14 +13,14 @@ struct CalendarSettings {
     static constexpr int kSlotCount = 6;
     static constexpr std::size_t kBytes = 2 * kSlotCount;
     // Sizes and positions in twips.
-    std::int16_t Top = 0;    // slot 1
-    std::int16_t Left = 0;   // slot 2
-    std::int16_t Height = 0; // slot 3
-    std::int16_t Width = 0;  // slot 4
-    bool QuickScan = false;  // slot 5: 1 on, anything else off
+    std::int16_t Top = 0;       // slot 1
+    std::int16_t Left = 0;      // slot 2
+    std::int16_t Height = 0;    // slot 3
+    std::int16_t Width = 0;     // slot 4
+    bool QuickScan = false;     // slot 5: 1 on, anything else off
     bool AutoHighlight = false; // slot 6
 
-    std::string encode() const; // the 12 bytes of slots 1..6
+    std::string encode() const;                             // the 12 bytes of slots 1..6
     static CalendarSettings decode(std::string_view bytes); // needs kBytes bytes
     friend bool operator==(const CalendarSettings&, const CalendarSettings&) = default;
 };

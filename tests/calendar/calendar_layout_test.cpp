@@ -16,15 +16,16 @@ void ExpectGrid(const GridLayout& g, int frameWidth, int frameHeight) {
     for (int i = 0; i < 7; ++i) {
         const GridRect& h = g.headers[static_cast<std::size_t>(i)];
         EXPECT_EQ(h.width, hw);
-        EXPECT_EQ(h.left, i == 0 ? g.title.left : g.headers[static_cast<std::size_t>(i - 1)].right());
+        EXPECT_EQ(h.left,
+                  i == 0 ? g.title.left : g.headers[static_cast<std::size_t>(i - 1)].right());
         EXPECT_EQ(h.bottom(), 750);
     }
     for (int c = 0; c < 42; ++c) {
         const GridRect& r = g.cells[static_cast<std::size_t>(c)];
         EXPECT_EQ(r.width, hw);
         EXPECT_EQ(r.height, ch);
-        const GridRect& above =
-            c < 7 ? g.headers[static_cast<std::size_t>(c)] : g.cells[static_cast<std::size_t>(c - 7)];
+        const GridRect& above = c < 7 ? g.headers[static_cast<std::size_t>(c)]
+                                      : g.cells[static_cast<std::size_t>(c - 7)];
         EXPECT_EQ(r.left, above.left) << c;
         EXPECT_EQ(r.top, above.bottom()) << c;
     }

@@ -193,9 +193,9 @@ TEST(QuickScan, ListsEveryItemOfTheDateInFileOrder) {
         At(" 03-05-1999", "Shifted tag", "Meeting"),
     });
     const std::string line(25, '_');
-    EXPECT_EQ(QuickScanText(file, "03-05-1999"),
-              "9:30:00 AM\r\nDentist\r\n" + line + "\r\n10:05:00 PM\r\nBudget review\r\n" + line +
-                  "\r\n");
+    EXPECT_EQ(QuickScanText(file, "03-05-1999"), "9:30:00 AM\r\nDentist\r\n" + line +
+                                                     "\r\n10:05:00 PM\r\nBudget review\r\n" + line +
+                                                     "\r\n");
     EXPECT_EQ(QuickScanText(file, "03-07-1999"), "");
     EXPECT_EQ(QuickScanTitle("03-05-1999"), "03-05  ");
 }
@@ -300,8 +300,8 @@ TEST_F(MonthCalendarTest, HoverReadsOncePerEnteredCellAndRestoresTheHighlights) 
     ASSERT_TRUE(cal.hover(5));
     EXPECT_EQ(cal.cells()[5].colour, CellColour::Hover);
     EXPECT_EQ(cal.panelTitle(), "03-05  ");
-    EXPECT_EQ(cal.panelText(), "9:00:00 AM\r\nDentist appointment\r\n" + std::string(25, '_') +
-                                   "\r\n");
+    EXPECT_EQ(cal.panelText(),
+              "9:00:00 AM\r\nDentist appointment\r\n" + std::string(25, '_') + "\r\n");
     EXPECT_EQ(reads, 1);
     EXPECT_FALSE(cal.hover(5)) << "moving within the cell";
     EXPECT_EQ(reads, 1);

@@ -31,8 +31,9 @@ struct Bytes {
         static const std::string kChars = "0123456789-: AMPEVRYDAYdentis\r\n\0\xFF\xCA\xEA";
         std::string s(n, ' ');
         for (char& c : s)
-            c = below(4) == 0 ? static_cast<char>(rng() & 0xFF)
-                              : kChars[static_cast<std::size_t>(below(static_cast<int>(kChars.size())))];
+            c = below(4) == 0
+                    ? static_cast<char>(rng() & 0xFF)
+                    : kChars[static_cast<std::size_t>(below(static_cast<int>(kChars.size())))];
         return s;
     }
     std::string tag() {
@@ -60,9 +61,15 @@ struct Bytes {
         return out;
     }
     std::string filter() {
-        static const char* kFilters[] = {"_All dates with items", "_Contains ", "_Contains",
-                                         "_contains DEN", "Meeting", "_Contains \xEA", ""};
-        return below(5) ? kFilters[below(7)] : "_Contains " + plausible(static_cast<std::size_t>(below(6)));
+        static const char* kFilters[] = {"_All dates with items",
+                                         "_Contains ",
+                                         "_Contains",
+                                         "_contains DEN",
+                                         "Meeting",
+                                         "_Contains \xEA",
+                                         ""};
+        return below(5) ? kFilters[below(7)]
+                        : "_Contains " + plausible(static_cast<std::size_t>(below(6)));
     }
 };
 
@@ -101,7 +108,8 @@ TEST(CalendarRandomFiles, ScanQuickScanAndSettingsKeepTheirShape) {
         EXPECT_EQ(dated, 31);
 
         const CalendarSettingsRead r = ReadCalendarSettings(f.path());
-        if (r.source != CalendarSettingsSource::File) EXPECT_EQ(r.settings, DefaultCalendarSettings());
+        if (r.source != CalendarSettingsSource::File)
+            EXPECT_EQ(r.settings, DefaultCalendarSettings());
         EXPECT_EQ(test::readFile(month), bytes) << "reading changes nothing";
     }
 }
