@@ -361,6 +361,12 @@ void frmAppointments::relayout() {
     const auto place = [&](QWidget* w, const GridRect& r) {
         if (r.usable()) w->setGeometry(px(r.left), px(r.top), px(r.width), px(r.height));
     };
+    // Neighbouring cells share one border line: each reaches a pixel over.
+    const auto placeCell = [&](QWidget* w, const GridRect& r) {
+        if (!r.usable()) return;
+        const int x = px(r.left), y = px(r.top);
+        w->setGeometry(x, y, px(r.right()) - x + 1, px(r.bottom()) - y + 1);
+    };
     // Nothing is drawn half-moved.
     client_->setUpdatesEnabled(false);
     if (l.coolBarWidth >= 0)
@@ -370,7 +376,7 @@ void frmAppointments::relayout() {
     for (std::size_t i = 0; i < headers_.size(); ++i)
         place(headers_[i], l.grid.headers[i]);
     for (std::size_t c = 0; c < cells_.size(); ++c)
-        place(cells_[c], l.grid.cells[c]);
+        placeCell(cells_[c], l.grid.cells[c]);
     if (l.panelShown) {
         place(panel_, l.panel);
         place(panelPicture_, l.panelPicture);

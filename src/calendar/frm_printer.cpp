@@ -80,6 +80,12 @@ void frmPrinter::LayoutPage() {
     const auto place = [&](QWidget* w, const GridRect& r) {
         if (r.usable()) w->setGeometry(px(r.left), px(r.top), px(r.width), px(r.height));
     };
+    // Neighbouring cells share one border line: each reaches a pixel over.
+    const auto placeCell = [&](QWidget* w, const GridRect& r) {
+        if (!r.usable()) return;
+        const int x = px(r.left), y = px(r.top);
+        w->setGeometry(x, y, px(r.right()) - x + 1, px(r.bottom()) - y + 1);
+    };
     const PrintPageLayout l =
         ComputePrintPageLayout(PixelsToTwips(width(), this), PixelsToTwips(height(), this));
     place(canvas_, l.canvas);
@@ -88,7 +94,7 @@ void frmPrinter::LayoutPage() {
     for (std::size_t i = 0; i < headers_.size(); ++i)
         place(headers_[i], l.grid.headers[i]);
     for (std::size_t c = 0; c < cells_.size(); ++c) {
-        place(cells_[c], l.grid.cells[c]);
+        placeCell(cells_[c], l.grid.cells[c]);
         cells_[c]->setText(content_.captions[c]);
         paint(cells_[c], content_.colours[c]);
     }

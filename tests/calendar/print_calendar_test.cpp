@@ -5,6 +5,7 @@
 #include "platform/printer_qt.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPointer>
 #include <QProcess>
@@ -162,8 +163,11 @@ TEST_F(PrintCalendar, OnePdfPageShowsTheGridInItsColours) {
     ASSERT_FALSE(page.isNull());
     EXPECT_EQ(QDir(out.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 1)
         << "one document";
-    if (const QByteArray keep = qgetenv("KD_SHOTS"); !keep.isEmpty())
+    if (const QByteArray keep = qgetenv("KD_SHOTS"); !keep.isEmpty()) {
         page.save(QString::fromLocal8Bit(keep) + QStringLiteral("/printed-month.png"));
+        QFile::remove(QString::fromLocal8Bit(keep) + QStringLiteral("/printed-month.pdf"));
+        QFile::copy(pdf, QString::fromLocal8Bit(keep) + QStringLiteral("/printed-month.pdf"));
+    }
 
     // The highlights (four cells), today, the yellow cell, the title and headers.
     const int cellArea = page.width() * page.height() / 60;
