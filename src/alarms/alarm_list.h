@@ -1,6 +1,7 @@
 #pragma once
 
-#include "shell/app_state.h"
+#include "alarms_entry.h"
+#include "store/app_state.h"
 #include "store/schedule_item.h"
 
 #include <filesystem>
@@ -17,10 +18,5 @@ std::string AlarmListDescription(const ScheduleItem& item, int recordNumber, boo
 
 // \data\today.vqd (AlarmListPath once the start-up has set it).
 std::filesystem::path AlarmListFile(const AppState& state);
-
-// Rewrites today's alarm list from today's month file and the recurring file,
-// fills the 15 alarm slots and names today's month file. Failures are silent:
-// the slots always describe the list as it is on disk.
-void BuildAlarmList(AppState& state);
 
 } // namespace kd

@@ -1,14 +1,15 @@
 #include "calendar_entry.h"
 
 #include "frm_appointments.h"
-#include "shell/shell.h"
-#include "shell/window_names.h"
+#include "widgets/navigator.h"
+#include "widgets/window_names.h"
+#include "widgets/window_registry.h"
 
 #include <memory>
 
 namespace kd {
 
-void RegisterCalendarWindows(Shell& shell) {
+void RegisterCalendarWindows(Navigator& shell) {
     // The month shown and the saved colours outlive the window for the run.
     auto memory = std::make_shared<CalendarMemory>();
     shell.windows().registerSingle(

@@ -4,10 +4,10 @@
 #include "platform/ansi_qt.h"
 #include "platform/services.h"
 #include "platform/window_services.h"
-#include "shell/shell.h"
-#include "shell/window_names.h"
-#include "shell/window_registry.h"
 #include "store/calendar_settings.h"
+#include "widgets/navigator.h"
+#include "widgets/window_names.h"
+#include "widgets/window_registry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,7 +48,7 @@ QString shown(const std::string& ansi) {
 
 } // namespace
 
-frmAppointments::frmAppointments(Shell& shell, CalendarMemory& memory, QWidget* parent)
+frmAppointments::frmAppointments(Navigator& shell, CalendarMemory& memory, QWidget* parent)
     : QMainWindow(parent), shell_(shell), memory_(memory),
       calendar_(memory, shell.state().ProgramFolder) {
     setObjectName(QStringLiteral("frmAppointments"));

@@ -19,7 +19,7 @@ class QToolBar;
 namespace kd {
 
 class CoolBar;
-class Shell;
+class Navigator;
 
 // The Appointment Calendar: one month as a grid of dates, today marked and,
 // while Auto Highlight is on, the dates whose items match the filter. The
@@ -29,7 +29,7 @@ class Shell;
 class frmAppointments final : public QMainWindow {
     Q_OBJECT
 public:
-    frmAppointments(Shell& shell, CalendarMemory& memory, QWidget* parent = nullptr);
+    frmAppointments(Navigator& shell, CalendarMemory& memory, QWidget* parent = nullptr);
     ~frmAppointments() override;
 
     void RefreshCalendar();
@@ -79,7 +79,7 @@ private:
     void openDate(int cell);
     void followMouse(int cell);
 
-    Shell& shell_;
+    Navigator& shell_;
     CalendarMemory& memory_;
     MonthCalendar calendar_;
     bool closing_ = false;

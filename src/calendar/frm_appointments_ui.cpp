@@ -3,14 +3,14 @@
 #include "calendar_pictures.h"
 #include "frm_appointments.h"
 #include "platform/ansi_qt.h"
-#include "platform/category_list.h"
-#include "platform/cool_bar.h"
 #include "platform/launch.h"
 #include "platform/window_services.h"
-#include "shell/global_menu.h"
-#include "shell/pictures.h"
-#include "shell/shell.h"
 #include "store/dates.h"
+#include "widgets/category_list.h"
+#include "widgets/cool_bar.h"
+#include "widgets/global_menu.h"
+#include "widgets/navigator.h"
+#include "widgets/pictures.h"
 
 #include <QActionGroup>
 #include <QComboBox>

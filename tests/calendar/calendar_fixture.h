@@ -2,13 +2,13 @@
 
 #include "calendar/frm_appointments.h"
 #include "platform/window_services.h"
-#include "schedule/hours_mask.h"
-#include "shell/initial_settings.h"
-#include "shell/window_names.h"
 #include "shell/windows.h"
+#include "store/hours_mask.h"
+#include "store/initial_settings.h"
 #include "store/schedule_store.h"
 #include "support/gui_fixture.h"
 #include "support/schedule_items.h"
+#include "widgets/window_names.h"
 
 #include <QAbstractItemView>
 #include <QAction>

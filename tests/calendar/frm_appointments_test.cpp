@@ -1,9 +1,9 @@
 // The Appointment Calendar window: what it shows, its controls through real
 // mouse and key events, its settings file and the files it reads.
 #include "calendar_fixture.h"
-#include "schedule/editor_entry.h"
 #include "schedule/frm_todo.h"
-#include "schedule/tasks_notes.h"
+#include "schedule/item_editor.h"
+#include "store/tasks_notes.h"
 #include "support/passthrough_storage.h"
 
 #include <QLineEdit>
@@ -202,11 +202,15 @@ TEST_F(CalendarWindow, AClickOnADateOpensTheScheduleWindowOnIt) {
     // "Add a NEW Schedule Item" starts an item for today, whatever month is shown.
     comeBack(w);
     clickTool(w, "Toolbar2(7)");
-    editorCallLog() = {};
     choose(w, "mnuNewItem");
     EXPECT_EQ(state().SelectedDate, "03-10-1999");
-    EXPECT_EQ(editorCallLog().newCalls, 1);
-    EXPECT_EQ(editorCallLog().lastNew.date, "03-10-1999");
+    frmAddToDoItem* editor = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        editor = shell().windows().existingAs<frmAddToDoItem>(win::ItemEditor);
+        return editor && editor->isVisible();
+    }));
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->dateText(), "03-10-1999");
 }
 
 TEST_F(CalendarWindow, TheScheduleWindowsCalendarButtonOpensIt) {

@@ -86,12 +86,12 @@ TEST(CalendarRandomFiles, ScanQuickScanAndSettingsKeepTheirShape) {
 
         const DayMarks marks = MarkDays(bytes, ParseHighlightFilter(b.filter()), 3, 1999);
         EXPECT_FALSE(marks.test(0));
-        for (int d = 0; d < 32; ++d)
-            if (marks.test(static_cast<std::size_t>(d))) EXPECT_LE(d, 31);
         for (const std::string& key : {std::string("03-05-1999"), b.plausible(10), std::string()}) {
             const std::string text = QuickScanText(bytes, key);
             const std::string end = std::string(25, '_') + "\r\n";
-            if (!text.empty()) EXPECT_EQ(text.substr(text.size() - end.size()), end);
+            if (!text.empty()) {
+                EXPECT_EQ(text.substr(text.size() - end.size()), end);
+            }
             (void)QuickScanTitle(key);
         }
 
@@ -108,8 +108,9 @@ TEST(CalendarRandomFiles, ScanQuickScanAndSettingsKeepTheirShape) {
         EXPECT_EQ(dated, 31);
 
         const CalendarSettingsRead r = ReadCalendarSettings(f.path());
-        if (r.source != CalendarSettingsSource::File)
+        if (r.source != CalendarSettingsSource::File) {
             EXPECT_EQ(r.settings, DefaultCalendarSettings());
+        }
         EXPECT_EQ(test::readFile(month), bytes) << "reading changes nothing";
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/calendar_settings.h"
-#include "tools/global_config.h"
+#include "store/global_config.h"
 
 #include <cstdint>
 #include <string>
