@@ -7,6 +7,7 @@
 #include "store/text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace kd {
@@ -20,72 +21,147 @@ bool blank(char c) {
 }
 
 bool allBlank(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), blank);
+    // Padding is spaces: eight at a time, then byte by byte (NULs too).
+    constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        if (w != kSpaces) break;
+    }
+    for (; i < s.size(); ++i)
+        if (!blank(s[i])) return false;
+    return true;
 }
 
-// The Windows-1252 lower case of every byte, for the scan's inner loop.
+// The text without its blank padding on the right.
+std::string_view trimRightView(std::string_view s) {
+    constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+    std::size_t e = s.size();
+    while (e >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + e - 8, 8);
+        if (w != kSpaces) break;
+        e -= 8;
+    }
+    while (e > 0 && blank(s[e - 1]))
+        --e;
+    return s.substr(0, e);
+}
+
+// A stored tag (blank-padded) that is exactly this key.
+bool TagIs(std::string_view tag, std::string_view key) {
+    return tag.size() >= key.size() && tag.substr(0, key.size()) == key &&
+           allBlank(tag.substr(key.size()));
+}
+
+// The Windows-1252 lower case of every byte.
 struct FoldTable {
-    std::array<unsigned char, 256> to{};
+    std::array<char, 256> to{};
     FoldTable() {
         for (int c = 0; c < 256; ++c)
-            to[static_cast<std::size_t>(c)] =
-                static_cast<unsigned char>(ansi::toLower(static_cast<char>(c)));
+            to[static_cast<std::size_t>(c)] = ansi::toLower(static_cast<char>(c));
     }
-    unsigned char operator()(char c) const { return to[static_cast<unsigned char>(c)]; }
+    char operator()(char c) const { return to[static_cast<unsigned char>(c)]; }
 };
 const FoldTable& fold() {
     static const FoldTable t;
     return t;
 }
 
-// A case-blind search for one needle in many short fields (Horspool's skip
-// over lower-cased bytes).
+// Lower-cases n bytes into out, as ansi::toLower does: eight plain ASCII
+// bytes at a time, a word holding any other byte through the table.
+void FoldInto(const char* in, std::size_t n, char* out) {
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    const FoldTable& f = fold();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, in + i, 8);
+        if (w & kHigh) {
+            for (std::size_t k = i; k < i + 8; ++k)
+                out[k] = f(in[k]);
+            continue;
+        }
+        // The high bit of each byte: at least 'A', and above 'Z'.
+        const std::uint64_t atLeastA = w + kOnes * (0x80 - 'A');
+        const std::uint64_t aboveZ = w + kOnes * (0x7F - 'Z');
+        w |= ((atLeastA ^ aboveZ) & kHigh) >> 2;
+        std::memcpy(out + i, &w, 8);
+    }
+    for (; i < n; ++i)
+        out[i] = f(in[i]);
+}
+
+// A case-blind search for one text in many short fields. Each field is
+// lower-cased, then eight places at a time are tried at once by the text's
+// first and last byte; only a place where both agree is compared in full.
 class FoldedSearch {
 public:
-    explicit FoldedSearch(std::string_view needle) {
-        const FoldTable& f = fold();
-        for (char c : needle)
-            needle_.push_back(static_cast<char>(f(c)));
-        const std::size_t m = needle_.size();
-        skip_.fill(m);
-        for (std::size_t i = 0; i + 1 < m; ++i)
-            skip_[static_cast<unsigned char>(needle_[i])] = m - 1 - i;
+    explicit FoldedSearch(std::string_view needle) : needle_(needle.size(), '\0') {
+        FoldInto(needle.data(), needle.size(), needle_.data());
+        if (!needle_.empty()) {
+            first_ = kOnes * static_cast<unsigned char>(needle_.front());
+            last_ = kOnes * static_cast<unsigned char>(needle_.back());
+        }
     }
+    // hay: a Description, at most kMaxHay bytes.
     bool in(std::string_view hay) const {
         const std::size_t m = needle_.size();
+        const std::size_t n = std::min(hay.size(), kMaxHay);
         if (m == 0) return true;
-        if (hay.size() < m) return false;
-        const FoldTable& f = fold();
-        const char* n = needle_.data();
-        const unsigned char last = static_cast<unsigned char>(n[m - 1]);
-        std::size_t i = 0;
-        while (i + m <= hay.size()) {
-            const unsigned char c = f(hay[i + m - 1]);
-            if (c == last) {
-                std::size_t k = m - 1;
-                while (k > 0 && f(hay[i + k - 1]) == static_cast<unsigned char>(n[k - 1]))
-                    --k;
-                if (k == 0) return true;
+        if (n < m) return false;
+        // Room past the text for the last word's reads, zeroed.
+        std::array<char, kMaxHay + 16> f;
+        FoldInto(hay.data(), n, f.data());
+        std::memset(f.data() + n, 0, 16);
+        for (std::size_t i = 0; i + m <= n; i += 8) {
+            std::uint64_t a, b;
+            std::memcpy(&a, f.data() + i, 8);
+            std::memcpy(&b, f.data() + i + m - 1, 8);
+            const std::uint64_t x = (a ^ first_) | (b ^ last_);
+            // A byte of x is zero where both agree (and, rarely, just above one).
+            std::uint64_t z = (x - kOnes) & ~x & kHigh;
+            while (z) {
+                const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(z)) / 8;
+                if (at + m <= n && std::memcmp(f.data() + at, needle_.data(), m) == 0) return true;
+                z &= z - 1;
             }
-            i += skip_[c];
         }
         return false;
     }
 
 private:
+    static constexpr std::size_t kMaxHay = ScheduleItem::kDescriptionWidth;
+    static constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    static constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     std::string needle_;
-    std::array<std::size_t, 256> skip_{};
+    std::uint64_t first_ = 0, last_ = 0;
 };
 
-// A field's text without blanks at either end, as a view into the record.
-std::string_view trimmedView(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && blank(s[b]))
-        ++b;
-    while (e > b && blank(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
-}
+// A blank-padded field whose text, trimmed at both ends, is exactly text.
+class TrimmedEquals {
+public:
+    explicit TrimmedEquals(std::string_view text) : text_(text) {
+        // A text with blanks at an end is never what a trimmed field holds.
+        possible_ = text.empty() || (!blank(text.front()) && !blank(text.back()));
+    }
+    bool operator()(std::string_view field) const {
+        if (!possible_) return false;
+        std::size_t b = 0;
+        while (b < field.size() && blank(field[b]))
+            ++b;
+        field.remove_prefix(b);
+        if (!text_.empty() && (field.empty() || field.front() != text_.front())) return false;
+        return field.size() >= text_.size() && field.substr(0, text_.size()) == text_ &&
+               allBlank(field.substr(text_.size()));
+    }
+
+private:
+    std::string_view text_;
+    bool possible_ = true;
+};
 
 int twoDigits(std::string_view s) {
     if (s.size() != 2 || s[0] < '0' || s[0] > '9' || s[1] < '0' || s[1] > '9') return -1;
@@ -136,33 +212,42 @@ DayMarks MarkDays(std::string_view bytes, const HighlightFilter& filter, int mon
     DayMarks marks;
     const int days = daysInMonth(year, month);
     if (days == 0) return marks;
-    // The date key's fixed parts: "MM-" and "-YYYY".
+    // The date key's fixed parts: "MM" and "YYYY" of "MM-DD-YYYY", the year as
+    // one word.
     const std::string key = DateKey({year, month, 1});
-    const std::string_view mm = std::string_view(key).substr(0, 3);
-    const std::string_view yyyy = std::string_view(key).substr(5, 5);
+    const std::string_view mm = std::string_view(key).substr(0, 2);
+    std::uint32_t year4;
+    std::memcpy(&year4, key.data() + 6, 4);
     const FoldedSearch search(filter.searchText);
+    const TrimmedEquals category(filter.text);
     const bool anyText = filter.contains && filter.searchText.empty();
 
     for (std::size_t off = 0; off + kRec <= bytes.size(); off += kRec) {
         const std::string_view rec = bytes.substr(off, kRec);
         const std::string_view tag = rec.substr(ScheduleItem::kDateTagAt, 25);
-        if (tag.substr(0, 3) != mm || tag.substr(5, 5) != yyyy || !allBlank(tag.substr(10)))
+        std::uint32_t tagYear;
+        std::memcpy(&tagYear, tag.data() + 6, 4);
+        if (tag[0] != mm[0] || tag[1] != mm[1] || tag[2] != '-' || tag[5] != '-' ||
+            tagYear != year4 || !allBlank(tag.substr(10)))
             continue;
         const int d = twoDigits(tag.substr(3, 2));
         if (d < 1 || d > days || marks.test(static_cast<std::size_t>(d))) continue;
 
         bool match = filter.allDates;
         if (!match && filter.contains) {
-            const std::string_view text =
-                rec.substr(ScheduleItem::kDescriptionAt, ScheduleItem::kDescriptionWidth);
+            const std::string_view text = trimRightView(
+                rec.substr(ScheduleItem::kDescriptionAt, ScheduleItem::kDescriptionWidth));
             // The search text is trimmed, so a match never lies in the padding;
             // with no search text any text at all matches.
             match = anyText ? !allBlank(text) : search.in(text);
         }
         if (!match)
-            match = trimmedView(rec.substr(ScheduleItem::kCategoryAt,
-                                           ScheduleItem::kCategoryWidth)) == filter.text;
-        if (match) marks.set(static_cast<std::size_t>(d));
+            match = category(rec.substr(ScheduleItem::kCategoryAt, ScheduleItem::kCategoryWidth));
+        if (match) {
+            marks.set(static_cast<std::size_t>(d));
+            // Every day marked: the rest of the file can add nothing.
+            if (static_cast<int>(marks.count()) == days) break;
+        }
     }
     return marks;
 }
@@ -192,10 +277,8 @@ std::string QuickScanText(std::string_view bytes, std::string_view dateKey) {
     std::string out;
     for (std::size_t off = 0; off + kRec <= bytes.size(); off += kRec) {
         const std::string_view rec = bytes.substr(off, kRec);
-        std::string_view tag = rec.substr(ScheduleItem::kDateTagAt, ScheduleItem::kDateTagWidth);
-        while (!tag.empty() && blank(tag.back()))
-            tag.remove_suffix(1);
-        if (tag != dateKey) continue;
+        if (!TagIs(rec.substr(ScheduleItem::kDateTagAt, ScheduleItem::kDateTagWidth), dateKey))
+            continue;
         out += trimRight(rec.substr(ScheduleItem::kTimeAt, ScheduleItem::kTimeWidth));
         out += "\r\n";
         out += FirstLine(rec.substr(ScheduleItem::kDescriptionAt, ScheduleItem::kDescriptionWidth));

@@ -1,7 +1,9 @@
 // The calendar's month: cells, filter, highlight scan, Clear Highlights and
 // the quick scan, with the reads each of them makes.
 #include "calendar/month_grid.h"
+#include "store/ansi.h"
 #include "store/schedule_store.h"
+#include "store/text.h"
 #include "support/passthrough_storage.h"
 #include "support/schedule_items.h"
 #include "support/temp_folder.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 using namespace kd;
 using kd::test::MakeItem;
@@ -160,6 +163,38 @@ TEST(HighlightScan, EachFilterMarksItsDates) {
     EXPECT_EQ(Days(MarkDays(file, ParseHighlightFilter("_All dates with items"), 4, 1999)),
               std::vector<int>{7});
     EXPECT_TRUE(MarkDays({}, ParseHighlightFilter("_All dates with items"), 3, 1999).none());
+}
+
+// The scan's case-blind search against the plain rule (both sides lower-cased
+// by ansi::toLower, the text's trailing blanks removed, then a find), over
+// texts of every length whose letters, accented capitals and line breaks fall
+// anywhere in the eight-byte words the search reads.
+TEST(HighlightScan, TheTextSearchAgreesWithThePlainRule) {
+    const std::string alphabet = "aAbB \xC0\xE0\r\n\x8A\x9A";
+    std::mt19937 rng(20260105);
+    const auto pick = [&](std::size_t n) {
+        std::string s;
+        for (std::size_t i = 0; i < n; ++i)
+            s += alphabet[rng() % alphabet.size()];
+        return s;
+    };
+    const auto lower = [](std::string s) {
+        for (char& c : s)
+            c = ansi::toLower(c);
+        return s;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        const std::string text = pick(rng() % (ScheduleItem::kDescriptionWidth + 1));
+        std::string needle = trim(pick(1 + rng() % 6));
+        if (needle.empty()) needle = "b";
+        const std::string stored = At("03-05-1999", text, "Other").encode();
+        const bool found =
+            lower(trimRight(text.substr(0, ScheduleItem::kDescriptionWidth))).find(lower(needle)) !=
+            std::string::npos;
+        SCOPED_TRACE(testing::Message() << "text \"" << text << "\" needle \"" << needle << "\"");
+        EXPECT_EQ(MarkDays(stored, ParseHighlightFilter("_Contains " + needle), 3, 1999).test(5),
+                  found);
+    }
 }
 
 TEST(HighlightScan, MarksColourTheirCellsOverToday) {
