@@ -3,6 +3,7 @@
 #include "calendar_fixture.h"
 #include "schedule/frm_todo.h"
 #include "schedule/item_editor.h"
+#include "shell/option_bar.h"
 #include "store/tasks_notes.h"
 #include "support/passthrough_storage.h"
 
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStatusBar>
+#include <QToolButton>
 
 #include <map>
 
@@ -223,6 +225,32 @@ TEST_F(CalendarWindow, TheScheduleWindowsCalendarButtonOpensIt) {
     ASSERT_TRUE(w);
     EXPECT_TRUE(QTest::qWaitForWindowActive(w));
     EXPECT_EQ(LoadDayNote(folder(), "03-10-1999"), "Written first");
+}
+
+// The tool bar's calendar button, the tray menu's entry and the global menu
+// of another window all bring up the one calendar.
+TEST_F(CalendarWindow, TheToolBarTrayAndGlobalMenuOpenIt) {
+    auto* bar = shell().windows().instanceAs<frmOptionBar>(win::OptionBar);
+    ASSERT_TRUE(bar);
+    bar->show();
+    QTest::mouseClick(bar->button(8), Qt::LeftButton);
+    auto* w = shell().windows().existingAs<frmAppointments>(win::Calendar);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    w->close();
+    processEvents();
+
+    child<QAction>(bar, "mnuTrayCalendar")->trigger();
+    w = shell().windows().existingAs<frmAppointments>(win::Calendar);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    w->hide();
+
+    auto* day = shell().windows().show(win::Schedule);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(day));
+    child<QAction>(day, "mnuGlViewCalendar")->trigger();
+    EXPECT_EQ(shell().windows().existingAs<frmAppointments>(win::Calendar), w);
+    EXPECT_TRUE(w->isVisible());
 }
 
 TEST_F(CalendarWindow, AutoHighlightButtonAndMenuItemStayInStep) {
@@ -472,6 +500,20 @@ TEST_F(CalendarWindow, AnUnreadableMonthIsToldOnce) {
     comeBack(w);
     ASSERT_EQ(rec.messages.shown.size(), 1u);
     EXPECT_TRUE(rec.messages.shown[0].text.contains("Permission denied"));
+}
+
+// Pictures of the window for a look: run with KESTRELDAY_SCREENSHOTS set to
+// a folder, on a real display (xvfb-run) rather than offscreen.
+TEST_F(CalendarWindow, Screenshots) {
+    const QString out = qEnvironmentVariable("KESTRELDAY_SCREENSHOTS");
+    if (out.isEmpty()) GTEST_SKIP() << "KESTRELDAY_SCREENSHOTS not set";
+    fillMonth();
+    frmAppointments* w = open();
+    hover(w, 5);
+    w->grab().save(out + "/calendar_quickscan.png");
+    clickTool(w, "Toolbar3(1)");
+    chooseEntry(child<QComboBox>(w, "cmbCategory"), "Meeting");
+    w->grab().save(out + "/calendar_meetings.png");
 }
 
 } // namespace

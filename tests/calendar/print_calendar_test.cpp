@@ -163,7 +163,7 @@ TEST_F(PrintCalendar, OnePdfPageShowsTheGridInItsColours) {
     ASSERT_FALSE(page.isNull());
     EXPECT_EQ(QDir(out.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 1)
         << "one document";
-    if (const QByteArray keep = qgetenv("KD_SHOTS"); !keep.isEmpty()) {
+    if (const QByteArray keep = qgetenv("KESTRELDAY_SCREENSHOTS"); !keep.isEmpty()) {
         page.save(QString::fromLocal8Bit(keep) + QStringLiteral("/printed-month.png"));
         QFile::remove(QString::fromLocal8Bit(keep) + QStringLiteral("/printed-month.pdf"));
         QFile::copy(pdf, QString::fromLocal8Bit(keep) + QStringLiteral("/printed-month.pdf"));
