@@ -1,6 +1,7 @@
 #include "windows.h"
 
 #include "calendar/calendar_entry.h"
+#include "deskslips/deskslips_entry.h"
 #include "exit_window.h"
 #include "option_bar.h"
 #include "schedule/schedule_entry.h"
@@ -17,6 +18,7 @@ void RegisterWindows(Shell& shell) {
     w.registerSingle(win::Exit, [&shell] { return new frmExit(shell); });
     RegisterScheduleWindows(shell);
     RegisterCalendarWindows(shell);
+    RegisterDeskslipsWindows(shell);
 }
 
 } // namespace kd
