@@ -32,7 +32,8 @@ protected:
         clock().set({{1999, 3, 10}, 9, 0, 0});
         state().SelectedDate = "03-10-1999";
         WriteHoursMask(folder(), std::string(24, '1'));
-        writeFile(folder() / "config" / "schcfg.vqc", SlotFileBytes(InitialScheduleSlots()));
+        writeFile(folder() / "config" / "schcfg.vqc",
+                  ScheduleSettingsBytes(InitialScheduleSlots()));
         writeFile(folder() / "config" / "schcfg2.vqc", InitialScheduleLook());
         writeFile(settingsFile(), InitialCalendarFile());
     }
@@ -41,19 +42,31 @@ protected:
     fs::path settingsFile() const { return folder() / "config" / "calcfg.vqc"; }
     fs::path month() const { return MonthFilePath(folder(), "03-01-1999"); }
 
-    static ScheduleItem At(const std::string& tag, const std::string& time, const std::string& text,
-                           const std::string& category) {
-        return MakeItem(tag, time, text, category);
-    }
     void fillMonth() {
-        AppendItem(month(),
-                   At("03-05-1999", "9:30:00 AM", "Dentist\r\nbring the card", "Appointment"));
-        AppendItem(month(), At("03-09-1999", "2:00:00 PM", "Budget meeting", "Meeting"));
-        AppendItem(month(), At("03-05-1999", "10:05:00 PM", "Call Ann", "Personal Item"));
-        AppendItem(month(), At("03-22-1999", "8:00:00 AM", "Team meeting", "Meeting"));
-        AppendItem(month(), At("03-26-1999", "12:00:00 AM", "Dentist's birthday", "Birthday"));
-        AppendItem(RecurringFilePath(folder()),
-                   At("EVERYDAY", "7:00:00 AM", "Dentist exercises", "Personal Item"));
+        AppendItem(month(), MakeItem({.tag = "03-05-1999",
+                                      .time = "9:30:00 AM",
+                                      .text = "Dentist\r\nbring the card",
+                                      .category = "Appointment"}));
+        AppendItem(month(), MakeItem({.tag = "03-09-1999",
+                                      .time = "2:00:00 PM",
+                                      .text = "Budget meeting",
+                                      .category = "Meeting"}));
+        AppendItem(month(), MakeItem({.tag = "03-05-1999",
+                                      .time = "10:05:00 PM",
+                                      .text = "Call Ann",
+                                      .category = "Personal Item"}));
+        AppendItem(month(), MakeItem({.tag = "03-22-1999",
+                                      .time = "8:00:00 AM",
+                                      .text = "Team meeting",
+                                      .category = "Meeting"}));
+        AppendItem(month(), MakeItem({.tag = "03-26-1999",
+                                      .time = "12:00:00 AM",
+                                      .text = "Dentist's birthday",
+                                      .category = "Birthday"}));
+        AppendItem(RecurringFilePath(folder()), MakeItem({.tag = "EVERYDAY",
+                                                          .time = "7:00:00 AM",
+                                                          .text = "Dentist exercises",
+                                                          .category = "Personal Item"}));
     }
 
     frmAppointments* open() {

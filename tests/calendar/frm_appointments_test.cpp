@@ -18,6 +18,7 @@
 #include <map>
 
 using namespace kd;
+using kd::test::MakeItem;
 using kd::test::processEvents;
 using kd::test::readFile;
 using kd::test::writeFile;
@@ -438,7 +439,10 @@ TEST_F(CalendarWindow, TheMonthAndItsColoursOutliveTheWindow) {
 // Files no part of the program writes: the grid still draws, nothing is
 // written, nothing crashes.
 TEST_F(CalendarWindow, BadFilesStillDrawTheGridAndWriteNothing) {
-    const std::string good = At("03-05-1999", "9:30:00 AM", "Dentist", "Meeting").encode();
+    const std::string good =
+        MakeItem(
+            {.tag = "03-05-1999", .time = "9:30:00 AM", .text = "Dentist", .category = "Meeting"})
+            .encode();
     const std::string zero(ScheduleItem::kSize, '\0');
     struct Case {
         const char* what;
@@ -449,8 +453,15 @@ TEST_F(CalendarWindow, BadFilesStillDrawTheGridAndWriteNothing) {
         {"a partial tail", good + good.substr(0, 100), InitialCalendarFile(), {5}},
         {"records never written", zero + good + zero, InitialCalendarFile(), {5}},
         {"dates of other months",
-         At("04-07-1999", "9:00:00 AM", "April", "Meeting").encode() +
-             At("03-07-2000", "9:00:00 AM", "Next year", "Meeting").encode() + good,
+         MakeItem(
+             {.tag = "04-07-1999", .time = "9:00:00 AM", .text = "April", .category = "Meeting"})
+                 .encode() +
+             MakeItem({.tag = "03-07-2000",
+                       .time = "9:00:00 AM",
+                       .text = "Next year",
+                       .category = "Meeting"})
+                 .encode() +
+             good,
          InitialCalendarFile(),
          {5}},
         {"random bytes", std::string(1000, '\x9C'), InitialCalendarFile(), {}},
@@ -500,20 +511,6 @@ TEST_F(CalendarWindow, AnUnreadableMonthIsToldOnce) {
     comeBack(w);
     ASSERT_EQ(rec.messages.shown.size(), 1u);
     EXPECT_TRUE(rec.messages.shown[0].text.contains("Permission denied"));
-}
-
-// Pictures of the window for a look: run with KESTRELDAY_SCREENSHOTS set to
-// a folder, on a real display (xvfb-run) rather than offscreen.
-TEST_F(CalendarWindow, Screenshots) {
-    const QString out = qEnvironmentVariable("KESTRELDAY_SCREENSHOTS");
-    if (out.isEmpty()) GTEST_SKIP() << "KESTRELDAY_SCREENSHOTS not set";
-    fillMonth();
-    frmAppointments* w = open();
-    hover(w, 5);
-    w->grab().save(out + "/calendar_quickscan.png");
-    clickTool(w, "Toolbar3(1)");
-    chooseEntry(child<QComboBox>(w, "cmbCategory"), "Meeting");
-    w->grab().save(out + "/calendar_meetings.png");
 }
 
 } // namespace

@@ -25,11 +25,6 @@ std::string Bytes(const std::vector<ScheduleItem>& items) {
     return b;
 }
 
-ScheduleItem At(const std::string& tag, const std::string& text, const std::string& category,
-                const std::string& time = "9:00:00 AM") {
-    return MakeItem(tag, time, text, category);
-}
-
 // The days marked, as a list.
 std::vector<int> Days(const DayMarks& m) {
     std::vector<int> out;
@@ -105,23 +100,27 @@ TEST(MonthCells, TitleTodayAndABlankingRefill) {
 // A month file of March 1999 with every kind of record the scan meets.
 std::string MarchFile() {
     std::string b = Bytes({
-        At("03-05-1999", "Dentist appointment", "Appointment"),
-        At("03-09-1999", "Team MEETING notes", "Meeting"),
-        At("03-12-1999", "", "Other"),
-        At("03-20-1999", "      ", "Note"),
-        At("03-15-1999", "Lunch with Ann\r\nbring the dentist's card", "Lunch/Dinner Date"),
-        At("03-31-1999", "F\xEAte de la musique", "Event"),
+        MakeItem({.tag = "03-05-1999", .text = "Dentist appointment", .category = "Appointment"}),
+        MakeItem({.tag = "03-09-1999", .text = "Team MEETING notes", .category = "Meeting"}),
+        MakeItem({.tag = "03-12-1999", .text = "", .category = "Other"}),
+        MakeItem({.tag = "03-20-1999", .text = "      ", .category = "Note"}),
+        MakeItem({.tag = "03-15-1999",
+                  .text = "Lunch with Ann\r\nbring the dentist's card",
+                  .category = "Lunch/Dinner Date"}),
+        MakeItem({.tag = "03-31-1999", .text = "F\xEAte de la musique", .category = "Event"}),
         // Not dates of this month: each marks nothing.
-        At("04-07-1999", "Dentist again", "Meeting"),
-        At("03-07-1998", "Dentist last year", "Meeting"),
-        At("EVERYDAY", "Dentist every day", "Meeting"),
-        At("03-32-1999", "Dentist on no day", "Meeting"),
-        At("03-00-1999", "Dentist on day zero", "Meeting"),
-        At(" 03-25-1999", "Dentist, shifted tag", "Meeting"),
-        At("03-26-1999x", "Dentist, tag with a tail", "Meeting"),
+        MakeItem({.tag = "04-07-1999", .text = "Dentist again", .category = "Meeting"}),
+        MakeItem({.tag = "03-07-1998", .text = "Dentist last year", .category = "Meeting"}),
+        MakeItem({.tag = "EVERYDAY", .text = "Dentist every day", .category = "Meeting"}),
+        MakeItem({.tag = "03-32-1999", .text = "Dentist on no day", .category = "Meeting"}),
+        MakeItem({.tag = "03-00-1999", .text = "Dentist on day zero", .category = "Meeting"}),
+        MakeItem({.tag = " 03-25-1999", .text = "Dentist, shifted tag", .category = "Meeting"}),
+        MakeItem({.tag = "03-26-1999x", .text = "Dentist, tag with a tail", .category = "Meeting"}),
     });
     b += std::string(ScheduleItem::kSize, '\0'); // a record never written
-    b += At("03-28-1999", "Dentist cut off", "Meeting").encode().substr(0, 200); // partial tail
+    b += MakeItem({.tag = "03-28-1999", .text = "Dentist cut off", .category = "Meeting"})
+             .encode()
+             .substr(0, 200); // partial tail
     return b;
 }
 
@@ -187,7 +186,8 @@ TEST(HighlightScan, TheTextSearchAgreesWithThePlainRule) {
         const std::string text = pick(rng() % (ScheduleItem::kDescriptionWidth + 1));
         std::string needle = trim(pick(1 + rng() % 6));
         if (needle.empty()) needle = "b";
-        const std::string stored = At("03-05-1999", text, "Other").encode();
+        const std::string stored =
+            MakeItem({.tag = "03-05-1999", .text = text, .category = "Other"}).encode();
         const bool found =
             lower(trimRight(text.substr(0, ScheduleItem::kDescriptionWidth))).find(lower(needle)) !=
             std::string::npos;
@@ -222,10 +222,16 @@ TEST(HighlightScan, MarksColourTheirCellsOverToday) {
 
 TEST(QuickScan, ListsEveryItemOfTheDateInFileOrder) {
     const std::string file = Bytes({
-        At("03-05-1999", "Dentist\r\nbring the card", "Appointment", "9:30:00 AM"),
-        At("03-06-1999", "Another day", "Meeting"),
-        At("03-05-1999", "  Budget review  ", "Meeting", "10:05:00 PM"),
-        At(" 03-05-1999", "Shifted tag", "Meeting"),
+        MakeItem({.tag = "03-05-1999",
+                  .time = "9:30:00 AM",
+                  .text = "Dentist\r\nbring the card",
+                  .category = "Appointment"}),
+        MakeItem({.tag = "03-06-1999", .text = "Another day", .category = "Meeting"}),
+        MakeItem({.tag = "03-05-1999",
+                  .time = "10:05:00 PM",
+                  .text = "  Budget review  ",
+                  .category = "Meeting"}),
+        MakeItem({.tag = " 03-05-1999", .text = "Shifted tag", .category = "Meeting"}),
     });
     const std::string line(25, '_');
     EXPECT_EQ(QuickScanText(file, "03-05-1999"), "9:30:00 AM\r\nDentist\r\n" + line +
@@ -266,7 +272,8 @@ protected:
         folder_.clock().set({{1999, 3, 10}, 9, 0, 0});
         test::writeFile(month(), MarchFile());
         // Recurring items never highlight a date nor show in the panel.
-        AppendItem(RecurringFilePath(folder()), At("EVERYDAY", "Dentist daily", "Meeting"));
+        AppendItem(RecurringFilePath(folder()),
+                   MakeItem({.tag = "EVERYDAY", .text = "Dentist daily", .category = "Meeting"}));
     }
     const fs::path& folder() const { return folder_.path(); }
     fs::path month() const { return MonthFilePath(folder(), "03-01-1999"); }
@@ -336,7 +343,7 @@ TEST_F(MonthCalendarTest, HoverReadsOncePerEnteredCellAndRestoresTheHighlights) 
     EXPECT_EQ(cal.cells()[5].colour, CellColour::Hover);
     EXPECT_EQ(cal.panelTitle(), "03-05  ");
     EXPECT_EQ(cal.panelText(),
-              "9:00:00 AM\r\nDentist appointment\r\n" + std::string(25, '_') + "\r\n");
+              "9:05:00 AM\r\nDentist appointment\r\n" + std::string(25, '_') + "\r\n");
     EXPECT_EQ(reads, 1);
     EXPECT_FALSE(cal.hover(5)) << "moving within the cell";
     EXPECT_EQ(reads, 1);
@@ -349,7 +356,7 @@ TEST_F(MonthCalendarTest, HoverReadsOncePerEnteredCellAndRestoresTheHighlights) 
     EXPECT_EQ(highlighted(cal), (std::vector<int>{5, 9, 12, 20, 31}));
     EXPECT_EQ(cal.cells()[15].colour, CellColour::Hover);
     EXPECT_EQ(cal.cells()[10].colour, CellColour::Today);
-    EXPECT_EQ(cal.panelText(), "9:00:00 AM\r\nLunch with Ann\r\n" + std::string(25, '_') + "\r\n");
+    EXPECT_EQ(cal.panelText(), "9:05:00 AM\r\nLunch with Ann\r\n" + std::string(25, '_') + "\r\n");
     ASSERT_TRUE(cal.hover(5));
     EXPECT_EQ(reads, 3) << "one read per cell entered";
 

@@ -163,11 +163,6 @@ TEST_F(PrintCalendar, OnePdfPageShowsTheGridInItsColours) {
     ASSERT_FALSE(page.isNull());
     EXPECT_EQ(QDir(out.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 1)
         << "one document";
-    if (const QByteArray keep = qgetenv("KESTRELDAY_SCREENSHOTS"); !keep.isEmpty()) {
-        page.save(QString::fromLocal8Bit(keep) + QStringLiteral("/printed-month.png"));
-        QFile::remove(QString::fromLocal8Bit(keep) + QStringLiteral("/printed-month.pdf"));
-        QFile::copy(pdf, QString::fromLocal8Bit(keep) + QStringLiteral("/printed-month.pdf"));
-    }
 
     // The highlights (four cells), today, the yellow cell, the title and headers.
     const int cellArea = page.width() * page.height() / 60;

@@ -47,9 +47,10 @@ struct Bytes {
     }
     std::string record() {
         if (below(4) == 0) return random(ScheduleItem::kSize);
-        return test::MakeItem(tag(), below(2) ? "9:05:00 AM" : plausible(12),
-                              below(2) ? plausible(225) : random(225),
-                              below(2) ? "Meeting" : random(24))
+        return test::MakeItem({.tag = tag(),
+                               .time = below(2) ? "9:05:00 AM" : plausible(12),
+                               .text = below(2) ? plausible(225) : random(225),
+                               .category = below(2) ? "Meeting" : random(24)})
             .encode();
     }
     std::string monthFile() {

@@ -31,10 +31,10 @@ std::string spaces(std::size_t n) {
 }
 
 TEST(Template, HoldsEveryFileAndFolderOfANewProgramFolder) {
-    for (const char* f : {"config/gcon.vqc", "config/glob.vqc", "config/tbar.vqc",
-                          "config/schcfg.vqc", "config/schcfg2.vqc", "config/calcfg.vqc",
-                          "vqhelp/index.html", "vqhelp/default.wav", "vqhelp/calendar.html",
-                          "vqhelp/deskslips.html"}) {
+    for (const char* f :
+         {"config/gcon.vqc", "config/glob.vqc", "config/tbar.vqc", "config/schcfg.vqc",
+          "config/schcfg2.vqc", "config/calcfg.vqc", "vqhelp/index.html", "vqhelp/default.wav",
+          "vqhelp/calendar.html", "vqhelp/deskslips.html"}) {
         SCOPED_TRACE(f);
         EXPECT_TRUE(fs::is_regular_file(kTemplate / f));
         EXPECT_GT(fs::file_size(kTemplate / f), 0u);
