@@ -1,6 +1,7 @@
 #include "windows.h"
 
 #include "calendar/calendar_entry.h"
+#include "contacts/contacts_entry.h"
 #include "deskslips/deskslips_entry.h"
 #include "exit_window.h"
 #include "option_bar.h"
@@ -18,6 +19,7 @@ void RegisterWindows(Shell& shell) {
     w.registerSingle(win::Exit, [&shell] { return new frmExit(shell); });
     RegisterScheduleWindows(shell);
     RegisterCalendarWindows(shell);
+    RegisterContactsWindows(shell);
     RegisterDeskslipsWindows(shell);
 }
 
