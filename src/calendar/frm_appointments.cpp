@@ -2,9 +2,12 @@
 
 #include "frm_printer.h"
 #include "platform/ansi_qt.h"
+#include "platform/file_problems.h"
 #include "platform/services.h"
 #include "platform/window_services.h"
 #include "store/calendar_settings.h"
+#include "store/problems.h"
+#include "store/record_file.h"
 #include "widgets/navigator.h"
 #include "widgets/window_names.h"
 #include "widgets/window_registry.h"
@@ -156,11 +159,7 @@ void frmAppointments::drawPanel() {
 }
 
 void frmAppointments::reportReadFailure() {
-    if (auto why = calendar_.takeReadFailure())
-        services().messages->ok(
-            this, QStringLiteral("A schedule file could not be read, so the calendar shows its "
-                                 "dates without their items.\r\n\r\n") +
-                      toQString(*why));
+    ShowFileProblems(this);
 }
 
 void frmAppointments::ClearHighlights() {
@@ -291,12 +290,8 @@ void frmAppointments::loadSettings() {
         autoButton_->setChecked(true);
         autoHighlightClicked();
     }
-    if (r.source == CalendarSettingsSource::Unreadable &&
-        memory_.reportedFiles.insert(CalendarSettingsPath(folder)).second)
-        services().messages->ok(
-            this, QStringLiteral("The calendar's settings could not be read; it opens as "
-                                 "designed.\r\n\r\n") +
-                      toQString(r.status.error()));
+    if (r.source == CalendarSettingsSource::Unreadable)
+        ReportUnreadable(CalendarSettingsPath(folder), r.status, kDefaultsUsed);
 }
 
 void frmAppointments::saveSettings() {
@@ -315,10 +310,11 @@ void frmAppointments::saveSettings() {
     s.Width = CalendarSlotValue(g.width() * perPixel);
     s.QuickScan = mnuQuickScan_->isChecked();
     s.AutoHighlight = mnuAutoHighlight_->isChecked();
-    if (Status st = WriteCalendarSettings(shell_.state().ProgramFolder, s); !st)
-        services().messages->ok(
-            this, QStringLiteral("The calendar's preferences could not be saved.\r\n\r\n") +
-                      toQString(st.error()));
+    const fs::path& folder = shell_.state().ProgramFolder;
+    if (Status st = WriteCalendarSettings(folder, s); !st) {
+        ReportNotSaved(CalendarSettingsPath(folder), st, kNotChanged);
+        ShowFileProblems(this);
+    }
 }
 
 // ----------------------------------------------------------------- printing

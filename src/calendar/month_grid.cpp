@@ -2,6 +2,7 @@
 
 #include "store/ansi.h"
 #include "store/fields.h"
+#include "store/record_file.h"
 #include "store/schedule_item.h"
 #include "store/schedule_store.h"
 #include "store/text.h"
@@ -289,21 +290,6 @@ std::string QuickScanText(std::string_view bytes, std::string_view dateKey) {
     return out;
 }
 
-Status ReadMonthFileBytes(const fs::path& path, std::string& bytes) {
-    bytes.clear();
-    Storage& st = storage();
-    const auto size = st.size(path);
-    if (!size) return Status::Ok(); // none: no items
-    if (*size > kMaxMonthFileBytes)
-        return Status::Fail(path.string() + " is too large to be a month's schedule");
-    if (Status s = st.readAll(path, bytes); !s) {
-        bytes.clear();
-        return s;
-    }
-    bytes.resize(bytes.size() - bytes.size() % kRec);
-    return Status::Ok();
-}
-
 // ------------------------------------------------------------ MonthCalendar
 
 MonthCalendar::MonthCalendar(CalendarMemory& memory, fs::path programFolder)
@@ -318,17 +304,7 @@ void MonthCalendar::setYear(int year) {
 }
 
 std::string MonthCalendar::readMonth(const fs::path& path) {
-    std::string bytes;
-    if (Status s = ReadMonthFileBytes(path, bytes); !s) {
-        if (memory_.reportedFiles.insert(path).second) failure_ = s.error();
-    }
-    return bytes;
-}
-
-std::optional<std::string> MonthCalendar::takeReadFailure() {
-    auto f = std::move(failure_);
-    failure_.reset();
-    return f;
+    return RecordFile(path, kRec).readAllBytes();
 }
 
 void MonthCalendar::refresh(std::string_view calendarFilter, bool autoHighlight,

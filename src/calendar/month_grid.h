@@ -1,14 +1,11 @@
 #pragma once
 
 #include "store/dates.h"
-#include "store/status.h"
 #include "store/storage.h"
 
 #include <array>
 #include <bitset>
 #include <cstdint>
-#include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -81,20 +78,12 @@ std::string QuickScanTitle(std::string_view dateKey);
 // line of 25 underscores, each ended by CR LF.
 std::string QuickScanText(std::string_view monthFileBytes, std::string_view dateKey);
 
-// A month file's whole records from one read. A missing file reads as empty;
-// a failed read, or a file too large to be one (kMaxMonthFileBytes), gives no
-// bytes and the reason.
-inline constexpr std::uint64_t kMaxMonthFileBytes = 32u << 20;
-Status ReadMonthFileBytes(const fs::path& path, std::string& bytes);
-
 // What the calendar keeps for the whole run, window open or not.
 struct CalendarMemory {
     int CalendarMonth = 0; // 0 until the first refresh
     int CalendarYear = 0;
     CellColours SavedCellColours{};
     int LastHoverCell = -1; // none
-    // Files whose failed read the user has been told about.
-    std::set<fs::path> reportedFiles;
 };
 
 // The grid as the window shows it, with the operations that change it.
@@ -121,10 +110,10 @@ public:
     const std::string& title() const { return title_; }
     const std::string& panelTitle() const { return panelTitle_; }
     const std::string& panelText() const { return panelText_; }
-    // The file the last refresh or hover named.
+    // The file the last refresh or hover named. A month file that cannot be
+    // read whole is noted as a file problem (store/problems.h) and shows what
+    // is whole of it, or nothing.
     const fs::path& currentMonthFile() const { return currentMonthFile_; }
-    // A failed read the user has not heard of yet; each file once a run.
-    std::optional<std::string> takeReadFailure();
 
 private:
     std::string readMonth(const fs::path& path);
@@ -136,7 +125,6 @@ private:
     std::string panelTitle_;
     std::string panelText_;
     fs::path currentMonthFile_;
-    std::optional<std::string> failure_;
 };
 
 } // namespace kd

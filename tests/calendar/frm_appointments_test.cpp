@@ -490,7 +490,10 @@ TEST_F(CalendarWindow, BadFilesStillDrawTheGridAndWriteNothing) {
         EXPECT_EQ(readFile(month()), c.monthBytes);
         EXPECT_EQ(readFile(settingsFile()), c.settings);
         EXPECT_FALSE(fs::exists(MonthFilePath(folder(), "04-01-1999")));
-        EXPECT_TRUE(rec.messages.shown.empty());
+        // At most the stores' note of a file read as far as it is whole.
+        for (const auto& m : rec.messages.shown)
+            EXPECT_TRUE(m.text.contains("partial record")) << m.text.toStdString();
+        rec.messages.shown.clear();
     }
 }
 

@@ -2,6 +2,7 @@
 // the quick scan, with the reads each of them makes.
 #include "calendar/month_grid.h"
 #include "store/ansi.h"
+#include "store/problems.h"
 #include "store/schedule_store.h"
 #include "store/text.h"
 #include "support/passthrough_storage.h"
@@ -246,12 +247,7 @@ class WatchedStorage final : public test::PassThroughStorage {
 public:
     std::map<std::string, int> reads;
     std::string unreadable;
-    std::uint64_t reportedSize = 0; // a size to report for the unreadable file instead
 
-    std::optional<std::uint64_t> size(const fs::path& p) override {
-        if (reportedSize && p.filename() == unreadable) return reportedSize;
-        return PassThroughStorage::size(p);
-    }
     Status readAll(const fs::path& p, std::string& out) override {
         ++reads[p.filename().string()];
         if (p.filename() == unreadable) {
@@ -376,24 +372,15 @@ TEST_F(MonthCalendarTest, AnUnreadableMonthDrawsPlainAndIsReportedOnce) {
     EXPECT_EQ(cal.title(), "March 1999");
     EXPECT_EQ(DatedCells(cal.cells()).dated, 31);
     EXPECT_TRUE(highlighted(cal).empty()) << "half a read marks nothing";
-    auto why = cal.takeReadFailure();
-    ASSERT_TRUE(why);
-    EXPECT_NE(why->find("Input/output error"), std::string::npos);
-    EXPECT_FALSE(cal.takeReadFailure());
+    std::vector<FileProblem> problems = TakeFileProblems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].file, MonthFilePath(folder(), "03-01-1999"));
+    EXPECT_NE(problems[0].what.find("Input/output error"), std::string::npos);
 
     ASSERT_TRUE(cal.hover(5));
     EXPECT_EQ(cal.panelText(), "");
     cal.refresh(kAllDatesWithItems, true, today());
-    EXPECT_FALSE(cal.takeReadFailure()) << "each file is reported once a run";
-
-    // A file far larger than any month's schedule is not read at all.
-    CalendarMemory fresh;
-    MonthCalendar big(fresh, folder());
-    watch.reads.clear();
-    watch.reportedSize = kMaxMonthFileBytes + ScheduleItem::kSize;
-    big.refresh(kAllDatesWithItems, true, today());
-    EXPECT_EQ(watch.reads["dsch031999.vqd"], 0);
-    EXPECT_TRUE(big.takeReadFailure());
+    EXPECT_TRUE(TakeFileProblems().empty()) << "each file is reported once a run";
 }
 
 } // namespace
