@@ -10,6 +10,8 @@
 
 #include <regex>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kd;
 using namespace kd::test;
@@ -310,10 +312,11 @@ TEST_F(CalendarExchange, AFailedWriteLeavesEveryFileAsItWas) {
                            MakeItem({.tag = "12-21-2026", .text = "Stored before"})));
     const auto before = ExchangeFolders::dataFiles(f.other);
     for (int failAt = 1; failAt <= 6; ++failAt) {
-        test::FaultyStorage faulty(failAt);
-        Storage* old = setStorage(&faulty);
-        const int code = f.run({"--import-calendar", ics.string()}, f.other);
-        setStorage(old);
+        int code = 0;
+        {
+            test::FaultyStorage faulty(failAt);
+            code = f.run({"--import-calendar", ics.string()}, f.other);
+        }
         EXPECT_EQ(code, 1) << "write " << failAt;
         EXPECT_NE(f.err.find("nothing was imported"), std::string::npos);
         EXPECT_EQ(ExchangeFolders::dataFiles(f.other), before) << "write " << failAt;
@@ -343,4 +346,35 @@ TEST_F(CalendarExchange, AnUnreadableAlarmLineIsLeftOutAndTheEventStays) {
     const auto items = ReadAllItems(MonthFilePath(folderOf(f), "12-21-2026"));
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].alarmMode(), "MSG");
+}
+
+TEST_F(CalendarExchange, AKillDuringTheImportLeavesEachFileOldOrNew) {
+    FillSchedule(folderOf(f));
+    ASSERT_EQ(f.run({"--export-calendar", ics.string()}), 0);
+    ASSERT_TRUE(AppendItem(MonthFilePath(f.other, "12-21-2026"),
+                           MakeItem({.tag = "12-21-2026", .text = "Stored before"})));
+    const auto before = ExchangeFolders::dataFiles(f.other);
+    ExchangeFolders whole;
+    fs::copy(f.other / "data", whole.other / "data",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    ASSERT_EQ(whole.run({"--import-calendar", ics.string()}, whole.other), 0);
+    const auto after = ExchangeFolders::dataFiles(whole.other);
+    for (int step = 1; step <= 6; ++step) {
+        fs::remove_all(f.other / "data");
+        fs::create_directories(f.other / "data");
+        for (const auto& [name, bytes] : before)
+            writeFile(f.other / "data" / name, bytes);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            test::FaultyStorage dying(step, test::FaultyStorage::Mode::Die);
+            _exit(f.run({"--import-calendar", ics.string()}, f.other) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        for (const auto& [name, bytes] : ExchangeFolders::dataFiles(f.other)) {
+            const auto old = before.find(name);
+            const bool isOld = old != before.end() && old->second == bytes;
+            EXPECT_TRUE(isOld || after.at(name) == bytes) << name << " after a kill at " << step;
+        }
+    }
 }

@@ -95,10 +95,10 @@ TEST_F(ImportWindow, ABadFileIsNamedAndCannotBeImported) {
 TEST_F(ImportWindow, AFailedWriteIsToldAndLeavesTheWindowOpen) {
     QWidget* w = open("holidays.ics", calendar_);
     ASSERT_TRUE(w);
-    FaultyStorage faulty(2);
-    Storage* old = setStorage(&faulty);
-    click(w, "cmdImport");
-    setStorage(old);
+    {
+        FaultyStorage faulty(2);
+        click(w, "cmdImport");
+    }
     ASSERT_EQ(rec.messages.texts().size(), 1);
     EXPECT_TRUE(rec.messages.texts()[0].startsWith("Nothing was imported: "));
     EXPECT_TRUE(ExchangeFolders::dataFiles(folder()).empty());
