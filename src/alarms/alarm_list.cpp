@@ -6,24 +6,99 @@
 #include "store/schedule_store.h"
 #include "store/text.h"
 
+#include <charconv>
+
 namespace kd {
 
 namespace {
-constexpr std::size_t kTextRoom = ScheduleItem::kDescriptionWidth - 6 - 5;
+
+using IS = ScheduleItem;
+constexpr std::size_t kTextRoom = IS::kDescriptionWidth - 6 - 5;
 constexpr const char* kNoAlarm = "00:00:00 AM";
+
+std::string_view entryText(std::string_view description, bool recurring) {
+    std::string_view text = recurring ? trimRightView(description) : trimView(description);
+    // Only a rescheduled text can be longer than the editor allows; cutting it
+    // here keeps the record number, which the reminder needs to find its item.
+    return text.substr(0, kTextRoom);
+}
+
+// Appends the 225-character Description of an entry: text, six spaces, number.
+void appendEntryDescription(std::string& out, std::string_view description, int recordNumber,
+                            bool recurring) {
+    const std::size_t at = out.size();
+    out += entryText(description, recurring);
+    out += "      ";
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, recordNumber).ptr;
+    out.append(digits, end);
+    out.resize(at + IS::kDescriptionWidth, ' ');
+}
+
+// Calls f(record, number, recurring) for each record of the date's list, in
+// list order. Tags are compared on the stored bytes.
+template <class F>
+void forEachEntry(std::string_view key, std::string_view day, std::string_view month,
+                  std::string_view recurring, F&& f) {
+    constexpr std::size_t R = IS::kSize;
+    int n = 0;
+    for (std::size_t off = 0; off + R <= month.size(); off += R) {
+        ++n;
+        const std::string_view rec = month.substr(off, R);
+        if (trimView(rec.substr(IS::kDateTagAt, IS::kDateTagWidth)) == key) f(rec, n, false);
+    }
+    n = 0;
+    for (std::size_t off = 0; off + R <= recurring.size(); off += R) {
+        ++n;
+        const std::string_view rec = recurring.substr(off, R);
+        const std::string_view tag = rec.substr(IS::kDateTagAt, IS::kDateTagWidth);
+        if (tag.substr(5, 3) == day || trimView(tag) == "EVERYDAY") f(rec, n, true);
+    }
+}
+
+// A schedule file whole, cut to whole records. Reading a file that does not
+// exist creates it empty, as the random-access open of the record files did.
+const std::string& readScheduleFile(const fs::path& path, std::string& bytes) {
+    storage().readAll(path, bytes);
+    bytes.resize(bytes.size() - bytes.size() % IS::kSize);
+    if (bytes.empty()) storage().touch(path);
+    return bytes;
+}
+
+// Whether today.vqd already holds exactly these bytes (no file for none).
+bool listHolds(AppState& state, const fs::path& path, const std::string& bytes) {
+    const auto size = storage().size(path);
+    if (bytes.empty()) return !size;
+    if (!size || *size != bytes.size()) return false;
+    // Nothing but the build writes the list, so the bytes it last wrote or
+    // found there are still there while the length matches.
+    if (state.AlarmListKnown && state.AlarmListKnownPath == path)
+        return state.AlarmListBytes == bytes;
+    std::string onDisk;
+    return storage().readAll(path, onDisk) && onDisk == bytes;
+}
+
+void fillSlots(AppState& state, std::string_view list) {
+    state.AlarmSlotCount = AppState::kAlarmSlotCapacity;
+    state.AlarmSlots.fill(kNoAlarm);
+    for (std::size_t i = 0; i < state.AlarmSlots.size() && (i + 1) * IS::kSize <= list.size();
+         ++i) {
+        const std::string_view rec = list.substr(i * IS::kSize, IS::kSize);
+        if (trimRightView(rec.substr(IS::kAlarmModeAt, IS::kAlarmModeWidth)) != "NONE")
+            state.AlarmSlots[i] = std::string(rec.substr(IS::kTimeAt, IS::kTimeWidth));
+    }
+}
+
 } // namespace
 
 std::string AlarmListText(const ScheduleItem& item, bool recurring) {
-    std::string text = recurring ? trimRight(item.Description) : trim(item.Description);
-    // Only a rescheduled text can be longer than the editor allows; cutting it
-    // here keeps the record number, which the reminder needs to find its item.
-    if (text.size() > kTextRoom) text.resize(kTextRoom);
-    return text;
+    return std::string(entryText(item.Description, recurring));
 }
 
 std::string AlarmListDescription(const ScheduleItem& item, int recordNumber, bool recurring) {
-    return padField(AlarmListText(item, recurring) + "     " + " " + std::to_string(recordNumber),
-                    ScheduleItem::kDescriptionWidth);
+    std::string d;
+    appendEntryDescription(d, item.Description, recordNumber, recurring);
+    return d;
 }
 
 std::filesystem::path AlarmListFile(const AppState& state) {
@@ -31,52 +106,76 @@ std::filesystem::path AlarmListFile(const AppState& state) {
     return state.ProgramFolder / "data" / "today.vqd";
 }
 
-void BuildAlarmList(AppState& state) {
+std::string AlarmListBytes(std::string_view dateKey, int weekday, std::string_view monthBytes,
+                           std::string_view recurringBytes) {
+    const std::string day = WeekdayTag(weekday).substr(5, 3);
+    std::size_t entries = 0;
+    forEachEntry(dateKey, day, monthBytes, recurringBytes,
+                 [&](std::string_view, int, bool) { ++entries; });
+    std::string out;
+    out.reserve(entries * IS::kSize);
+    forEachEntry(dateKey, day, monthBytes, recurringBytes,
+                 [&](std::string_view rec, int n, bool recurring) {
+                     // Every field as stored but the description.
+                     out += rec.substr(0, IS::kDescriptionAt);
+                     appendEntryDescription(
+                         out, rec.substr(IS::kDescriptionAt, IS::kDescriptionWidth), n, recurring);
+                     out += rec.substr(IS::kSoundFileAt);
+                 });
+    return out;
+}
+
+void BuildAlarmList(AppState& state, const ReadScheduleFiles& read) {
     const Date today = clock().today();
     const std::string key = DateKey(today);
     const fs::path listPath = AlarmListFile(state);
     state.CurrentMonthFile = MonthFilePath(state.ProgramFolder, key);
     state.AlarmListDate = key;
+    state.AlarmListChanges = ScheduleChanges();
+    ++state.AlarmListBuilds;
 
-    std::string bytes;
-    auto add = [&](ScheduleItem copy, int n, bool recurring) {
-        copy.Description = AlarmListDescription(copy, n, recurring);
-        bytes += copy.encode();
-    };
+    std::string ownMonth, ownRecurring;
+    const std::string& month = read.month && read.monthFile == state.CurrentMonthFile
+                                   ? *read.month
+                                   : readScheduleFile(state.CurrentMonthFile, ownMonth);
+    const std::string& recurring =
+        read.recurring ? *read.recurring
+                       : readScheduleFile(RecurringFilePath(state.ProgramFolder), ownRecurring);
+    std::string bytes = AlarmListBytes(key, weekdayNumber(today), month, recurring);
 
-    storage().touch(state.CurrentMonthFile);
-    int n = 0;
-    for (const ScheduleItem& r : ReadAllItems(state.CurrentMonthFile)) {
-        ++n;
-        if (r.dateTag() == key) add(r, n, false);
+    // An unchanged list is left alone, so its modification time stays.
+    if (!listHolds(state, listPath, bytes)) {
+        state.AlarmListKnown = false;
+        state.AlarmListBytes.clear();
+        // One replacement instead of delete-then-append: a crash leaves the
+        // old list or the new one, never half of one.
+        const Status s = bytes.empty()
+                             ? storage().remove(listPath)
+                             : RecordFile(listPath, IS::kSize)
+                                   .replaceAll(bytes, fs::path(listPath).replace_extension(".tmp"));
+        if (!s) {
+            storage().remove(listPath);
+            bytes = RecordFile(listPath, IS::kSize).readAllBytes();
+            fillSlots(state, bytes);
+            return;
+        }
     }
+    fillSlots(state, bytes);
+    state.AlarmListBytes = std::move(bytes);
+    state.AlarmListKnownPath = listPath;
+    state.AlarmListKnown = true;
+}
 
-    const fs::path recurring = RecurringFilePath(state.ProgramFolder);
-    const std::string day = WeekdayTag(weekdayNumber(today)).substr(5, 3);
-    storage().touch(recurring);
-    n = 0;
-    for (const ScheduleItem& r : ReadAllItems(recurring)) {
-        ++n;
-        if (r.dateTag() == "EVERYDAY" || (r.DateTag.size() >= 8 && r.DateTag.substr(5, 3) == day))
-            add(r, n, true);
-    }
+bool AlarmListStale(const AppState& state) {
+    return state.AlarmListBuilds == 0 || state.AlarmListDate != DateKey(clock().today()) ||
+           state.AlarmListChanges != ScheduleChanges();
+}
 
-    // One replacement instead of delete-then-append: a crash leaves the old
-    // list or the new one, never half of one.
-    RecordFile list(listPath, ScheduleItem::kSize);
-    if (bytes.empty())
-        storage().remove(listPath);
-    else if (!list.replaceAll(bytes, fs::path(listPath).replace_extension(".tmp")))
-        storage().remove(listPath);
-
-    state.AlarmSlotCount = AppState::kAlarmSlotCapacity;
-    state.AlarmSlots.fill(kNoAlarm);
-    const std::vector<std::string> records = list.readAll();
-    for (int i = 0; i < AppState::kAlarmSlotCapacity && i < static_cast<int>(records.size()); ++i) {
-        const ScheduleItem r = ScheduleItem::decode(records[static_cast<std::size_t>(i)]);
-        if (trimRight(r.AlarmMode) != "NONE")
-            state.AlarmSlots[static_cast<std::size_t>(i)] = r.Time;
-    }
+void BuildAlarmListIfStale(AppState& state, const ReadScheduleFiles& read) {
+    if (AlarmListStale(state))
+        BuildAlarmList(state, read);
+    else
+        state.CurrentMonthFile = MonthFilePath(state.ProgramFolder, state.AlarmListDate);
 }
 
 } // namespace kd

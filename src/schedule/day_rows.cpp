@@ -7,6 +7,7 @@
 #include "store/schedule_store.h"
 #include "store/text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -16,27 +17,6 @@ namespace kd {
 namespace {
 
 using IS = ScheduleItem;
-
-bool blank(char c) {
-    return c == ' ' || c == '\0';
-}
-
-std::string_view trimRightView(std::string_view s) {
-    // Fields are mostly padding: drop it eight spaces at a time.
-    static constexpr char kSpaces[] = "        ";
-    while (s.size() >= 8 && std::memcmp(s.data() + s.size() - 8, kSpaces, 8) == 0)
-        s.remove_suffix(8);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-std::string_view trimView(std::string_view s) {
-    s = trimRightView(s);
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    return s;
-}
 
 std::string_view field(std::string_view rec, std::size_t at, std::size_t width) {
     return at >= rec.size() ? std::string_view{} : rec.substr(at, width);
@@ -84,8 +64,9 @@ std::string_view firstLineView(std::string_view text) {
 }
 
 std::string rowText(std::string_view rec, bool recurring, const ShowSwitches& show) {
-    std::string t;
-    t.reserve(128);
+    // Built in a buffer that is kept, then copied once at its final length.
+    static thread_local std::string t;
+    t.clear();
     if (show.times) {
         if (recurring)
             appendRecurringTime(t, rec);
@@ -102,26 +83,23 @@ std::string rowText(std::string_view rec, bool recurring, const ShowSwitches& sh
     t += firstLineView(field(rec, IS::kDescriptionAt, IS::kDescriptionWidth));
     if (show.alarms && trimRightView(field(rec, IS::kAlarmModeAt, IS::kAlarmModeWidth)) != "NONE")
         t += " [Alarm On]";
-    return t;
+    return std::string(t);
 }
 
 std::string keyOf(int n, std::string_view rec) {
-    char num[16];
-    const int len = std::snprintf(num, sizeof num, "%d/", n);
-    std::string k;
-    k.reserve(static_cast<std::size_t>(len) + IS::kDateTagWidth);
-    k.append(num, static_cast<std::size_t>(len));
-    k += field(rec, IS::kDateTagAt, IS::kDateTagWidth);
-    return k;
+    char k[16 + IS::kDateTagWidth];
+    char* end = std::to_chars(k, k + 16, n).ptr;
+    *end++ = '/';
+    const std::string_view tag = field(rec, IS::kDateTagAt, IS::kDateTagWidth);
+    end = std::copy(tag.begin(), tag.end(), end);
+    return std::string(k, end);
 }
 
 // The trimmed-right DateTag field equals key.
 bool tagIs(std::string_view rec, std::string_view key) {
     std::string_view tag = field(rec, IS::kDateTagAt, IS::kDateTagWidth);
-    if (tag.size() < key.size() || tag.substr(0, key.size()) != key) return false;
-    for (char c : tag.substr(key.size()))
-        if (!blank(c)) return false;
-    return true;
+    return tag.size() >= key.size() && tag.substr(0, key.size()) == key &&
+           trimRightView(tag.substr(key.size())).empty();
 }
 
 } // namespace
@@ -233,13 +211,18 @@ std::vector<DayRow> BuildDayRows(std::string_view dateKey, std::string_view hour
     return rows;
 }
 
+DayFiles ReadDayFiles(const fs::path& programFolder, std::string_view dateKey) {
+    DayFiles f;
+    f.monthFile = MonthFilePath(programFolder, dateKey);
+    f.month = RecordFile(f.monthFile, IS::kSize).readAllBytes();
+    f.recurring = RecordFile(RecurringFilePath(programFolder), IS::kSize).readAllBytes();
+    return f;
+}
+
 std::vector<DayRow> LoadDayRows(const fs::path& programFolder, std::string_view dateKey,
                                 std::string_view hoursMask, const DayViewOptions& options) {
-    const std::string month =
-        RecordFile(MonthFilePath(programFolder, dateKey), IS::kSize).readAllBytes();
-    const std::string recurring =
-        RecordFile(RecurringFilePath(programFolder), IS::kSize).readAllBytes();
-    return BuildDayRows(dateKey, hoursMask, month, recurring, options);
+    const DayFiles f = ReadDayFiles(programFolder, dateKey);
+    return BuildDayRows(dateKey, hoursMask, f.month, f.recurring, options);
 }
 
 bool NamesStoredItem(const DayRow& row) {

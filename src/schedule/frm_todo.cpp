@@ -126,6 +126,7 @@ void frmToDo::fillDisplayCriteria() {
 
 void frmToDo::RefreshDayView() {
     AppState& st = shell_.state();
+    DayFiles files;
     {
         BusyPointer busy;
         applyTextFont();
@@ -144,22 +145,23 @@ void frmToDo::RefreshDayView() {
             date = ParseDateKey(st.SelectedDate);
         }
         label1_->setText(toQString(LongDateText(*date)));
-        if (st.SelectedDate == Shell::TodayKey())
-            storage().remove(st.ProgramFolder / "data" / "today.vqd");
 
         const std::string mask = ReadHoursMask(st.ProgramFolder);
         DayViewOptions o;
         o.criteria = toAnsi(criteria_->currentText());
         o.show = showSwitches();
         st.CurrentMonthFile = MonthFilePath(st.ProgramFolder, st.SelectedDate);
-        model_->setRows(LoadDayRows(st.ProgramFolder, st.SelectedDate, mask, o));
+        files = ReadDayFiles(st.ProgramFolder, st.SelectedDate);
+        model_->setRows(BuildDayRows(st.SelectedDate, mask, files.month, files.recurring, o));
     }
     loadBoxes(st.SelectedDate);
     if (st.NewItemRequested) {
         st.NewItemRequested = 0;
         Command2_Click();
     }
-    BuildAlarmList(st);
+    // Only after a change since the last build, and from the bytes just read
+    // when they are today's: a refresh reads each file once.
+    BuildAlarmListIfStale(st, {files.monthFile, &files.month, &files.recurring});
 }
 
 void frmToDo::refreshFromWindow() {
@@ -192,7 +194,7 @@ void frmToDo::writeBoxes() {
 }
 
 void frmToDo::SaveDayTasksAndNote() {
-    BuildAlarmList(shell_.state());
+    BuildAlarmListIfStale(shell_.state());
     writeBoxes();
 }
 

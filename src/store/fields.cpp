@@ -1,5 +1,7 @@
 #include "fields.h"
 
+#include <cstring>
+
 namespace kd {
 
 namespace {
@@ -26,6 +28,25 @@ std::string trim(std::string_view s) {
     while (b < s.size() && blank(s[b]))
         ++b;
     return trimRight(s.substr(b));
+}
+
+std::string_view trimRightView(std::string_view s) {
+    // Fields are mostly padding: drop it a word at a time.
+    static constexpr char kSpaces[] = "                                ";
+    while (s.size() >= 32 && std::memcmp(s.data() + s.size() - 32, kSpaces, 32) == 0)
+        s.remove_suffix(32);
+    while (s.size() >= 8 && std::memcmp(s.data() + s.size() - 8, kSpaces, 8) == 0)
+        s.remove_suffix(8);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string_view trimView(std::string_view s) {
+    s = trimRightView(s);
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    return s;
 }
 
 std::int16_t getLe16(std::string_view rec, std::size_t offset) {

@@ -54,6 +54,14 @@ int KeyRecordValue(std::string_view key) {
     return neg ? -v : v;
 }
 
+namespace {
+std::uint64_t scheduleChanges = 0;
+} // namespace
+
+std::uint64_t ScheduleChanges() {
+    return scheduleChanges;
+}
+
 int CountItems(const fs::path& path) {
     return RecordFile(path, ScheduleItem::kSize).count();
 }
@@ -80,16 +88,19 @@ std::vector<ScheduleItem> ReadAllItems(const fs::path& path) {
 }
 
 Status AppendItem(const fs::path& path, const ScheduleItem& item) {
+    ++scheduleChanges;
     return RecordFile(path, ScheduleItem::kSize).append(item.encode());
 }
 
 Status WriteItem(const fs::path& path, int n, const ScheduleItem& item) {
+    ++scheduleChanges;
     return RecordFile(path, ScheduleItem::kSize).overwrite(n, item.encode());
 }
 
 DeleteResult DeleteItemRecord(const fs::path& programFolder, int n, const fs::path& path,
                               Status* why) {
     if (n == 0) return DeleteResult::ZeroRecord;
+    ++scheduleChanges;
     Status s = RecordFile(path, ScheduleItem::kSize).remove(n, programFolder / "tempxxx1");
     if (why) *why = s;
     return s ? DeleteResult::Deleted : DeleteResult::Failed;

@@ -5,6 +5,7 @@
 #include "status.h"
 #include "storage.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,11 @@ fs::path KeyFilePath(const fs::path& programFolder, std::string_view key);
 std::string KeyRecordNumber(std::string_view key);
 // Its numeric value; below 1 when the key names no stored item.
 int KeyRecordValue(std::string_view key);
+
+// How many writes of schedule items this process has made (appends, rewrites
+// in place, deletes), failed ones included: what was read before may be stale
+// once it moves.
+std::uint64_t ScheduleChanges();
 
 int CountItems(const fs::path& path);
 ScheduleItem ReadItem(const fs::path& path, int n);

@@ -4,8 +4,12 @@
 #include "alarms/alarm_due.h"
 #include "alarms/alarm_list.h"
 #include "store/fields.h"
+#include "support/passthrough_storage.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
 
 using namespace kd;
 using namespace kd::test;
@@ -96,4 +100,132 @@ TEST(AlarmList, AnOverlongRescheduledTextStillCarriesItsRecordNumber) {
     const std::string d = ReadItem(f.list(), 1).Description;
     EXPECT_EQ(d, text.substr(0, 214) + "      7" + std::string(4, ' '));
     EXPECT_EQ(ReminderDataOf(ReadItem(f.list(), 1)).key, "7/" + padField(kMonday, 25));
+}
+
+namespace {
+
+// Counts the calls that would change today's alarm list.
+class ListWrites final : public PassThroughStorage {
+public:
+    explicit ListWrites(fs::path list) : list_(std::move(list)) {}
+    int count = 0;
+    Status writeAt(const fs::path& p, std::uint64_t o, std::string_view d) override {
+        count += p == list_;
+        return PassThroughStorage::writeAt(p, o, d);
+    }
+    Status replace(const fs::path& t, std::string_view d, const fs::path& s) override {
+        count += t == list_;
+        return PassThroughStorage::replace(t, d, s);
+    }
+    Status remove(const fs::path& p) override {
+        count += p == list_;
+        return PassThroughStorage::remove(p);
+    }
+
+private:
+    fs::path list_;
+};
+
+} // namespace
+
+TEST(AlarmList, AnUnchangedListIsLeftAloneAndAChangedOneReplaced) {
+    AlarmFolder f;
+    f.add(f.month(), Item(kMonday, "dentist", "10:30:00 AM", "MSG"));
+    f.add(f.recurring(), Item("EVERYDAY", "plants", "8:00:00 AM", "NONE"));
+    BuildAlarmList(f.state);
+    const std::string built = readFile(f.list());
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    fs::last_write_time(f.list(), old);
+
+    // Again in this run, and in a new run that has never seen the list.
+    AppState nextRun = f.state;
+    nextRun.AlarmListKnown = false;
+    nextRun.AlarmListBytes.clear();
+    for (AppState* st : {&f.state, &nextRun}) {
+        ListWrites writes(f.list());
+        st->AlarmSlots.fill("stale");
+        BuildAlarmList(*st);
+        EXPECT_EQ(writes.count, 0);
+        EXPECT_EQ(fs::last_write_time(f.list()), old);
+        EXPECT_EQ(readFile(f.list()), built);
+        EXPECT_EQ(st->AlarmSlots[0], "10:30:00 AM ");
+        EXPECT_EQ(st->AlarmSlots[1], "00:00:00 AM");
+    }
+
+    // The same length but another byte: rewritten.
+    ScheduleItem daily = ReadItem(f.recurring(), 1);
+    daily.Complete = "1";
+    (void)WriteItem(f.recurring(), 1, daily);
+    {
+        ListWrites writes(f.list());
+        BuildAlarmList(f.state);
+        EXPECT_EQ(writes.count, 1);
+        EXPECT_NE(fs::last_write_time(f.list()), old);
+        EXPECT_EQ(ReadItem(f.list(), 2).Complete, "1");
+        EXPECT_EQ(readFile(f.list()).size(), built.size());
+    }
+
+    // A list cut short on disk is put right although the items did not change.
+    const std::string full = readFile(f.list());
+    writeFile(f.list(), full.substr(0, 392));
+    BuildAlarmList(f.state);
+    EXPECT_EQ(readFile(f.list()), full);
+
+    // A day without items: no list, and nothing to remove the next time.
+    f.state.AlarmListKnown = false;
+    (void)DeleteItemRecord(f.dir.path(), 1, f.recurring());
+    (void)DeleteItemRecord(f.dir.path(), 1, f.month());
+    BuildAlarmList(f.state);
+    EXPECT_FALSE(fs::exists(f.list()));
+    ListWrites writes(f.list());
+    BuildAlarmList(f.state);
+    EXPECT_EQ(writes.count, 0);
+}
+
+TEST(AlarmList, IsStaleAfterAScheduleWriteOrANewDay) {
+    AlarmFolder f;
+    EXPECT_TRUE(AlarmListStale(f.state)) << "never built";
+    BuildAlarmList(f.state);
+    EXPECT_FALSE(AlarmListStale(f.state));
+    EXPECT_EQ(f.state.AlarmListBuilds, 1);
+
+    f.state.CurrentMonthFile.clear();
+    BuildAlarmListIfStale(f.state);
+    EXPECT_EQ(f.state.AlarmListBuilds, 1);
+    EXPECT_EQ(f.state.CurrentMonthFile, f.month()) << "names today's month file all the same";
+
+    // Every kind of schedule write, to any file, makes the list stale.
+    const ScheduleItem other = Item("03-04-2025", "elsewhere");
+    const std::function<void()> writes[] = {
+        [&] { (void)AppendItem(f.month("03-04-2025"), other); },
+        [&] { (void)WriteItem(f.month("03-04-2025"), 1, other); },
+        [&] { (void)DeleteItemRecord(f.dir.path(), 1, f.month("03-04-2025")); },
+    };
+    for (const auto& write : writes) {
+        write();
+        EXPECT_TRUE(AlarmListStale(f.state));
+        BuildAlarmListIfStale(f.state);
+        EXPECT_FALSE(AlarmListStale(f.state));
+    }
+    EXPECT_EQ(f.state.AlarmListBuilds, 4);
+
+    f.dir.clock().set({{2026, 12, 22}, 0, 0, 5});
+    EXPECT_TRUE(AlarmListStale(f.state));
+    BuildAlarmListIfStale(f.state);
+    EXPECT_EQ(f.state.AlarmListDate, kTuesday);
+}
+
+TEST(AlarmList, BytesAlreadyReadAreUsedOnlyForTodaysMonthFile) {
+    AlarmFolder f;
+    f.add(f.month(), Item(kMonday, "on disk"));
+    const std::string other = Item(kMonday, "from another month").encode();
+    const std::string recurring = Item("EVERYDAY", "handed over").encode();
+    BuildAlarmList(f.state, {f.month("11-21-2026"), &other, &recurring});
+    ASSERT_EQ(CountItems(f.list()), 2);
+    EXPECT_EQ(ReadItem(f.list(), 1).Description.substr(0, 7), "on disk");
+    EXPECT_EQ(ReadItem(f.list(), 2).Description.substr(0, 11), "handed over");
+
+    const std::string month = Item(kMonday, "handed over too").encode();
+    BuildAlarmList(f.state, {f.month(), &month, &recurring});
+    EXPECT_EQ(ReadItem(f.list(), 1).Description.substr(0, 15), "handed over too");
 }
