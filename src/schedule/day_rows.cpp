@@ -54,13 +54,17 @@ void appendRecurringTime(std::string& t, std::string_view rec) {
 
 // FirstLine without copying: the trimmed text up to its first line break.
 std::string_view firstLineView(std::string_view text) {
-    text = trimView(text);
     std::size_t cut = text.size();
     if (const void* cr = std::memchr(text.data(), '\r', cut))
         cut = static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
     if (const void* lf = std::memchr(text.data(), '\n', cut))
         cut = static_cast<std::size_t>(static_cast<const char*>(lf) - text.data());
-    return text.substr(0, cut);
+    if (cut == text.size()) return trimView(text);
+    // A break is no blank, so the padding after it need not be trimmed.
+    text = text.substr(0, cut);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\0'))
+        text.remove_prefix(1);
+    return text;
 }
 
 std::string rowText(std::string_view rec, bool recurring, const ShowSwitches& show) {
@@ -211,17 +215,22 @@ std::vector<DayRow> BuildDayRows(std::string_view dateKey, std::string_view hour
     return rows;
 }
 
-DayFiles ReadDayFiles(const fs::path& programFolder, std::string_view dateKey) {
-    DayFiles f;
-    f.monthFile = MonthFilePath(programFolder, dateKey);
-    f.month = RecordFile(f.monthFile, IS::kSize).readAllBytes();
-    f.recurring = RecordFile(RecurringFilePath(programFolder), IS::kSize).readAllBytes();
-    return f;
+void ReadDayFiles(const fs::path& programFolder, std::string_view dateKey, DayFiles& into) {
+    // Into the strings of the last read: a refresh then asks the heap for no
+    // large block, which would cost more than the read itself.
+    auto read = [](const fs::path& path, std::string& bytes) {
+        storage().readAll(path, bytes);
+        bytes.resize(bytes.size() - bytes.size() % IS::kSize);
+    };
+    into.monthFile = MonthFilePath(programFolder, dateKey);
+    read(into.monthFile, into.month);
+    read(RecurringFilePath(programFolder), into.recurring);
 }
 
 std::vector<DayRow> LoadDayRows(const fs::path& programFolder, std::string_view dateKey,
                                 std::string_view hoursMask, const DayViewOptions& options) {
-    const DayFiles f = ReadDayFiles(programFolder, dateKey);
+    static thread_local DayFiles f;
+    ReadDayFiles(programFolder, dateKey, f);
     return BuildDayRows(dateKey, hoursMask, f.month, f.recurring, options);
 }
 

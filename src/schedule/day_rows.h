@@ -66,7 +66,8 @@ struct DayFiles {
     std::string month;
     std::string recurring;
 };
-DayFiles ReadDayFiles(const fs::path& programFolder, std::string_view dateKey);
+// Reads them into `into`, reusing the room of its strings.
+void ReadDayFiles(const fs::path& programFolder, std::string_view dateKey, DayFiles& into);
 
 // Reads the month file of dateKey and the recurring file once each and builds
 // the rows.

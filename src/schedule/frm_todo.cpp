@@ -126,7 +126,7 @@ void frmToDo::fillDisplayCriteria() {
 
 void frmToDo::RefreshDayView() {
     AppState& st = shell_.state();
-    DayFiles files;
+    DayFiles& files = dayFiles_;
     {
         BusyPointer busy;
         applyTextFont();
@@ -151,7 +151,7 @@ void frmToDo::RefreshDayView() {
         o.criteria = toAnsi(criteria_->currentText());
         o.show = showSwitches();
         st.CurrentMonthFile = MonthFilePath(st.ProgramFolder, st.SelectedDate);
-        files = ReadDayFiles(st.ProgramFolder, st.SelectedDate);
+        ReadDayFiles(st.ProgramFolder, st.SelectedDate, files);
         model_->setRows(BuildDayRows(st.SelectedDate, mask, files.month, files.recurring, o));
     }
     loadBoxes(st.SelectedDate);

@@ -32,14 +32,17 @@ std::string trim(std::string_view s) {
 
 std::string_view trimRightView(std::string_view s) {
     // Fields are mostly padding: drop it a word at a time.
-    static constexpr char kSpaces[] = "                                ";
-    while (s.size() >= 32 && std::memcmp(s.data() + s.size() - 32, kSpaces, 32) == 0)
-        s.remove_suffix(32);
-    while (s.size() >= 8 && std::memcmp(s.data() + s.size() - 8, kSpaces, 8) == 0)
-        s.remove_suffix(8);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
+    constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+    std::size_t n = s.size();
+    while (n >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + n - 8, 8);
+        if (w != kSpaces) break;
+        n -= 8;
+    }
+    while (n > 0 && blank(s[n - 1]))
+        --n;
+    return s.substr(0, n);
 }
 
 std::string_view trimView(std::string_view s) {
