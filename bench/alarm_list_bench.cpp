@@ -6,6 +6,7 @@
 #include "floors.h"
 
 #include "alarms/alarm_list.h"
+#include "store/app_state.h"
 #include "store/dates.h"
 #include "store/schedule_store.h"
 #include "store/storage.h"
@@ -37,9 +38,14 @@ ScheduleItem item(std::string tag, int i) {
     return it;
 }
 
+class FixedClock final : public Clock {
+public:
+    DateTime now() const override { return {kToday, 9, 0, 0}; }
+};
+
 struct Folder {
     fs::path root;
-    FakeClock clock{{kToday, 9, 0, 0}};
+    FixedClock clock;
     AppState state;
     Folder() {
         std::string tmpl = (fs::temp_directory_path() / "kd-bench-XXXXXX").string();

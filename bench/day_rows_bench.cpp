@@ -5,8 +5,8 @@
 #include "floors.h"
 
 #include "schedule/day_rows.h"
-#include "schedule/hours_mask.h"
-#include "shell/initial_settings.h"
+#include "store/hours_mask.h"
+#include "store/initial_settings.h"
 #include "store/dates.h"
 #include "store/schedule_store.h"
 #include "store/storage.h"

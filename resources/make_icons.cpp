@@ -1,6 +1,6 @@
 // Renders the program's icon into the sizes of the desktop icon theme:
 // <folder>/hicolor/<n>x<n>/apps/kestrelday.png.
-#include "shell/pictures.h"
+#include "widgets/pictures.h"
 
 #include <QDir>
 #include <QGuiApplication>

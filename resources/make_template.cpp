@@ -1,6 +1,6 @@
 // Writes a fresh program folder: the settings a new user starts with, the help
 // pages, the default alarm sound and the empty data folders.
-#include "shell/initial_settings.h"
+#include "store/initial_settings.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -1,18 +1,18 @@
-#include "alarm_clock.h"
+#include "alarms_entry.h"
 
 #include "alarm_due.h"
 #include "platform/services.h"
 #include "reminder_window.h"
-#include "shell/shell.h"
 #include "store/dates.h"
+#include "widgets/navigator.h"
 
 namespace kd {
 
-int RunAlarmClockTick(Shell& shell) {
+int RunAlarmClockTick(Navigator& shell) {
     return RunAlarmClockTick(shell, clock().now());
 }
 
-int RunAlarmClockTick(Shell& shell, const DateTime& now) {
+int RunAlarmClockTick(Navigator& shell, const DateTime& now) {
     const AlarmTick tick = PlanAlarmClockTick(shell.state(), now);
     for (const DueAlarm& a : tick.alarms) {
         // A newer sound replaces one still playing; the window does not wait.

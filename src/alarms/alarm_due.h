@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/app_state.h"
+#include "store/app_state.h"
 #include "store/dates.h"
 #include "store/schedule_item.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "alarm_due.h"
-#include "shell/app_state.h"
+#include "store/app_state.h"
 #include "store/schedule_item.h"
 #include "store/status.h"
 

@@ -1,15 +1,15 @@
 #include "reminder_window.h"
 
 #include "platform/ansi_qt.h"
-#include "platform/limited_text_edit.h"
 #include "platform/services.h"
 #include "platform/window_services.h"
 #include "reminder_item.h"
-#include "schedule/editor_entry.h"
-#include "schedule/item_form.h"
-#include "shell/shell.h"
+#include "schedule/schedule_entry.h"
 #include "store/dates.h"
 #include "store/schedule_store.h"
+#include "widgets/limited_text_edit.h"
+#include "widgets/navigator.h"
+#include "widgets/window_registry.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -112,7 +112,7 @@ QString clockText() {
 
 } // namespace
 
-frmReminder::frmReminder(Shell& shell, ReminderData data, QWidget* parent)
+frmReminder::frmReminder(Navigator& shell, ReminderData data, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       shell_(shell), data_(std::move(data)) {
@@ -291,7 +291,7 @@ void frmReminder::doReschedule() {
     finish();
 }
 
-frmReminder* OpenReminder(Shell& shell, const ReminderData& data) {
+frmReminder* OpenReminder(Navigator& shell, const ReminderData& data) {
     auto* w = new frmReminder(shell, data);
     shell.windows().adopt(w);
     w->show();

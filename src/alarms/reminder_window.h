@@ -12,14 +12,14 @@ class QTimer;
 namespace kd {
 
 class LimitedTextEdit;
-class Shell;
+class Navigator;
 
 // "Kestrelday Schedule Alarm": one due message alarm. The user dismisses it,
 // marks the item complete, deletes it, or reschedules it into the editor.
 class frmReminder : public QWidget {
     Q_OBJECT
 public:
-    frmReminder(Shell& shell, ReminderData data, QWidget* parent = nullptr);
+    frmReminder(Navigator& shell, ReminderData data, QWidget* parent = nullptr);
 
     const ReminderData& data() const { return data_; }
     QString shownText() const;
@@ -39,7 +39,7 @@ private:
     // Reports a failed or impossible write; true when the outcome was Done.
     bool report(ReminderResult result, const std::string& why);
 
-    Shell& shell_;
+    Navigator& shell_;
     ReminderData data_;
     bool closing_ = false;
     QLabel* band_;
@@ -52,6 +52,6 @@ private:
 };
 
 // Opens a reminder for a due alarm, modeless; it is deleted when it closes.
-frmReminder* OpenReminder(Shell& shell, const ReminderData& data);
+frmReminder* OpenReminder(Navigator& shell, const ReminderData& data);
 
 } // namespace kd

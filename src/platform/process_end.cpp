@@ -8,7 +8,12 @@
 namespace kd {
 
 namespace {
-ProcessEnder g_ender;
+
+class SystemEnd final : public ProcessEndService {
+public:
+    void end(int code) override { EndProcessNow(code); }
+};
+
 } // namespace
 
 void EndProcessNow(int code) {
@@ -20,17 +25,16 @@ void EndProcessNow(int code) {
 }
 
 void EndProcess(int code) {
-    if (g_ender) {
-        g_ender(code);
+    if (ProcessEndService* e = services().processEnd) {
+        e->end(code);
         return;
     }
     EndProcessNow(code);
 }
 
-ProcessEnder SetProcessEnder(ProcessEnder e) {
-    ProcessEnder old = std::move(g_ender);
-    g_ender = std::move(e);
-    return old;
+ProcessEndService& SystemProcessEnd() {
+    static SystemEnd e;
+    return e;
 }
 
 } // namespace kd

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include "services.h"
 
 namespace kd {
 
@@ -8,10 +8,10 @@ namespace kd {
 // is saved. Output still buffered is flushed first.
 [[noreturn]] void EndProcessNow(int code);
 
-using ProcessEnder = std::function<void(int code)>;
-// What EndProcess does; tests put an observer in its place.
+// Ends the process through services().processEnd, which tests replace by
+// a recorder; without one installed it ends now.
 void EndProcess(int code = 0);
-// Installs e (an empty one restores the real ender); returns the previous one.
-ProcessEnder SetProcessEnder(ProcessEnder e);
+// The service that ends the process now.
+ProcessEndService& SystemProcessEnd();
 
 } // namespace kd

@@ -1,5 +1,8 @@
+#include "file_dialog.h"
 #include "printer_qt.h"
+#include "process_end.h"
 #include "services.h"
+#include "window_services.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -67,7 +70,9 @@ void installQtServices() {
     static QtSound sound;
     static QtLaunch launch;
     static QtPrinter printer;
-    services() = Services{&messages, &sound, &launch, &printer};
+    services() =
+        Services{&messages, &sound, &launch, &printer, &QtFileDialogs(), &SystemProcessEnd()};
+    InstallSystemClock();
 }
 
 } // namespace kd

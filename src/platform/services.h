@@ -4,6 +4,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
 class QWidget;
 
 namespace kd {
@@ -50,15 +52,34 @@ public:
     virtual void printWindowImage(QWidget* window) = 0;
 };
 
+// The system's file-open dialog.
+class FileDialogService {
+public:
+    virtual ~FileDialogService() = default;
+    // The chosen file's full path; nothing when the user cancelled.
+    virtual std::optional<QString> openFile(QWidget* parent, const QString& caption,
+                                            const QString& startFolder, const QString& filter) = 0;
+};
+
+// The end of the process (platform/process_end.h: EndProcess).
+class ProcessEndService {
+public:
+    virtual ~ProcessEndService() = default;
+    virtual void end(int code) = 0;
+};
+
 struct Services {
     MessageService* messages = nullptr;
     SoundService* sound = nullptr;
     LaunchService* launch = nullptr;
     PrinterService* printer = nullptr;
+    FileDialogService* fileDialogs = nullptr;
+    ProcessEndService* processEnd = nullptr;
 };
 
-// The services in use. The program installs the Qt ones at start-up; tests
-// install recorders.
+// The services in use: the one seam between the program and the system. The
+// program installs the Qt ones and the system clock at start-up; tests install
+// recorders (tests/support/recording.h) and a fake clock.
 Services& services();
 void installQtServices();
 

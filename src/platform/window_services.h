@@ -28,7 +28,7 @@ int TwipsToPixels(int twips, const QWidget* w = nullptr);
 int PixelsToTwips(int pixels, const QWidget* w = nullptr);
 double LogicalDpi(const QWidget* w = nullptr);
 
-// The system clock as the core's clock.
+// The system clock as the core's clock (installQtServices installs it).
 void InstallSystemClock();
 
 } // namespace kd

@@ -2,11 +2,11 @@
 
 #include "item_editor.h"
 #include "platform/ansi_qt.h"
-#include "platform/file_dialog.h"
 #include "platform/services.h"
 #include "platform/window_services.h"
-#include "shell/shell.h"
-#include "shell/window_names.h"
+#include "widgets/navigator.h"
+#include "widgets/window_names.h"
+#include "widgets/window_registry.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -34,7 +34,7 @@ QString pathText(const std::filesystem::path& p) {
 
 } // namespace
 
-frmAlarm::frmAlarm(Shell& shell, QWidget* parent)
+frmAlarm::frmAlarm(Navigator& shell, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       shell_(shell) {
@@ -139,8 +139,8 @@ void frmAlarm::doBrowse() {
     if (txtSoundName_->text().isEmpty() || !QDir(start).exists())
         start = pathText(shell_.state().ProgramFolder / "vqhelp");
     const std::optional<QString> chosen =
-        fileDialogs().openFile(this, QStringLiteral("Choose the alarm sound"), start,
-                               QStringLiteral("Sounds (*.wav);;All files (*)"));
+        services().fileDialogs->openFile(this, QStringLiteral("Choose the alarm sound"), start,
+                                         QStringLiteral("Sounds (*.wav);;All files (*)"));
     if (!chosen) return; // cancelled: the box keeps its file
     const QString path = QDir::toNativeSeparators(*chosen);
     if (static_cast<int>(toAnsi(path).size()) > kSoundNameLimit) {

@@ -9,7 +9,7 @@ class QPushButton;
 
 namespace kd {
 
-class Shell;
+class Navigator;
 class frmAddToDoItem;
 
 // "Kestrelday -- SETUP ALARM": the sound file and the two alarm choices of
@@ -18,7 +18,7 @@ class frmAddToDoItem;
 class frmAlarm : public QWidget {
     Q_OBJECT
 public:
-    explicit frmAlarm(Shell& shell, QWidget* parent = nullptr);
+    explicit frmAlarm(Navigator& shell, QWidget* parent = nullptr);
 
     // What the editor's "Setup" puts in: a sound file (empty keeps the box as
     // it is) and the two choices.
@@ -37,7 +37,7 @@ protected:
 private:
     frmAddToDoItem* editor() const;
 
-    Shell& shell_;
+    Navigator& shell_;
     QLabel* lblAlarmTime_;
     QLineEdit* txtDate_;
     QLineEdit* txtSoundName_;

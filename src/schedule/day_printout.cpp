@@ -1,6 +1,6 @@
 #include "day_printout.h"
 
-#include "hours_mask.h"
+#include "store/hours_mask.h"
 
 namespace kd {
 

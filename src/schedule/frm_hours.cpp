@@ -1,9 +1,9 @@
 #include "frm_hours.h"
 
-#include "hours_mask.h"
 #include "platform/services.h"
 #include "platform/window_services.h"
 #include "schedule_pictures.h"
+#include "store/hours_mask.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

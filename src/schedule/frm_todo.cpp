@@ -1,22 +1,22 @@
 #include "frm_todo.h"
 
-#include "alarms/alarm_list.h"
+#include "alarms/alarms_entry.h"
 #include "day_list_model.h"
-#include "editor_entry.h"
 #include "frm_hours.h"
-#include "hours_mask.h"
 #include "platform/ansi_qt.h"
-#include "platform/category_list.h"
-#include "platform/limited_text_edit.h"
 #include "platform/services.h"
 #include "platform/window_services.h"
-#include "shell/shell.h"
-#include "shell/window_registry.h"
+#include "schedule/schedule_entry.h"
 #include "store/dates.h"
 #include "store/fields.h"
+#include "store/hours_mask.h"
 #include "store/schedule_store.h"
 #include "store/storage.h"
-#include "tasks_notes.h"
+#include "store/tasks_notes.h"
+#include "widgets/category_list.h"
+#include "widgets/limited_text_edit.h"
+#include "widgets/navigator.h"
+#include "widgets/window_registry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -43,7 +43,7 @@ struct BusyPointer {
 
 } // namespace
 
-frmToDo::frmToDo(Shell& shell, QWidget* parent) : QMainWindow(parent), shell_(shell) {
+frmToDo::frmToDo(Navigator& shell, QWidget* parent) : QMainWindow(parent), shell_(shell) {
     setObjectName(QStringLiteral("frmToDo"));
     setWindowTitle(QStringLiteral("Kestrelday -- SCHEDULE AND TASKS"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -56,7 +56,7 @@ frmToDo::frmToDo(Shell& shell, QWidget* parent) : QMainWindow(parent), shell_(sh
 frmToDo::~frmToDo() = default;
 
 ShowSwitches frmToDo::showSwitches() const {
-    return {tb3_[1]->isChecked(), tb3_[2]->isChecked(), tb3_[3]->isChecked()};
+    return {tb3_.at(1)->isChecked(), tb3_.at(2)->isChecked(), tb3_.at(3)->isChecked()};
 }
 
 bool frmToDo::event(QEvent* e) {
@@ -96,15 +96,15 @@ bool frmToDo::eventFilter(QObject* watched, QEvent* e) {
 
 void frmToDo::SyncViewMenuChecks() {
     for (int i = 1; i <= 3; ++i)
-        showMenu_[i]->setChecked(tb3_[i]->isChecked());
-    mnuShowToDo_->setChecked(tb1_[5]->isChecked());
-    mnuShowNotes_->setChecked(tb1_[6]->isChecked());
+        showMenu_.at(i)->setChecked(tb3_.at(i)->isChecked());
+    mnuShowToDo_->setChecked(tb1_.at(5)->isChecked());
+    mnuShowNotes_->setChecked(tb1_.at(6)->isChecked());
 }
 
 void frmToDo::showSwitchFromMenu(int i) {
     // The entry's check flipped as it was chosen: it now says what the
     // button should be.
-    tb3_[i]->setChecked(showMenu_[i]->isChecked());
+    tb3_.at(i)->setChecked(showMenu_.at(i)->isChecked());
     refreshFromWindow();
     SyncViewMenuChecks();
 }
@@ -141,7 +141,7 @@ void frmToDo::RefreshDayView() {
 
         auto date = ParseDateKey(st.SelectedDate);
         if (!date) {
-            st.SelectedDate = Shell::TodayKey();
+            st.SelectedDate = Navigator::TodayKey();
             date = ParseDateKey(st.SelectedDate);
         }
         label1_->setText(toQString(LongDateText(*date)));
@@ -228,7 +228,7 @@ void frmToDo::Command2_Click() {
 void frmToDo::newItem(bool fromRightClick) {
     AppState& st = shell_.state();
     int hour24 = clock().now().hour;
-    if (st.SelectedDate.empty()) st.SelectedDate = Shell::TodayKey();
+    if (st.SelectedDate.empty()) st.SelectedDate = Navigator::TodayKey();
 
     bool emptyRow = false;
     if (const DayRow* row = model_->row(selectedRow()); row && !NamesStoredItem(*row)) {

@@ -2,9 +2,10 @@
 
 #include "day_rows.h"
 #include "frm_hours.h"
+#include "schedule/schedule_choices.h"
 #include "schedule_layout.h"
 #include "schedule_look.h"
-#include "schedule_settings.h"
+#include "widgets/control_array.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -27,7 +28,7 @@ namespace kd {
 class CoolBar;
 class DayListModel;
 class LimitedTextEdit;
-class Shell;
+class Navigator;
 class frmScheduleConfig;
 
 // "Schedule & Tasks": one date's schedule beside its To-Do list and note.
@@ -38,7 +39,7 @@ class frmScheduleConfig;
 class frmToDo final : public QMainWindow, public ScheduleLookTarget {
     Q_OBJECT
 public:
-    explicit frmToDo(Shell& shell, QWidget* parent = nullptr);
+    explicit frmToDo(Navigator& shell, QWidget* parent = nullptr);
     ~frmToDo() override;
 
     void RefreshDayView();
@@ -121,7 +122,7 @@ private:
     bool rowStillStored(const DayRow& row) const;
     void showSwitchFromMenu(int button);
 
-    Shell& shell_;
+    Navigator& shell_;
     std::string loadedDate_;
     bool leaving_ = false;
 
@@ -143,11 +144,11 @@ private:
     std::array<LimitedTextEdit*, 6> toDo_{};
     std::array<QToolButton*, 6> done_{};
 
-    std::array<QAction*, 7> tb1_{}; // Toolbar1 buttons 1..6
+    ControlArray<QAction*, 6> tb1_; // Toolbar1(1) .. Toolbar1(6); 4 is a separator
     QAction* hoursButton_ = nullptr;
-    std::array<QAction*, 4> tb3_{};      // Toolbar3 buttons 1..3
-    std::array<QAction*, 4> tb5_{};      // Toolbar5 buttons 1..3
-    std::array<QAction*, 4> showMenu_{}; // the Schedule menu's show entries 1..3
+    ControlArray<QAction*, 3> tb3_;      // Toolbar3(1) .. Toolbar3(3)
+    ControlArray<QAction*, 3> tb5_;      // Toolbar5(1) .. Toolbar5(3)
+    ControlArray<QAction*, 3> showMenu_; // the Schedule menu's show entries, as Toolbar3
     QAction* mnuShowToDo_ = nullptr;
     QAction* mnuShowNotes_ = nullptr;
     QAction* mnuSavePrefs_ = nullptr;

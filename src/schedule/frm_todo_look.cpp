@@ -4,14 +4,14 @@
 #include "frm_schedule_config.h"
 #include "frm_todo.h"
 #include "platform/ansi_qt.h"
-#include "platform/cool_bar.h"
-#include "platform/limited_text_edit.h"
 #include "platform/window_services.h"
 #include "print_day.h"
 #include "schedule_pictures.h"
-#include "shell/pictures.h"
-#include "shell/shell.h"
 #include "store/dates.h"
+#include "widgets/cool_bar.h"
+#include "widgets/limited_text_edit.h"
+#include "widgets/navigator.h"
+#include "widgets/pictures.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -65,8 +65,8 @@ ScheduleLayoutInput frmToDo::layoutInput() const {
     in.windowWidth = PixelsToTwips(width(), this);
     in.windowHeight = PixelsToTwips(height(), this);
     in.widthDivisor = settings_.widthDivisor();
-    in.toDoShown = tb1_[5]->isChecked();
-    in.notesShown = tb1_[6]->isChecked();
+    in.toDoShown = tb1_.at(5)->isChecked();
+    in.notesShown = tb1_.at(6)->isChecked();
     in.alignLeft = settings_.alignLeft();
     // A cool bar taller than designed (large fonts) pushes the rest down
     // rather than covering it.
@@ -140,7 +140,7 @@ void frmToDo::changeEvent(QEvent* e) {
 void frmToDo::applyTextFont() {
     QFont f(fontName_);
     f.setPointSize(settings_.textSize());
-    f.setBold(tb5_[3]->isChecked());
+    f.setBold(tb5_.at(3)->isChecked());
     list_->setFont(f);
     note_->setFont(f);
     for (auto* b : toDo_)
@@ -248,11 +248,11 @@ void frmToDo::loadPreferences() {
         if (QScreen* s = QGuiApplication::primaryScreen()) at = s->availableGeometry().topLeft();
     move(at);
 
-    tb5_[3]->setChecked(settings_.bold());
+    tb5_.at(3)->setChecked(settings_.bold());
     {
-        const QSignalBlocker b5(tb1_[5]), b6(tb1_[6]);
-        tb1_[5]->setChecked(settings_.toDoShown());
-        tb1_[6]->setChecked(settings_.notesShown());
+        const QSignalBlocker b5(tb1_.at(5)), b6(tb1_.at(6));
+        tb1_.at(5)->setChecked(settings_.toDoShown());
+        tb1_.at(6)->setChecked(settings_.notesShown());
     }
     const bool left = settings_.alignLeft();
     settings_.setSlot(ScheduleSettings::AlignLeft, left ? 1 : 0);
@@ -263,9 +263,9 @@ void frmToDo::loadPreferences() {
         widthEntries_[i]->setChecked(kWidthPercents[i] == percent);
     resize(px(storedSize(settings_.slot(ScheduleSettings::Width), kDesignWidth, kLeastWidth)),
            px(storedSize(settings_.slot(ScheduleSettings::Height), kDesignHeight, kLeastHeight)));
-    tb3_[1]->setChecked(settings_.showCategories());
-    tb3_[2]->setChecked(settings_.showAlarms());
-    tb3_[3]->setChecked(settings_.showExactTimes());
+    tb3_.at(1)->setChecked(settings_.showCategories());
+    tb3_.at(2)->setChecked(settings_.showAlarms());
+    tb3_.at(3)->setChecked(settings_.showExactTimes());
 
     // Without exactly one look record the window keeps its designed look,
     // black on white in Arial; that is what a later save then records.
@@ -299,12 +299,12 @@ void frmToDo::savePreferences() {
     p.top = PixelsToTwips(at.y(), this);
     p.left = PixelsToTwips(at.x(), this);
     p.listHasPicture = HasBackgroundPicture(list_);
-    p.showCategories = tb3_[1]->isChecked();
-    p.showAlarms = tb3_[2]->isChecked();
-    p.showExactTimes = tb3_[3]->isChecked();
-    p.bold = tb5_[3]->isChecked();
-    p.toDoShown = tb1_[5]->isChecked();
-    p.notesShown = tb1_[6]->isChecked();
+    p.showCategories = tb3_.at(1)->isChecked();
+    p.showAlarms = tb3_.at(2)->isChecked();
+    p.showExactTimes = tb3_.at(3)->isChecked();
+    p.bold = tb5_.at(3)->isChecked();
+    p.toDoShown = tb1_.at(5)->isChecked();
+    p.notesShown = tb1_.at(6)->isChecked();
     // Failures are silent: the next leave tries again.
     SaveSchedulePreferences(shell_.state().ProgramFolder, settings_, p,
                             toAnsi(fonts_->currentText()), look_);

@@ -1,14 +1,14 @@
 // Building the "Schedule & Tasks" window: menus, tool bars and the body.
 #include "day_list_model.h"
 #include "frm_todo.h"
-#include "platform/cool_bar.h"
 #include "platform/launch.h"
-#include "platform/limited_text_edit.h"
 #include "platform/window_services.h"
 #include "schedule_pictures.h"
-#include "shell/global_menu.h"
-#include "shell/shell.h"
-#include "tasks_notes.h"
+#include "store/tasks_notes.h"
+#include "widgets/cool_bar.h"
+#include "widgets/global_menu.h"
+#include "widgets/limited_text_edit.h"
+#include "widgets/navigator.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -119,13 +119,13 @@ void frmToDo::buildMenus() {
     menuItem(sched, "mnuHours", QStringLiteral("   Set up display hours"),
              [this] { OpenDisplayHours(); });
     sched->addSeparator();
-    showMenu_[1] =
+    showMenu_.at(1) =
         menuSwitch(sched, "mnuShowCategories", QStringLiteral("   Show Item categories"));
-    showMenu_[2] = menuSwitch(sched, "mnuShowAlarms",
-                              QStringLiteral("   Show \"Alarm\" for items with alarms"));
-    showMenu_[3] = menuSwitch(sched, "mnuShowTimes", QStringLiteral("   Show Item exact times"));
+    showMenu_.at(2) = menuSwitch(sched, "mnuShowAlarms",
+                                 QStringLiteral("   Show \"Alarm\" for items with alarms"));
+    showMenu_.at(3) = menuSwitch(sched, "mnuShowTimes", QStringLiteral("   Show Item exact times"));
     for (int i = 1; i <= 3; ++i)
-        connect(showMenu_[i], &QAction::triggered, this, [this, i] { showSwitchFromMenu(i); });
+        connect(showMenu_.at(i), &QAction::triggered, this, [this, i] { showSwitchFromMenu(i); });
     sched->addSeparator();
     menuItem(sched, "mnuPrint", QStringLiteral("   Print Schedule && Tasks"),
              [this] { PrintDay(); });
@@ -134,7 +134,7 @@ void frmToDo::buildMenus() {
     todo->setObjectName(QStringLiteral("mnuToDoList"));
     mnuShowToDo_ = menuSwitch(todo, "mnuShowToDo", QStringLiteral("   Show To-Do list"));
     connect(mnuShowToDo_, &QAction::triggered, this,
-            [this] { tb1_[5]->setChecked(mnuShowToDo_->isChecked()); });
+            [this] { tb1_.at(5)->setChecked(mnuShowToDo_->isChecked()); });
     todo->addSeparator();
     // Both entries flip the panel to the other side, whichever is chosen.
     mnuAlignLeft_ = menuSwitch(todo, "mnuAlignLeft", QStringLiteral("   Align to left"));
@@ -158,7 +158,7 @@ void frmToDo::buildMenus() {
     notes->setObjectName(QStringLiteral("mnuNotes"));
     mnuShowNotes_ = menuSwitch(notes, "mnuShowNotes", QStringLiteral("   Show Notes"));
     connect(mnuShowNotes_, &QAction::triggered, this,
-            [this] { tb1_[6]->setChecked(mnuShowNotes_->isChecked()); });
+            [this] { tb1_.at(6)->setChecked(mnuShowNotes_->isChecked()); });
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -177,30 +177,30 @@ void frmToDo::buildToolBars() {
 
     // First row: the main tool bar, the hours button, colours and close.
     QToolBar* t1 = bandBar("Toolbar1", QStringLiteral("Schedule"), true);
-    tb1_[1] = toolButton(t1, 1, QStringLiteral("New "), QStringLiteral("Add a NEW schedule item"),
-                         static_cast<int>(Tool::New));
+    tb1_.at(1) = toolButton(t1, 1, QStringLiteral("New "),
+                            QStringLiteral("Add a NEW schedule item"), static_cast<int>(Tool::New));
     auto* newDrop = new QMenu(this);
     newDrop->setObjectName(QStringLiteral("mnuNewDrop"));
     menuItem(newDrop, "mnuNewDropItem", QStringLiteral("Add a NEW schedule item"),
              [this] { Command2_Click(); });
-    tb1_[1]->setMenu(newDrop);
-    if (auto* b = qobject_cast<QToolButton*>(t1->widgetForAction(tb1_[1])))
+    tb1_.at(1)->setMenu(newDrop);
+    if (auto* b = qobject_cast<QToolButton*>(t1->widgetForAction(tb1_.at(1))))
         b->setPopupMode(QToolButton::MenuButtonPopup);
-    connect(tb1_[1], &QAction::triggered, this, [this] { Command2_Click(); });
-    tb1_[2] = toolButton(t1, 2, QStringLiteral("Edit "), QStringLiteral("Edit selected item"),
-                         static_cast<int>(Tool::Edit));
-    connect(tb1_[2], &QAction::triggered, this, [this] { EditSelectedItem(); });
-    tb1_[3] = toolButton(t1, 3, QStringLiteral("Delete "), QStringLiteral("Delete selected item"),
-                         static_cast<int>(Tool::Delete));
-    connect(tb1_[3], &QAction::triggered, this, [this] { DeleteSelectedItem(); });
-    tb1_[4] = t1->addSeparator();
-    tb1_[5] = toolButton(t1, 5, QStringLiteral("To Do "), QStringLiteral("Show/Hide To Do list"),
-                         static_cast<int>(Tool::ToDo));
-    tb1_[6] = toolButton(t1, 6, QStringLiteral("Notes "), QStringLiteral("Show/Hide notes"),
-                         static_cast<int>(Tool::Notes));
+    connect(tb1_.at(1), &QAction::triggered, this, [this] { Command2_Click(); });
+    tb1_.at(2) = toolButton(t1, 2, QStringLiteral("Edit "), QStringLiteral("Edit selected item"),
+                            static_cast<int>(Tool::Edit));
+    connect(tb1_.at(2), &QAction::triggered, this, [this] { EditSelectedItem(); });
+    tb1_.at(3) = toolButton(t1, 3, QStringLiteral("Delete "),
+                            QStringLiteral("Delete selected item"), static_cast<int>(Tool::Delete));
+    connect(tb1_.at(3), &QAction::triggered, this, [this] { DeleteSelectedItem(); });
+    tb1_.at(4) = t1->addSeparator();
+    tb1_.at(5) = toolButton(t1, 5, QStringLiteral("To Do "), QStringLiteral("Show/Hide To Do list"),
+                            static_cast<int>(Tool::ToDo));
+    tb1_.at(6) = toolButton(t1, 6, QStringLiteral("Notes "), QStringLiteral("Show/Hide notes"),
+                            static_cast<int>(Tool::Notes));
     for (int i : {5, 6}) {
-        tb1_[i]->setCheckable(true);
-        connect(tb1_[i], &QAction::toggled, this, [this] {
+        tb1_.at(i)->setCheckable(true);
+        connect(tb1_.at(i), &QAction::toggled, this, [this] {
             relayout();
             SyncViewMenuChecks();
         });
@@ -238,37 +238,37 @@ void frmToDo::buildToolBars() {
     coolBar_->addBand(1, criteria_, QStringLiteral("Display"));
 
     QToolBar* t3 = bandBar("Toolbar3", QStringLiteral("Show"), false);
-    tb3_[1] = toolButton(t3, 1, QStringLiteral("Categories"),
-                         QStringLiteral("Show/Hide each items category"),
-                         static_cast<int>(Tool::Categories));
-    tb3_[2] = toolButton(t3, 2, QStringLiteral("Alarms"),
-                         QStringLiteral("Show/Hide \"Alarm\" for items with alarms"),
-                         static_cast<int>(Tool::Alarms));
-    tb3_[3] = toolButton(t3, 3, QStringLiteral("Exact times"),
-                         QStringLiteral("Show/Hide each items exact time"),
-                         static_cast<int>(Tool::Times));
+    tb3_.at(1) = toolButton(t3, 1, QStringLiteral("Categories"),
+                            QStringLiteral("Show/Hide each items category"),
+                            static_cast<int>(Tool::Categories));
+    tb3_.at(2) = toolButton(t3, 2, QStringLiteral("Alarms"),
+                            QStringLiteral("Show/Hide \"Alarm\" for items with alarms"),
+                            static_cast<int>(Tool::Alarms));
+    tb3_.at(3) = toolButton(t3, 3, QStringLiteral("Exact times"),
+                            QStringLiteral("Show/Hide each items exact time"),
+                            static_cast<int>(Tool::Times));
     for (int i = 1; i <= 3; ++i) {
-        tb3_[i]->setCheckable(true);
-        connect(tb3_[i], &QAction::triggered, this, [this] {
+        tb3_.at(i)->setCheckable(true);
+        connect(tb3_.at(i), &QAction::triggered, this, [this] {
             refreshFromWindow();
             SyncViewMenuChecks();
         });
     }
     // Before the saved switches apply: categories and alarms hidden, exact
     // times shown, so that every stored value gives back what was saved.
-    tb3_[3]->setChecked(true);
+    tb3_.at(3)->setChecked(true);
     coolBar_->addBand(1, t3);
 
     QToolBar* t5 = bandBar("Toolbar5", QStringLiteral("Text size"), false);
-    tb5_[1] = toolButton(t5, 1, QStringLiteral("Bigger"), QStringLiteral("Increase font size"),
-                         static_cast<int>(Tool::Bigger));
-    tb5_[2] = toolButton(t5, 2, QStringLiteral("Smaller"), QStringLiteral("Decrease font size"),
-                         static_cast<int>(Tool::Smaller));
-    tb5_[3] = toolButton(t5, 3, QStringLiteral("Bold"), QStringLiteral("Set/Unset text to BOLD"),
-                         static_cast<int>(Tool::Bold));
-    tb5_[3]->setCheckable(true);
+    tb5_.at(1) = toolButton(t5, 1, QStringLiteral("Bigger"), QStringLiteral("Increase font size"),
+                            static_cast<int>(Tool::Bigger));
+    tb5_.at(2) = toolButton(t5, 2, QStringLiteral("Smaller"), QStringLiteral("Decrease font size"),
+                            static_cast<int>(Tool::Smaller));
+    tb5_.at(3) = toolButton(t5, 3, QStringLiteral("Bold"), QStringLiteral("Set/Unset text to BOLD"),
+                            static_cast<int>(Tool::Bold));
+    tb5_.at(3)->setCheckable(true);
     for (int i = 1; i <= 3; ++i)
-        connect(tb5_[i], &QAction::triggered, this,
+        connect(tb5_.at(i), &QAction::triggered, this,
                 [this, i] { ChangeTextSize(static_cast<TextSizeButton>(i)); });
     coolBar_->addBand(1, t5);
 

@@ -1,20 +1,21 @@
 #include "item_editor.h"
 
 #include "alarm_setup.h"
-#include "alarms/alarm_list.h"
-#include "held_item.h"
+#include "alarms/alarms_entry.h"
 #include "platform/ansi_qt.h"
-#include "platform/category_list.h"
 #include "platform/launch.h"
-#include "platform/limited_text_edit.h"
 #include "platform/services.h"
 #include "platform/window_services.h"
-#include "shell/shell.h"
-#include "shell/window_names.h"
 #include "spinner.h"
 #include "store/dates.h"
+#include "store/held_item.h"
 #include "store/schedule_store.h"
 #include "store/text.h"
+#include "widgets/category_list.h"
+#include "widgets/limited_text_edit.h"
+#include "widgets/navigator.h"
+#include "widgets/window_names.h"
+#include "widgets/window_registry.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -51,7 +52,7 @@ QLabel* caption(QWidget* parent, const QString& text, QWidget* buddy, int x, int
 
 } // namespace
 
-frmAddToDoItem::frmAddToDoItem(Shell& shell, QWidget* parent)
+frmAddToDoItem::frmAddToDoItem(Navigator& shell, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       shell_(shell) {
@@ -583,16 +584,7 @@ bool frmAddToDoItem::eventFilter(QObject* watched, QEvent* e) {
 
 // ---- registry ---------------------------------------------------------------
 
-void RegisterEditorWindows(Shell& shell) {
-    WindowRegistry& w = shell.windows();
-    w.registerSingle(win::ItemEditor, [&shell] { return new frmAddToDoItem(shell); });
-    // A child dialog of the editor, so it stays in front of it.
-    w.registerSingle(win::AlarmSetup,
-                     [&shell] { return new frmAlarm(shell, ItemEditorWindow(shell)); });
-}
-
-frmAddToDoItem* ItemEditorWindow(Shell& shell) {
-    if (!shell.windows().knows(win::ItemEditor)) RegisterEditorWindows(shell);
+frmAddToDoItem* ItemEditorWindow(Navigator& shell) {
     return shell.windows().instanceAs<frmAddToDoItem>(win::ItemEditor);
 }
 

@@ -17,7 +17,7 @@ class QPushButton;
 namespace kd {
 
 class LimitedTextEdit;
-class Shell;
+class Navigator;
 class Spinner;
 
 // The item editor "Kestrelday -- SCHEDULE ITEM": creates and changes one
@@ -28,7 +28,7 @@ class Spinner;
 class frmAddToDoItem : public QWidget {
     Q_OBJECT
 public:
-    explicit frmAddToDoItem(Shell& shell, QWidget* parent = nullptr);
+    explicit frmAddToDoItem(Navigator& shell, QWidget* parent = nullptr);
 
     // EditItem: loads stored item n of file and shows the editor. False when
     // it could not (the user was told).
@@ -85,7 +85,7 @@ private:
     void hideSetup();
     void closeEditor();
 
-    Shell& shell_;
+    Navigator& shell_;
     bool playSound_ = true;
     bool popup_ = true;
     bool closing_ = false;
@@ -116,9 +116,7 @@ private:
     QCheckBox* chkComplete_;
 };
 
-// Tells the registry how to make the editor and its set-up dialog.
-void RegisterEditorWindows(Shell& shell);
-// The editor, made on first use.
-frmAddToDoItem* ItemEditorWindow(Shell& shell);
+// The editor, made on first use (RegisterScheduleWindows names it).
+frmAddToDoItem* ItemEditorWindow(Navigator& shell);
 
 } // namespace kd

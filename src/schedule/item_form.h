@@ -25,7 +25,6 @@ struct ItemForm {
 };
 
 inline constexpr int kYearFirst = 1995, kYearLast = 2099;
-inline constexpr std::size_t kDescriptionLimit = 214;
 
 // "Once", "Every Day", "Every Monday" .. "Every Sunday".
 const std::array<std::string, 9>& RecurrenceChoices();

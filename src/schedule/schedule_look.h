@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schedule/schedule_settings.h"
+#include "store/schedule_settings.h"
 
 #include <QColor>
 #include <QPixmap>

@@ -1,6 +1,6 @@
 #include "schedule_pictures.h"
 
-#include "platform/painted_icon.h"
+#include "widgets/painted_icon.h"
 
 #include <QPainter>
 #include <QPainterPath>

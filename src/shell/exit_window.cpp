@@ -2,12 +2,12 @@
 
 #include "exit_backup.h"
 #include "option_bar.h"
-#include "pictures.h"
 #include "platform/process_end.h"
 #include "platform/window_services.h"
 #include "shell.h"
-#include "tools/global_config.h"
-#include "window_names.h"
+#include "store/global_config.h"
+#include "widgets/pictures.h"
+#include "widgets/window_names.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>

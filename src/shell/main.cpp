@@ -1,10 +1,10 @@
 #include "option_bar.h"
-#include "pictures.h"
 #include "platform/services.h"
 #include "platform/window_services.h"
 #include "shell.h"
 #include "startup.h"
-#include "window_names.h"
+#include "widgets/pictures.h"
+#include "widgets/window_names.h"
 #include "windows.h"
 
 #include <QApplication>
@@ -17,7 +17,6 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(kd::pictures::AppIcon());
     kd::installQtServices();
-    kd::InstallSystemClock();
 
     kd::Shell shell;
     kd::RegisterWindows(shell);

@@ -1,13 +1,13 @@
 #include "option_bar.h"
 
-#include "alarms/alarm_clock.h"
-#include "pictures.h"
+#include "alarms/alarms_entry.h"
 #include "platform/launch.h"
 #include "platform/process_end.h"
 #include "platform/tray_icon.h"
 #include "platform/window_services.h"
 #include "shell.h"
 #include "store/dates.h"
+#include "widgets/pictures.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -82,8 +82,8 @@ frmOptionBar::frmOptionBar(Shell& shell, QWidget* parent)
     connect(&timer1_, &QTimer::timeout, this, &frmOptionBar::AlarmClockTick);
     connect(&timer2_, &QTimer::timeout, this, &frmOptionBar::SplashTick);
 
-    for (int i = 0; i < 13; ++i)
-        imageList1_[static_cast<std::size_t>(i)] = pictures::ToolbarPicture(i + 1);
+    for (int i = 1; i <= imageList1_.size(); ++i)
+        imageList1_.at(i) = pictures::ToolbarPicture(i);
     for (int i = 0; i < 11; ++i)
         glIcons_[static_cast<std::size_t>(i)] = pictures::GlobalMenuIcon(i);
 
@@ -129,7 +129,7 @@ void frmOptionBar::buildButtons() {
         b->setObjectName(QStringLiteral("Toolbar1.Buttons(%1)").arg(i + 1));
         b->setToolTip(QString::fromUtf8(spec.tip));
         b->setAccessibleName(plain(spec.tip));
-        b->setIcon(imageList1_[static_cast<std::size_t>(spec.picture - 1)]);
+        b->setIcon(imageList1_.at(spec.picture));
         b->setIconSize(QSize(16, 16));
         b->setAutoRaise(true);
         b->installEventFilter(this);
@@ -209,7 +209,7 @@ void frmOptionBar::buildMenus() {
 
 void frmOptionBar::togglePin() {
     pinPicture_ = pinPicture_ == 1 ? 2 : 1;
-    buttons_[0]->setIcon(imageList1_[static_cast<std::size_t>(pinPicture_ - 1)]);
+    buttons_[0]->setIcon(imageList1_.at(pinPicture_));
 }
 
 bool frmOptionBar::alwaysOnTop() const {

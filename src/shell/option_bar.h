@@ -1,7 +1,8 @@
 #pragma once
 
-#include "bar_settings.h"
+#include "store/bar_settings.h"
 #include "store/dates.h"
+#include "widgets/control_array.h"
 
 #include <QIcon>
 #include <QTimer>
@@ -88,7 +89,7 @@ private:
     QWidget* image1_ = nullptr;
     QWidget* toolbar1_ = nullptr;
     std::array<QToolButton*, kBarButtonCount> buttons_{};
-    std::array<QIcon, 13> imageList1_;
+    ControlArray<QIcon, 13> imageList1_; // ImageList1, pictures 1 .. 13
     std::array<QIcon, 11> glIcons_;
     int pinPicture_ = 1;
 

@@ -2,17 +2,13 @@
 
 #include "splash.h"
 #include "store/dates.h"
-#include "window_names.h"
+#include "widgets/window_names.h"
 
 namespace kd {
 
 Shell::Shell(QObject* parent) : QObject(parent) {}
 Shell::~Shell() {
     windows_.clear();
-}
-
-std::string Shell::TodayKey() {
-    return DateKey(clock().today());
 }
 
 void Shell::OpenTodaysSchedule() {

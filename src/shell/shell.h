@@ -1,40 +1,36 @@
 #pragma once
 
-#include "app_state.h"
-#include "window_registry.h"
+#include "widgets/navigator.h"
+#include "widgets/window_registry.h"
 
 #include <QObject>
 #include <QPointer>
 
 namespace kd {
 
-// The running program: the shared values, the windows, and the operations by
-// which any window opens another.
-class Shell : public QObject {
+// The running program: owns the shared values and the windows, and carries
+// out the operations by which any window opens another.
+class Shell : public QObject, public Navigator {
     Q_OBJECT
 public:
     explicit Shell(QObject* parent = nullptr);
     ~Shell() override;
 
-    AppState& state() { return state_; }
-    WindowRegistry& windows() { return windows_; }
+    AppState& state() override { return state_; }
+    WindowRegistry& windows() override { return windows_; }
 
-    // Today's date key from the program's clock.
-    static std::string TodayKey();
-
-    void OpenTodaysSchedule();
-    void NewScheduleItem();
-    void NewContact();
-    void OpenGlobalTools();
-    void AskExit();
-    void NewDeskslip();
-    void OpenSearch(int area);
-    void ShowToolbar();
-    void ViewCalendar();
-    void ViewContacts();
-    void ViewDeskslips();
-    // The splash as About box, or the start-up splash while it is up.
-    void ShowAbout();
+    void OpenTodaysSchedule() override;
+    void NewScheduleItem() override;
+    void NewContact() override;
+    void OpenGlobalTools() override;
+    void AskExit() override;
+    void NewDeskslip() override;
+    void OpenSearch(int area) override;
+    void ShowToolbar() override;
+    void ViewCalendar() override;
+    void ViewContacts() override;
+    void ViewDeskslips() override;
+    void ShowAbout() override;
 
     // Shows the start-up splash (no close picture); it lives until closed.
     QWidget* ShowStartupSplash();

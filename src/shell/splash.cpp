@@ -1,7 +1,7 @@
 #include "splash.h"
 
-#include "pictures.h"
 #include "platform/window_services.h"
+#include "widgets/pictures.h"
 
 #include <QGuiApplication>
 #include <QPainter>

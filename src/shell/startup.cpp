@@ -1,13 +1,13 @@
 #include "startup.h"
 
-#include "alarms/alarm_list.h"
+#include "alarms/alarms_entry.h"
 #include "option_bar.h"
 #include "platform/launch.h"
-#include "schedule/held_item.h"
 #include "shell.h"
+#include "store/global_config.h"
+#include "store/held_item.h"
 #include "store/storage.h"
-#include "tools/global_config.h"
-#include "window_names.h"
+#include "widgets/window_names.h"
 
 #include <algorithm>
 

@@ -2,19 +2,19 @@
 
 #include "exit_window.h"
 #include "option_bar.h"
-#include "schedule/frm_todo.h"
-#include "schedule/item_editor.h"
+#include "schedule/schedule_entry.h"
 #include "shell.h"
-#include "window_names.h"
+#include "widgets/window_names.h"
 
 namespace kd {
 
+// The one place every window of the program is named: the shell's own, then
+// each area's through its entry header.
 void RegisterWindows(Shell& shell) {
     WindowRegistry& w = shell.windows();
     w.registerSingle(win::OptionBar, [&shell] { return new frmOptionBar(shell); });
     w.registerSingle(win::Exit, [&shell] { return new frmExit(shell); });
-    w.registerSingle(win::Schedule, [&shell] { return new frmToDo(shell); });
-    RegisterEditorWindows(shell); // the item editor and its alarm set-up dialog
+    RegisterScheduleWindows(shell);
 }
 
 } // namespace kd

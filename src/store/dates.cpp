@@ -3,15 +3,12 @@
 #include "text.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace kd {
 
 namespace {
 Clock* gClock = nullptr;
-FakeClock& fallbackClock() {
-    static FakeClock c;
-    return c;
-}
 } // namespace
 
 int daysInMonth(int y, int m) {
@@ -127,18 +124,12 @@ std::string LongDateText(const Date& d) {
            ", " + std::to_string(d.year);
 }
 
-void FakeClock::advanceSeconds(int s) {
-    long total = ((t_.hour * 60L + t_.minute) * 60L + t_.second) + s;
-    long days = total >= 0 ? total / 86400 : -((-total + 86399) / 86400);
-    total -= days * 86400;
-    t_.date = addDays(t_.date, static_cast<int>(days));
-    t_.hour = static_cast<int>(total / 3600);
-    t_.minute = static_cast<int>(total / 60 % 60);
-    t_.second = static_cast<int>(total % 60);
-}
-
 Clock& clock() {
-    return gClock ? *gClock : fallbackClock();
+    if (!gClock) {
+        std::fputs("kestrelday: the clock was asked before one was installed\n", stderr);
+        std::abort();
+    }
+    return *gClock;
 }
 void setClock(Clock* c) {
     gClock = c;

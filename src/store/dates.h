@@ -39,7 +39,8 @@ std::optional<std::pair<int, int>> ParseTimeText(std::string_view t);
 std::string LongDateText(const Date& d);
 std::string MonthName(int month);
 
-// The local time; the system one in the program, a settable one in tests.
+// The local time; the system one in the program (installQtServices), a
+// settable one in tests (tests/support/fake_clock.h).
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -47,18 +48,8 @@ public:
     Date today() const { return now().date; }
 };
 
-class FakeClock final : public Clock {
-public:
-    explicit FakeClock(DateTime t = {{2026, 12, 21}, 9, 0, 0}) : t_(t) {}
-    DateTime now() const override { return t_; }
-    void set(DateTime t) { t_ = t; }
-    void advanceSeconds(int s);
-
-private:
-    DateTime t_;
-};
-
-// The clock every part of the program asks; must be installed at start-up.
+// The clock every part of the program asks. Asking before one is installed
+// ends the program: there is no right answer to give.
 Clock& clock();
 void setClock(Clock* c);
 

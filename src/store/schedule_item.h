@@ -6,6 +6,10 @@
 
 namespace kd {
 
+// The longest description a user may type: the alarm list appends six
+// spaces and the record number to it within the 225 characters.
+inline constexpr std::size_t kDescriptionLimit = 214;
+
 // The 392-byte schedule record. Fields hold their text; encode() pads or cuts
 // each to its width, decode() keeps the stored bytes (padding included).
 struct ScheduleItem {

@@ -1,8 +1,8 @@
 // The alarm clock as the tool bar's timer runs it, and the road of one item:
 // new item -> month file and alarm list -> alarm -> reminder -> reschedule ->
 // editor -> new date.
-#include "alarms/alarm_clock.h"
 #include "alarms/alarm_list.h"
+#include "alarms/alarms_entry.h"
 #include "alarms/reminder_window.h"
 #include "schedule/editor_fixture.h"
 #include "shell/option_bar.h"

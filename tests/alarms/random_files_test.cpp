@@ -7,14 +7,14 @@
 #include "alarms/alarm_list.h"
 #include "alarms/reminder_item.h"
 #include "schedule/day_rows.h"
-#include "schedule/held_item.h"
-#include "schedule/hours_mask.h"
 #include "schedule/item_form.h"
-#include "schedule/schedule_settings.h"
-#include "schedule/tasks_notes.h"
-#include "shell/bar_settings.h"
+#include "store/bar_settings.h"
 #include "store/fields.h"
-#include "tools/global_config.h"
+#include "store/global_config.h"
+#include "store/held_item.h"
+#include "store/hours_mask.h"
+#include "store/schedule_settings.h"
+#include "store/tasks_notes.h"
 
 #include <gtest/gtest.h>
 

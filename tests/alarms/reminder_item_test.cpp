@@ -4,8 +4,8 @@
 #include "alarms/alarm_due.h"
 #include "alarms/alarm_list.h"
 #include "alarms/reminder_item.h"
-#include "schedule/held_item.h"
 #include "store/fields.h"
+#include "store/held_item.h"
 
 #include <gtest/gtest.h>
 

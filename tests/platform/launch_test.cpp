@@ -1,5 +1,5 @@
 #include "platform/launch.h"
-#include "platform/recording.h"
+#include "support/recording.h"
 #include "support/temp_folder.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "platform/printer_qt.h"
-#include "platform/recording.h"
+#include "support/recording.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // The alarm set-up dialog and the editor's alarm controls.
 #include "editor_fixture.h"
 
-#include "platform/file_dialog.h"
 #include "store/fields.h"
+#include "support/recording.h"
 
 using namespace kd;
 using namespace kd::test;
@@ -23,7 +23,7 @@ protected:
     QString defaultSound() const {
         return QString::fromStdString((folder() / "vqhelp" / "default.wav").string());
     }
-    RecordingFileDialogs dialogs;
+    RecordingFileDialogs& dialogs = rec.fileDialogs;
 };
 
 TEST_F(AlarmSetup, SetupIsForAnAlarmThatIsOnAndShowsTheEditorsTimeAndDate) {

@@ -1,10 +1,10 @@
 // The day's printout: rows from the files, the lines with their fonts, the
 // printer service, and one real PDF.
 #include "platform/printer_qt.h"
-#include "platform/recording.h"
 #include "schedule/print_day.h"
 #include "store/fields.h"
 #include "store/schedule_store.h"
+#include "support/recording.h"
 #include "support/schedule_items.h"
 #include "support/temp_folder.h"
 

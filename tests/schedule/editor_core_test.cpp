@@ -1,8 +1,8 @@
 // The editor's pure rules: the record it builds from the form, the form of a
 // stored item, and the held item in \data\temp.vqd (crashes included).
-#include "schedule/held_item.h"
 #include "schedule/item_form.h"
 #include "store/fields.h"
+#include "store/held_item.h"
 #include "store/schedule_store.h"
 #include "support/faulty_storage.h"
 #include "support/schedule_items.h"

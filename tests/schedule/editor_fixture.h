@@ -1,14 +1,14 @@
 #pragma once
 
 #include "schedule/alarm_setup.h"
-#include "schedule/editor_entry.h"
-#include "schedule/held_item.h"
 #include "schedule/item_editor.h"
+#include "schedule/schedule_entry.h"
 #include "schedule/spinner.h"
-#include "shell/window_names.h"
+#include "store/held_item.h"
 #include "store/schedule_store.h"
 #include "support/gui_fixture.h"
 #include "support/schedule_items.h"
+#include "widgets/window_names.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +30,8 @@ inline ScheduleItem StoredItem(const std::string& tag, const std::string& text,
 // A window test with the item editor at hand.
 class EditorTest : public GuiTest {
 protected:
+    EditorTest() { RegisterScheduleWindows(shell()); }
+
     frmAddToDoItem* editor() { return ItemEditorWindow(shell()); }
     frmAlarm* setup() { return shell().windows().existingAs<frmAlarm>(win::AlarmSetup); }
 

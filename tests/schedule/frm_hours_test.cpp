@@ -1,5 +1,5 @@
 #include "schedule/frm_hours.h"
-#include "schedule/hours_mask.h"
+#include "store/hours_mask.h"
 #include "support/gui_fixture.h"
 
 #include <QCheckBox>

@@ -1,19 +1,19 @@
 // The "Schedule & Tasks" window's preferences and look, and its printout.
 #include "items.h"
-#include "platform/limited_text_edit.h"
 #include "platform/window_services.h"
 #include "schedule/day_list_model.h"
 #include "schedule/day_printout.h"
 #include "schedule/frm_schedule_config.h"
 #include "schedule/frm_todo.h"
-#include "schedule/hours_mask.h"
 #include "schedule/schedule_look.h"
-#include "schedule/tasks_notes.h"
 #include "schedule_frame_fixture.h"
-#include "shell/window_names.h"
 #include "shell/windows.h"
+#include "store/hours_mask.h"
 #include "store/schedule_store.h"
+#include "store/tasks_notes.h"
 #include "support/gui_fixture.h"
+#include "widgets/limited_text_edit.h"
+#include "widgets/window_names.h"
 
 #include <QComboBox>
 #include <QFontDatabase>

@@ -1,17 +1,19 @@
 #include "items.h"
-#include "platform/limited_text_edit.h"
 #include "schedule/day_list_model.h"
-#include "schedule/editor_entry.h"
 #include "schedule/frm_hours.h"
 #include "schedule/frm_todo.h"
-#include "schedule/hours_mask.h"
-#include "schedule/tasks_notes.h"
+#include "schedule/item_editor.h"
+#include "schedule/schedule_entry.h"
 #include "schedule_frame_fixture.h"
-#include "shell/window_names.h"
 #include "shell/windows.h"
+#include "store/held_item.h"
+#include "store/hours_mask.h"
 #include "store/schedule_store.h"
+#include "store/tasks_notes.h"
 #include "support/gui_fixture.h"
 #include "support/passthrough_storage.h"
+#include "widgets/limited_text_edit.h"
+#include "widgets/window_names.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -57,12 +59,28 @@ public:
 // The schedule window over a folder holding an installation's settings.
 class ScheduleWindow : public test::ScheduleFrame {
 protected:
-    ScheduleWindow() {
-        editorCallLog() = {};
-        writeSettings();
-    }
+    ScheduleWindow() { writeSettings(); }
 
     fs::path month() const { return MonthFilePath(folder(), kWed); }
+
+    // What the real editor was handed: the item it took out of its file ("" for
+    // none), and the date and hour (0..23) it shows.
+    std::string held() const {
+        const auto h = HeldItem(folder());
+        return h ? h->description() : "";
+    }
+    frmAddToDoItem* editor() {
+        return shell().windows().existingAs<frmAddToDoItem>(win::ItemEditor);
+    }
+    bool editorShown() { return editor() && editor()->isVisible(); }
+    void hideEditor() {
+        if (editor()) editor()->hide();
+    }
+    int shownHour24() {
+        const ItemForm f = editor()->form();
+        return f.hour % 12 + 12 * f.pm;
+    }
+    std::string shownDate() { return editor()->dateText().toStdString(); }
     fs::path recurring() const { return RecurringFilePath(folder()); }
 
     QTreeView* list(frmToDo* w) { return w->findChild<QTreeView*>("ListView1"); }
@@ -370,15 +388,16 @@ TEST_F(ScheduleWindow, RightClickOpensTheRow) {
     frmToDo* w = open();
     state().EditRecordNumber = 7;
 
+    const std::string recurringText = ReadItem(recurring(), 1).description();
     clickRow(w, rowOf(w, "9:05   (Meeting)   Budget review"), Qt::RightButton);
-    EXPECT_EQ(editorCallLog().editCalls, 1);
-    EXPECT_EQ(editorCallLog().lastRecord, 3);
-    EXPECT_EQ(editorCallLog().lastFile, month());
+    EXPECT_TRUE(editorShown());
+    EXPECT_EQ(held(), "Budget review");
+    EXPECT_EQ(state().EditRecordNumber, 3);
+    EXPECT_EQ(ReadAllItems(month()).size(), 4u);
     clickRow(w, 1, Qt::RightButton); // a recurring item
-    EXPECT_EQ(editorCallLog().editCalls, 2);
-    EXPECT_EQ(editorCallLog().lastRecord, 1);
-    EXPECT_EQ(editorCallLog().lastFile, recurring());
-    EXPECT_EQ(editorCallLog().newCalls, 0);
+    EXPECT_EQ(held(), recurringText);
+    EXPECT_EQ(state().EditRecordNumber, 1);
+    EXPECT_EQ(ReadAllItems(month()).size(), 5u); // Budget review went back to the end
 
     struct Case {
         const char* row;
@@ -389,21 +408,21 @@ TEST_F(ScheduleWindow, RightClickOpensTheRow) {
                           {"12:00 PM", 12},
                           {"11:00 AM", 11},
                           {"Recurring Items", 14}};
-    int calls = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
+        hideEditor();
         clickRow(w, rowOf(w, c.row), Qt::RightButton);
-        EXPECT_EQ(editorCallLog().newCalls, ++calls);
-        EXPECT_EQ(editorCallLog().lastNew.hour24, c.hour24);
-        EXPECT_EQ(editorCallLog().lastNew.date, kWed);
-        EXPECT_TRUE(editorCallLog().lastNew.show);
+        EXPECT_TRUE(editorShown());
+        EXPECT_EQ(shownHour24(), c.hour24);
+        EXPECT_EQ(shownDate(), kWed);
+        EXPECT_EQ(held(), "");
         EXPECT_EQ(state().EditRecordNumber, 0);
     }
     // A blank row opens nothing.
+    hideEditor();
     clickRow(w, 3, Qt::RightButton);
     EXPECT_EQ(rows(w)[3], "");
-    EXPECT_EQ(editorCallLog().newCalls, calls);
-    EXPECT_EQ(editorCallLog().editCalls, 2);
+    EXPECT_FALSE(editorShown());
 
     // "Edit " on a row that names no item does nothing; on an item it edits.
     // The editor moved items between the files: the list is rebuilt first.
@@ -411,18 +430,23 @@ TEST_F(ScheduleWindow, RightClickOpensTheRow) {
     list(w)->selectionModel()->select(w->rowsModel()->index(rowOf(w, "3:00 PM")),
                                       QItemSelectionModel::ClearAndSelect);
     clickTool(w, "Toolbar1(2)");
-    EXPECT_EQ(editorCallLog().editCalls, 2);
+    EXPECT_FALSE(editorShown());
+    EXPECT_EQ(held(), "");
     list(w)->selectionModel()->select(
         w->rowsModel()->index(rowOf(w, "12:00  (Birthday)   Sarah's birthday")),
         QItemSelectionModel::ClearAndSelect);
     clickTool(w, "Toolbar1(2)");
-    EXPECT_EQ(editorCallLog().editCalls, 3);
-    EXPECT_EQ(editorCallLog().lastRecord, 4); // Budget review went back to the end
+    EXPECT_TRUE(editorShown());
+    EXPECT_EQ(held(), "Sarah's birthday");
+    EXPECT_EQ(state().EditRecordNumber, 4); // Budget review went back to the end
     // "New " with an hour row selected takes its hour.
+    comeBack(w);
     list(w)->selectionModel()->select(w->rowsModel()->index(rowOf(w, "3:00 PM")),
                                       QItemSelectionModel::ClearAndSelect);
+    hideEditor();
     clickTool(w, "Toolbar1(1)");
-    EXPECT_EQ(editorCallLog().lastNew.hour24, 15);
+    EXPECT_TRUE(editorShown());
+    EXPECT_EQ(shownHour24(), 15);
 }
 
 TEST_F(ScheduleWindow, ANewItemRequestIsServedOnActivation) {
@@ -438,16 +462,15 @@ TEST_F(ScheduleWindow, ANewItemRequestIsServedOnActivation) {
     ASSERT_TRUE(editor);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(state().NewItemRequested, 0);
-    EXPECT_EQ(editorCallLog().newCalls, 1);
-    EXPECT_EQ(editorCallLog().lastNew.date, kWed);
-    EXPECT_EQ(editorCallLog().lastNew.hour24, 16);
-    EXPECT_TRUE(editorCallLog().lastNew.show);
+    EXPECT_EQ(shownDate(), kWed);
+    EXPECT_EQ(shownHour24(), 16);
     EXPECT_EQ(state().EditRecordNumber, 0);
 
     // The global menu's new item here is the window's own, for the shown date.
+    hideEditor();
     w->findChild<QAction*>("mnuGlNewScheduleItem")->trigger();
-    EXPECT_EQ(editorCallLog().newCalls, 2);
-    EXPECT_EQ(editorCallLog().lastNew.date, kWed);
+    EXPECT_TRUE(editorShown());
+    EXPECT_EQ(shownDate(), kWed);
     EXPECT_EQ(state().NewItemRequested, 0);
 }
 

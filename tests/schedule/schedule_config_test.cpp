@@ -2,8 +2,8 @@
 // ApplyScheduleLook on another window's list.
 #include "platform/launch.h"
 #include "schedule/frm_schedule_config.h"
-#include "shell/initial_settings.h"
 #include "store/fields.h"
+#include "store/initial_settings.h"
 #include "support/faulty_storage.h"
 #include "support/gui_fixture.h"
 

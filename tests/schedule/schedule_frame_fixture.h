@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/limited_text_edit.h"
 #include "schedule/frm_todo.h"
-#include "schedule/hours_mask.h"
-#include "shell/initial_settings.h"
-#include "shell/window_names.h"
 #include "shell/windows.h"
+#include "store/hours_mask.h"
+#include "store/initial_settings.h"
 #include "support/gui_fixture.h"
+#include "widgets/limited_text_edit.h"
+#include "widgets/window_names.h"
 
 #include <QAction>
 #include <QImage>

@@ -1,7 +1,8 @@
 // The two settings files of the schedule window, byte for byte.
-#include "schedule/schedule_settings.h"
-#include "shell/initial_settings.h"
+#include "schedule/schedule_choices.h"
 #include "store/fields.h"
+#include "store/initial_settings.h"
+#include "store/schedule_settings.h"
 #include "support/faulty_storage.h"
 #include "support/temp_folder.h"
 

@@ -3,13 +3,13 @@
 #include "shell/exit_window.h"
 #include "shell/option_bar.h"
 #include "shell/shell_test_support.h"
-#include "shell/window_names.h"
 #include "shell/windows.h"
 #include "store/fields.h"
+#include "store/global_config.h"
 #include "store/storage.h"
 #include "support/gui_fixture.h"
 #include "support/passthrough_storage.h"
-#include "tools/global_config.h"
+#include "widgets/window_names.h"
 
 #include "platform/window_services.h"
 
@@ -110,7 +110,7 @@ protected:
     fs::path backup(const char* name) const { return folder() / "backup" / name; }
 
     test::TrayAvailability tray{true};
-    test::ProcessEndRecorder ended;
+    RecordingProcessEnd& ended = rec.processEnd;
     frmOptionBar* bar = nullptr;
 };
 
@@ -298,7 +298,7 @@ TEST_F(ExitWindowTest, TheRealEndLeavesAtOnceAfterSavingTheBar) {
     frmExit* w = openExit();
     EXPECT_EXIT(
         {
-            SetProcessEnder({});
+            ended.endForReal = true;
             QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Command2")),
                               Qt::LeftButton);
             std::_Exit(3); // never reached

@@ -1,6 +1,6 @@
 #include "fake_windows.h"
 
-#include "shell/window_names.h"
+#include "widgets/window_names.h"
 
 namespace kd::test {
 

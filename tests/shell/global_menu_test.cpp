@@ -1,8 +1,8 @@
 #include "fake_windows.h"
-#include "shell/global_menu.h"
-#include "shell/pictures.h"
-#include "shell/window_names.h"
 #include "support/gui_fixture.h"
+#include "widgets/global_menu.h"
+#include "widgets/pictures.h"
+#include "widgets/window_names.h"
 
 #include <QMenu>
 #include <QMenuBar>

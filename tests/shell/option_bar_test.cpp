@@ -2,13 +2,13 @@
 // settings file.
 #include "shell/option_bar.h"
 #include "shell/shell_test_support.h"
-#include "shell/window_names.h"
 #include "shell/windows.h"
 #include "store/fields.h"
 #include "support/gui_fixture.h"
+#include "widgets/window_names.h"
 
 #include "platform/window_services.h"
-#include "shell/initial_settings.h"
+#include "store/initial_settings.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -91,7 +91,7 @@ protected:
     }
 
     test::TrayAvailability tray{true};
-    test::ProcessEndRecorder ended;
+    RecordingProcessEnd& ended = rec.processEnd;
     frmOptionBar* bar = nullptr;
 };
 

@@ -1,6 +1,6 @@
 #include "fake_windows.h"
-#include "shell/window_names.h"
 #include "support/gui_fixture.h"
+#include "widgets/window_names.h"
 
 #include <QApplication>
 #include <QPointer>

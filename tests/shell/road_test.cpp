@@ -3,25 +3,25 @@
 // the month file and the alarm list, the tool bar's alarm clock, the reminder,
 // its reschedule into the editor and the new date.
 #include "alarms/reminder_window.h"
-#include "platform/limited_text_edit.h"
 #include "schedule/day_list_model.h"
 #include "schedule/frm_todo.h"
-#include "schedule/held_item.h"
-#include "schedule/hours_mask.h"
 #include "schedule/item_editor.h"
 #include "schedule/spinner.h"
-#include "schedule/tasks_notes.h"
-#include "shell/initial_settings.h"
 #include "shell/option_bar.h"
 #include "shell/startup.h"
-#include "shell/window_names.h"
 #include "shell/windows.h"
 #include "store/fields.h"
+#include "store/global_config.h"
+#include "store/held_item.h"
+#include "store/hours_mask.h"
+#include "store/initial_settings.h"
 #include "store/schedule_store.h"
+#include "store/tasks_notes.h"
 #include "support/gui_fixture.h"
 #include "support/passthrough_storage.h"
 #include "support/schedule_items.h"
-#include "tools/global_config.h"
+#include "widgets/limited_text_edit.h"
+#include "widgets/window_names.h"
 
 #include <QApplication>
 #include <QCheckBox>

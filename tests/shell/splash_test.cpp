@@ -2,8 +2,8 @@
 #include "shell/option_bar.h"
 #include "shell/splash.h"
 #include "shell/startup.h"
-#include "shell/window_names.h"
 #include "support/gui_fixture.h"
+#include "widgets/window_names.h"
 
 #include <QImage>
 #include <QPointer>

@@ -3,10 +3,10 @@
 #include "shell/option_bar.h"
 #include "shell/splash.h"
 #include "shell/startup.h"
-#include "shell/window_names.h"
 #include "store/fields.h"
+#include "store/global_config.h"
 #include "support/gui_fixture.h"
-#include "tools/global_config.h"
+#include "widgets/window_names.h"
 
 #include <QToolButton>
 

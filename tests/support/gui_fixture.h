@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/recording.h"
 #include "shell/shell.h"
+#include "support/recording.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

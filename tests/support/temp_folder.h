@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/dates.h"
+#include "support/fake_clock.h"
 
 #include <filesystem>
 #include <string>

@@ -1,4 +1,4 @@
-#include "held_item.h"
+#include "store/held_item.h"
 
 #include "store/record_file.h"
 #include "store/schedule_store.h"

@@ -1,5 +1,5 @@
 // The tool bar's shapes, its settings file and the tray clock's time.
-#include "shell/bar_settings.h"
+#include "store/bar_settings.h"
 #include "store/fields.h"
 #include "support/faulty_storage.h"
 #include "support/temp_folder.h"

@@ -1,4 +1,4 @@
-#include "tasks_notes.h"
+#include "store/tasks_notes.h"
 
 #include "store/fields.h"
 #include "store/record_file.h"

@@ -1,4 +1,4 @@
-#include "painted_icon.h"
+#include "widgets/painted_icon.h"
 
 #include <QIconEngine>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "schedule/hours_mask.h"
+#include "store/hours_mask.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

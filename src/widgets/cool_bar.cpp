@@ -1,4 +1,4 @@
-#include "cool_bar.h"
+#include "widgets/cool_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

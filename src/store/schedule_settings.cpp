@@ -1,4 +1,4 @@
-#include "schedule_settings.h"
+#include "store/schedule_settings.h"
 
 #include "store/ansi.h"
 #include "store/fields.h"
@@ -53,15 +53,6 @@ Status WriteScheduleSettings(const fs::path& programFolder, const ScheduleSettin
 Status WriteStationerySwitch(const fs::path& programFolder, bool useStationery) {
     return SlotFile(ScheduleSettingsPath(programFolder))
         .write(ScheduleSettings::Stationery, static_cast<std::int16_t>(useStationery ? 1 : 0));
-}
-
-int NextTextSize(std::int16_t slot7, TextSizeButton button) {
-    int size = slot7 == 0 ? 9 : slot7;
-    if (button == TextSizeButton::Increase) ++size;
-    if (button == TextSizeButton::Decrease) --size;
-    if (size > 48) size = 30;
-    if (size < 4) size = 4;
-    return size;
 }
 
 ScheduleLookRecord ScheduleLookRecord::decode(std::string_view rec) {
@@ -165,31 +156,6 @@ Status WriteLookFont(const fs::path& programFolder, std::string_view fontName,
     r.FontName = trim(fontName);
     return RecordFile(ScheduleLookPath(programFolder), ScheduleLookRecord::kSize)
         .overwrite(1, r.encode());
-}
-
-bool FlipAlignment(ScheduleSettings& s, bool alignLeftChecked) {
-    const bool left = !alignLeftChecked;
-    s.setSlot(ScheduleSettings::AlignLeft, left ? 1 : 0);
-    return left;
-}
-
-int DivisorOfWidthEntry(int percent) {
-    switch (percent) {
-    case 20: return 5;
-    case 25: return 4;
-    case 33: return 3;
-    case 50: return 2;
-    default: return 0;
-    }
-}
-
-int PercentOfDivisor(int divisor) {
-    switch (divisor) {
-    case 5: return 20;
-    case 4: return 25;
-    case 2: return 50;
-    default: return 33;
-    }
 }
 
 namespace {

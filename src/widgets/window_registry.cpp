@@ -1,4 +1,4 @@
-#include "window_registry.h"
+#include "widgets/window_registry.h"
 
 #include <QApplication>
 

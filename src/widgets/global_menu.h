@@ -9,7 +9,7 @@ class QMenuBar;
 
 namespace kd {
 
-class Shell;
+class Navigator;
 
 struct GlobalMenuOptions {
     QString caption = QStringLiteral("Kestrelday"); // "&Kestrelday" in some windows
@@ -20,6 +20,6 @@ struct GlobalMenuOptions {
 
 // Adds the global menu mnuVQ as the bar's next menu, with its items, pictures
 // and actions, and returns it.
-QMenu* AddGlobalMenu(QMenuBar* bar, Shell& shell, const GlobalMenuOptions& options = {});
+QMenu* AddGlobalMenu(QMenuBar* bar, Navigator& shell, const GlobalMenuOptions& options = {});
 
 } // namespace kd

@@ -1,4 +1,4 @@
-#include "hours_mask.h"
+#include "store/hours_mask.h"
 
 #include "store/fields.h"
 #include "store/record_file.h"

@@ -1,6 +1,6 @@
-#include "pictures.h"
+#include "widgets/pictures.h"
 
-#include "platform/painted_icon.h"
+#include "widgets/painted_icon.h"
 
 #include <QPainter>
 #include <QPainterPath>

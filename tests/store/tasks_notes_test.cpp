@@ -1,4 +1,4 @@
-#include "schedule/tasks_notes.h"
+#include "store/tasks_notes.h"
 #include "support/faulty_storage.h"
 #include "support/temp_folder.h"
 

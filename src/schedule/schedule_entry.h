@@ -7,13 +7,21 @@ class QWidget;
 
 namespace kd {
 
-class Shell;
+class Navigator;
+
+// The schedule area as other areas and the shell see it: the one header of
+// this folder they may include.
+
+// Tells the registry how to make the day view (frmToDo), the item editor
+// (frmAddToDoItem) and its alarm set-up dialog (frmAlarm).
+void RegisterScheduleWindows(Navigator& shell);
 
 // The item editor's two ways in. The day view, the search and the reminder
 // call these; the editor window implements them.
 
 // Takes stored item n out of its file into the editor and shows it.
-void EditItem(Shell& shell, int n, const std::filesystem::path& file, QWidget* caller = nullptr);
+void EditItem(Navigator& shell, int n, const std::filesystem::path& file,
+              QWidget* caller = nullptr);
 
 struct NewItemRequest {
     std::string date; // date key the item is for
@@ -22,16 +30,6 @@ struct NewItemRequest {
 };
 // Prepares the editor for a new item and (normally) shows it. An editor that
 // is open is left alone when show is false.
-void PrepareNewItem(Shell& shell, const NewItemRequest& request, QWidget* caller = nullptr);
-
-// Every call is also counted here, for the callers' tests.
-struct EditorCallLog {
-    int editCalls = 0;
-    int lastRecord = 0;
-    std::filesystem::path lastFile;
-    int newCalls = 0;
-    NewItemRequest lastNew;
-};
-EditorCallLog& editorCallLog();
+void PrepareNewItem(Navigator& shell, const NewItemRequest& request, QWidget* caller = nullptr);
 
 } // namespace kd

@@ -1,14 +1,14 @@
-#include "global_menu.h"
+#include "widgets/global_menu.h"
 
-#include "pictures.h"
-#include "shell.h"
+#include "widgets/navigator.h"
+#include "widgets/pictures.h"
 
 #include <QMenu>
 #include <QMenuBar>
 
 namespace kd {
 
-QMenu* AddGlobalMenu(QMenuBar* bar, Shell& shell, const GlobalMenuOptions& o) {
+QMenu* AddGlobalMenu(QMenuBar* bar, Navigator& shell, const GlobalMenuOptions& o) {
     auto* m = new QMenu(o.caption, bar);
     m->setObjectName(QStringLiteral("mnuVQ"));
     auto item = [&](const char* name, const char* caption, int picture, std::function<void()> act) {
@@ -18,7 +18,7 @@ QMenu* AddGlobalMenu(QMenuBar* bar, Shell& shell, const GlobalMenuOptions& o) {
         a->setIconVisibleInMenu(true);
         QObject::connect(a, &QAction::triggered, m, [act = std::move(act)] { act(); });
     };
-    Shell* s = &shell;
+    Navigator* s = &shell;
     const int area = o.searchArea;
     auto newItem = o.newScheduleItem ? o.newScheduleItem
                                      : std::function<void()>([s] { s->NewScheduleItem(); });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/global_config.h"
+#include "store/global_config.h"
 
 #include <cstdint>
 #include <string>

@@ -1,14 +1,15 @@
 #pragma once
 
-#include "services.h"
+#include "platform/services.h"
 
 #include <QStringList>
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 // Stand-ins for the platform services that record what the program asked of
-// them, for tests and for runs without a desktop.
+// them and answer it as the test says.
 namespace kd {
 
 class RecordingMessages final : public MessageService {
@@ -79,6 +80,32 @@ private:
     int scaleLeft_ = 0;
 };
 
+// Answers file-open dialogs from a queue (an empty queue cancels) and records
+// each request.
+class RecordingFileDialogs final : public FileDialogService {
+public:
+    std::optional<QString> openFile(QWidget*, const QString& caption, const QString& startFolder,
+                                    const QString& filter) override;
+    void answer(std::optional<QString> path) { answers_.push_back(std::move(path)); }
+
+    struct Request {
+        QString caption, startFolder, filter;
+    };
+    std::deque<Request> requests;
+
+private:
+    std::deque<std::optional<QString>> answers_;
+};
+
+// Records every end of the process instead of ending it; with endForReal set
+// it records and then ends the process.
+class RecordingProcessEnd final : public ProcessEndService {
+public:
+    void end(int code) override;
+    std::vector<int> codes;
+    bool endForReal = false;
+};
+
 // Installs fresh recorders as the services and restores the old ones when it
 // goes out of scope.
 class RecordingServices {
@@ -92,6 +119,8 @@ public:
     RecordingSound sound;
     RecordingLaunch launch;
     RecordingPrinter printer;
+    RecordingFileDialogs fileDialogs;
+    RecordingProcessEnd processEnd;
 
 private:
     Services saved_;

@@ -1,4 +1,4 @@
-#include "bar_settings.h"
+#include "store/bar_settings.h"
 
 #include "store/slot_file.h"
 #include "store/storage.h"

@@ -1,4 +1,4 @@
-#include "initial_settings.h"
+#include "store/initial_settings.h"
 
 #include "store/fields.h"
 #include "store/schedule_item.h"

@@ -1,6 +1,6 @@
-#include "category_list.h"
+#include "widgets/category_list.h"
 
-#include "ansi_qt.h"
+#include "platform/ansi_qt.h"
 #include "store/schedule_item.h"
 
 #include <QComboBox>

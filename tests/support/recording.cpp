@@ -1,5 +1,7 @@
 #include "recording.h"
 
+#include "platform/process_end.h"
+
 namespace kd {
 
 void RecordingMessages::ok(QWidget*, const QString& text, const QString& title) {
@@ -36,8 +38,23 @@ void RecordingPrinter::printLine(const QString& text) {
     lines.push_back({text, font_, size_, bold_, underline_, scaleLeft_, endDocs});
 }
 
+std::optional<QString> RecordingFileDialogs::openFile(QWidget*, const QString& caption,
+                                                      const QString& startFolder,
+                                                      const QString& filter) {
+    requests.push_back({caption, startFolder, filter});
+    if (answers_.empty()) return std::nullopt;
+    std::optional<QString> a = std::move(answers_.front());
+    answers_.pop_front();
+    return a;
+}
+
+void RecordingProcessEnd::end(int code) {
+    codes.push_back(code);
+    if (endForReal) EndProcessNow(code);
+}
+
 RecordingServices::RecordingServices() : saved_(services()) {
-    services() = Services{&messages, &sound, &launch, &printer};
+    services() = Services{&messages, &sound, &launch, &printer, &fileDialogs, &processEnd};
 }
 
 RecordingServices::~RecordingServices() {

@@ -65,12 +65,6 @@ Status WriteScheduleSettings(const fs::path& programFolder, const ScheduleSettin
 // The colours dialog's "Done": slot 3 alone, 1 or 0; the other slots keep their bytes.
 Status WriteStationerySwitch(const fs::path& programFolder, bool useStationery);
 
-// The text size buttons of the font tool bar.
-enum class TextSizeButton { Increase = 1, Decrease = 2, Bold = 3 };
-// The size a button leaves in slot 7: from slot 7 (0 becomes 9), one up or
-// down; above 48 gives 30, below 4 gives 4. The bold switch keeps the size.
-int NextTextSize(std::int16_t slot7, TextSizeButton button);
-
 struct Rgb {
     std::int16_t red = 0, green = 0, blue = 0;
     friend bool operator==(const Rgb&, const Rgb&) = default;
@@ -114,15 +108,6 @@ Status WriteLookFromDialog(const fs::path& programFolder, Rgb text, Rgb backgrou
 // written as record 1.
 Status WriteLookFont(const fs::path& programFolder, std::string_view fontName,
                      const ScheduleLookRecord& windowCopy);
-
-// What the window itself decides about slot 13 and slot 15.
-// Both alignment entries flip the panel: the one checked before is unchecked.
-// Returns whether the panel is now on the left, and sets slot 13 to match.
-bool FlipAlignment(ScheduleSettings& s, bool alignLeftChecked);
-// "   20% width" .. "   50% width": the divisor 5, 4, 3 or 2 (0 for any other
-// percentage).
-int DivisorOfWidthEntry(int percent);
-int PercentOfDivisor(int divisor);
 
 // What the window shows when it saves its preferences. Sizes in twips.
 struct SchedulePreferences {

@@ -1,6 +1,6 @@
-#include "limited_text_edit.h"
+#include "widgets/limited_text_edit.h"
 
-#include "ansi_qt.h"
+#include "platform/ansi_qt.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
