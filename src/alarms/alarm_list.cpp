@@ -7,6 +7,8 @@
 #include "store/text.h"
 
 #include <charconv>
+#include <cstring>
+#include <optional>
 
 namespace kd {
 
@@ -35,25 +37,73 @@ void appendEntryDescription(std::string& out, std::string_view description, int 
     out.resize(at + IS::kDescriptionWidth, ' ');
 }
 
+// A stored tag field names key: key, then nothing but blanks.
+bool tagIs(std::string_view tag, std::string_view key) {
+    return tag.size() >= key.size() && tag.substr(0, key.size()) == key &&
+           trimRightView(tag.substr(key.size())).empty();
+}
+
 // Calls f(record, number, recurring) for each record of the date's list, in
-// list order. Tags are compared on the stored bytes.
+// list order, until f returns false. Tags are compared on the stored bytes.
+// Returns whether every call returned true.
 template <class F>
-void forEachEntry(std::string_view key, std::string_view day, std::string_view month,
+bool forEachEntry(std::string_view key, std::string_view day, std::string_view month,
                   std::string_view recurring, F&& f) {
     constexpr std::size_t R = IS::kSize;
     int n = 0;
     for (std::size_t off = 0; off + R <= month.size(); off += R) {
         ++n;
         const std::string_view rec = month.substr(off, R);
-        if (trimView(rec.substr(IS::kDateTagAt, IS::kDateTagWidth)) == key) f(rec, n, false);
+        if (tagIs(rec.substr(IS::kDateTagAt, IS::kDateTagWidth), key) && !f(rec, n, false))
+            return false;
     }
     n = 0;
     for (std::size_t off = 0; off + R <= recurring.size(); off += R) {
         ++n;
         const std::string_view rec = recurring.substr(off, R);
         const std::string_view tag = rec.substr(IS::kDateTagAt, IS::kDateTagWidth);
-        if (tag.substr(5, 3) == day || trimView(tag) == "EVERYDAY") f(rec, n, true);
+        if ((tag.substr(5, 3) == day || trimView(tag) == "EVERYDAY") && !f(rec, n, true))
+            return false;
     }
+    return true;
+}
+
+// Whether an entry's description is the one appendEntryDescription makes of
+// the item's.
+bool descriptionIs(std::string_view entry, std::string_view description, int recordNumber,
+                   bool recurring) {
+    static const std::string kBlanks(IS::kDescriptionWidth, ' ');
+    const std::string_view text = entryText(description, recurring);
+    char digits[16];
+    const std::size_t d = static_cast<std::size_t>(
+        std::to_chars(digits, digits + sizeof digits, recordNumber).ptr - digits);
+    const std::size_t len = text.size();
+    if (entry.size() != IS::kDescriptionWidth || len + 6 + d > entry.size()) return false;
+    const char* e = entry.data();
+    return std::memcmp(e, text.data(), len) == 0 && std::memcmp(e + len, kBlanks.data(), 6) == 0 &&
+           std::memcmp(e + len + 6, digits, d) == 0 &&
+           std::memcmp(e + len + 6 + d, kBlanks.data(), entry.size() - len - 6 - d) == 0;
+}
+
+// Whether the list these files give is exactly `list`, found without building
+// it: every field of an entry but the description is the record's own.
+bool listIs(std::string_view list, std::string_view key, std::string_view day,
+            std::string_view month, std::string_view recurring) {
+    constexpr std::size_t R = IS::kSize;
+    std::size_t at = 0;
+    const bool same =
+        forEachEntry(key, day, month, recurring, [&](std::string_view rec, int n, bool recurring) {
+            if (at + R > list.size()) return false;
+            const std::string_view entry = list.substr(at, R);
+            at += R;
+            if (entry.substr(0, IS::kDescriptionAt) != rec.substr(0, IS::kDescriptionAt) ||
+                entry.substr(IS::kSoundFileAt) != rec.substr(IS::kSoundFileAt))
+                return false;
+            return descriptionIs(entry.substr(IS::kDescriptionAt, IS::kDescriptionWidth),
+                                 rec.substr(IS::kDescriptionAt, IS::kDescriptionWidth), n,
+                                 recurring);
+        });
+    return same && at == list.size();
 }
 
 // A schedule file whole, cut to whole records. Reading a file that does not
@@ -63,19 +113,6 @@ const std::string& readScheduleFile(const fs::path& path, std::string& bytes) {
     bytes.resize(bytes.size() - bytes.size() % IS::kSize);
     if (bytes.empty()) storage().touch(path);
     return bytes;
-}
-
-// Whether today.vqd already holds exactly these bytes (no file for none).
-bool listHolds(AppState& state, const fs::path& path, const std::string& bytes) {
-    const auto size = storage().size(path);
-    if (bytes.empty()) return !size;
-    if (!size || *size != bytes.size()) return false;
-    // Nothing but the build writes the list, so the bytes it last wrote or
-    // found there are still there while the length matches.
-    if (state.AlarmListKnown && state.AlarmListKnownPath == path)
-        return state.AlarmListBytes == bytes;
-    std::string onDisk;
-    return storage().readAll(path, onDisk) && onDisk == bytes;
 }
 
 void fillSlots(AppState& state, std::string_view list) {
@@ -110,8 +147,10 @@ std::string AlarmListBytes(std::string_view dateKey, int weekday, std::string_vi
                            std::string_view recurringBytes) {
     const std::string day = WeekdayTag(weekday).substr(5, 3);
     std::size_t entries = 0;
-    forEachEntry(dateKey, day, monthBytes, recurringBytes,
-                 [&](std::string_view, int, bool) { ++entries; });
+    forEachEntry(dateKey, day, monthBytes, recurringBytes, [&](std::string_view, int, bool) {
+        ++entries;
+        return true;
+    });
     std::string out;
     out.reserve(entries * IS::kSize);
     forEachEntry(dateKey, day, monthBytes, recurringBytes,
@@ -121,6 +160,7 @@ std::string AlarmListBytes(std::string_view dateKey, int weekday, std::string_vi
                      appendEntryDescription(
                          out, rec.substr(IS::kDescriptionAt, IS::kDescriptionWidth), n, recurring);
                      out += rec.substr(IS::kSoundFileAt);
+                     return true;
                  });
     return out;
 }
@@ -134,31 +174,50 @@ void BuildAlarmList(AppState& state, const ReadScheduleFiles& read) {
     state.AlarmListChanges = ScheduleChanges();
     ++state.AlarmListBuilds;
 
-    std::string ownMonth, ownRecurring;
+    // The files are read into room kept from the last build: a fresh block
+    // this size costs the heap more than the read itself.
+    static std::string ownMonth, ownRecurring;
     const std::string& month = read.month && read.monthFile == state.CurrentMonthFile
                                    ? *read.month
                                    : readScheduleFile(state.CurrentMonthFile, ownMonth);
     const std::string& recurring =
         read.recurring ? *read.recurring
                        : readScheduleFile(RecurringFilePath(state.ProgramFolder), ownRecurring);
-    std::string bytes = AlarmListBytes(key, weekdayNumber(today), month, recurring);
+    const std::string day = WeekdayTag(weekdayNumber(today)).substr(5, 3);
 
     // An unchanged list is left alone, so its modification time stays.
-    if (!listHolds(state, listPath, bytes)) {
-        state.AlarmListKnown = false;
+    // Nothing but the build writes the list, so the bytes it last wrote or
+    // found there are still there while the length matches; a run that has
+    // not seen them yet reads them.
+    const std::optional<std::uint64_t> size = storage().size(listPath);
+    if (!state.AlarmListKnown || state.AlarmListKnownPath != listPath) {
         state.AlarmListBytes.clear();
-        // One replacement instead of delete-then-append: a crash leaves the
-        // old list or the new one, never half of one.
-        const Status s = bytes.empty()
-                             ? storage().remove(listPath)
-                             : RecordFile(listPath, IS::kSize)
-                                   .replaceAll(bytes, fs::path(listPath).replace_extension(".tmp"));
-        if (!s) {
-            storage().remove(listPath);
-            bytes = RecordFile(listPath, IS::kSize).readAllBytes();
-            fillSlots(state, bytes);
-            return;
-        }
+        if (size && *size > 0) storage().readAll(listPath, state.AlarmListBytes);
+    }
+    // No entries means no file, not an empty one.
+    const bool sameLength =
+        size ? *size > 0 && *size == state.AlarmListBytes.size() : state.AlarmListBytes.empty();
+    if (sameLength && listIs(state.AlarmListBytes, key, day, month, recurring)) {
+        fillSlots(state, state.AlarmListBytes);
+        state.AlarmListKnownPath = listPath;
+        state.AlarmListKnown = true;
+        return;
+    }
+
+    std::string bytes = AlarmListBytes(key, weekdayNumber(today), month, recurring);
+    state.AlarmListKnown = false;
+    state.AlarmListBytes.clear();
+    // One replacement instead of delete-then-append: a crash leaves the old
+    // list or the new one, never half of one.
+    const Status s = bytes.empty()
+                         ? storage().remove(listPath)
+                         : RecordFile(listPath, IS::kSize)
+                               .replaceAll(bytes, fs::path(listPath).replace_extension(".tmp"));
+    if (!s) {
+        storage().remove(listPath);
+        bytes = RecordFile(listPath, IS::kSize).readAllBytes();
+        fillSlots(state, bytes);
+        return;
     }
     fillSlots(state, bytes);
     state.AlarmListBytes = std::move(bytes);

@@ -32,8 +32,11 @@ std::string trim(std::string_view s) {
 
 std::string_view trimRightView(std::string_view s) {
     // Fields are mostly padding: drop it a word at a time.
+    static constexpr char kSpaces32[] = "                                ";
     constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
     std::size_t n = s.size();
+    while (n >= 32 && std::memcmp(s.data() + n - 32, kSpaces32, 32) == 0)
+        n -= 32;
     while (n >= 8) {
         std::uint64_t w;
         std::memcpy(&w, s.data() + n - 8, 8);
