@@ -83,7 +83,7 @@ void BM_AlarmListBuildThatWrites(benchmark::State& state) {
     const std::string listBytes = f.list();
     const fs::path floorFile = f.root / "data" / "floor.vqd";
     const std::vector<fs::path> sources = f.sources();
-    bench::Stopwatch caseTime, floorTime;
+    bench::Stopwatch caseTime, floorTime, streamTime;
     ScheduleItem first = ReadItem(f.monthFile(), 1);
     for (auto _ : state) {
         state.PauseTiming();
@@ -91,16 +91,20 @@ void BM_AlarmListBuildThatWrites(benchmark::State& state) {
         WriteItem(f.monthFile(), 1, first);
         state.ResumeTiming();
         floorTime.start();
-        benchmark::DoNotOptimize(bench::PlainRead(sources));
+        benchmark::DoNotOptimize(bench::PlainReadWhole(sources));
         bench::PlainWriteSync(floorFile, listBytes);
         floorTime.stop();
+        streamTime.start();
+        benchmark::DoNotOptimize(bench::PlainRead(sources));
+        bench::PlainWriteSync(floorFile, listBytes);
+        streamTime.stop();
         caseTime.start();
         BuildAlarmList(f.state);
         state.SetIterationTime(caseTime.stop() / 1e9);
     }
     state.counters["list_records"] = static_cast<double>(listBytes.size() / ScheduleItem::kSize);
     bench::Report(state, "alarm list build that writes", "read + write + fsync of the same bytes",
-                  caseTime, floorTime, 1.5);
+                  caseTime, floorTime, 1.5, &streamTime);
 }
 BENCHMARK(BM_AlarmListBuildThatWrites)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -109,11 +113,14 @@ void BM_AlarmListBuildUnchanged(benchmark::State& state) {
     Folder f;
     const std::vector<fs::path> sources = f.sources();
     const auto stamp = fs::last_write_time(f.state.AlarmListPath);
-    bench::Stopwatch caseTime, floorTime;
+    bench::Stopwatch caseTime, floorTime, streamTime;
     for (auto _ : state) {
         floorTime.start();
-        benchmark::DoNotOptimize(bench::PlainRead(sources));
+        benchmark::DoNotOptimize(bench::PlainReadWhole(sources));
         floorTime.stop();
+        streamTime.start();
+        benchmark::DoNotOptimize(bench::PlainRead(sources));
+        streamTime.stop();
         caseTime.start();
         BuildAlarmList(f.state);
         state.SetIterationTime(caseTime.stop() / 1e9);
@@ -121,7 +128,7 @@ void BM_AlarmListBuildUnchanged(benchmark::State& state) {
     if (fs::last_write_time(f.state.AlarmListPath) != stamp)
         state.SkipWithError("the unchanged list was rewritten");
     bench::Report(state, "alarm list build, unchanged", "plain read of the two files", caseTime,
-                  floorTime, 2.0);
+                  floorTime, 2.0, &streamTime);
 }
 BENCHMARK(BM_AlarmListBuildUnchanged)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -131,21 +138,24 @@ void BM_AlarmListFirstBuildUnchanged(benchmark::State& state) {
     Folder f;
     std::vector<fs::path> files = f.sources();
     files.push_back(f.state.AlarmListPath);
-    bench::Stopwatch caseTime, floorTime;
+    bench::Stopwatch caseTime, floorTime, streamTime;
     for (auto _ : state) {
         state.PauseTiming();
         f.state.AlarmListKnown = false;
         f.state.AlarmListBytes.clear();
         state.ResumeTiming();
         floorTime.start();
-        benchmark::DoNotOptimize(bench::PlainRead(files));
+        benchmark::DoNotOptimize(bench::PlainReadWhole(files));
         floorTime.stop();
+        streamTime.start();
+        benchmark::DoNotOptimize(bench::PlainRead(files));
+        streamTime.stop();
         caseTime.start();
         BuildAlarmList(f.state);
         state.SetIterationTime(caseTime.stop() / 1e9);
     }
     bench::Report(state, "alarm list first build of a run, unchanged",
-                  "plain read of the two files and the list", caseTime, floorTime, 0);
+                  "plain read of the two files and the list", caseTime, floorTime, 0, &streamTime);
 }
 BENCHMARK(BM_AlarmListFirstBuildUnchanged)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -5,9 +5,9 @@
 #include "floors.h"
 
 #include "schedule/day_rows.h"
+#include "store/dates.h"
 #include "store/hours_mask.h"
 #include "store/initial_settings.h"
-#include "store/dates.h"
 #include "store/schedule_store.h"
 #include "store/storage.h"
 
@@ -77,12 +77,15 @@ void BM_LoadDayRows(benchmark::State& state) {
     const std::string mask = ReadHoursMask(f.root); // 9 AM to 5 PM and Today's Events
     const DayViewOptions options;
     const std::vector<fs::path> files = f.files();
-    bench::Stopwatch caseTime, floorTime;
+    bench::Stopwatch caseTime, floorTime, streamTime;
     std::size_t rows = 0;
     for (auto _ : state) {
         floorTime.start();
-        benchmark::DoNotOptimize(bench::PlainRead(files));
+        benchmark::DoNotOptimize(bench::PlainReadWhole(files));
         floorTime.stop();
+        streamTime.start();
+        benchmark::DoNotOptimize(bench::PlainRead(files));
+        streamTime.stop();
         caseTime.start();
         auto r = LoadDayRows(f.root, kDate, mask, options);
         state.SetIterationTime(caseTime.stop() / 1e9);
@@ -91,7 +94,8 @@ void BM_LoadDayRows(benchmark::State& state) {
     }
     state.counters["rows"] = static_cast<double>(rows);
     bench::Report(state, "day rows, " + std::to_string(onDate) + " items on the date",
-                  "plain read of the two files", caseTime, floorTime, onDate == 5000 ? 2.0 : 0);
+                  "plain read of the two files", caseTime, floorTime, onDate == 5000 ? 2.0 : 0,
+                  &streamTime);
 }
 BENCHMARK(BM_LoadDayRows)->Arg(5000)->Arg(170)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -103,20 +107,46 @@ void BM_BuildDayRows(benchmark::State& state) {
     ReadDayFiles(f.root, kDate, bytes);
     const DayViewOptions options;
     const std::vector<fs::path> files = f.files();
-    bench::Stopwatch caseTime, floorTime;
+    bench::Stopwatch caseTime, floorTime, streamTime;
     for (auto _ : state) {
         floorTime.start();
-        benchmark::DoNotOptimize(bench::PlainRead(files));
+        benchmark::DoNotOptimize(bench::PlainReadWhole(files));
         floorTime.stop();
+        streamTime.start();
+        benchmark::DoNotOptimize(bench::PlainRead(files));
+        streamTime.stop();
         caseTime.start();
         auto r = BuildDayRows(kDate, mask, bytes.month, bytes.recurring, options);
         state.SetIterationTime(caseTime.stop() / 1e9);
         benchmark::DoNotOptimize(r.data());
     }
     bench::Report(state, "day rows from bytes in memory, 5000 on the date",
-                  "plain read of the two files", caseTime, floorTime, 0);
+                  "plain read of the two files", caseTime, floorTime, 0, &streamTime);
 }
 BENCHMARK(BM_BuildDayRows)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The store's read of the two files into the strings of the last read.
+void BM_ReadDayFiles(benchmark::State& state) {
+    const Folder f(5000);
+    DayFiles bytes;
+    const std::vector<fs::path> files = f.files();
+    bench::Stopwatch caseTime, floorTime, streamTime;
+    for (auto _ : state) {
+        floorTime.start();
+        benchmark::DoNotOptimize(bench::PlainReadWhole(files));
+        floorTime.stop();
+        streamTime.start();
+        benchmark::DoNotOptimize(bench::PlainRead(files));
+        streamTime.stop();
+        caseTime.start();
+        ReadDayFiles(f.root, kDate, bytes);
+        state.SetIterationTime(caseTime.stop() / 1e9);
+        benchmark::DoNotOptimize(bytes.month.data());
+    }
+    bench::Report(state, "the store's read of the two files", "plain read of the two files",
+                  caseTime, floorTime, 0, &streamTime);
+}
+BENCHMARK(BM_ReadDayFiles)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

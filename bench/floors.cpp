@@ -4,13 +4,14 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kd::bench {
 
 double Stopwatch::stop() {
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0_)
-                          .count();
+    const double ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0_).count();
     runs_.push_back(ns);
     return ns;
 }
@@ -33,7 +34,7 @@ std::vector<char>& buffer() {
 
 struct Entry {
     std::string what, floor;
-    double caseNs = 0, floorNs = 0, goal = 0;
+    double caseNs = 0, floorNs = 0, goal = 0, streamNs = 0;
     std::size_t runs = 0;
 };
 
@@ -58,6 +59,31 @@ std::size_t PlainRead(const std::vector<fs::path>& files) {
         ::close(fd);
     }
     benchmark::DoNotOptimize(buf.data());
+    return total;
+}
+
+std::size_t PlainReadWhole(const std::vector<fs::path>& files) {
+    static std::vector<std::vector<char>> buffers;
+    if (buffers.size() < files.size()) buffers.resize(files.size());
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const int fd = ::open(files[i].c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && buffers[i].size() < static_cast<std::size_t>(st.st_size) + 1)
+            buffers[i].resize(static_cast<std::size_t>(st.st_size) + 1);
+        std::vector<char>& buf = buffers[i];
+        std::size_t got = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, buf.data() + got, buf.size() - got);
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+            if (got == buf.size()) buf.resize(buf.size() * 2);
+        }
+        ::close(fd);
+        total += got;
+        benchmark::DoNotOptimize(buf.data());
+    }
     return total;
 }
 
@@ -87,13 +113,16 @@ void PlainWriteSync(const fs::path& path, std::string_view bytes) {
 }
 
 void Report(benchmark::State& state, const std::string& what, const std::string& floor,
-            const Stopwatch& caseTime, const Stopwatch& floorTime, double goal) {
+            const Stopwatch& caseTime, const Stopwatch& floorTime, double goal,
+            const Stopwatch* streamTime) {
     const double c = caseTime.median(), f = floorTime.median();
+    const double st = streamTime ? streamTime->median() : 0;
     state.counters["case_median_us"] = c / 1e3;
     state.counters["floor_median_us"] = f / 1e3;
     state.counters["ratio"] = f > 0 ? c / f : 0;
     if (goal > 0) state.counters["goal"] = goal;
-    Entry e{what, floor, c, f, goal, caseTime.runs()};
+    if (st > 0) state.counters["ratio_to_streaming"] = c / st;
+    Entry e{what, floor, c, f, goal, st, caseTime.runs()};
     // The library runs a case more than once while it sizes the loop; the
     // last run counts.
     auto& all = entries();
@@ -111,16 +140,21 @@ int RunAndSummarise(int argc, char** argv) {
     benchmark::Shutdown();
 
     bool missed = false;
-    std::printf("\n%-52s %11s %11s %7s %6s  %s\n", "case (median of runs)", "case us", "floor us",
-                "ratio", "goal", "floor");
+    std::printf("\n%-46s %9s %9s %7s %5s %9s %7s  %s\n", "case (median of runs)", "case us",
+                "floor us", "ratio", "goal", "stream us", "ratio", "floor");
     for (const Entry& e : entries()) {
         const double ratio = e.floorNs > 0 ? e.caseNs / e.floorNs : 0;
-        char goal[16] = "-";
+        char goal[16] = "-", stream[16] = "-", streamRatio[16] = "-";
         if (e.goal > 0) std::snprintf(goal, sizeof goal, "%.1fx", e.goal);
+        if (e.streamNs > 0) {
+            std::snprintf(stream, sizeof stream, "%.1f", e.streamNs / 1e3);
+            std::snprintf(streamRatio, sizeof streamRatio, "%.2fx", e.caseNs / e.streamNs);
+        }
         const bool miss = e.goal > 0 && ratio > e.goal;
         missed = missed || miss;
-        std::printf("%-52s %11.1f %11.1f %6.2fx %6s  %s%s\n", e.what.c_str(), e.caseNs / 1e3,
-                    e.floorNs / 1e3, ratio, goal, e.floor.c_str(), miss ? "  MISSED" : "");
+        std::printf("%-46s %9.1f %9.1f %6.2fx %5s %9s %7s  %s%s\n", e.what.c_str(), e.caseNs / 1e3,
+                    e.floorNs / 1e3, ratio, goal, stream, streamRatio, e.floor.c_str(),
+                    miss ? "  MISSED" : "");
     }
     return missed ? 1 : 0;
 }

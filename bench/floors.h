@@ -31,17 +31,25 @@ private:
 };
 
 // The floors. Each reads with open/read/close into a buffer kept between calls.
-// Reads every file whole; returns the bytes read.
+// Reads every file through a 64 KiB buffer, keeping none of it: the least a
+// reader that streams could do. Returns the bytes read.
 std::size_t PlainRead(const std::vector<fs::path>& files);
+// Reads every file whole into memory (one buffer per file, kept between calls
+// and sized to the file): the least a reader that holds the bytes must do.
+std::size_t PlainReadWhole(const std::vector<fs::path>& files);
 // The names of a folder's entries with opendir/readdir.
 std::size_t PlainList(const fs::path& dir);
 // Writes bytes to a new file at path (truncating it) and syncs it.
 void PlainWriteSync(const fs::path& path, std::string_view bytes);
 
 // Puts the medians, their ratio and the goal (0: none) into the case's
-// counters and keeps them for the summary printed at the end of the run.
+// counters and keeps them for the summary printed at the end of the run. The
+// goal is judged against floorTime, where the files are read whole into
+// memory; streamTime, when given, is the same floor reading through a small
+// buffer instead, and its ratio is printed beside it.
 void Report(benchmark::State& state, const std::string& what, const std::string& floor,
-            const Stopwatch& caseTime, const Stopwatch& floorTime, double goal);
+            const Stopwatch& caseTime, const Stopwatch& floorTime, double goal,
+            const Stopwatch* streamTime = nullptr);
 
 // Runs the registered benchmarks, then prints every ratio against its goal.
 // Returns 1 when a goal was missed.
@@ -50,4 +58,6 @@ int RunAndSummarise(int argc, char** argv);
 } // namespace kd::bench
 
 #define KD_BENCH_MAIN()                                                                            \
-    int main(int argc, char** argv) { return kd::bench::RunAndSummarise(argc, argv); }
+    int main(int argc, char** argv) {                                                              \
+        return kd::bench::RunAndSummarise(argc, argv);                                             \
+    }

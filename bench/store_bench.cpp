@@ -1,7 +1,7 @@
 // The schedule store against its floors (floors.h): each case reports its
 // median, the median of the least work it must do and their ratio.
-#include "generator.h"
 #include "floors.h"
+#include "generator.h"
 
 #include "store/schedule_item.h"
 #include "store/schedule_store.h"
@@ -77,12 +77,15 @@ std::vector<fs::path> scheduleFiles(const fs::path& data) {
 
 void BM_ReadMonthFile(benchmark::State& state) {
     const fs::path file = folder().root / "data" / "dsch062013.vqd";
-    kd::bench::Stopwatch caseTime, floorTime;
+    kd::bench::Stopwatch caseTime, floorTime, streamTime;
     std::size_t items = 0;
     for (auto _ : state) {
         floorTime.start();
-        benchmark::DoNotOptimize(kd::bench::PlainRead({file}));
+        benchmark::DoNotOptimize(kd::bench::PlainReadWhole({file}));
         floorTime.stop();
+        streamTime.start();
+        benchmark::DoNotOptimize(kd::bench::PlainRead({file}));
+        streamTime.stop();
         caseTime.start();
         auto all = kd::ReadAllItems(file);
         state.SetIterationTime(caseTime.stop() / 1e9);
@@ -91,7 +94,7 @@ void BM_ReadMonthFile(benchmark::State& state) {
     }
     state.counters["items"] = static_cast<double>(items);
     kd::bench::Report(state, "read one month file as items", "plain read of the file", caseTime,
-                      floorTime, 0);
+                      floorTime, 0, &streamTime);
 }
 BENCHMARK(BM_ReadMonthFile)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -100,13 +103,17 @@ BENCHMARK(BM_ReadMonthFile)->UseManualTime()->Unit(benchmark::kMicrosecond);
 void BM_ScanAllScheduleFiles(benchmark::State& state) {
     const fs::path data = folder().root / "data";
     const std::vector<fs::path> listed = scheduleFiles(data);
-    kd::bench::Stopwatch caseTime, floorTime;
+    kd::bench::Stopwatch caseTime, floorTime, streamTime;
     std::size_t items = 0, files = 0;
     for (auto _ : state) {
         floorTime.start();
         benchmark::DoNotOptimize(kd::bench::PlainList(data));
-        benchmark::DoNotOptimize(kd::bench::PlainRead(listed));
+        benchmark::DoNotOptimize(kd::bench::PlainReadWhole(listed));
         floorTime.stop();
+        streamTime.start();
+        benchmark::DoNotOptimize(kd::bench::PlainList(data));
+        benchmark::DoNotOptimize(kd::bench::PlainRead(listed));
+        streamTime.stop();
         caseTime.start();
         items = 0;
         const auto list = scheduleFiles(data);
@@ -121,7 +128,7 @@ void BM_ScanAllScheduleFiles(benchmark::State& state) {
     state.counters["files"] = static_cast<double>(files);
     state.counters["items"] = static_cast<double>(items);
     kd::bench::Report(state, "list and read every schedule file",
-                      "plain listing and read of the files", caseTime, floorTime, 0);
+                      "plain listing and read of the files", caseTime, floorTime, 0, &streamTime);
 }
 BENCHMARK(BM_ScanAllScheduleFiles)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -139,12 +146,16 @@ void BM_DeleteItemRecord(benchmark::State& state) {
     }
     const ScheduleItem spare = kd::ReadItem(file, 5000);
     const std::string rest((10000 - 1) * ScheduleItem::kSize, 'x');
-    kd::bench::Stopwatch caseTime, floorTime;
+    kd::bench::Stopwatch caseTime, floorTime, streamTime;
     for (auto _ : state) {
         floorTime.start();
-        benchmark::DoNotOptimize(kd::bench::PlainRead({file}));
+        benchmark::DoNotOptimize(kd::bench::PlainReadWhole({file}));
         kd::bench::PlainWriteSync(floorFile, rest);
         floorTime.stop();
+        streamTime.start();
+        benchmark::DoNotOptimize(kd::bench::PlainRead({file}));
+        kd::bench::PlainWriteSync(floorFile, rest);
+        streamTime.stop();
         caseTime.start();
         const kd::DeleteResult r = kd::DeleteItemRecord(root, 5000, file);
         state.SetIterationTime(caseTime.stop() / 1e9);
@@ -157,8 +168,9 @@ void BM_DeleteItemRecord(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["records"] = kd::CountItems(file);
-    kd::bench::Report(state, "delete one record of 10,000", "read + write + fsync of the same bytes",
-                      caseTime, floorTime, 0);
+    kd::bench::Report(state, "delete one record of 10,000",
+                      "read + write + fsync of the same bytes", caseTime, floorTime, 0,
+                      &streamTime);
     std::error_code ec;
     fs::remove(file, ec);
     fs::remove(floorFile, ec);
