@@ -229,3 +229,81 @@ TEST(AlarmList, BytesAlreadyReadAreUsedOnlyForTodaysMonthFile) {
     BuildAlarmList(f.state, {f.month(), &month, &recurring});
     EXPECT_EQ(ReadItem(f.list(), 1).Description.substr(0, 15), "handed over too");
 }
+
+TEST(AlarmList, AKnownListIsRewrittenForEveryChangeThatShowsInIt) {
+    // Each change starts from a list the run knows; afterwards the list on
+    // disk is exactly what a build from scratch gives, and only a change that
+    // shows in it rewrites it.
+    struct Case {
+        const char* what;
+        std::function<void(AlarmFolder&)> change;
+        bool rewrites;
+    };
+    const Case cases[] = {
+        {"another day's item removed: record numbers move",
+         [](AlarmFolder& f) { (void)DeleteItemRecord(f.dir.path(), 1, f.month()); }, true},
+        {"the text changed, same length",
+         [](AlarmFolder& f) {
+             ScheduleItem it = ReadItem(f.month(), 2);
+             it.Description = "dentisT";
+             (void)WriteItem(f.month(), 2, it);
+         },
+         true},
+        {"blanks before a dated text, which the list trims",
+         [](AlarmFolder& f) {
+             ScheduleItem it = ReadItem(f.month(), 2);
+             it.Description = "   dentist";
+             (void)WriteItem(f.month(), 2, it);
+         },
+         false},
+        {"blanks before a recurring text, which the list keeps",
+         [](AlarmFolder& f) {
+             ScheduleItem it = ReadItem(f.recurring(), 1);
+             it.Description = " plants";
+             (void)WriteItem(f.recurring(), 1, it);
+         },
+         true},
+        {"a field behind the text changed",
+         [](AlarmFolder& f) {
+             ScheduleItem it = ReadItem(f.recurring(), 1);
+             it.Category = "Personal Item";
+             (void)WriteItem(f.recurring(), 1, it);
+         },
+         true},
+        {"a recurring item of another weekday added",
+         [](AlarmFolder& f) { f.add(f.recurring(), Item("EVERYFRI", "fridays")); }, false},
+        {"one more recurring item for today",
+         [](AlarmFolder& f) { f.add(f.recurring(), Item("EVERYMON", "mondays")); }, true},
+        {"today's items removed: no list",
+         [](AlarmFolder& f) {
+             (void)DeleteItemRecord(f.dir.path(), 2, f.month());
+             (void)DeleteItemRecord(f.dir.path(), 1, f.recurring());
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        AlarmFolder f;
+        f.add(f.month(), Item("12-20-2026", "other day"));
+        f.add(f.month(), Item(kMonday, "dentist", "10:30:00 AM", "MSG"));
+        f.add(f.recurring(), Item("EVERYDAY", "plants", "8:00:00 AM", "NONE"));
+        BuildAlarmList(f.state);
+        ASSERT_TRUE(f.state.AlarmListKnown) << c.what;
+        c.change(f);
+        ListWrites writes(f.list());
+        BuildAlarmList(f.state);
+        EXPECT_EQ(writes.count > 0, c.rewrites) << c.what;
+        const std::string fresh =
+            AlarmListBytes(kMonday, 2, readFile(f.month()), readFile(f.recurring()));
+        EXPECT_EQ(fs::exists(f.list()), !fresh.empty()) << c.what;
+        if (!fresh.empty()) {
+            EXPECT_EQ(readFile(f.list()), fresh) << c.what;
+        }
+    }
+}
+
+TEST(AlarmList, AnEmptyListFileIsRemovedWhenTheDayHasNoItems) {
+    AlarmFolder f;
+    writeFile(f.list(), "");
+    BuildAlarmList(f.state);
+    EXPECT_FALSE(fs::exists(f.list()));
+}
