@@ -77,8 +77,9 @@ void BM_LoadDayRows(benchmark::State& state) {
     const std::string mask = ReadHoursMask(f.root); // 9 AM to 5 PM and Today's Events
     const DayViewOptions options;
     const std::vector<fs::path> files = f.files();
+    DayFiles bytes;
+    std::vector<DayRow> shown;
     bench::Stopwatch caseTime, floorTime, streamTime;
-    std::size_t rows = 0;
     for (auto _ : state) {
         floorTime.start();
         benchmark::DoNotOptimize(bench::PlainReadWhole(files));
@@ -87,12 +88,14 @@ void BM_LoadDayRows(benchmark::State& state) {
         benchmark::DoNotOptimize(bench::PlainRead(files));
         streamTime.stop();
         caseTime.start();
-        auto r = LoadDayRows(f.root, kDate, mask, options);
+        // As the window refreshes: into the room of its last read, and the
+        // rows shown before are let go.
+        ReadDayFiles(f.root, kDate, bytes);
+        shown = BuildDayRows(kDate, mask, bytes.month, bytes.recurring, options);
         state.SetIterationTime(caseTime.stop() / 1e9);
-        rows = r.size();
-        benchmark::DoNotOptimize(r.data());
+        benchmark::DoNotOptimize(shown.data());
     }
-    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["rows"] = static_cast<double>(shown.size());
     bench::Report(state, "day rows, " + std::to_string(onDate) + " items on the date",
                   "plain read of the two files", caseTime, floorTime, onDate == 5000 ? 2.0 : 0,
                   &streamTime);
@@ -107,6 +110,7 @@ void BM_BuildDayRows(benchmark::State& state) {
     ReadDayFiles(f.root, kDate, bytes);
     const DayViewOptions options;
     const std::vector<fs::path> files = f.files();
+    std::vector<DayRow> shown;
     bench::Stopwatch caseTime, floorTime, streamTime;
     for (auto _ : state) {
         floorTime.start();
@@ -116,9 +120,9 @@ void BM_BuildDayRows(benchmark::State& state) {
         benchmark::DoNotOptimize(bench::PlainRead(files));
         streamTime.stop();
         caseTime.start();
-        auto r = BuildDayRows(kDate, mask, bytes.month, bytes.recurring, options);
+        shown = BuildDayRows(kDate, mask, bytes.month, bytes.recurring, options);
         state.SetIterationTime(caseTime.stop() / 1e9);
-        benchmark::DoNotOptimize(r.data());
+        benchmark::DoNotOptimize(shown.data());
     }
     bench::Report(state, "day rows from bytes in memory, 5000 on the date",
                   "plain read of the two files", caseTime, floorTime, 0, &streamTime);
@@ -130,6 +134,7 @@ void BM_ReadDayFiles(benchmark::State& state) {
     const Folder f(5000);
     DayFiles bytes;
     const std::vector<fs::path> files = f.files();
+    std::vector<DayRow> shown;
     bench::Stopwatch caseTime, floorTime, streamTime;
     for (auto _ : state) {
         floorTime.start();

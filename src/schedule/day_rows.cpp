@@ -68,26 +68,38 @@ std::string_view firstLineView(std::string_view text) {
 }
 
 std::string rowText(std::string_view rec, bool recurring, const ShowSwitches& show) {
-    // Built in a buffer that is kept, then copied once at its final length.
-    static thread_local std::string t;
-    t.clear();
+    // The pieces first, so the text is made at its final length in one go.
+    static thread_local std::string time;
+    time.clear();
     if (show.times) {
         if (recurring)
-            appendRecurringTime(t, rec);
+            appendRecurringTime(time, rec);
         else
-            appendDatedTime(t, rec);
+            appendDatedTime(time, rec);
+    }
+    const std::string_view category =
+        show.categories ? trimView(field(rec, IS::kCategoryAt, IS::kCategoryWidth))
+                        : std::string_view{};
+    const std::string_view text =
+        firstLineView(field(rec, IS::kDescriptionAt, IS::kDescriptionWidth));
+    const bool alarm =
+        show.alarms && trimRightView(field(rec, IS::kAlarmModeAt, IS::kAlarmModeWidth)) != "NONE";
+
+    std::string t;
+    t.reserve(time.size() + 3 + category.size() + 4 + text.size() + 11);
+    if (show.times) {
+        t += time;
         t += "  ";
     }
     if (show.categories) {
         t += '(';
-        t += trimView(field(rec, IS::kCategoryAt, IS::kCategoryWidth));
+        t += category;
         t += ")  ";
     }
     if (show.times) t += ' ';
-    t += firstLineView(field(rec, IS::kDescriptionAt, IS::kDescriptionWidth));
-    if (show.alarms && trimRightView(field(rec, IS::kAlarmModeAt, IS::kAlarmModeWidth)) != "NONE")
-        t += " [Alarm On]";
-    return std::string(t);
+    t += text;
+    if (alarm) t += " [Alarm On]";
+    return t;
 }
 
 std::string keyOf(int n, std::string_view rec) {
@@ -101,9 +113,12 @@ std::string keyOf(int n, std::string_view rec) {
 
 // The trimmed-right DateTag field equals key.
 bool tagIs(std::string_view rec, std::string_view key) {
+    static constexpr char kBlanks[IS::kDateTagWidth + 1] = "                         ";
     std::string_view tag = field(rec, IS::kDateTagAt, IS::kDateTagWidth);
-    return tag.size() >= key.size() && tag.substr(0, key.size()) == key &&
-           trimRightView(tag.substr(key.size())).empty();
+    if (tag.size() < key.size() || tag.substr(0, key.size()) != key) return false;
+    const std::string_view rest = tag.substr(key.size());
+    // Stored tags are padded with spaces; anything else is checked blank by blank.
+    return std::memcmp(rest.data(), kBlanks, rest.size()) == 0 || trimRightView(rest).empty();
 }
 
 } // namespace
@@ -161,14 +176,30 @@ std::vector<DayRow> BuildDayRows(std::string_view dateKey, std::string_view hour
                                  std::string_view monthBytes, std::string_view recurringBytes,
                                  const DayViewOptions& o) {
     constexpr std::size_t R = IS::kSize;
-    std::vector<DayRow> rows;
-    rows.reserve(52 + recurringBytes.size() / R);
-    rows.push_back({RowKind::Header, "Recurring Items", {}, RowPicture::Recurring});
 
+    // One pass over the month file puts each of the date's items under its
+    // hour row, in file order.
+    std::array<std::vector<int>, 25> byHour;
+    int n = 0;
+    for (std::size_t off = 0; off + R <= monthBytes.size(); off += R) {
+        ++n;
+        std::string_view rec = monthBytes.substr(off, R);
+        if (!tagIs(rec, dateKey)) continue;
+        const int k = HourRowOfTime(field(rec, IS::kTimeAt, IS::kTimeWidth));
+        if (k == 0 || !HourShown(hoursMask, k) || !passes(rec, o.criteria)) continue;
+        byHour[k].push_back(n);
+    }
+    std::size_t dated = 0;
+    for (const auto& h : byHour)
+        dated += h.size();
+
+    std::vector<DayRow> rows;
+    rows.reserve(2 + recurringBytes.size() / R + 48 + dated);
+    rows.push_back({RowKind::Header, "Recurring Items", {}, RowPicture::Recurring});
     std::string weekday;
     if (auto d = ParseDateKey(dateKey))
         weekday = ansi::upper(WeekdayName(weekdayNumber(*d)).substr(0, 3));
-    int n = 0;
+    n = 0;
     for (std::size_t off = 0; off + R <= recurringBytes.size(); off += R) {
         ++n;
         std::string_view rec = recurringBytes.substr(off, R);
@@ -181,23 +212,6 @@ std::vector<DayRow> BuildDayRows(std::string_view dateKey, std::string_view hour
     }
     rows.push_back({});
 
-    // One pass over the month file puts each of the date's items under its
-    // hour row, in file order.
-    std::array<std::vector<int>, 25> byHour;
-    n = 0;
-    for (std::size_t off = 0; off + R <= monthBytes.size(); off += R) {
-        ++n;
-        std::string_view rec = monthBytes.substr(off, R);
-        if (!tagIs(rec, dateKey)) continue;
-        const int k = HourRowOfTime(field(rec, IS::kTimeAt, IS::kTimeWidth));
-        if (k == 0 || !HourShown(hoursMask, k) || !passes(rec, o.criteria)) continue;
-        byHour[k].push_back(n);
-    }
-
-    std::size_t dated = 0;
-    for (const auto& h : byHour)
-        dated += h.size();
-    rows.reserve(rows.size() + 48 + dated);
     for (int k = 1; k <= 24; ++k) {
         if (!HourShown(hoursMask, k)) continue;
         rows.push_back({k == 1 ? RowKind::TodaysEvents : RowKind::Hour,
@@ -229,7 +243,7 @@ void ReadDayFiles(const fs::path& programFolder, std::string_view dateKey, DayFi
 
 std::vector<DayRow> LoadDayRows(const fs::path& programFolder, std::string_view dateKey,
                                 std::string_view hoursMask, const DayViewOptions& options) {
-    static thread_local DayFiles f;
+    DayFiles f;
     ReadDayFiles(programFolder, dateKey, f);
     return BuildDayRows(dateKey, hoursMask, f.month, f.recurring, options);
 }
