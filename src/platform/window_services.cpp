@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kd {
@@ -68,6 +69,58 @@ void DragWindow(QWidget* window, QPoint pressGlobal) {
     QWidget* top = window->window();
     if (QWindow* h = top->windowHandle(); h && h->startSystemMove()) return;
     new ManualDrag(top, pressGlobal);
+}
+
+namespace {
+
+// Resizes a window with the mouse until any button is released.
+class ManualResize final : public QObject {
+public:
+    ManualResize(QWidget* w, Qt::Edges edges, QPoint pressGlobal)
+        : window_(w), edges_(edges), press_(pressGlobal), start_(w->geometry()) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (!window_) {
+            deleteLater();
+            return false;
+        }
+        if (ev->type() == QEvent::MouseMove) {
+            const QPoint d = static_cast<QMouseEvent*>(ev)->globalPosition().toPoint() - press_;
+            QRect g = start_;
+            const QSize least = window_->minimumSize();
+            if (edges_ & Qt::LeftEdge)
+                g.setLeft(std::min(g.left() + d.x(), g.right() - least.width()));
+            if (edges_ & Qt::RightEdge) g.setRight(g.right() + d.x());
+            if (edges_ & Qt::TopEdge)
+                g.setTop(std::min(g.top() + d.y(), g.bottom() - least.height()));
+            if (edges_ & Qt::BottomEdge) g.setBottom(g.bottom() + d.y());
+            window_->setGeometry(g);
+            return true;
+        }
+        if (ev->type() == QEvent::MouseButtonRelease) {
+            qApp->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    Qt::Edges edges_;
+    QPoint press_;
+    QRect start_;
+};
+
+} // namespace
+
+void ResizeWindow(QWidget* window, Qt::Edges edges, QPoint pressGlobal) {
+    if (!window || !edges) return;
+    QWidget* top = window->window();
+    if (QWindow* h = top->windowHandle(); h && h->startSystemResize(edges)) return;
+    new ManualResize(top, edges, pressGlobal);
 }
 
 double LogicalDpi(const QWidget* w) {

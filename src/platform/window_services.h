@@ -23,6 +23,11 @@ void SetMenuPictures(QMenuBar* bar, const std::vector<MenuPicture>& entries);
 // itself. pressGlobal is where the button went down.
 void DragWindow(QWidget* window, QPoint pressGlobal);
 
+// Lets the system resize a window without a border from the given edges
+// until the button is released; where the system refuses, the window follows
+// the mouse itself.
+void ResizeWindow(QWidget* window, Qt::Edges edges, QPoint pressGlobal);
+
 // Twips (1/1440 inch) at the screen's logical resolution: 15 per pixel at 96 DPI.
 int TwipsToPixels(int twips, const QWidget* w = nullptr);
 int PixelsToTwips(int pixels, const QWidget* w = nullptr);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+class QAbstractItemView;
 class QWidget;
 
 namespace kd {
@@ -31,5 +32,14 @@ struct NewItemRequest {
 // Prepares the editor for a new item and (normally) shows it. An editor that
 // is open is left alone when show is false.
 void PrepareNewItem(Navigator& shell, const NewItemRequest& request, QWidget* caller = nullptr);
+
+// The schedule's look lent to another window's list (the notes window): its
+// bold, size, colours, stationery and font from \config\schcfg.vqc slots 3, 7,
+// 10 and \config\schcfg2.vqc. A slot 7 of 0 leaves the list's size; every
+// part that fails is skipped.
+void ApplyScheduleLook(QAbstractItemView* list, const std::filesystem::path& programFolder);
+// A list's own look back after a borrowed one: plain background and text
+// colours (0xRRGGBB) and no picture. The font is the caller's.
+void SetPlainListLook(QAbstractItemView* list, unsigned background, unsigned text);
 
 } // namespace kd

@@ -93,6 +93,12 @@ bool HasBackgroundPicture(const QAbstractItemView* view) {
     return view && !view->property(kPictureProperty).value<QPixmap>().isNull();
 }
 
+void SetPlainListLook(QAbstractItemView* list, unsigned background, unsigned text) {
+    if (!list) return;
+    SetBackgroundPicture(list, QPixmap());
+    SetLookColours(list, QColor::fromRgb(background), QColor::fromRgb(text));
+}
+
 void ApplyScheduleLook(QAbstractItemView* list, const std::filesystem::path& programFolder) {
     if (!list) return;
     const ScheduleSettings s = ReadScheduleSettings(programFolder);

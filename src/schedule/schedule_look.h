@@ -1,5 +1,6 @@
 #pragma once
 
+#include "schedule/schedule_entry.h" // ApplyScheduleLook, SetPlainListLook
 #include "store/schedule_settings.h"
 
 #include <QColor>
@@ -52,10 +53,5 @@ void SetBackgroundPicture(QAbstractItemView* view, const QPixmap& picture);
 bool HasBackgroundPicture(const QAbstractItemView* view);
 QColor LookBackground(const QWidget* widget);
 QColor LookText(const QWidget* widget);
-
-// Gives another window's list the schedule's bold, size, colours, stationery
-// and font from \config\schcfg.vqc slots 3, 7, 10 and \config\schcfg2.vqc.
-// A slot 7 of 0 leaves the list's size; every part that fails is skipped.
-void ApplyScheduleLook(QAbstractItemView* list, const std::filesystem::path& programFolder);
 
 } // namespace kd

@@ -1,5 +1,6 @@
 #include "windows.h"
 
+#include "deskslips/deskslips_entry.h"
 #include "exit_window.h"
 #include "option_bar.h"
 #include "schedule/schedule_entry.h"
@@ -15,6 +16,7 @@ void RegisterWindows(Shell& shell) {
     w.registerSingle(win::OptionBar, [&shell] { return new frmOptionBar(shell); });
     w.registerSingle(win::Exit, [&shell] { return new frmExit(shell); });
     RegisterScheduleWindows(shell);
+    RegisterDeskslipsWindows(shell);
 }
 
 } // namespace kd

@@ -17,13 +17,19 @@ using namespace kd::test;
 TEST(AlarmList, CopiesTodaysItemsThenRecurringOnesWithTheirRecordNumbers) {
     AlarmFolder f;
     for (int i = 1; i <= 11; ++i)
-        f.add(f.month(), Item("12-20-2026", "other day " + std::to_string(i)));
-    const ScheduleItem twelfth = Item(kMonday, "  Call the dentist  ", "10:30:00 AM", "MSG");
+        f.add(f.month(),
+              MakeItem(
+                  {.tag = "12-20-2026", .text = "other day " + std::to_string(i), .mode = "ALL"}));
+    const ScheduleItem twelfth = MakeItem(
+        {.tag = kMonday, .time = "10:30:00 AM", .text = "  Call the dentist  ", .mode = "MSG"});
     f.add(f.month(), twelfth);
-    f.add(f.month(), Item("12-25-2026", "Christmas"));
-    f.add(f.recurring(), Item("EVERYTUE", "tuesdays only"));
-    f.add(f.recurring(), Item("EVERYDAY", "   water the plants  ", "8:00:00 AM", "NONE"));
-    f.add(f.recurring(), Item("EVERYMON", "team meeting", "9:00:00 AM", "SOUND"));
+    f.add(f.month(), MakeItem({.tag = "12-25-2026", .text = "Christmas", .mode = "ALL"}));
+    f.add(f.recurring(), MakeItem({.tag = "EVERYTUE", .text = "tuesdays only", .mode = "ALL"}));
+    f.add(f.recurring(),
+          MakeItem({.tag = "EVERYDAY", .time = "8:00:00 AM", .text = "   water the plants  "}));
+    f.add(f.recurring(),
+          MakeItem(
+              {.tag = "EVERYMON", .time = "9:00:00 AM", .text = "team meeting", .mode = "SOUND"}));
 
     BuildAlarmList(f.state);
 
@@ -35,9 +41,10 @@ TEST(AlarmList, CopiesTodaysItemsThenRecurringOnesWithTheirRecordNumbers) {
     };
     const std::string expected =
         entry(twelfth, padField("Call the dentist      12", 225)) +
-        entry(Item("EVERYDAY", "", "8:00:00 AM", "NONE"),
+        entry(MakeItem({.tag = "EVERYDAY", .time = "8:00:00 AM", .text = ""}),
               padField("   water the plants      2", 225)) +
-        entry(Item("EVERYMON", "", "9:00:00 AM", "SOUND"), padField("team meeting      3", 225));
+        entry(MakeItem({.tag = "EVERYMON", .time = "9:00:00 AM", .text = "", .mode = "SOUND"}),
+              padField("team meeting      3", 225));
     EXPECT_EQ(readFile(f.list()), expected);
     EXPECT_EQ(f.state.CurrentMonthFile, f.month());
     EXPECT_EQ(f.state.AlarmListDate, kMonday);
@@ -57,8 +64,10 @@ TEST(AlarmList, FifteenSlotsFollowTheFirstFifteenRecords) {
     AlarmFolder f;
     for (int i = 1; i <= 20; ++i) {
         const bool alarm = i != 3 && (i <= 5 || i >= 16);
-        f.add(f.month(), Item(kMonday, "item " + std::to_string(i),
-                              std::to_string(i % 12 + 1) + ":15:00 PM", alarm ? "ALL" : "NONE"));
+        f.add(f.month(), MakeItem({.tag = kMonday,
+                                   .time = std::to_string(i % 12 + 1) + ":15:00 PM",
+                                   .text = "item " + std::to_string(i),
+                                   .mode = alarm ? "ALL" : "NONE"}));
     }
     f.state.AlarmSlots.fill("stale");
     BuildAlarmList(f.state);
@@ -84,7 +93,7 @@ TEST(AlarmList, MissingMonthFileIsCreatedAndAnEmptyDayLeavesNoList) {
     for (const auto& s : f.state.AlarmSlots)
         EXPECT_EQ(s, "00:00:00 AM");
 
-    f.add(f.recurring(), Item("EVERYDAY", "daily"));
+    f.add(f.recurring(), MakeItem({.tag = "EVERYDAY", .text = "daily", .mode = "ALL"}));
     BuildAlarmList(f.state);
     EXPECT_EQ(CountItems(f.list()), 1);
     EXPECT_EQ(f.state.AlarmSlots[0], "9:05:00 AM  ");
@@ -93,9 +102,9 @@ TEST(AlarmList, MissingMonthFileIsCreatedAndAnEmptyDayLeavesNoList) {
 TEST(AlarmList, AnOverlongRescheduledTextStillCarriesItsRecordNumber) {
     AlarmFolder f;
     for (int i = 1; i <= 6; ++i)
-        f.add(f.month(), Item("12-01-2026", "x"));
+        f.add(f.month(), MakeItem({.tag = "12-01-2026", .text = "x", .mode = "ALL"}));
     const std::string text = "RESCHEDULED -- " + std::string(210, 'a'); // 225 characters
-    f.add(f.month(), Item(kMonday, text));
+    f.add(f.month(), MakeItem({.tag = kMonday, .text = text, .mode = "ALL"}));
     BuildAlarmList(f.state);
     const std::string d = ReadItem(f.list(), 1).Description;
     EXPECT_EQ(d, text.substr(0, 214) + "      7" + std::string(4, ' '));
@@ -130,8 +139,10 @@ private:
 
 TEST(AlarmList, AnUnchangedListIsLeftAloneAndAChangedOneReplaced) {
     AlarmFolder f;
-    f.add(f.month(), Item(kMonday, "dentist", "10:30:00 AM", "MSG"));
-    f.add(f.recurring(), Item("EVERYDAY", "plants", "8:00:00 AM", "NONE"));
+    f.add(f.month(),
+          MakeItem({.tag = kMonday, .time = "10:30:00 AM", .text = "dentist", .mode = "MSG"}));
+    f.add(f.recurring(),
+          MakeItem({.tag = "EVERYDAY", .time = "8:00:00 AM", .text = "plants", .mode = "NONE"}));
     BuildAlarmList(f.state);
     const std::string built = readFile(f.list());
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
@@ -195,7 +206,7 @@ TEST(AlarmList, IsStaleAfterAScheduleWriteOrANewDay) {
     EXPECT_EQ(f.state.CurrentMonthFile, f.month()) << "names today's month file all the same";
 
     // Every kind of schedule write, to any file, makes the list stale.
-    const ScheduleItem other = Item("03-04-2025", "elsewhere");
+    const ScheduleItem other = MakeItem({.tag = "03-04-2025", .text = "elsewhere", .mode = "ALL"});
     const std::function<void()> writes[] = {
         [&] { (void)AppendItem(f.month("03-04-2025"), other); },
         [&] { (void)WriteItem(f.month("03-04-2025"), 1, other); },
@@ -217,15 +228,18 @@ TEST(AlarmList, IsStaleAfterAScheduleWriteOrANewDay) {
 
 TEST(AlarmList, BytesAlreadyReadAreUsedOnlyForTodaysMonthFile) {
     AlarmFolder f;
-    f.add(f.month(), Item(kMonday, "on disk"));
-    const std::string other = Item(kMonday, "from another month").encode();
-    const std::string recurring = Item("EVERYDAY", "handed over").encode();
+    f.add(f.month(), MakeItem({.tag = kMonday, .text = "on disk", .mode = "ALL"}));
+    const std::string other =
+        MakeItem({.tag = kMonday, .text = "from another month", .mode = "ALL"}).encode();
+    const std::string recurring =
+        MakeItem({.tag = "EVERYDAY", .text = "handed over", .mode = "ALL"}).encode();
     BuildAlarmList(f.state, {f.month("11-21-2026"), &other, &recurring});
     ASSERT_EQ(CountItems(f.list()), 2);
     EXPECT_EQ(ReadItem(f.list(), 1).Description.substr(0, 7), "on disk");
     EXPECT_EQ(ReadItem(f.list(), 2).Description.substr(0, 11), "handed over");
 
-    const std::string month = Item(kMonday, "handed over too").encode();
+    const std::string month =
+        MakeItem({.tag = kMonday, .text = "handed over too", .mode = "ALL"}).encode();
     BuildAlarmList(f.state, {f.month(), &month, &recurring});
     EXPECT_EQ(ReadItem(f.list(), 1).Description.substr(0, 15), "handed over too");
 }
@@ -271,9 +285,15 @@ TEST(AlarmList, AKnownListIsRewrittenForEveryChangeThatShowsInIt) {
          },
          true},
         {"a recurring item of another weekday added",
-         [](AlarmFolder& f) { f.add(f.recurring(), Item("EVERYFRI", "fridays")); }, false},
+         [](AlarmFolder& f) {
+             f.add(f.recurring(), MakeItem({.tag = "EVERYFRI", .text = "fridays", .mode = "ALL"}));
+         },
+         false},
         {"one more recurring item for today",
-         [](AlarmFolder& f) { f.add(f.recurring(), Item("EVERYMON", "mondays")); }, true},
+         [](AlarmFolder& f) {
+             f.add(f.recurring(), MakeItem({.tag = "EVERYMON", .text = "mondays", .mode = "ALL"}));
+         },
+         true},
         {"today's items removed: no list",
          [](AlarmFolder& f) {
              (void)DeleteItemRecord(f.dir.path(), 2, f.month());
@@ -283,9 +303,12 @@ TEST(AlarmList, AKnownListIsRewrittenForEveryChangeThatShowsInIt) {
     };
     for (const Case& c : cases) {
         AlarmFolder f;
-        f.add(f.month(), Item("12-20-2026", "other day"));
-        f.add(f.month(), Item(kMonday, "dentist", "10:30:00 AM", "MSG"));
-        f.add(f.recurring(), Item("EVERYDAY", "plants", "8:00:00 AM", "NONE"));
+        f.add(f.month(), MakeItem({.tag = "12-20-2026", .text = "other day", .mode = "ALL"}));
+        f.add(f.month(),
+              MakeItem({.tag = kMonday, .time = "10:30:00 AM", .text = "dentist", .mode = "MSG"}));
+        f.add(
+            f.recurring(),
+            MakeItem({.tag = "EVERYDAY", .time = "8:00:00 AM", .text = "plants", .mode = "NONE"}));
         BuildAlarmList(f.state);
         ASSERT_TRUE(f.state.AlarmListKnown) << c.what;
         c.change(f);

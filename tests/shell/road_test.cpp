@@ -50,7 +50,8 @@ protected:
     void start(const DateTime& at, std::int16_t startupScreen = 0) {
         clock().set(at);
         WriteHoursMask(folder(), std::string(24, '1'));
-        writeFile(folder() / "config" / "schcfg.vqc", SlotFileBytes(InitialScheduleSlots()));
+        writeFile(folder() / "config" / "schcfg.vqc",
+                  ScheduleSettingsBytes(InitialScheduleSlots()));
         writeFile(folder() / "config" / "schcfg2.vqc", InitialScheduleLook());
         writeFile(folder() / "config" / "tbar.vqc", SlotFileBytes(InitialToolbarSlots()));
         GlobalConfig g; // no start-up window unless asked
@@ -349,17 +350,13 @@ TEST_F(Road, ARequestWhileTheScheduleWindowIsInFrontIsServedAtOnce) {
     EXPECT_EQ(LoadDayNote(folder(), kToday), "Ring Ann");
 }
 
-ScheduleItem item(const std::string& time, const std::string& text) {
-    return test::MakeItem(kToday, time, text);
-}
-
 // The editor takes the item it opens out of its file, so a day view not yet
 // rebuilt names later items by numbers one too high.
 TEST_F(Road, AStaleRowNeverOpensAnotherItem) {
     const fs::path december = month(kToday);
-    AppendItem(december, item("9:10:00 AM", "Alpha"));
-    AppendItem(december, item("9:20:00 AM", "Bravo"));
-    AppendItem(december, item("9:30:00 AM", "Charlie"));
+    AppendItem(december, test::MakeItem({.tag = kToday, .time = "9:10:00 AM", .text = "Alpha"}));
+    AppendItem(december, test::MakeItem({.tag = kToday, .time = "9:20:00 AM", .text = "Bravo"}));
+    AppendItem(december, test::MakeItem({.tag = kToday, .time = "9:30:00 AM", .text = "Charlie"}));
     start({{2026, 12, 21}, 8, 0, 0});
     trayItem(bar_, "mnuTraySchedule")->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowActive(day()));
@@ -431,8 +428,9 @@ private:
 } // namespace
 
 TEST_F(Road, StartingOnTheScheduleWindowBuildsTodaysAlarmListOnce) {
-    AppendItem(month(kToday),
-               test::MakeItem(kToday, "9:30:00 AM", "Stand-up", "Meeting", "0", "ALL"));
+    AppendItem(
+        month(kToday),
+        test::MakeItem({.tag = kToday, .time = "9:30:00 AM", .text = "Stand-up", .mode = "ALL"}));
     Replacements replaced(alarmList());
     start({{2026, 12, 21}, 9, 0, 0}, 1);
     ASSERT_TRUE(day());
