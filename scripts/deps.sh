@@ -3,7 +3,7 @@
 # any is missing.
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev libgl1-mesa-dev
-      libgtest-dev libgmock-dev libbenchmark-dev clang-format fonts-liberation fonts-comic-neue
+      libgtest-dev libgmock-dev libbenchmark-dev clang-format clang libclang-rt-dev fonts-liberation fonts-comic-neue
       xvfb xauth imagemagick poppler-utils)
 missing=()
 for p in "${pkgs[@]}"; do

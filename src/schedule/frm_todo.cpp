@@ -4,12 +4,15 @@
 #include "day_list_model.h"
 #include "frm_hours.h"
 #include "platform/ansi_qt.h"
+#include "platform/file_problems.h"
 #include "platform/services.h"
 #include "platform/window_services.h"
 #include "schedule/schedule_entry.h"
 #include "store/dates.h"
 #include "store/fields.h"
 #include "store/hours_mask.h"
+#include "store/problems.h"
+#include "store/record_file.h"
 #include "store/schedule_store.h"
 #include "store/storage.h"
 #include "store/tasks_notes.h"
@@ -155,6 +158,8 @@ void frmToDo::RefreshDayView() {
         model_->setRows(BuildDayRows(st.SelectedDate, mask, files.month, files.recurring, o));
     }
     loadBoxes(st.SelectedDate);
+    // Files of this date that could not be read whole, told once per run.
+    ShowFileProblems(this);
     if (st.NewItemRequested) {
         st.NewItemRequested = 0;
         Command2_Click();
@@ -183,14 +188,18 @@ void frmToDo::loadBoxes(const std::string& date) {
 void frmToDo::writeBoxes() {
     if (loadedDate_.empty()) return;
     const fs::path& folder = shell_.state().ProgramFolder;
-    // Failures here are silent: the boxes keep their text for the next save.
-    SaveDayNote(folder, loadedDate_, note_->storedText());
+    // A save that fails is told once per file and reason: this runs on every
+    // deactivation, and the message box itself deactivates the window.
+    if (Status s = SaveDayNote(folder, loadedDate_, note_->storedText()); !s)
+        ReportNotSaved(NoteFilePath(folder, loadedDate_), s, kChangeNotSaved);
     DayTasks t;
     for (int i = 0; i < 6; ++i) {
         t.entries[i] = toDo_[i]->storedText();
         t.done[i] = done_[i]->isChecked();
     }
-    SaveDayTasks(folder, loadedDate_, t);
+    if (Status s = SaveDayTasks(folder, loadedDate_, t); !s)
+        ReportNotSaved(TaskFilePath(folder, loadedDate_), s, kChangeNotSaved);
+    ShowFileProblems(this);
 }
 
 void frmToDo::SaveDayTasksAndNote() {
@@ -305,9 +314,16 @@ void frmToDo::DeleteSelectedItem() {
         refreshFromWindow();
         return;
     }
-    if (DeleteItemRecord(folder, KeyRecordValue(key), KeyFilePath(folder, key)) !=
-        DeleteResult::Deleted)
-        services().messages->ok(this, QString::fromLatin1(kUnableToDelete));
+    Status why;
+    const DeleteResult r =
+        DeleteItemRecord(folder, KeyRecordValue(key), KeyFilePath(folder, key), &why);
+    if (r != DeleteResult::Deleted) {
+        // Say why when the file refused (read-only, unreadable, a full disk).
+        QString text = QString::fromLatin1(kUnableToDelete);
+        if (r == DeleteResult::Failed && !why.ok())
+            text += QStringLiteral("\r\n\r\n") + toQString(why.error());
+        services().messages->ok(this, text);
+    }
     BuildAlarmList(shell_.state());
     refreshFromWindow();
 }
@@ -324,13 +340,14 @@ void frmToDo::ToggleItemComplete() {
     const fs::path path = KeyFilePath(shell_.state().ProgramFolder, key);
     const int n = KeyRecordValue(key);
     ScheduleItem item;
-    if (!ReadStoredItem(path, n, item)) {
-        services().messages->ok(this, QStringLiteral("Unable to Access."));
-        return;
+    Status s = ReadStoredItem(path, n, item);
+    if (s) {
+        item.Complete = item.Complete == "1" ? "0" : "1";
+        s = WriteItem(path, n, item);
     }
-    item.Complete = item.Complete == "1" ? "0" : "1";
-    if (!WriteItem(path, n, item)) {
-        services().messages->ok(this, QStringLiteral("Unable to Access."));
+    if (!s) {
+        services().messages->ok(this,
+                                QStringLiteral("Unable to Access.\r\n\r\n") + toQString(s.error()));
         return;
     }
     const RowPicture now = row->picture == RowPicture::Complete     ? RowPicture::Incomplete

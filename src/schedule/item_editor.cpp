@@ -472,8 +472,9 @@ bool frmAddToDoItem::doEditItem(int n, const std::filesystem::path& file, QWidge
         return false;
     }
     ScheduleItem item;
-    if (!TakeOutItem(st.ProgramFolder, n, file, &item)) {
-        services().messages->ok(parent, QStringLiteral("Unable to Access."));
+    if (Status s = TakeOutItem(st.ProgramFolder, n, file, &item); !s) {
+        services().messages->ok(parent,
+                                QStringLiteral("Unable to Access.\r\n\r\n") + toQString(s.error()));
         return false;
     }
     // The item is in no schedule file now; the alarm list must not see it.
@@ -535,12 +536,11 @@ bool frmAddToDoItem::SaveItem() {
     const ScheduleItem item = BuildItem(form());
     const std::filesystem::path target =
         KeyFilePath(st.ProgramFolder, item.encode().substr(0, ScheduleItem::kDateTagWidth));
-    if (Status s = AppendItem(target, item); !s) {
+    if (Status s = SaveInPlaceOfHeldItem(st.ProgramFolder, target, item); !s) {
         services().messages->ok(
             this, QStringLiteral("The item could not be saved (%1).").arg(toQString(s.error())));
         return false;
     }
-    DropHeldItem(st.ProgramFolder);
     BuildAlarmList(st);
     return true;
 }

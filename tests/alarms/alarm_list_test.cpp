@@ -4,6 +4,7 @@
 #include "alarms/alarm_due.h"
 #include "alarms/alarm_list.h"
 #include "store/fields.h"
+#include "store/held_item.h"
 #include "support/passthrough_storage.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +212,7 @@ TEST(AlarmList, IsStaleAfterAScheduleWriteOrANewDay) {
         [&] { (void)AppendItem(f.month("03-04-2025"), other); },
         [&] { (void)WriteItem(f.month("03-04-2025"), 1, other); },
         [&] { (void)DeleteItemRecord(f.dir.path(), 1, f.month("03-04-2025")); },
+        [&] { (void)SaveInPlaceOfHeldItem(f.dir.path(), f.month("03-04-2025"), other); },
     };
     for (const auto& write : writes) {
         write();
@@ -218,7 +220,7 @@ TEST(AlarmList, IsStaleAfterAScheduleWriteOrANewDay) {
         BuildAlarmListIfStale(f.state);
         EXPECT_FALSE(AlarmListStale(f.state));
     }
-    EXPECT_EQ(f.state.AlarmListBuilds, 4);
+    EXPECT_EQ(f.state.AlarmListBuilds, 5);
 
     f.dir.clock().set({{2026, 12, 22}, 0, 0, 5});
     EXPECT_TRUE(AlarmListStale(f.state));

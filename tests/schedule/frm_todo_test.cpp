@@ -30,6 +30,7 @@
 #include <QTreeView>
 
 #include <map>
+#include <sys/stat.h>
 
 using namespace kd;
 using kd::test::MakeItem;
@@ -406,6 +407,43 @@ TEST_F(ScheduleWindow, DeleteAsksAndLaterRecordsMoveUp) {
     EXPECT_EQ(w->rowsModel()->rows()[bank].key, "3/" + Tag(kWed)); // was record 4
     EXPECT_EQ(w->rowsModel()->rows()[rowOf(w, "12:00  (Birthday)   Sarah's birthday")].key,
               "4/" + Tag(kWed));
+}
+
+TEST_F(ScheduleWindow, AReadOnlyFileRefusesTheChangeAndTheUserIsToldWhy) {
+    fillDay();
+    const fs::path notes = NoteFilePath(folder(), kWed);
+    writeFile(notes, "");
+    ::chmod(month().c_str(), 0444);
+    ::chmod(notes.c_str(), 0444);
+    const std::string before = readFile(month());
+    frmToDo* w = open();
+
+    list(w)->selectionModel()->select(
+        w->rowsModel()->index(rowOf(w, "9:05   (Meeting)   Budget review")),
+        QItemSelectionModel::ClearAndSelect);
+    rec.messages.answer(true);
+    w->findChild<QAction*>("mnuDelete")->trigger();
+    test::processEvents();
+    ASSERT_EQ(rec.messages.shown.size(), 2u);
+    EXPECT_EQ(rec.messages.shown[1].text, "Unable to delete\r\n\r\n" +
+                                              QString::fromStdString(month().string()) +
+                                              " is read-only");
+    EXPECT_EQ(readFile(month()), before);
+
+    // The note box's save on leaving was silent.
+    QTest::keyClicks(note(w), "Not kept");
+    rec.messages.shown.clear();
+    leave(w);
+    ASSERT_EQ(rec.messages.shown.size(), 1u);
+    EXPECT_TRUE(rec.messages.shown[0].text.contains(QString::fromStdString(
+        notes.string() + ": could not be saved (is read-only); the change is not in it.")))
+        << rec.messages.shown[0].text.toStdString();
+    comeBack(w);
+    leave(w);
+    EXPECT_EQ(rec.messages.shown.size(), 1u) << "told once";
+    EXPECT_EQ(readFile(notes), "");
+    ::chmod(month().c_str(), 0644);
+    ::chmod(notes.c_str(), 0644);
 }
 
 TEST_F(ScheduleWindow, RightClickOpensTheRow) {
