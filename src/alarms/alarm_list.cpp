@@ -174,9 +174,7 @@ void BuildAlarmList(AppState& state, const ReadScheduleFiles& read) {
     state.AlarmListChanges = ScheduleChanges();
     ++state.AlarmListBuilds;
 
-    // The files are read into room kept from the last build: a fresh block
-    // this size costs the heap more than the read itself.
-    static std::string ownMonth, ownRecurring;
+    std::string ownMonth, ownRecurring;
     const std::string& month = read.month && read.monthFile == state.CurrentMonthFile
                                    ? *read.month
                                    : readScheduleFile(state.CurrentMonthFile, ownMonth);
