@@ -109,8 +109,7 @@ bool listIs(std::string_view list, std::string_view key, std::string_view day,
 // A schedule file whole, cut to whole records. Reading a file that does not
 // exist creates it empty, as the random-access open of the record files did.
 const std::string& readScheduleFile(const fs::path& path, std::string& bytes) {
-    storage().readAll(path, bytes);
-    bytes.resize(bytes.size() - bytes.size() % IS::kSize);
+    ReadScheduleBytes(path, bytes);
     if (bytes.empty()) storage().touch(path);
     return bytes;
 }

@@ -232,13 +232,9 @@ std::vector<DayRow> BuildDayRows(std::string_view dateKey, std::string_view hour
 void ReadDayFiles(const fs::path& programFolder, std::string_view dateKey, DayFiles& into) {
     // Into the strings of the last read: a refresh then asks the heap for no
     // large block, which would cost more than the read itself.
-    auto read = [](const fs::path& path, std::string& bytes) {
-        storage().readAll(path, bytes);
-        bytes.resize(bytes.size() - bytes.size() % IS::kSize);
-    };
     into.monthFile = MonthFilePath(programFolder, dateKey);
-    read(into.monthFile, into.month);
-    read(RecurringFilePath(programFolder), into.recurring);
+    ReadScheduleBytes(into.monthFile, into.month);
+    ReadScheduleBytes(RecurringFilePath(programFolder), into.recurring);
 }
 
 std::vector<DayRow> LoadDayRows(const fs::path& programFolder, std::string_view dateKey,

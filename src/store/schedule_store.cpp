@@ -2,6 +2,7 @@
 
 #include "ansi.h"
 #include "fields.h"
+#include "problems.h"
 #include "record_file.h"
 #include "text.h"
 
@@ -97,6 +98,19 @@ std::vector<ScheduleItem> decodeAll(std::string_view bytes) {
 
 std::vector<ScheduleItem> ReadAllItems(const fs::path& path) {
     return decodeAll(RecordFile(path, ScheduleItem::kSize).readAllBytes());
+}
+
+void ReadScheduleBytes(const fs::path& path, std::string& into) {
+    if (Status s = storage().readAll(path, into); !s) {
+        into.clear();
+        ReportUnreadable(path, s, kShownEmpty);
+        return;
+    }
+    if (const std::size_t tail = into.size() % ScheduleItem::kSize) {
+        ReportFileProblem(path, "ends in a partial record (" + std::to_string(tail) + " bytes)",
+                          kReadAsFarAsWhole);
+        into.resize(into.size() - tail);
+    }
 }
 
 Status ReadAllStoredItems(const fs::path& path, std::vector<ScheduleItem>& out) {

@@ -43,6 +43,10 @@ ScheduleItem ReadItem(const fs::path& path, int n);
 Status ReadStoredItem(const fs::path& path, int n, ScheduleItem& out);
 // Every record of the file from one read, in file order.
 std::vector<ScheduleItem> ReadAllItems(const fs::path& path);
+// The file's bytes cut to whole records, read into `into` (its room reused),
+// for showing: a file that cannot be read gives none, a partial tail is left
+// out; both are reported, as ReadAllItems does.
+void ReadScheduleBytes(const fs::path& path, std::string& into);
 // The same for a write that depends on them: a file that cannot be read is an
 // error, never an empty file.
 Status ReadAllStoredItems(const fs::path& path, std::vector<ScheduleItem>& out);
