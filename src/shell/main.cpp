@@ -1,6 +1,7 @@
 #include "exchange/exchange_entry.h"
 #include "option_bar.h"
 #include "platform/services.h"
+#include "platform/session_bus.h"
 #include "platform/window_services.h"
 #include "shell.h"
 #include "startup.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     const auto opened = kd::ExchangeFileArgument(argc, argv);
     if (opened && kd::HandOverToRunningCopy(*opened)) return 0;
 
+    kd::PreventSessionBusAutolaunch();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrelday"));
     QApplication::setQuitOnLastWindowClosed(false);
