@@ -66,6 +66,8 @@ while IFS=: read -r file inc; do
     if is_area "$top" && [ "$target" = "$top/${top}_entry.h" ] &&
       { is_area "$dir" || [ "$dir" = shell ]; }; then
       :
+    elif [ "$dir" = sync ] && [ "$top" = exchange ] && is_core "$file" && is_core "$target"; then
+      : # the sync's core uses the exchange's Qt-free mapping to iCalendar
     else
       bad="goes up or sideways"
     fi

@@ -344,4 +344,22 @@ void DavClient::remove(const std::string& url, const std::string& ifMatch,
     request(std::move(req), [done](HttpResponse r) { done(answerResult(r, {200, 204})); });
 }
 
+void DavClient::makeCollection(const std::string& url, bool calendar, const std::string& name,
+                               std::function<void(DavResult)> done) {
+    const std::string display = "<d:displayname>" + xmlEscape(name) + "</d:displayname>";
+    HttpRequest req{calendar ? "MKCALENDAR" : "MKCOL",
+                    url,
+                    {{"Content-Type", "application/xml; charset=utf-8"}},
+                    std::string(kXmlHead) +
+                        (calendar ? "<c:mkcalendar xmlns:d=\"DAV:\" "
+                                    "xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:set><d:prop>" +
+                                        display + "</d:prop></d:set></c:mkcalendar>"
+                                  : "<d:mkcol xmlns:d=\"DAV:\" "
+                                    "xmlns:card=\"urn:ietf:params:xml:ns:carddav\"><d:set><d:prop>"
+                                    "<d:resourcetype><d:collection/><card:addressbook/>"
+                                    "</d:resourcetype>" +
+                                        display + "</d:prop></d:set></d:mkcol>")};
+    request(std::move(req), [done](HttpResponse r) { done(answerResult(r, {200, 201})); });
+}
+
 } // namespace kd::sync

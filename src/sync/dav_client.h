@@ -56,6 +56,9 @@ public:
              const std::string& ifMatch, std::function<void(DavResult, std::string etag)> done);
     void remove(const std::string& url, const std::string& ifMatch,
                 std::function<void(DavResult)> done);
+    // A new calendar (MKCALENDAR) or address book (extended MKCOL, RFC 5689).
+    void makeCollection(const std::string& url, bool calendar, const std::string& name,
+                        std::function<void(DavResult)> done);
 
     // href (a path, or a full address) against the address it came from.
     static std::string Resolve(const std::string& base, const std::string& href);
