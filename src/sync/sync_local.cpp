@@ -88,15 +88,51 @@ std::string ComponentUid(std::string_view component) {
     return {};
 }
 
-std::uint64_t ComponentDigest(std::string_view component) {
-    std::string kept;
-    bool skipping = false;
-    for (std::string_view line : lines(component)) {
-        const bool folded = !line.empty() && (line[0] == ' ' || line[0] == '\t');
-        if (!folded) skipping = startsWithName(bare(line), "DTSTAMP");
-        if (!skipping) kept += line;
+namespace {
+
+// A component in a form that does not depend on how a server writes it back:
+// lines unfolded, the properties a server renews left out, the properties and
+// the sub-components each in sorted order.
+std::string canonical(const std::vector<std::string>& unfolded, std::size_t& i) {
+    std::vector<std::string> parts;
+    const std::string head = unfolded[i++];
+    while (i < unfolded.size()) {
+        const std::string& line = unfolded[i];
+        if (line.rfind("END:", 0) == 0) {
+            ++i;
+            break;
+        }
+        if (line.rfind("BEGIN:", 0) == 0) {
+            parts.push_back(canonical(unfolded, i));
+            continue;
+        }
+        ++i;
+        bool renewed = false;
+        for (std::string_view name : {"DTSTAMP", "LAST-MODIFIED", "CREATED", "SEQUENCE"})
+            renewed = renewed || startsWithName(line, name);
+        if (!renewed) parts.push_back(line);
     }
-    return RecordDigest(kept);
+    std::sort(parts.begin(), parts.end());
+    std::string out = head + "\n";
+    for (const std::string& p : parts)
+        out += p + "\n";
+    return out + "END\n";
+}
+
+} // namespace
+
+std::uint64_t ComponentDigest(std::string_view component) {
+    std::vector<std::string> unfolded;
+    for (std::string_view line : lines(component)) {
+        const std::string_view b = bare(line);
+        if (!b.empty() && (b[0] == ' ' || b[0] == '\t') && !unfolded.empty())
+            unfolded.back() += b.substr(1);
+        else if (!b.empty())
+            unfolded.emplace_back(b);
+    }
+    if (unfolded.empty()) return RecordDigest("");
+    std::size_t i = 0;
+    return RecordDigest(canonical(unfolded, i));
 }
 
 std::string MarkConflict(std::string_view component) {

@@ -32,7 +32,10 @@ std::vector<std::string> SplitComponents(std::string_view ics);
 // "VEVENT" of "BEGIN:VEVENT..."; the UID (unfolded); empty when missing.
 std::string ComponentKind(std::string_view component);
 std::string ComponentUid(std::string_view component);
-// The digest of a component without its DTSTAMP, which each export renews.
+// The digest of a component as it means, not as it is written: unfolded,
+// without DTSTAMP, LAST-MODIFIED, CREATED and SEQUENCE (which exports and
+// servers renew), its properties and sub-components in sorted order, so the
+// server's copy of what was sent has the digest of the local record.
 std::uint64_t ComponentDigest(std::string_view component);
 // The component with "CONFLICT -- " before its SUMMARY and DESCRIPTION and
 // another UID, to be kept beside the local version.

@@ -85,6 +85,39 @@ private:
     QProcess proc_;
 };
 
+// Passes requests on to the real transport, and spoils the at-th one: no
+// answer, a server error, a refusal, a body cut in half or garbled.
+class FaultyTransport final : public HttpTransport {
+public:
+    enum class Fault { NoAnswer, ServerError, Unauthorized, Cut, Garbled };
+    FaultyTransport(HttpTransport& real, int at, Fault fault)
+        : real_(real), at_(at), fault_(fault) {}
+    int requests() const { return n_; }
+    void send(HttpRequest req, std::function<void(HttpResponse)> done) override {
+        const bool hit = ++n_ == at_;
+        real_.send(std::move(req), [this, hit, done](HttpResponse r) {
+            if (hit) {
+                switch (fault_) {
+                case Fault::NoAnswer: r = {0, "the connection was cut", {}, {}}; break;
+                case Fault::ServerError: r = {503, {}, {}, "busy"}; break;
+                case Fault::Unauthorized: r = {401, {}, {}, {}}; break;
+                case Fault::Cut: r.body.resize(r.body.size() / 2); break;
+                case Fault::Garbled:
+                    for (std::size_t i = 0; i < r.body.size(); i += 7)
+                        r.body[i] = '<';
+                    break;
+                }
+            }
+            done(std::move(r));
+        });
+    }
+
+private:
+    HttpTransport& real_;
+    int at_, n_ = 0;
+    Fault fault_;
+};
+
 // Runs the event loop until done is called (at most 30 s).
 template <typename F> void wait(F start) {
     QEventLoop loop;
@@ -142,9 +175,9 @@ protected:
         return {};
     }
 
-    SyncReport sync(const fs::path& folder) {
+    SyncReport sync(const fs::path& folder, DavClient* through = nullptr, bool expectOk = true) {
         const DavCollection cal = calendar();
-        CalendarSync s(client, folder, "UTC", "20261222T090000Z");
+        CalendarSync s(through ? *through : client, folder, "UTC", "20261222T090000Z");
         SyncReport out;
         wait([&](auto done) {
             s.run(cal, [&, done](SyncReport r) {
@@ -152,7 +185,9 @@ protected:
                 done();
             });
         });
-        EXPECT_TRUE(out.ok) << out.error;
+        if (expectOk) {
+            EXPECT_TRUE(out.ok) << out.error;
+        }
         return out;
     }
 
@@ -283,6 +318,52 @@ TEST_F(RadicaleSync, AChangeOnBothSidesKeepsBoth) {
     EXPECT_EQ(texts(a.path()), kept);
     const SyncReport idle = sync(b.path());
     EXPECT_EQ(idle.sent + idle.received + idle.conflicts, 0);
+}
+
+// Every request of a sync spoiled in turn, each way: nothing local is lost or
+// half-written, the user gets a reason, and the next sync completes the work
+// without duplicates on either side.
+TEST_F(RadicaleSync, AFaultAtAnyRequestLosesNothingAndTheNextSyncCompletes) {
+    using Fault = FaultyTransport::Fault;
+    addItem(a.path(), {.tag = "12-24-2026", .time = "8:00:00 PM", .text = "Dinner"});
+    addToDo(a.path(), "12-24-2026", "Wrap presents");
+    sync(a.path());
+    const std::vector<std::string> all{"Dinner", "Gift list", "Wrap presents"};
+    int cases = 0;
+    for (Fault fault :
+         {Fault::NoAnswer, Fault::ServerError, Fault::Unauthorized, Fault::Cut, Fault::Garbled}) {
+        for (int at = 1;; ++at) {
+            // A fresh folder with one record of its own to send: pulls and a push.
+            test::TempProgramFolder c;
+            addItem(c.path(), {.tag = "12-25-2026", .time = "7:00:00 AM", .text = "Gift list"});
+            FaultyTransport faulty(transport, at, fault);
+            DavClient through(faulty, "alice", "secret");
+            const SyncReport spoiled = sync(c.path(), &through, false);
+            if (faulty.requests() < at) break;
+            ++cases;
+            const std::string where = "fault " + std::to_string(static_cast<int>(fault)) +
+                                      " at request " + std::to_string(at);
+            const std::vector<std::string> now = texts(c.path());
+            if (!spoiled.ok) {
+                EXPECT_FALSE(spoiled.error.empty()) << where;
+                // The folder's own record stays; what came is whole.
+                EXPECT_TRUE(now == std::vector<std::string>{"Gift list"} || now == all)
+                    << where << ": " << ::testing::PrintToString(now);
+            }
+            sync(c.path());
+            EXPECT_EQ(texts(c.path()), all) << where;
+            // The pushed record is on the server once: another folder gets each once.
+            test::TempProgramFolder d;
+            sync(d.path());
+            EXPECT_EQ(texts(d.path()), all) << where;
+            // Take the pushed record off the server again for the next case.
+            ASSERT_TRUE(
+                RecordFile(MonthFilePath(c.path(), "12-25-2026").string(), ScheduleItem::kSize)
+                    .remove(1, c.data() / "scratch.tmp"));
+            EXPECT_EQ(sync(c.path()).deletedThere, 1) << where;
+        }
+    }
+    EXPECT_GT(cases, 15);
 }
 
 } // namespace
