@@ -196,6 +196,10 @@ Status ReadLocalCalendar(const fs::path& folder, const std::vector<std::string>&
     return Status::Ok();
 }
 
+std::string UtcStampOf(const DateTime& local, const std::string& zone) {
+    return exchange::UtcStamp(local, zone);
+}
+
 Status RemoveEntries(FileBatch& batch, std::vector<Removal> gone) {
     // Later records first, so the earlier ones keep their numbers.
     std::sort(gone.begin(), gone.end(), [](const Removal& a, const Removal& b) {

@@ -51,6 +51,9 @@ struct Removal {
     std::string kind; // as in LocalCalendar::kinds
 };
 
+// A local time as the UTC DTSTAMP of what is sent.
+std::string UtcStampOf(const DateTime& local, const std::string& zone);
+
 // Takes the entries out of the batch's copies of their files: schedule
 // records removed, To-Do slots and notes emptied. Sources refer to the files
 // as read before any change of this batch.

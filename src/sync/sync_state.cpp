@@ -143,6 +143,41 @@ Status SaveSyncState(const fs::path& folder, const SyncState& state) {
                              folder / "config" / "kdsync.tmp");
 }
 
+fs::path SyncSetupPath(const fs::path& folder) {
+    return folder / "config" / "kdsyncsetup.txt";
+}
+
+Status LoadSyncSetup(const fs::path& folder, SyncSetup& out) {
+    out = {};
+    const fs::path path = SyncSetupPath(folder);
+    std::optional<std::uint64_t> len;
+    if (Status s = storage().length(path, len); !s) return s;
+    if (!len) return Status::Ok();
+    std::string bytes;
+    if (*len > 1u << 20) return Status::Fail(path.string() + " is too large");
+    if (Status s = storage().readAll(path, bytes); !s) return s;
+    constexpr std::string_view head = "KESTRELDAY-SYNC-SETUP 1\n";
+    const std::size_t tab = bytes.find('\t', head.size());
+    if (bytes.compare(0, head.size(), head) != 0 || bytes.empty() || bytes.back() != '\n' ||
+        tab == std::string::npos || bytes.find('\n', head.size()) != bytes.size() - 1 ||
+        bytes.find('\t', tab + 1) != std::string::npos ||
+        !unescape(std::string_view(bytes).substr(head.size(), tab - head.size()), out.url) ||
+        !unescape(std::string_view(bytes).substr(tab + 1, bytes.size() - tab - 2), out.user)) {
+        out = {};
+        return Status::Fail(path.string() + " is damaged");
+    }
+    return Status::Ok();
+}
+
+Status SaveSyncSetup(const fs::path& folder, const SyncSetup& setup) {
+    std::string bytes = "KESTRELDAY-SYNC-SETUP 1\n";
+    std::string line;
+    put(line, setup.url);
+    put(line, setup.user);
+    bytes += line.substr(1) + "\n";
+    return storage().replace(SyncSetupPath(folder), bytes, folder / "config" / "kdsyncsetup.tmp");
+}
+
 std::uint64_t RecordDigest(std::string_view bytes) {
     std::uint64_t h = 14695981039346656037ull;
     for (unsigned char c : bytes) {

@@ -54,6 +54,19 @@ Status SaveSyncState(const fs::path& programFolder, const SyncState& state);
 // The largest state file read (a line per record of a large folder).
 inline constexpr std::uint64_t kMaxSyncStateBytes = 64u << 20;
 
+// Where and as whom the folder syncs: \config\kdsyncsetup.txt, the lines
+//   KESTRELDAY-SYNC-SETUP 1
+//   <server address> <user name>
+// escaped as the state file. The password is never in it.
+struct SyncSetup {
+    std::string url, user;
+    bool operator==(const SyncSetup&) const = default;
+};
+fs::path SyncSetupPath(const fs::path& programFolder);
+// No file: an empty setup. A damaged file fails.
+Status LoadSyncSetup(const fs::path& programFolder, SyncSetup& out);
+Status SaveSyncSetup(const fs::path& programFolder, const SyncSetup& setup);
+
 // 64-bit FNV-1a: a record's digest. Not a protection against anyone, only a
 // way to tell an unchanged record from a changed one.
 std::uint64_t RecordDigest(std::string_view bytes);

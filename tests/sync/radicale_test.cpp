@@ -366,6 +366,46 @@ TEST_F(RadicaleSync, AFaultAtAnyRequestLosesNothingAndTheNextSyncCompletes) {
     EXPECT_GT(cases, 15);
 }
 
+// The command line, as a script runs it: the setup keeps address and user in
+// \config and no password in any file of the folder; a sync then needs the
+// password on standard input when there is no secret store (as here).
+TEST_F(RadicaleSync, TheCommandLineSetsUpAndSyncs) {
+    auto run = [&](const QStringList& args, const QByteArray& input, std::string& out) {
+        QProcess p;
+        p.setWorkingDirectory(QString::fromStdString(a.path().string()));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DBUS_SESSION_BUS_ADDRESS");
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        p.setProcessEnvironment(env);
+        p.start(KESTRELDAY_BIN, args);
+        p.write(input);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(30000));
+        out = (p.readAllStandardOutput() + p.readAllStandardError()).toStdString();
+        return p.exitCode();
+    };
+    addItem(a.path(), {.tag = "12-26-2026", .time = "11:00:00 AM", .text = "Boxing day walk"});
+    std::string out;
+    const QString url = QString::fromStdString(server_->url(path_));
+    EXPECT_EQ(run({"--sync-setup", url, "alice", "--password-stdin"}, "secret\n", out), 0) << out;
+    for (const auto& e : fs::recursive_directory_iterator(a.path())) {
+        if (e.is_regular_file()) {
+            EXPECT_EQ(test::readFile(e.path()).find("secret"), std::string::npos) << e.path();
+        }
+    }
+    if (out.find("There is no secret store") == std::string::npos) {
+        GTEST_SKIP() << "a secret store answered: " << out;
+    }
+    EXPECT_EQ(run({"--sync"}, "", out), 1) << out;
+    EXPECT_NE(out.find("--password-stdin"), std::string::npos) << out;
+    EXPECT_EQ(run({"--sync", "--password-stdin"}, "wrong\n", out), 1) << out;
+    EXPECT_NE(out.find("user name or password"), std::string::npos) << out;
+    EXPECT_EQ(run({"--sync", "--password-stdin"}, "secret\n", out), 0) << out;
+    EXPECT_NE(out.find("1 sent"), std::string::npos) << out;
+    sync(b.path());
+    EXPECT_EQ(texts(b.path()), (std::vector<std::string>{"Boxing day walk"}));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
