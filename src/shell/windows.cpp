@@ -4,6 +4,7 @@
 #include "exit_window.h"
 #include "option_bar.h"
 #include "schedule/schedule_entry.h"
+#include "search/search_entry.h"
 #include "shell.h"
 #include "widgets/window_names.h"
 
@@ -17,6 +18,7 @@ void RegisterWindows(Shell& shell) {
     w.registerSingle(win::Exit, [&shell] { return new frmExit(shell); });
     RegisterScheduleWindows(shell);
     RegisterDeskslipsWindows(shell);
+    RegisterSearchWindows(shell);
 }
 
 } // namespace kd

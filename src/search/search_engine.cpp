@@ -1,0 +1,330 @@
+#include "search_engine.h"
+
+#include "contact_source.h"
+#include "store/deskslip_store.h"
+#include "store/fields.h"
+#include "store/schedule_item.h"
+#include "store/tasks_notes.h"
+#include "store/text.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kd::search {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+struct AreaInfo {
+    const char* text;
+    int picture;
+};
+constexpr std::array<AreaInfo, kAreaCount> kAreas = {{{"All Areas", 1},
+                                                      {"Scheduled Items", 4},
+                                                      {"To Do Items", 5},
+                                                      {"Daily Notes", 6},
+                                                      {"Contacts", 3},
+                                                      {"Deskslips", 7}}};
+
+struct KindInfo {
+    Kind kind;
+    const char* text;
+    int picture;
+};
+constexpr std::array<KindInfo, 5> kKinds = {{{Kind::ScheduledItem, " Scheduled Item", 4},
+                                             {Kind::ToDoItem, " To Do Item", 5},
+                                             {Kind::DailyNote, " Daily Note", 6},
+                                             {Kind::Contact, " Contact", 2},
+                                             {Kind::Deskslip, " Deskslip", 7}}};
+
+const KindInfo& info(Kind k) {
+    return kKinds[static_cast<std::size_t>(k)];
+}
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+std::string_view field(std::string_view rec, FieldSpan f) {
+    return rec.substr(f.at, f.width);
+}
+
+// The file's bytes from one read, cut to whole records; false (and the file
+// noted as unreadable) when it cannot be read. A missing file has none.
+bool readRecords(const fs::path& path, std::size_t recordSize, std::string& bytes, Outcome& out) {
+    bytes.clear();
+    if (auto len = storage().size(path); len && *len > kMaxFileBytes) {
+        out.unreadable.push_back({path.string(), "larger than a data file can be"});
+        return false;
+    }
+    if (Status s = storage().readAll(path, bytes); !s) {
+        bytes.clear();
+        out.unreadable.push_back({path.string(), s.error()});
+        return false;
+    }
+    bytes.resize(bytes.size() - bytes.size() % recordSize);
+    return true;
+}
+
+// Finds pat in the records of bytes wherever it lies wholly inside one of
+// the fields; onHit(record index from 0, field index) answers where to look
+// on. Hits across a field's edge or in other fields are passed over.
+template <class OnHit>
+void scanFields(std::string_view bytes, std::size_t recordSize, const FieldSpan* fields,
+                std::size_t fieldCount, std::string_view pat, OnHit&& onHit) {
+    const std::size_t m = pat.size();
+    std::size_t pos = 0;
+    while ((pos = FindFolded(bytes, pos, pat)) != npos) {
+        const std::size_t rec = pos / recordSize, off = pos % recordSize;
+        std::size_t k = 0;
+        while (k < fieldCount &&
+               !(off >= fields[k].at && off + m <= fields[k].at + fields[k].width))
+            ++k;
+        pos = k < fieldCount ? onHit(rec, k) : pos + 1;
+    }
+}
+
+std::vector<std::string> filesStarting(const Sources& src, std::string_view prefix) {
+    std::vector<std::string> names;
+    for (const std::string& n : src.dataFiles)
+        if (startsWith(n, prefix)) names.push_back(n);
+    return names;
+}
+
+std::string joined(std::string_view rec, const FieldSpan* fields, std::size_t count) {
+    std::string out;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k) out += ' ';
+        out += trim(field(rec, fields[k]));
+    }
+    return out;
+}
+
+// Records whose joined fields hold the needle: a needle without a space lies
+// inside one field, so a raw hit inside a field is a match; one with a space
+// is looked for by its longest piece and confirmed on the joined text.
+template <class OnMatch>
+void scanJoined(std::string_view bytes, std::size_t recordSize, const FieldSpan* fields,
+                std::size_t count, const Needle& needle, OnMatch&& onMatch) {
+    const bool confirm = needle.hasSpace();
+    scanFields(bytes, recordSize, fields, count, confirm ? needle.piece() : needle.whole(),
+               [&](std::size_t rec, std::size_t) {
+                   const std::string_view r = bytes.substr(rec * recordSize, recordSize);
+                   if (!confirm || needle.in(joined(r, fields, count))) onMatch(rec, r);
+                   return (rec + 1) * recordSize;
+               });
+}
+
+} // namespace
+
+std::string AreaItemText(int area) {
+    if (area < 1 || area > kAreaCount) return {};
+    return std::string("    ") + kAreas[static_cast<std::size_t>(area - 1)].text + "    ";
+}
+
+int AreaPicture(int area) {
+    return area >= 1 && area <= kAreaCount ? kAreas[static_cast<std::size_t>(area - 1)].picture : 0;
+}
+
+int AreaOfText(std::string_view trimmed) {
+    for (std::size_t i = 0; i < kAreas.size(); ++i)
+        if (trimmed == kAreas[i].text) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+int ChosenArea(int searchArea) {
+    return searchArea >= 1 && searchArea <= kAreaCount ? searchArea : AllAreas;
+}
+
+const char* KindText(Kind k) {
+    return info(k).text;
+}
+
+bool KindOfText(std::string_view trimmed, Kind& out) {
+    for (const KindInfo& k : kKinds)
+        if (trimmed == std::string_view(k.text).substr(1)) {
+            out = k.kind;
+            return true;
+        }
+    return false;
+}
+
+int KindPicture(Kind k) {
+    return info(k).picture;
+}
+
+std::vector<std::string> ListDataFiles(const fs::path& dataFolder) {
+    std::vector<std::string> names;
+    for (const DirEntry& e : storage().list(dataFolder))
+        if (e.isFile) names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool IsReservedScheduleName(std::string_view name) {
+    return name == "dschann.vqd" || name == "dschhol.vqd" || name == "dschbir.vqd";
+}
+
+std::string SearchTextOf(std::string_view typed) {
+    const std::size_t b = typed.find_first_not_of(' ');
+    if (b == npos) return {};
+    return std::string(typed.substr(b, typed.find_last_not_of(' ') - b + 1));
+}
+
+void SearchToDo(const Sources& src, const Needle& needle, Outcome& out) {
+    constexpr std::size_t R = TaskRecord::kSize;
+    std::array<FieldSpan, kToDoEntries> entries{};
+    for (int i = 1; i <= kToDoEntries; ++i)
+        entries[static_cast<std::size_t>(i - 1)] = {TaskRecord::entryAt(i),
+                                                    TaskRecord::kEntryWidth};
+    std::string bytes;
+    for (const std::string& name : filesStarting(src, "dtask")) {
+        if (!readRecords(src.programFolder / "data" / name, R, bytes, out)) continue;
+        out.searched += static_cast<std::int64_t>(kToDoEntries * (bytes.size() / R));
+        if (needle.never()) continue;
+        // Each entry is its own candidate, so a needle with spaces is looked
+        // for whole inside the entry's field.
+        scanFields(bytes, R, entries.data(), entries.size(), needle.whole(),
+                   [&](std::size_t rec, std::size_t k) {
+                       const std::string_view r = std::string_view(bytes).substr(rec * R, R);
+                       const std::string date = trim(r.substr(0, TaskRecord::kDateWidth));
+                       out.rows.push_back({Kind::ToDoItem,
+                                           date + " - " + trim(field(r, entries[k])),
+                                           static_cast<int>(rec) + 1, date});
+                       return rec * R + entries[k].at + entries[k].width;
+                   });
+    }
+}
+
+void SearchSchedule(const Sources& src, const Needle& needle, Outcome& out) {
+    constexpr std::size_t R = ScheduleItem::kSize;
+    const std::array<FieldSpan, 2> fields = {
+        FieldSpan{ScheduleItem::kDescriptionAt, ScheduleItem::kDescriptionWidth},
+        FieldSpan{ScheduleItem::kCategoryAt, ScheduleItem::kCategoryWidth}};
+    std::string bytes;
+    for (const std::string& name : filesStarting(src, "dsch")) {
+        if (IsReservedScheduleName(name)) continue;
+        const fs::path path = src.programFolder / "data" / name;
+        if (!readRecords(path, R, bytes, out)) continue;
+        out.searched += static_cast<std::int64_t>(2 * (bytes.size() / R));
+        if (needle.never()) continue;
+        const std::string file = path.string();
+        scanJoined(
+            bytes, R, fields.data(), fields.size(), needle,
+            [&](std::size_t rec, std::string_view r) {
+                // A record never written (first byte zero) is counted, not listed.
+                if (r[0] == '\0') return;
+                const std::string candidate = joined(r, fields.data(), fields.size());
+                out.rows.push_back(
+                    {Kind::ScheduledItem,
+                     trim(r.substr(ScheduleItem::kDateTagAt, ScheduleItem::kDateTagWidth)) + " / " +
+                         std::string(r.substr(ScheduleItem::kTimeAt, ScheduleItem::kTimeWidth)) +
+                         " - " + FirstLine(candidate),
+                     static_cast<int>(rec) + 1, file});
+            });
+    }
+}
+
+void SearchContacts(const Sources& src, const Needle& needle, Outcome& out) {
+    const ContactLayout& L = ContactSearchLayout();
+    std::string bytes;
+    if (Status s = ReadContactBytes(src.programFolder, bytes); !s) {
+        out.unreadable.push_back({ContactFileOf(src.programFolder).string(), s.error()});
+        return;
+    }
+    out.searched += static_cast<std::int64_t>(kContactSearchFields * (bytes.size() / L.recordSize));
+    if (needle.never()) return;
+    const std::string file = ContactFileOf(src.programFolder).string();
+    scanJoined(bytes, L.recordSize, L.searched.data(), L.searched.size(), needle,
+               [&](std::size_t rec, std::string_view r) {
+                   out.rows.push_back(
+                       {Kind::Contact,
+                        trim(field(r, L.firstName)) + " " + trim(field(r, L.lastName)),
+                        static_cast<int>(rec) + 1, file});
+               });
+}
+
+void SearchNotes(const Sources& src, const Needle& needle, Outcome& out) {
+    constexpr std::size_t R = NoteRecord::kSize;
+    const FieldSpan note{NoteRecord::kNoteAt, NoteRecord::kNoteWidth};
+    std::string bytes;
+    for (const std::string& name : filesStarting(src, "dnote")) {
+        if (!readRecords(src.programFolder / "data" / name, R, bytes, out)) continue;
+        out.searched += static_cast<std::int64_t>(bytes.size() / R);
+        if (needle.never()) continue;
+        scanFields(bytes, R, &note, 1, needle.whole(), [&](std::size_t rec, std::size_t) {
+            const std::string_view r = std::string_view(bytes).substr(rec * R, R);
+            const std::string date = trim(r.substr(0, NoteRecord::kDateWidth));
+            out.rows.push_back({Kind::DailyNote, date + " - " + trim(field(r, note)),
+                                static_cast<int>(rec) + 1, date});
+            return (rec + 1) * R;
+        });
+    }
+}
+
+void SearchDeskslips(const Sources& src, const Needle& needle, Outcome& out) {
+    constexpr std::size_t R = DeskslipRecord::kSize;
+    // The text field follows the six numbers, the reserved bytes and the date.
+    const FieldSpan text{R - DeskslipRecord::kTextWidth, DeskslipRecord::kTextWidth};
+    std::string bytes;
+    if (!readRecords(DeskslipFilePath(src.programFolder), R, bytes, out)) return;
+    out.searched += static_cast<std::int64_t>(bytes.size() / R);
+    if (needle.never()) return;
+    scanFields(bytes, R, &text, 1, needle.whole(), [&](std::size_t rec, std::size_t) {
+        const std::string_view r = std::string_view(bytes).substr(rec * R, R);
+        out.rows.push_back(
+            {Kind::Deskslip, FirstLine(field(r, text)), static_cast<int>(rec) + 1, std::string()});
+        return (rec + 1) * R;
+    });
+}
+
+std::string ColumnText(const Row& row, int column) {
+    switch (column) {
+    case 0: return KindText(row.kind);
+    case 1: return row.description;
+    case 2: return std::to_string(row.recNum);
+    case 3: return row.filename;
+    default: return {};
+    }
+}
+
+void SortRows(std::vector<Row>& rows, int column) {
+    // Each key folded once, then the rows put in the keys' order.
+    std::vector<std::pair<std::string, std::size_t>> keys(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::string k = ColumnText(rows[i], column);
+        for (char& c : k)
+            c = static_cast<char>(Fold(static_cast<unsigned char>(c)));
+        keys[i] = {std::move(k), i};
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (auto& k : keys)
+        sorted.push_back(std::move(rows[k.second]));
+    rows = std::move(sorted);
+}
+
+Outcome Search(int area, const Sources& src, const Needle& needle) {
+    Outcome out;
+    switch (area) {
+    case AllAreas:
+        SearchToDo(src, needle, out);
+        SearchSchedule(src, needle, out);
+        SearchContacts(src, needle, out);
+        SearchNotes(src, needle, out);
+        SearchDeskslips(src, needle, out);
+        break;
+    case ScheduledItems: SearchSchedule(src, needle, out); break;
+    case ToDoItems: SearchToDo(src, needle, out); break;
+    case DailyNotes: SearchNotes(src, needle, out); break;
+    case Contacts: SearchContacts(src, needle, out); break;
+    case Deskslips: SearchDeskslips(src, needle, out); break;
+    default: break;
+    }
+    return out;
+}
+
+} // namespace kd::search
