@@ -92,12 +92,28 @@ std::vector<std::string> filesStarting(const Sources& src, std::string_view pref
     return names;
 }
 
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\0'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The trimmed fields joined by single spaces, into buf.
+std::string_view joinInto(std::string& buf, std::string_view rec, const FieldSpan* fields,
+                          std::size_t count) {
+    buf.clear();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k) buf += ' ';
+        buf += trimmed(field(rec, fields[k]));
+    }
+    return buf;
+}
+
 std::string joined(std::string_view rec, const FieldSpan* fields, std::size_t count) {
     std::string out;
-    for (std::size_t k = 0; k < count; ++k) {
-        if (k) out += ' ';
-        out += trim(field(rec, fields[k]));
-    }
+    joinInto(out, rec, fields, count);
     return out;
 }
 
@@ -108,10 +124,11 @@ template <class OnMatch>
 void scanJoined(std::string_view bytes, std::size_t recordSize, const FieldSpan* fields,
                 std::size_t count, const Needle& needle, OnMatch&& onMatch) {
     const bool confirm = needle.hasSpace();
+    std::string buf;
     scanFields(bytes, recordSize, fields, count, confirm ? needle.piece() : needle.whole(),
                [&](std::size_t rec, std::size_t) {
                    const std::string_view r = bytes.substr(rec * recordSize, recordSize);
-                   if (!confirm || needle.in(joined(r, fields, count))) onMatch(rec, r);
+                   if (!confirm || needle.in(joinInto(buf, r, fields, count))) onMatch(rec, r);
                    return (rec + 1) * recordSize;
                });
 }

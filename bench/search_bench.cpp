@@ -1,0 +1,135 @@
+// The search window's "All Areas" over the generator's 25-year folder (its
+// schedules, To-Do lists, notes, 5,000 contacts and 1,000 Deskslips) beside
+// `grep -F -i -c` of the same text over the same files, run by this program.
+// Each text is timed both ways in alternation and the medians compared: the
+// "ratio" counter is the search's time over grep's.
+#include "generator.h"
+#include "search/search_engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kd;
+using clock_type = std::chrono::steady_clock;
+
+struct BenchFolder {
+    fs::path root;
+    search::Sources sources;
+    std::vector<std::string> files; // what either side reads, as full paths
+
+    BenchFolder() {
+        std::string tmpl = (fs::temp_directory_path() / "kd-search-bench-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data())) std::abort();
+        root = tmpl;
+        if (!bench::MakeBenchFolder(root, {})) std::abort();
+        sources.programFolder = root;
+        sources.dataFiles = search::ListDataFiles(root / "data");
+        for (const std::string& n : sources.dataFiles) {
+            const bool schedule = n.rfind("dsch", 0) == 0 && !search::IsReservedScheduleName(n);
+            if (schedule || n.rfind("dtask", 0) == 0 || n.rfind("dnote", 0) == 0 ||
+                n == "addr.vqd" || n == "vqnotes.vqd")
+                files.push_back((root / "data" / n).string());
+        }
+    }
+    ~BenchFolder() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+};
+
+BenchFolder& folder() {
+    static BenchFolder f;
+    return f;
+}
+
+// grep -F -i -c -- text files..., its output thrown away; the C locale, so
+// grep folds the bytes as fast as it can.
+void runGrep(const std::string& text) {
+    const BenchFolder& f = folder();
+    std::vector<std::string> args = {"grep", "-F", "-i", "-c", "--", text};
+    args.insert(args.end(), f.files.begin(), f.files.end());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string lc = "LC_ALL=C";
+    std::vector<char*> env = {lc.data(), nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "grep", &fa, nullptr, argv.data(), env.data()) != 0) std::abort();
+    posix_spawn_file_actions_destroy(&fa);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+}
+
+std::size_t runSearch(const std::string& text) {
+    const search::Outcome out =
+        search::Search(search::AllAreas, folder().sources, search::Needle(text));
+    return out.rows.size();
+}
+
+double seconds(clock_type::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void BM_AllAreas(benchmark::State& state, const std::string& text) {
+    folder();
+    std::size_t rows = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rows = runSearch(text));
+
+    // Side by side: grep, then the search, in turns, warm caches for both.
+    runGrep(text);
+    runSearch(text);
+    std::vector<double> g, s;
+    for (int i = 0; i < 21; ++i) {
+        auto t0 = clock_type::now();
+        runGrep(text);
+        auto t1 = clock_type::now();
+        benchmark::DoNotOptimize(runSearch(text));
+        auto t2 = clock_type::now();
+        g.push_back(seconds(t1 - t0));
+        s.push_back(seconds(t2 - t1));
+    }
+    const double gm = median(g), sm = median(s);
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["grep_ms"] = gm * 1e3;
+    state.counters["search_ms"] = sm * 1e3;
+    state.counters["ratio"] = sm / gm;
+}
+
+BENCHMARK_CAPTURE(BM_AllAreas, rare, std::string("Denver"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AllAreas, with_space, std::string("elm street"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AllAreas, common, std::string("maria"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AllAreas, many_rows, std::string("main"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AllAreas, accented,
+                  std::string("\xC9"
+                              "cole"))
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
