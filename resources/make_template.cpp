@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
 
     writeBytes(root / "config" / "glob.vqc", InitialHoursFile());
     writeBytes(root / "config" / "tbar.vqc", SlotFileBytes(InitialToolbarSlots()));
-    writeBytes(root / "config" / "schcfg.vqc", SlotFileBytes(InitialScheduleSlots()));
+    writeBytes(root / "config" / "schcfg.vqc", ScheduleSettingsBytes(InitialScheduleSlots()));
     writeBytes(root / "config" / "schcfg2.vqc", InitialScheduleLook());
     writeBytes(root / "config" / "gcon.vqc", InitialGlobalConfig().encode());
 

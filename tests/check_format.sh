@@ -10,7 +10,7 @@ if [ $# -gt 0 ]; then
 elif git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   mapfile -t files < <(git ls-files '*.cpp' '*.h')
 else
-  mapfile -t files < <(find src tests bench resources -name '*.cpp' -o -name '*.h' 2>/dev/null)
+  mapfile -t files < <(find src tests bench screenshots resources -name '*.cpp' -o -name '*.h' 2>/dev/null)
 fi
 out=$(clang-format --dry-run --Werror "${files[@]}" 2>&1)
 if [ -n "$out" ]; then

@@ -13,15 +13,6 @@ namespace {
 
 constexpr int kCatchUpMinutes = 2;
 
-long long daysFromCivil(int y, int m, int d) {
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const long long yoe = y - era * 400;
-    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
 DateTime fromStamp(long long stamp) {
     DateTime t;
     const long long days = stamp >= 0 ? stamp / 1440 : -((-stamp + 1439) / 1440);
@@ -75,7 +66,7 @@ void collectDue(AppState& state, const DateTime& at, std::vector<DueAlarm>& out)
 } // namespace
 
 long long MinuteStamp(const DateTime& t) {
-    return daysFromCivil(t.date.year, t.date.month, t.date.day) * 1440 + t.hour * 60 + t.minute;
+    return daysFromCivil(t.date) * 1440 + t.hour * 60 + t.minute;
 }
 
 std::optional<std::pair<int, int>> SlotTime(std::string_view slot) {

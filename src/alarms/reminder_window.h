@@ -16,6 +16,14 @@ class Navigator;
 
 // "Kestrelday Schedule Alarm": one due message alarm. The user dismisses it,
 // marks the item complete, deletes it, or reschedules it into the editor.
+//
+// control          caption                                   what it does
+// lblTime, lblCategory, lblReminderText                      the alarm's time, category, text
+// Check2           "Mark this item as COMPLETED in my ..."   on Ok, marks the item complete
+// Check1           "Delete this item from my To-Do list."    on Ok, deletes the item
+// Command1         "&Ok"                                     doOk: does what is ticked, closes
+// Command2         "Reschedule"                              doReschedule: the item in the editor
+// StatusBar1.Clock                                           the time now
 class frmReminder : public QWidget {
     Q_OBJECT
 public:

@@ -25,10 +25,14 @@ public:
     void ok(QWidget* parent, const QString& text, const QString& title) override {
         QMessageBox::information(parent, titleOr(title), text, QMessageBox::Ok);
     }
-    bool yesNo(QWidget* parent, const QString& text, const QString& title) override {
-        return QMessageBox::question(parent, titleOr(title), text,
-                                     QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No) == QMessageBox::Yes;
+    bool yesNo(QWidget* parent, const QString& text, const QString& title,
+               MessageIcon icon) override {
+        const auto buttons = QMessageBox::Yes | QMessageBox::No;
+        const auto answer =
+            icon == MessageIcon::Warning
+                ? QMessageBox::warning(parent, titleOr(title), text, buttons, QMessageBox::No)
+                : QMessageBox::question(parent, titleOr(title), text, buttons, QMessageBox::No);
+        return answer == QMessageBox::Yes;
     }
 };
 

@@ -15,6 +15,14 @@ class frmAddToDoItem;
 // "Kestrelday -- SETUP ALARM": the sound file and the two alarm choices of
 // the item in the editor. "Done" hands them to the editor; the close box
 // closes without handing anything.
+//
+// control          caption                  what it does
+// txtSoundName     "&Sound file:"           the sound played when the alarm is due
+// Command1         "..."                    doBrowse: choose the sound file
+// Check1           "Play Sound "            the alarm sounds
+// chkReminderText  "Display a Popup ..."    the alarm opens a reminder window
+// Command2         "Test"                   doTest: plays the sound, shows the popup text
+// Command4         "Done"                   doDone: hands the choices to the editor
 class frmAlarm : public QWidget {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "platform/launch.h"
 #include "platform/services.h"
 #include "platform/window_services.h"
+#include "widgets/pictures.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -59,20 +60,7 @@ QIcon webStationeryPicture() {
     p.setPen(QPen(QColor(170, 190, 220), 1.5));
     for (int y = 16; y < 46; y += 6)
         p.drawLine(QPointF(30, y), QPointF(54, y));
-    const QRectF globe(4, 22, 38, 38);
-    QRadialGradient g(globe.center() - QPointF(6, 6), 26);
-    g.setColorAt(0, QColor(120, 190, 255));
-    g.setColorAt(1, QColor(20, 80, 170));
-    p.setPen(QPen(QColor(15, 55, 120), 1.5));
-    p.setBrush(g);
-    p.drawEllipse(globe);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(220, 240, 255, 200), 1.2));
-    p.drawEllipse(globe.adjusted(11, 0, -11, 0));
-    p.drawLine(QPointF(globe.left(), globe.center().y()),
-               QPointF(globe.right(), globe.center().y()));
-    p.drawLine(QPointF(globe.center().x(), globe.top()),
-               QPointF(globe.center().x(), globe.bottom()));
+    pictures::PaintGlobe(p, QRectF(4, 22, 38, 38));
     QPainterPath land;
     land.moveTo(12, 34);
     land.cubicTo(18, 28, 24, 32, 22, 38);

@@ -20,6 +20,16 @@ namespace kd {
 
 // "Schedule & Tasks Configuration": the colours and stationery of the
 // schedule window, tried out on a sample and applied to the window.
+//
+// control           caption            what it does
+// SSTab1            "Stationery  ", "Colors  "  the two pages
+// File1             "Available Stationery"       fileChosen: tries the picture on the sample
+// Check2            "Use Stationery"   the picture instead of a plain background
+// Command2          (web picture)      the stationery pages on the web
+// SliderT*, SliderB*                   the text and background colours, red/green/blue
+// cmdApply          "Apply"            doApply: the look to the window and its files
+// cmdDone           "Done"             doDone: doApply, then closes
+// cmdCancel         "Cancel"           closes, nothing written
 class frmScheduleConfig : public QDialog {
     Q_OBJECT
 public:

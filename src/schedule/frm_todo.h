@@ -36,6 +36,23 @@ class frmScheduleConfig;
 // change made here; the To-Do entries and the note (and, while the option is
 // ticked, the window's preferences) are written back whenever the window is
 // left.
+//
+// control               caption            what it does
+// Toolbar1(1), mnuNew*  "New "             Command2_Click: a new item in the editor
+// Toolbar1(2), mnuEdit  "Edit "            EditSelectedItem: the row's item in the editor
+// Toolbar1(3)           "Delete "          DeleteSelectedItem, after asking
+// Toolbar1(5), (6)      "To Do ", "Notes " show or hide the To-Do list, the note
+// Toolbar2(1)           "Hours "           OpenDisplayHours: which hour rows show
+// Toolbar3(1..3)        "Categories" ..    the row texts' category, "Alarm", exact time
+// Toolbar4(1), (2)      "Colors ", "Close " OpenScheduleConfig; CloseScheduleWindow
+// Toolbar5(1..3)        "Bigger" ..        ChangeTextSize: bigger, smaller, bold
+// cmbDisplayCriteria    "Display"          which items the list shows
+// cmbFonts              "Font Style"       the text font of list, entries and note
+// ListView1             the day's rows     double-click or Enter: edit, or new at that hour
+// txtToDo(1..6), txtNote                   the date's To-Do entries and note, saved on leave
+// mnuSavePrefs          "Save preferences on close"  SaveOnLeave also writes the settings
+// mnuAlign*, mnuWidth*  the To-Do menu     ChangeAlignment, ChangePanelWidth
+// mnuPrint              "Print Schedule && Tasks"   PrintDay
 class frmToDo final : public QMainWindow, public ScheduleLookTarget {
     Q_OBJECT
 public:

@@ -114,39 +114,47 @@ void frmAddToDoItem::build() {
     caption(this, QStringLiteral("&Occurs:"), cmbRecur_, 120, 660, 1000);
     place(cmbRecur_, 1140, 630, 2520, 330);
 
-    // Date.
-    txtMonth_ = makeBox("txtMonth", QStringLiteral("Month"));
-    scrMonth_ = makeSpinner("scrMonth", 1, 12, QStringLiteral("Month"));
-    txtDay_ = makeBox("txtDay", QStringLiteral("Day"));
-    scrDay_ = makeSpinner("scrDay", 1, 31, QStringLiteral("Day"));
-    txtYear_ = makeBox("txtYear", QStringLiteral("Year"));
-    scrYear_ = makeSpinner("scrYear", kYearFirst, kYearLast, QStringLiteral("Year"));
-    caption(this, QStringLiteral("&Date:"), txtMonth_, 120, 1140, 1000);
-    place(txtMonth_, 1140, 1110, 420, 330);
-    place(scrMonth_, 1560, 1110, 240, 330);
-    place(txtDay_, 1920, 1110, 420, 330);
-    place(scrDay_, 2340, 1110, 240, 330);
-    place(txtYear_, 2700, 1110, 720, 330);
-    place(scrYear_, 3420, 1110, 240, 330);
+    // The date and time rows: each field a read-only box changed by the
+    // spinner at its right.
+    struct Field {
+        QLineEdit*& box;
+        Spinner*& spinner;
+        const char* boxName;
+        const char* spinnerName;
+        const char* what;
+        int lo, hi, width;
+    };
+    const struct {
+        QString caption;
+        int y;
+        Field fields[3];
+    } rows[] = {
+        {QStringLiteral("&Date:"),
+         1110,
+         {{txtMonth_, scrMonth_, "txtMonth", "scrMonth", "Month", 1, 12, 420},
+          {txtDay_, scrDay_, "txtDay", "scrDay", "Day", 1, 31, 420},
+          {txtYear_, scrYear_, "txtYear", "scrYear", "Year", kYearFirst, kYearLast, 720}}},
+        {QStringLiteral("&Time:"),
+         1590,
+         {{txtHour_, scrHour_, "txtHour", "scrHour", "Hour", 1, 12, 420},
+          {txtMinute_, scrMinute_, "txtMinute", "scrMinute", "Minute", 0, 59, 420},
+          {txtAmPm_, scrAmPm_, "txtAmPm", "scrAmPm", "AM or PM", 0, 1, 720}}},
+    };
+    for (const auto& row : rows) {
+        int x = 1140;
+        for (const Field& f : row.fields) {
+            f.box = makeBox(f.boxName, QLatin1String(f.what));
+            f.spinner = makeSpinner(f.spinnerName, f.lo, f.hi, QLatin1String(f.what));
+            place(f.box, x, row.y, f.width, 330);
+            place(f.spinner, x + f.width, row.y, 240, 330);
+            x += f.width + 240 + 120; // the gap holds the separator
+        }
+        caption(this, row.caption, row.fields[0].box, 120, row.y + 30, 1000);
+    }
     weekday_ = new QLabel(this);
     weekday_->setObjectName(QStringLiteral("Label7(3)"));
     weekday_->setAccessibleName(QStringLiteral("Weekday"));
     place(weekday_, 3780, 1140, 1500, 315);
-
-    // Time.
-    txtHour_ = makeBox("txtHour", QStringLiteral("Hour"));
-    scrHour_ = makeSpinner("scrHour", 1, 12, QStringLiteral("Hour"));
-    txtMinute_ = makeBox("txtMinute", QStringLiteral("Minute"));
-    scrMinute_ = makeSpinner("scrMinute", 0, 59, QStringLiteral("Minute"));
-    txtAmPm_ = makeBox("txtAmPm", QStringLiteral("AM or PM"));
-    scrAmPm_ = makeSpinner("scrAmPm", 0, 1, QStringLiteral("AM or PM"));
-    caption(this, QStringLiteral("&Time:"), txtHour_, 120, 1620, 1000);
-    place(txtHour_, 1140, 1590, 420, 330);
-    place(scrHour_, 1560, 1590, 240, 330);
-    place(txtMinute_, 1920, 1590, 420, 330);
-    place(scrMinute_, 2340, 1590, 240, 330);
-    place(txtAmPm_, 2700, 1590, 720, 330);
-    place(scrAmPm_, 3420, 1590, 240, 330);
     lblAlarmTime_ = new QLabel(this);
     lblAlarmTime_->setObjectName(QStringLiteral("lblAlarmTime"));
     lblAlarmTime_->setAccessibleName(QStringLiteral("Time of the item"));

@@ -25,6 +25,19 @@ class Spinner;
 // (held in \data\temp.vqd); applying appends the edited item, cancelling puts
 // the held one back. It never holds two: a new item or another stored item
 // first puts the held one back.
+//
+// control                 caption           what it does
+// cmbRecur                "&Occurs:"        once, or a weekday or every day (the DateTag)
+// txtMonth..txtAmPm       "&Date:", "&Time:" read-only; changed by scrMonth..scrAmPm or keys
+// Combo1                  "C&ategory:"      the item's category
+// txtDescription          "Descr&iption:"   the text; its first line titles the window
+// chkAlarmOn              "On/Off"          alarmSwitched: the alarm on or off
+// butAlarmSetUp           "Setup"           openSetup: frmAlarm for sound and popup
+// butTest                 "Test"            testSound: plays the chosen sound
+// Command3                "Apply/Continue"  SaveItem, the window stays for the next item
+// Command2                "Apply/Done"      doApplyDone: SaveItem, then closes
+// Command1                "&Cancel"         doCancel: puts a held item back and closes
+// Command4                "&Help"           the local help pages
 class frmAddToDoItem : public QWidget {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "schedule_pictures.h"
 
 #include "widgets/painted_icon.h"
+#include "widgets/pictures.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -135,18 +136,7 @@ void paintTool(QPainter& p, Tool t) {
         p.drawLine(QPointF(5, 5), QPointF(11, 11));
         p.drawLine(QPointF(11, 5), QPointF(5, 11));
         break;
-    case Tool::Calendar:
-        p.setPen(ink(0.8));
-        p.setBrush(Qt::white);
-        p.drawRoundedRect(QRectF(1.5, 2.5, 13, 12), 1.2, 1.2);
-        p.setBrush(kRed);
-        p.drawRect(QRectF(1.5, 2.5, 13, 3.5));
-        p.setPen(Qt::NoPen);
-        p.setBrush(kInk);
-        for (int r = 0; r < 2; ++r)
-            for (int c = 0; c < 3; ++c)
-                p.drawRect(QRectF(3.5 + c * 3.3, 7.8 + r * 3.2, 2, 2));
-        break;
+    case Tool::Calendar: pictures::PaintCalendar(p); break;
     case Tool::Categories: {
         // A luggage tag: the item's category.
         QPainterPath tag;
@@ -266,21 +256,6 @@ void helpMark(QPainter& p) {
     p.drawText(QRectF(1.5, 1.5, 13, 13), Qt::AlignCenter, QStringLiteral("?"));
 }
 
-void globe(QPainter& p) {
-    const QRectF g(1.5, 1.5, 13, 13);
-    QRadialGradient grad(QPointF(6, 5.5), 9);
-    grad.setColorAt(0, QColor(130, 195, 255));
-    grad.setColorAt(1, QColor(25, 85, 170));
-    p.setPen(QPen(QColor(15, 55, 120), 0.9));
-    p.setBrush(grad);
-    p.drawEllipse(g);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(225, 240, 255, 210), 0.7));
-    p.drawEllipse(g.adjusted(3.5, 0, -3.5, 0));
-    p.drawLine(QPointF(g.left(), 8), QPointF(g.right(), 8));
-    p.drawLine(QPointF(8, g.top()), QPointF(8, g.bottom()));
-}
-
 } // namespace
 
 QIcon Row(RowPicture pic) {
@@ -318,7 +293,7 @@ QIcon MenuIcon(int index) {
     case 3: return ToolPicture(Tool::Hours);
     case 4: return PaintedIcon(eraser);
     case 5: return PaintedIcon(helpMark);
-    case 6: return PaintedIcon(globe);
+    case 6: return PaintedIcon([](QPainter& p) { pictures::PaintGlobe(p, {1.5, 1.5, 13, 13}); });
     default: return {};
     }
 }

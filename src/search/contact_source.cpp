@@ -1,43 +1,39 @@
 #include "contact_source.h"
 
-#include "store/record_file.h"
+#include "store/contact_record.h"
+#include "store/contact_store.h"
 
 namespace kd::search {
 
 namespace {
 
-// The record layout of \data\addr.vqd (offset, width).
-constexpr std::size_t kRecord = 1626;
-constexpr FieldSpan kFirstName{10, 25}, kMiddle{35, 1}, kLastName{36, 25}, kAddress{61, 50},
-    kCity{111, 25}, kState{136, 25}, kZip{161, 10}, kHomePhone{171, 25}, kWorkPhone{196, 25},
-    kFax{221, 25}, kCell{246, 25}, kPager{271, 25}, kHomeEmail{296, 50}, kWorkEmail{346, 50},
-    kWebAddress{396, 100}, kBookName{496, 30}, kNotes{626, 1000};
+FieldSpan span(ContactRecord::Field f) {
+    const auto i = static_cast<std::size_t>(f);
+    return {ContactRecord::kOffset[i], ContactRecord::kWidth[i]};
+}
 
 } // namespace
 
 const ContactLayout& ContactSearchLayout() {
-    static const ContactLayout layout{kRecord,
-                                      {kAddress, kBookName, kCell, kCity, kHomeEmail, kWorkEmail,
-                                       kFax, kFirstName, kHomePhone, kLastName, kMiddle, kNotes,
-                                       kPager, kState, kWebAddress, kWorkPhone, kZip},
-                                      kFirstName,
-                                      kLastName};
+    using F = ContactRecord;
+    static const ContactLayout layout{
+        ContactRecord::kSize,
+        {span(F::Address), span(F::BookName), span(F::Cell), span(F::City), span(F::HomeEmail),
+         span(F::WorkEmail), span(F::Fax), span(F::FirstName), span(F::HomePhone),
+         span(F::LastName), span(F::Middle), span(F::Notes), span(F::Pager), span(F::State),
+         span(F::WebAddress), span(F::WorkPhone), span(F::Zip)},
+        span(F::FirstName),
+        span(F::LastName)};
     return layout;
 }
 
 fs::path ContactFileOf(const fs::path& programFolder) {
-    return programFolder / "data" / "addr.vqd";
+    return ContactFilePathIn(programFolder);
 }
 
 Status ReadContactBytes(const fs::path& programFolder, std::string& bytes) {
-    bytes.clear();
-    const fs::path file = ContactFileOf(programFolder);
-    if (Status s = storage().readAll(file, bytes); !s) {
-        bytes.clear();
-        return s;
-    }
-    bytes.resize(bytes.size() - bytes.size() % kRecord);
-    return Status::Ok();
+    // Through the contact store, as ContactCount would open it.
+    return ContactStore(ContactFilePathIn(programFolder), programFolder).ReadAllBytes(bytes);
 }
 
 } // namespace kd::search

@@ -1,10 +1,12 @@
 #include "frm_search.h"
 
+#include "contacts/contacts_entry.h"
 #include "deskslips/deskslips_entry.h"
 #include "platform/ansi_qt.h"
 #include "platform/services.h"
 #include "platform/window_services.h"
 #include "schedule/schedule_entry.h"
+#include "search/contact_source.h"
 #include "search/search_layout.h"
 #include "search_model.h"
 #include "search_pictures.h"
@@ -192,6 +194,8 @@ void frmSearch::RunSearch() {
     if (text.empty()) return;
     BusyPointer busy;
     const int area = search::AreaOfText(toAnsi(where_->currentText().trimmed()));
+    if (area == search::AllAreas || area == search::Contacts)
+        shell_.state().ContactFilePath = search::ContactFileOf(sources_.programFolder);
     // A character Windows-1252 lacks is in no stored text: the files are
     // still counted, and nothing is found.
     search::Outcome out =
@@ -252,10 +256,7 @@ void frmSearch::OpenSearchResult() {
     const search::Row row = *r; // the list may be rebuilt while the item opens
     AppState& st = shell_.state();
     switch (row.kind) {
-    case search::Kind::Contact:
-        st.ContactOpenRequest = row.recNum;
-        shell_.ViewContacts();
-        break;
+    case search::Kind::Contact: OpenContact(shell_, row.recNum); break;
     case search::Kind::ScheduledItem: EditItem(shell_, row.recNum, row.filename, this); break;
     case search::Kind::ToDoItem:
     case search::Kind::DailyNote:

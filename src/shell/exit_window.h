@@ -13,6 +13,13 @@ class Shell;
 
 // "Exit Kestrelday?": warns that alarms stop, optionally backs up the data
 // files, then ends the program through the tool bar window.
+//
+// control      caption                               what it does
+// Command1     " Don't Exit"                         Command1_Click: closes the window
+// Command2     " Exit Now "                          Command2_Click: backup if ticked, then the end
+// Check1       "Backup all data files upon exiting"  backs the data files up before the end
+// ProgressBar1                                       the backup's progress, file by file
+// Label1..3    the warning that alarms stop
 class frmExit : public QWidget {
     Q_OBJECT
 public:

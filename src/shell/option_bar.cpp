@@ -299,7 +299,7 @@ bool frmOptionBar::eventFilter(QObject* watched, QEvent* event) {
 void frmOptionBar::applyStoredSettings() {
     const BarSettings s = ReadBarSettings(shell_.state().ProgramFolder);
     placed_ = s;
-    // 1: place and size.
+    // Place and size.
     move(TwipsToPixels(s.Left, this), TwipsToPixels(s.Top, this));
     if (s.Height > 0 && s.Width > 0) {
         setFixedSize(TwipsToPixels(s.Width, this), TwipsToPixels(s.Height, this));
@@ -309,7 +309,7 @@ void frmOptionBar::applyStoredSettings() {
         placed_.Width = static_cast<std::int16_t>(Arrangement(1).width);
         setFixedSize(TwipsToPixels(placed_.Width, this), TwipsToPixels(placed_.Height, this));
     }
-    // 2: a valid arrangement replaces the stored size; any other keeps it with "1 x 12" ticked.
+    // A valid arrangement replaces the stored size; any other keeps it with "1 x 12" ticked.
     if (FindArrangement(s.Arrangement)) {
         ApplyArrangement(s.Arrangement);
     } else {
@@ -320,9 +320,9 @@ void frmOptionBar::applyStoredSettings() {
         layoutStrip();
     }
     keepOnAScreen();
-    // 3
+    // Always on top, then shown when asked for.
     if (s.AlwaysOnTop == 1) SetAlwaysOnTop(true);
-    // 4: without a notification area the bar is the only way in, so it is shown.
+    // Without a notification area the bar is the only way in, so it is shown.
     if (s.ShowOnStartup == 1) showOnStartupItem_->setChecked(true);
     if (s.ShowOnStartup == 1 || !TrayIcon::desktopHasTray()) show();
 }

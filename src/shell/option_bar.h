@@ -22,6 +22,19 @@ class TrayIcon;
 // buttons, the tray icon with its menu, and the bar's own menu. Loaded first,
 // hidden until its settings say otherwise; owns the alarm clock (Timer1) and
 // the splash timer (Timer2).
+//
+// control                caption (tool tip)                what it does
+// Picture1, Image1       the black strip and its title     drag the bar; right-click: mnuPopup2
+// Toolbar1.Buttons(1)    "Pin/Unpin to desktop"            fixes the bar in place or frees it
+// Toolbar1.Buttons(2..9) "Open Contact Book" .. "Tools..."  the Navigator operation of each
+// Toolbar1.Buttons(10)   "Help"                            the local help pages
+// Toolbar1.Buttons(11)   "Search"                          the search over all areas
+// Toolbar1.Buttons(12)   "Hide Toolbar"                    hides the bar (the tray stays)
+// TrayIt1                "Kestrelday"                      shows the bar; right-click: mnuPopup1
+// mnuPopup1 (mnuTray*)   the tray menu                     the windows, "Exit Kestrelday"
+// mnuPopup2              the bar's menu                    hide, on top, show on start-up, layout
+// Timer1                                                   AlarmClockTick: due alarms
+// Timer2                                                   SplashTick: the start-up splash's end
 class frmOptionBar : public QWidget {
     Q_OBJECT
 public:

@@ -7,6 +7,9 @@ class QToolButton;
 namespace kd {
 
 // The start-up splash, also the program's About box.
+//
+// control   caption  what it does
+// imgClose  "Close"  closes the About box (absent on the start-up splash)
 class frmSplash : public QWidget {
     Q_OBJECT
 public:

@@ -23,20 +23,23 @@ std::vector<std::string> DataFileNames(const std::filesystem::path& folder) {
 
 void RunStartup(Shell& shell, frmOptionBar& bar, const std::filesystem::path& currentFolder) {
     AppState& st = shell.state();
-    bar.hide();                                                 // 1
-    shell.ShowStartupSplash();                                  // 2
-    st.ProgramFolder = currentFolder;                           // 3
-    st.LocalHelpPage = currentFolder / "vqhelp" / "index.html"; // 4
+    // The tool bar stays hidden behind the splash until its settings are read.
+    bar.hide();
+    shell.ShowStartupSplash();
+    // The program's folder and its help pages are where it was started.
+    st.ProgramFolder = currentFolder;
+    st.LocalHelpPage = currentFolder / "vqhelp" / "index.html";
     SetLocalHelpPage(QString::fromStdString(st.LocalHelpPage.string()));
-    st.AlarmListPath = st.ProgramFolder / "data" / "today.vqd";     // 5
-    st.DataFileSnapshot = DataFileNames(st.ProgramFolder / "data"); // 6
-    bar.applyStoredSettings();                                      // 7
-    st.SelectedDate = Shell::TodayKey();                            // 8
+    st.AlarmListPath = st.ProgramFolder / "data" / "today.vqd";
+    // The data files as they are now, for the backup on exit.
+    st.DataFileSnapshot = DataFileNames(st.ProgramFolder / "data");
+    bar.applyStoredSettings();
+    st.SelectedDate = Shell::TodayKey();
     // An item the editor held when the last run ended goes back into its file.
     PutBackHeldItem(st.ProgramFolder);
-    BuildAlarmList(st); // 9
+    BuildAlarmList(st);
 
-    // 10: the start-up window chosen in the global tools.
+    // The start-up window chosen in the global tools.
     storage().touch(GlobalConfigPath(st.ProgramFolder));
     switch (ReadGlobalConfig(st.ProgramFolder).StartupScreen) {
     case 1: shell.OpenTodaysSchedule(); break;

@@ -23,24 +23,26 @@ bool isValidDate(const Date& d) {
            d.day <= daysInMonth(d.year, d.month);
 }
 
-namespace {
-// Days since 1970-01-01 (civil calendar).
-long daysFromCivil(int y, int m, int d) {
+long long daysFromCivil(const Date& date) {
+    int y = date.year;
+    const int m = date.month;
     y -= m <= 2;
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const long yoe = y - era * 400;
-    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const long long yoe = y - era * 400;
+    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;
+    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return era * 146097 + doe - 719468;
 }
-Date civilFromDays(long z) {
+
+namespace {
+Date civilFromDays(long long z) {
     z += 719468;
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long doe = z - era * 146097;
-    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long y = yoe + era * 400;
-    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long mp = (5 * doy + 2) / 153;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long y = yoe + era * 400;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
     const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
     const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     return {static_cast<int>(y + (m <= 2)), m, d};
@@ -48,14 +50,14 @@ Date civilFromDays(long z) {
 } // namespace
 
 int weekdayNumber(const Date& d) {
-    long days = daysFromCivil(d.year, d.month, d.day); // 1970-01-01 was a Thursday
-    long w = (days + 4) % 7;                           // 0 = Sunday
+    const long long days = daysFromCivil(d); // 1970-01-01 was a Thursday
+    long long w = (days + 4) % 7;            // 0 = Sunday
     if (w < 0) w += 7;
     return static_cast<int>(w) + 1;
 }
 
 Date addDays(const Date& d, int days) {
-    return civilFromDays(daysFromCivil(d.year, d.month, d.day) + days);
+    return civilFromDays(daysFromCivil(d) + days);
 }
 
 std::string DateKey(const Date& d) {

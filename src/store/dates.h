@@ -25,6 +25,8 @@ int daysInMonth(int year, int month);
 // 1 = Sunday .. 7 = Saturday.
 int weekdayNumber(const Date& d);
 Date addDays(const Date& d, int days);
+// Days since 1970-01-01 (negative before it).
+long long daysFromCivil(const Date& d);
 
 // MM-DD-YYYY.
 std::string DateKey(const Date& d);

@@ -1,5 +1,6 @@
 #include "store/initial_settings.h"
 
+#include "store/bar_settings.h"
 #include "store/fields.h"
 #include "store/schedule_item.h"
 
@@ -12,32 +13,36 @@ std::string InitialHoursFile() {
 }
 
 std::vector<std::int16_t> InitialToolbarSlots() {
-    std::vector<std::int16_t> v(19, 0);
-    v[12] = 600;  // top
-    v[13] = 900;  // left
-    v[14] = 690;  // height of "1 x 12"
-    v[15] = 4455; // width
-    v[16] = 1;    // shown on start-up
-    v[17] = 0;    // not always on top
-    v[18] = 1;    // "1 x 12"
+    BarSettings b;
+    b.Top = 600;
+    b.Left = 900;
+    b.Height = 690; // of "1 x 12"
+    b.Width = 4455;
+    b.ShowOnStartup = 1;
+    b.AlwaysOnTop = 0;
+    b.Arrangement = 1;                                           // "1 x 12"
+    std::vector<std::int16_t> v(BarSettings::kFirstSlot - 1, 0); // slots 1..12 unused
+    v.insert(v.end(),
+             {b.Top, b.Left, b.Height, b.Width, b.ShowOnStartup, b.AlwaysOnTop, b.Arrangement});
     return v;
 }
 
-std::vector<std::int16_t> InitialScheduleSlots() {
-    std::vector<std::int16_t> v(30, 0);
-    v[2] = 0; // plain background
-    v[3] = 1; // category shown
-    v[4] = 1; // "Alarm" shown
-    v[5] = 1; // exact times shown
-    v[6] = 9; // font size
-    v[7] = 1200;
-    v[8] = 1800;
-    v[9] = 0;  // not bold
-    v[10] = 1; // To-Do list shown
-    v[11] = 1; // note shown
-    v[12] = 0; // panel on the right
-    v[14] = 3; // 33% width
-    return v;
+ScheduleSettings InitialScheduleSlots() {
+    using S = ScheduleSettings;
+    S s;
+    s.setSlot(S::Stationery, 0); // plain background
+    s.setSlot(S::ShowCategories, 1);
+    s.setSlot(S::ShowAlarms, 1);
+    s.setSlot(S::ShowExactTimes, 1);
+    s.setSlot(S::TextSize, 9);
+    s.setSlot(S::Top, 1200);
+    s.setSlot(S::Left, 1800);
+    s.setSlot(S::Bold, 0);
+    s.setSlot(S::ToDoShown, 1);
+    s.setSlot(S::NotesShown, 1);
+    s.setSlot(S::AlignLeft, 0);    // panel on the right
+    s.setSlot(S::WidthDivisor, 3); // a third of the width
+    return s;
 }
 
 std::string InitialScheduleLook() {
@@ -56,6 +61,10 @@ GlobalConfig InitialGlobalConfig() {
     g.AutoBackup = 0;
     g.StartupScreen = 1; // Schedule & Tasks
     return g;
+}
+
+std::string ScheduleSettingsBytes(const ScheduleSettings& s) {
+    return SlotFileBytes(std::vector<std::int16_t>(s.values.begin(), s.values.end()));
 }
 
 std::string SlotFileBytes(const std::vector<std::int16_t>& v) {

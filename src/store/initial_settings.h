@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/global_config.h"
+#include "store/schedule_settings.h"
 
 #include <cstdint>
 #include <string>
@@ -18,7 +19,7 @@ std::string InitialHoursFile();
 std::vector<std::int16_t> InitialToolbarSlots();
 // \config\schcfg.vqc, slots 1..30: category, "Alarm" and exact times shown,
 // 9 points, To-Do list and note shown, the panel on the right at a third of the width.
-std::vector<std::int16_t> InitialScheduleSlots();
+ScheduleSettings InitialScheduleSlots();
 // \config\schcfg2.vqc record 1: black text on white in Arial, no stationery.
 std::string InitialScheduleLook();
 // \config\gcon.vqc record 1: no backup on exit, the schedule at start-up.
@@ -26,5 +27,7 @@ GlobalConfig InitialGlobalConfig();
 
 // The bytes of a slot file holding v from slot 1.
 std::string SlotFileBytes(const std::vector<std::int16_t>& v);
+// The bytes of \config\schcfg.vqc holding s.
+std::string ScheduleSettingsBytes(const ScheduleSettings& s);
 
 } // namespace kd

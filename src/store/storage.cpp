@@ -27,27 +27,20 @@ public:
         int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return errno == ENOENT ? Status::Ok() : errnoFail("cannot open", path);
         struct stat st {};
-        // Straight into the string at the length the file has, one byte more
-        // to see the end; a file that grows meanwhile is read to its end.
-        std::size_t cap = 1 << 16;
-        if (::fstat(fd, &st) == 0 && st.st_size > 0) cap = static_cast<std::size_t>(st.st_size) + 1;
-        out.resize(cap);
-        std::size_t got = 0;
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+        char buf[1 << 16];
         for (;;) {
-            if (got == out.size()) out.resize(out.size() * 2);
-            ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+            ssize_t n = ::read(fd, buf, sizeof buf);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 Status s = errnoFail("cannot read", path);
                 ::close(fd);
-                out.clear();
                 return s;
             }
             if (n == 0) break;
-            got += static_cast<size_t>(n);
+            out.append(buf, static_cast<size_t>(n));
         }
         ::close(fd);
-        out.resize(got);
         return Status::Ok();
     }
 

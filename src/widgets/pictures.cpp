@@ -37,19 +37,6 @@ void person(QPainter& p) {
     p.drawPath(body);
 }
 
-void calendar(QPainter& p) {
-    p.setPen(QPen(kInk, 0.8));
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(1.5, 2.5, 13, 12), 1.2, 1.2);
-    p.setBrush(QColor(200, 50, 50));
-    p.drawRect(QRectF(1.5, 2.5, 13, 3.5));
-    p.setPen(Qt::NoPen);
-    p.setBrush(kInk);
-    for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 3; ++c)
-            p.drawRect(QRectF(3.5 + c * 3.3, 7.8 + r * 3.2, 2, 2));
-}
-
 void slip(QPainter& p, QColor c) {
     p.setPen(QPen(kInk, 0.8));
     p.setBrush(c);
@@ -96,7 +83,7 @@ void paintGlobal(QPainter& p, int i) {
         slip(p, QColor(255, 236, 120));
         plus(p);
         break;
-    case 4: calendar(p); break;
+    case 4: PaintCalendar(p); break;
     case 5: // schedule and tasks
         page(p, Qt::white);
         p.setPen(QPen(QColor(30, 150, 60), 1.3, Qt::SolidLine, Qt::RoundCap));
@@ -293,6 +280,34 @@ void PaintBarTitle(QPainter& p, const QRectF& r) {
     p.setPen(QColor(240, 150, 70));
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Kestrelday"));
     p.restore();
+}
+
+void PaintGlobe(QPainter& p, const QRectF& r) {
+    const qreal w = r.width();
+    QRadialGradient grad(r.center() - QPointF(w * 0.16, w * 0.18), w * 0.69);
+    grad.setColorAt(0, QColor(125, 192, 255));
+    grad.setColorAt(1, QColor(22, 82, 170));
+    p.setPen(QPen(QColor(15, 55, 120), 0.6 + w * 0.025));
+    p.setBrush(grad);
+    p.drawEllipse(r);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(222, 240, 255, 205), 0.4 + w * 0.021));
+    p.drawEllipse(r.adjusted(w * 0.28, 0, -w * 0.28, 0));
+    p.drawLine(QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y()));
+    p.drawLine(QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.bottom()));
+}
+
+void PaintCalendar(QPainter& p) {
+    p.setPen(QPen(kInk, 0.8));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(1.5, 2.5, 13, 12), 1.2, 1.2);
+    p.setBrush(QColor(200, 50, 50));
+    p.drawRect(QRectF(1.5, 2.5, 13, 3.5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            p.drawRect(QRectF(3.5 + c * 3.3, 7.8 + r * 3.2, 2, 2));
 }
 
 } // namespace kd::pictures

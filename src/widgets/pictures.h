@@ -20,5 +20,9 @@ QIcon ToolbarPicture(int index);
 QIcon ExitPicture();
 // The title picture of the tool bar's black strip, drawn into r.
 void PaintBarTitle(QPainter& p, const QRectF& r);
+// A globe with its meridian and equator filling r (the web's picture).
+void PaintGlobe(QPainter& p, const QRectF& r);
+// A calendar page on the 16-unit grid of the painted icons.
+void PaintCalendar(QPainter& p);
 
 } // namespace kd::pictures

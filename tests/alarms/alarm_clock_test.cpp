@@ -103,9 +103,21 @@ TEST_F(AlarmClock, TheRoadOfOneItem) {
 
 TEST_F(AlarmClock, EveryAlarmOnceAcrossTheOneSecondPhaseAndEachItsOwnWindow) {
     const fs::path f = month(kToday);
-    AppendItem(f, StoredItem(kToday, "first", "9:00:00 AM", "ALL"));
-    AppendItem(f, StoredItem(kToday, "second", "9:00:00 AM", "ALL"));
-    AppendItem(f, StoredItem(kToday, "sound only", "9:01:00 AM", "SOUND"));
+    AppendItem(f, MakeItem({.tag = kToday,
+                            .time = "9:00:00 AM",
+                            .text = "first",
+                            .mode = "ALL",
+                            .sound = "/snd/bell.wav"}));
+    AppendItem(f, MakeItem({.tag = kToday,
+                            .time = "9:00:00 AM",
+                            .text = "second",
+                            .mode = "ALL",
+                            .sound = "/snd/bell.wav"}));
+    AppendItem(f, MakeItem({.tag = kToday,
+                            .time = "9:01:00 AM",
+                            .text = "sound only",
+                            .mode = "SOUND",
+                            .sound = "/snd/bell.wav"}));
     BuildAlarmList(state());
     clock().set({{2026, 12, 21}, 9, 0, 12}); // started inside the alarms' minute
     tickUntil(9, 3, 0);

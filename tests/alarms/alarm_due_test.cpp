@@ -91,8 +91,14 @@ TEST(AlarmTick, OneSecondTicksUntilSecondZeroThenOneAMinuteForGood) {
 
 TEST(AlarmTick, EachAlarmOnceInItsMinuteAcrossTheOneSecondPhase) {
     AlarmFolder f;
-    f.add(f.month(), Item(kMonday, "at five past", "9:05:00 AM", "ALL"));
-    f.add(f.month(), Item(kMonday, "at six past", "9:06:00 AM", "MSG"));
+    f.add(f.month(),
+          MakeItem(
+              {.tag = kMonday, .text = "at five past", .mode = "ALL", .sound = "/snd/bell.wav"}));
+    f.add(f.month(), MakeItem({.tag = kMonday,
+                               .time = "9:06:00 AM",
+                               .text = "at six past",
+                               .mode = "MSG",
+                               .sound = "/snd/bell.wav"}));
     BuildAlarmList(f.state);
 
     // Started at 9:05:20: forty one-second ticks fall in the alarm's minute.
@@ -110,16 +116,21 @@ TEST(AlarmTick, EachAlarmOnceInItsMinuteAcrossTheOneSecondPhase) {
 
 TEST(AlarmTick, WhatADueSlotDoesByItsMode) {
     AlarmFolder f;
-    ScheduleItem noFile = Item(kMonday, "no file", "9:05:00 AM", "SOUND");
+    ScheduleItem noFile =
+        MakeItem({.tag = kMonday, .text = "no file", .mode = "SOUND", .sound = "/snd/bell.wav"});
     noFile.SoundFile = "";
-    ScheduleItem none = Item(kMonday, "none", "9:05:00 AM", "SOUND");
+    ScheduleItem none =
+        MakeItem({.tag = kMonday, .text = "none", .mode = "SOUND", .sound = "/snd/bell.wav"});
     none.SoundFile = "nOnE";
     f.add(f.month(), noFile);
     f.add(f.month(), none);
-    f.add(f.month(), Item(kMonday, "both", "9:05:00 AM", "ALL"));
-    f.add(f.month(), Item(kMonday, "window", "9:05:00 AM", "MSG"));
-    f.add(f.month(), Item(kMonday, "odd mode", "9:05:00 AM", "BEEP"));
-    f.add(f.month(), Item(kMonday, "silent", "9:05:00 AM", "NONE"));
+    f.add(f.month(),
+          MakeItem({.tag = kMonday, .text = "both", .mode = "ALL", .sound = "/snd/bell.wav"}));
+    f.add(f.month(),
+          MakeItem({.tag = kMonday, .text = "window", .mode = "MSG", .sound = "/snd/bell.wav"}));
+    f.add(f.month(),
+          MakeItem({.tag = kMonday, .text = "odd mode", .mode = "BEEP", .sound = "/snd/bell.wav"}));
+    f.add(f.month(), MakeItem({.tag = kMonday, .text = "silent", .sound = "/snd/bell.wav"}));
     BuildAlarmList(f.state);
 
     const AlarmTick t = PlanAlarmClockTick(f.state, at(kMon, 9, 5));
@@ -139,11 +150,18 @@ TEST(AlarmTick, SlotsBeyondFifteenNeverAlarmAndEveryMessageAlarmOfATickCounts) {
     AlarmFolder f;
     // Twelve pop-ups due at 9:05 (no cap of ten), then items 16 to 20 with alarms.
     for (int i = 1; i <= 12; ++i)
-        f.add(f.month(), Item(kMonday, "pop " + std::to_string(i), "9:05:00 AM", "MSG"));
+        f.add(f.month(), MakeItem({.tag = kMonday,
+                                   .text = "pop " + std::to_string(i),
+                                   .mode = "MSG",
+                                   .sound = "/snd/bell.wav"}));
     for (int i = 13; i <= 15; ++i)
-        f.add(f.month(), Item(kMonday, "quiet", "9:05:00 AM", "NONE"));
+        f.add(f.month(), MakeItem({.tag = kMonday, .text = "quiet", .sound = "/snd/bell.wav"}));
     for (int i = 16; i <= 20; ++i)
-        f.add(f.month(), Item(kMonday, "late", "3:00:00 PM", "ALL"));
+        f.add(f.month(), MakeItem({.tag = kMonday,
+                                   .time = "3:00:00 PM",
+                                   .text = "late",
+                                   .mode = "ALL",
+                                   .sound = "/snd/bell.wav"}));
     BuildAlarmList(f.state);
 
     EXPECT_EQ(PlanAlarmClockTick(f.state, at(kMon, 9, 5)).alarms.size(), 12u);
@@ -156,20 +174,33 @@ TEST(AlarmTick, SlotsBeyondFifteenNeverAlarmAndEveryMessageAlarmOfATickCounts) {
 
 TEST(AlarmTick, ADueSlotWhoseRecordIsNotTodaysIsSkipped) {
     AlarmFolder f;
-    f.add(f.month(), Item(kMonday, "today", "9:05:00 AM"));
+    f.add(f.month(),
+          MakeItem({.tag = kMonday, .text = "today", .mode = "ALL", .sound = "/snd/bell.wav"}));
     BuildAlarmList(f.state);
     // The list on disk says another day (as after a failed rebuild).
-    writeFile(f.list(), Item("12-20-2026", "yesterday      1").encode());
+    writeFile(f.list(), MakeItem({.tag = "12-20-2026",
+                                  .text = "yesterday      1",
+                                  .mode = "ALL",
+                                  .sound = "/snd/bell.wav"})
+                            .encode());
     EXPECT_TRUE(PlanAlarmClockTick(f.state, at(kMon, 9, 5)).alarms.empty());
     // A recurring tag passes whatever its weekday: the list holds only today's.
-    writeFile(f.list(), Item("EVERYTHU", "any recurring      1").encode());
+    writeFile(f.list(), MakeItem({.tag = "EVERYTHU",
+                                  .text = "any recurring      1",
+                                  .mode = "ALL",
+                                  .sound = "/snd/bell.wav"})
+                            .encode());
     f.state.AlarmSlots[0] = "9:06:00 AM";
     EXPECT_EQ(PlanAlarmClockTick(f.state, at(kMon, 9, 6)).alarms.size(), 1u);
 }
 
 TEST(AlarmTick, ATickWithNoDueSlotTouchesNoFile) {
     AlarmFolder f;
-    f.add(f.month(), Item(kMonday, "later", "3:00:00 PM"));
+    f.add(f.month(), MakeItem({.tag = kMonday,
+                               .time = "3:00:00 PM",
+                               .text = "later",
+                               .mode = "ALL",
+                               .sound = "/snd/bell.wav"}));
     BuildAlarmList(f.state);
     CountingStorage counting;
     PlanAlarmClockTick(f.state, at(kMon, 9, 5, 10));
@@ -181,10 +212,26 @@ TEST(AlarmTick, ATickWithNoDueSlotTouchesNoFile) {
 
 TEST(AlarmTick, MidnightRebuildsTheListBeforeTheSlotsAreChecked) {
     AlarmFolder f;
-    f.add(f.month(), Item(kMonday, "monday late", "11:59:00 PM", "MSG"));
-    f.add(f.month(), Item(kTuesday, "tuesday first thing", "12:00:00 AM", "MSG"));
-    f.add(f.recurring(), Item("EVERYMON", "monday midnight", "12:00:00 AM", "MSG"));
-    f.add(f.recurring(), Item("EVERYTUE", "tuesday midnight", "12:00:00 AM", "MSG"));
+    f.add(f.month(), MakeItem({.tag = kMonday,
+                               .time = "11:59:00 PM",
+                               .text = "monday late",
+                               .mode = "MSG",
+                               .sound = "/snd/bell.wav"}));
+    f.add(f.month(), MakeItem({.tag = kTuesday,
+                               .time = "12:00:00 AM",
+                               .text = "tuesday first thing",
+                               .mode = "MSG",
+                               .sound = "/snd/bell.wav"}));
+    f.add(f.recurring(), MakeItem({.tag = "EVERYMON",
+                                   .time = "12:00:00 AM",
+                                   .text = "monday midnight",
+                                   .mode = "MSG",
+                                   .sound = "/snd/bell.wav"}));
+    f.add(f.recurring(), MakeItem({.tag = "EVERYTUE",
+                                   .time = "12:00:00 AM",
+                                   .text = "tuesday midnight",
+                                   .mode = "MSG",
+                                   .sound = "/snd/bell.wav"}));
     f.dir.clock().set(at(kMon, 23, 58));
     BuildAlarmList(f.state);
 
@@ -201,7 +248,9 @@ TEST(AlarmTick, MidnightRebuildsTheListBeforeTheSlotsAreChecked) {
 
 TEST(AlarmTick, ALateTimerCatchesUpTheMinuteItSteppedOver) {
     AlarmFolder f;
-    f.add(f.month(), Item(kMonday, "five past", "9:05:00 AM", "SOUND"));
+    f.add(
+        f.month(),
+        MakeItem({.tag = kMonday, .text = "five past", .mode = "SOUND", .sound = "/snd/bell.wav"}));
     BuildAlarmList(f.state);
     PlanAlarmClockTick(f.state, at(kMon, 9, 4, 0));
     // The next tick came at 9:06:00.5 instead of 9:05:00.
@@ -215,7 +264,11 @@ TEST(AlarmTick, ALateTimerCatchesUpTheMinuteItSteppedOver) {
 
 TEST(AlarmTick, ATickAfterSleepingOverMidnightRebuildsForTheNewDay) {
     AlarmFolder f;
-    f.add(f.month(), Item(kTuesday, "tuesday at eight", "8:00:00 AM", "MSG"));
+    f.add(f.month(), MakeItem({.tag = kTuesday,
+                               .time = "8:00:00 AM",
+                               .text = "tuesday at eight",
+                               .mode = "MSG",
+                               .sound = "/snd/bell.wav"}));
     f.dir.clock().set(at(kMon, 22, 0));
     BuildAlarmList(f.state);
     PlanAlarmClockTick(f.state, at(kMon, 22, 0));

@@ -10,12 +10,6 @@
 
 namespace kd::test {
 
-inline ScheduleItem Item(const std::string& tag, const std::string& text,
-                         const std::string& time = "9:05:00 AM", const std::string& mode = "ALL",
-                         const std::string& category = "Meeting") {
-    return MakeItem(tag, time, text, category, "0", mode, "/snd/bell.wav");
-}
-
 // The fake clock's default day, Monday 21 December 2026, as a date key.
 inline const std::string kMonday = "12-21-2026";
 inline const std::string kTuesday = "12-22-2026";

@@ -13,13 +13,19 @@ using namespace kd::test;
 TEST(AlarmList, CopiesTodaysItemsThenRecurringOnesWithTheirRecordNumbers) {
     AlarmFolder f;
     for (int i = 1; i <= 11; ++i)
-        f.add(f.month(), Item("12-20-2026", "other day " + std::to_string(i)));
-    const ScheduleItem twelfth = Item(kMonday, "  Call the dentist  ", "10:30:00 AM", "MSG");
+        f.add(f.month(),
+              MakeItem(
+                  {.tag = "12-20-2026", .text = "other day " + std::to_string(i), .mode = "ALL"}));
+    const ScheduleItem twelfth = MakeItem(
+        {.tag = kMonday, .time = "10:30:00 AM", .text = "  Call the dentist  ", .mode = "MSG"});
     f.add(f.month(), twelfth);
-    f.add(f.month(), Item("12-25-2026", "Christmas"));
-    f.add(f.recurring(), Item("EVERYTUE", "tuesdays only"));
-    f.add(f.recurring(), Item("EVERYDAY", "   water the plants  ", "8:00:00 AM", "NONE"));
-    f.add(f.recurring(), Item("EVERYMON", "team meeting", "9:00:00 AM", "SOUND"));
+    f.add(f.month(), MakeItem({.tag = "12-25-2026", .text = "Christmas", .mode = "ALL"}));
+    f.add(f.recurring(), MakeItem({.tag = "EVERYTUE", .text = "tuesdays only", .mode = "ALL"}));
+    f.add(f.recurring(),
+          MakeItem({.tag = "EVERYDAY", .time = "8:00:00 AM", .text = "   water the plants  "}));
+    f.add(f.recurring(),
+          MakeItem(
+              {.tag = "EVERYMON", .time = "9:00:00 AM", .text = "team meeting", .mode = "SOUND"}));
 
     BuildAlarmList(f.state);
 
@@ -31,9 +37,10 @@ TEST(AlarmList, CopiesTodaysItemsThenRecurringOnesWithTheirRecordNumbers) {
     };
     const std::string expected =
         entry(twelfth, padField("Call the dentist      12", 225)) +
-        entry(Item("EVERYDAY", "", "8:00:00 AM", "NONE"),
+        entry(MakeItem({.tag = "EVERYDAY", .time = "8:00:00 AM", .text = ""}),
               padField("   water the plants      2", 225)) +
-        entry(Item("EVERYMON", "", "9:00:00 AM", "SOUND"), padField("team meeting      3", 225));
+        entry(MakeItem({.tag = "EVERYMON", .time = "9:00:00 AM", .text = "", .mode = "SOUND"}),
+              padField("team meeting      3", 225));
     EXPECT_EQ(readFile(f.list()), expected);
     EXPECT_EQ(f.state.CurrentMonthFile, f.month());
     EXPECT_EQ(f.state.AlarmListDate, kMonday);
@@ -53,8 +60,10 @@ TEST(AlarmList, FifteenSlotsFollowTheFirstFifteenRecords) {
     AlarmFolder f;
     for (int i = 1; i <= 20; ++i) {
         const bool alarm = i != 3 && (i <= 5 || i >= 16);
-        f.add(f.month(), Item(kMonday, "item " + std::to_string(i),
-                              std::to_string(i % 12 + 1) + ":15:00 PM", alarm ? "ALL" : "NONE"));
+        f.add(f.month(), MakeItem({.tag = kMonday,
+                                   .time = std::to_string(i % 12 + 1) + ":15:00 PM",
+                                   .text = "item " + std::to_string(i),
+                                   .mode = alarm ? "ALL" : "NONE"}));
     }
     f.state.AlarmSlots.fill("stale");
     BuildAlarmList(f.state);
@@ -80,7 +89,7 @@ TEST(AlarmList, MissingMonthFileIsCreatedAndAnEmptyDayLeavesNoList) {
     for (const auto& s : f.state.AlarmSlots)
         EXPECT_EQ(s, "00:00:00 AM");
 
-    f.add(f.recurring(), Item("EVERYDAY", "daily"));
+    f.add(f.recurring(), MakeItem({.tag = "EVERYDAY", .text = "daily", .mode = "ALL"}));
     BuildAlarmList(f.state);
     EXPECT_EQ(CountItems(f.list()), 1);
     EXPECT_EQ(f.state.AlarmSlots[0], "9:05:00 AM  ");
@@ -89,9 +98,9 @@ TEST(AlarmList, MissingMonthFileIsCreatedAndAnEmptyDayLeavesNoList) {
 TEST(AlarmList, AnOverlongRescheduledTextStillCarriesItsRecordNumber) {
     AlarmFolder f;
     for (int i = 1; i <= 6; ++i)
-        f.add(f.month(), Item("12-01-2026", "x"));
+        f.add(f.month(), MakeItem({.tag = "12-01-2026", .text = "x", .mode = "ALL"}));
     const std::string text = "RESCHEDULED -- " + std::string(210, 'a'); // 225 characters
-    f.add(f.month(), Item(kMonday, text));
+    f.add(f.month(), MakeItem({.tag = kMonday, .text = text, .mode = "ALL"}));
     BuildAlarmList(f.state);
     const std::string d = ReadItem(f.list(), 1).Description;
     EXPECT_EQ(d, text.substr(0, 214) + "      7" + std::string(4, ' '));

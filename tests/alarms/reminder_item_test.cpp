@@ -17,9 +17,11 @@ namespace {
 // Three items of today; the alarm list built, the reminder of the one asked.
 struct ThreeItems : AlarmFolder {
     ThreeItems() {
-        add(month(), Item(kMonday, "first", "9:00:00 AM", "MSG", "Meeting"));
-        add(month(), Item(kMonday, "second", "9:05:00 AM", "MSG", "Meeting"));
-        add(month(), Item(kMonday, "third", "9:05:00 AM", "MSG", "Urgent Item"));
+        add(month(),
+            MakeItem({.tag = kMonday, .time = "9:00:00 AM", .text = "first", .mode = "MSG"}));
+        add(month(), MakeItem({.tag = kMonday, .text = "second", .mode = "MSG"}));
+        add(month(),
+            MakeItem({.tag = kMonday, .text = "third", .category = "Urgent Item", .mode = "MSG"}));
         BuildAlarmList(state);
     }
     ReminderData reminder(int listRecord) const {
@@ -104,8 +106,8 @@ TEST(ReminderWrites, AnItemThatIsGoneWritesNothing) {
 
 TEST(ReminderWrites, ARecurringItemIsChangedInTheRecurringFile) {
     AlarmFolder f;
-    f.add(f.recurring(), Item("EVERYWED", "wednesdays"));
-    f.add(f.recurring(), Item("EVERYDAY", "  stretch", "9:05:00 AM", "MSG"));
+    f.add(f.recurring(), MakeItem({.tag = "EVERYWED", .text = "wednesdays", .mode = "ALL"}));
+    f.add(f.recurring(), MakeItem({.tag = "EVERYDAY", .text = "  stretch", .mode = "MSG"}));
     BuildAlarmList(f.state);
     const ReminderData r = ReminderDataOf(ReadItem(f.list(), 1));
     EXPECT_EQ(r.key, "2/" + padField("EVERYDAY", 25));

@@ -19,9 +19,10 @@ const std::string kToday = "12-21-2026";
 class Reminder : public EditorTest {
 protected:
     void SetUp() override {
-        AppendItem(file, StoredItem(kToday, "first", "9:00:00 AM", "MSG"));
-        AppendItem(file, StoredItem(kToday, "second", "9:05:00 AM", "MSG"));
-        AppendItem(file, StoredItem(kToday, "third", "9:05:00 AM", "ALL"));
+        AppendItem(file,
+                   MakeItem({.tag = kToday, .time = "9:00:00 AM", .text = "first", .mode = "MSG"}));
+        AppendItem(file, MakeItem({.tag = kToday, .text = "second", .mode = "MSG"}));
+        AppendItem(file, MakeItem({.tag = kToday, .text = "third", .mode = "ALL"}));
         BuildAlarmList(state());
     }
     frmReminder* open(int listRecord) {

@@ -23,12 +23,6 @@ namespace {
 
 const Date kWednesday{1998, 9, 30};
 
-ScheduleItem item(const std::string& tag, const std::string& time, const std::string& text,
-                  const std::string& category = "Meeting", const std::string& alarm = "NONE",
-                  const std::string& complete = "0") {
-    return test::MakeItem(tag, time, text, category, complete, alarm);
-}
-
 // Shows Today's Events, 9 AM and 3 PM.
 void writeMask(const fs::path& folder, const std::string& mask) {
     std::string bytes(4 * ScheduleItem::kSize, '\0');
@@ -39,17 +33,40 @@ void writeMask(const fs::path& folder, const std::string& mask) {
 void writeDay(const fs::path& folder) {
     writeMask(folder, "100000000100000100000000");
     const fs::path month = MonthFilePath(folder, "09-30-1998");
-    AppendItem(month, item("09-30-1998", "9:30:00 AM", "Budget review\r\nbring figures", "Meeting",
-                           "SOUND"));
-    AppendItem(month, item("09-29-1998", "9:00:00 AM", "the day before"));
-    AppendItem(month, item("09-30-1998", "3:15:00 PM", "Post letters", "To-Do Item", "NONE", "1"));
-    AppendItem(month, item("09-30-1998", "9:05:00 AM", "Call Bob", "Business Item", "POPUP"));
-    AppendItem(month, item("09-30-1998", "10:45:00 AM", "hidden by the mask"));
-    AppendItem(month, item("09-30-1998", "12:00:00 AM", "Pay day", "Event"));
+    AppendItem(month, test::MakeItem({.tag = "09-30-1998",
+                                      .time = "9:30:00 AM",
+                                      .text = "Budget review\r\nbring figures",
+                                      .mode = "SOUND"}));
+    AppendItem(month, test::MakeItem(
+                          {.tag = "09-29-1998", .time = "9:00:00 AM", .text = "the day before"}));
+    AppendItem(month, test::MakeItem({.tag = "09-30-1998",
+                                      .time = "3:15:00 PM",
+                                      .text = "Post letters",
+                                      .category = "To-Do Item",
+                                      .complete = "1"}));
+    AppendItem(month, test::MakeItem({.tag = "09-30-1998",
+                                      .text = "Call Bob",
+                                      .category = "Business Item",
+                                      .mode = "POPUP"}));
+    AppendItem(
+        month,
+        test::MakeItem({.tag = "09-30-1998", .time = "10:45:00 AM", .text = "hidden by the mask"}));
+    AppendItem(
+        month,
+        test::MakeItem(
+            {.tag = "09-30-1998", .time = "12:00:00 AM", .text = "Pay day", .category = "Event"}));
     const fs::path every = RecurringFilePath(folder);
-    AppendItem(every, item("EVERYTHU", "8:00:00 AM", "Thursday thing"));
-    AppendItem(every, item("EVERYDAY", "7:00:00 AM", "Stretch", "Personal Item"));
-    AppendItem(every, item("EVERYWED", "10:30:00 PM", "Choir", "Other", "SOUND"));
+    AppendItem(every,
+               test::MakeItem({.tag = "EVERYTHU", .time = "8:00:00 AM", .text = "Thursday thing"}));
+    AppendItem(every, test::MakeItem({.tag = "EVERYDAY",
+                                      .time = "7:00:00 AM",
+                                      .text = "Stretch",
+                                      .category = "Personal Item"}));
+    AppendItem(every, test::MakeItem({.tag = "EVERYWED",
+                                      .time = "10:30:00 PM",
+                                      .text = "Choir",
+                                      .category = "Other",
+                                      .mode = "SOUND"}));
 }
 
 std::vector<std::string> texts(const std::vector<DayRow>& rows) {
@@ -250,8 +267,5 @@ TEST(DayPrintout, PrintsToAPdfThatReadsBack) {
                                                                   << text.toStdString();
         EXPECT_LT(text.indexOf(QStringLiteral("Bring the")),
                   text.indexOf(QStringLiteral("report")));
-        const QString keep = qEnvironmentVariable("KESTRELDAY_SCREENSHOTS");
-        if (!keep.isEmpty())
-            QFile::copy(printer.lastPdfPath(), keep + QStringLiteral("/day_printout.pdf"));
     }
 }

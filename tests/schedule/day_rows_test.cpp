@@ -8,7 +8,7 @@
 
 using namespace kd;
 using kd::test::Bytes;
-using kd::test::Item;
+using kd::test::MakeItem;
 using kd::test::Tag;
 
 namespace {
@@ -38,11 +38,20 @@ std::vector<DayRow> under(const std::vector<DayRow>& rows, const std::string& la
 
 TEST(DayRowText, EveryCombinationOfTheThreeSwitches) {
     const ScheduleItem dated =
-        Item(kWed, "9:05:00 AM", "  Budget review\r\nbring the figures", "Meeting");
-    const ScheduleItem late = Item(kWed, "10:05:00 PM", "Call home", "Personal Item", "0", "NONE");
-    const ScheduleItem weekly =
-        Item("EVERYMON", "10:30:00 AM", "Stand-up", "Work Schedule", "0", "ALL");
-    const ScheduleItem daily = Item("EVERYDAY", "9:05:00 PM", "Pills", "Reminder Item", "1", "MSG");
+        MakeItem({.tag = kWed, .text = "  Budget review\r\nbring the figures", .mode = "SOUND"});
+    const ScheduleItem late = MakeItem(
+        {.tag = kWed, .time = "10:05:00 PM", .text = "Call home", .category = "Personal Item"});
+    const ScheduleItem weekly = MakeItem({.tag = "EVERYMON",
+                                          .time = "10:30:00 AM",
+                                          .text = "Stand-up",
+                                          .category = "Work Schedule",
+                                          .mode = "ALL"});
+    const ScheduleItem daily = MakeItem({.tag = "EVERYDAY",
+                                         .time = "9:05:00 PM",
+                                         .text = "Pills",
+                                         .category = "Reminder Item",
+                                         .complete = "1",
+                                         .mode = "MSG"});
     struct Case {
         bool cat, alarm, time;
         std::string dated, late, weekly, daily;
@@ -115,16 +124,25 @@ TEST(DayRows, EmptyDayAndTheShapeOfTheList) {
 
 TEST(DayRows, ItemsStandUnderTheirHourInFileOrder) {
     const std::string month = Bytes({
-        Item(kWed, "9:30:00 AM", "half past"),            // 1
-        Item("09-29-1998", "9:10:00 AM", "yesterday"),    // 2: another date
-        Item(kWed, "9:05:00 AM", "five past"),            // 3
-        Item(kWed, "12:00:00 AM", "all day"),             // 4
-        Item(kWed, "12:45:00 AM", "just after midnight"), // 5
-        Item(kWed, "12:15:00 PM", "lunch"),               // 6
-        Item(kWed, "11:59:00 PM", "late"),                // 7
-        Item(kWed, "09:05:00 AM", "badly stored hour"),   // 8: not the stored form
-        Item(kWed, "3:00:00 XM", "no half"),              // 9
-        Item(kWed, "9:55:00 PM", "evening"),              // 10
+        MakeItem({.tag = kWed, .time = "9:30:00 AM", .text = "half past", .mode = "SOUND"}), // 1
+        MakeItem({.tag = "09-29-1998",
+                  .time = "9:10:00 AM",
+                  .text = "yesterday",
+                  .mode = "SOUND"}),                                   // 2: another date
+        MakeItem({.tag = kWed, .text = "five past", .mode = "SOUND"}), // 3
+        MakeItem({.tag = kWed, .time = "12:00:00 AM", .text = "all day", .mode = "SOUND"}), // 4
+        MakeItem({.tag = kWed,
+                  .time = "12:45:00 AM",
+                  .text = "just after midnight",
+                  .mode = "SOUND"}),                                                      // 5
+        MakeItem({.tag = kWed, .time = "12:15:00 PM", .text = "lunch", .mode = "SOUND"}), // 6
+        MakeItem({.tag = kWed, .time = "11:59:00 PM", .text = "late", .mode = "SOUND"}),  // 7
+        MakeItem({.tag = kWed,
+                  .time = "09:05:00 AM",
+                  .text = "badly stored hour",
+                  .mode = "SOUND"}), // 8: not the stored form
+        MakeItem({.tag = kWed, .time = "3:00:00 XM", .text = "no half", .mode = "SOUND"}), // 9
+        MakeItem({.tag = kWed, .time = "9:55:00 PM", .text = "evening", .mode = "SOUND"}), // 10
     });
     const ShowSwitches plain{false, false, false};
     auto rows = BuildDayRows(kWed, kAllHours, month, "", {kAllItems, plain});
@@ -139,8 +157,9 @@ TEST(DayRows, ItemsStandUnderTheirHourInFileOrder) {
     EXPECT_TRUE(NamesStoredItem(nine[0]));
 
     // Saved the other way round, they stand the other way round: no sorting by minute.
-    const std::string swapped =
-        Bytes({Item(kWed, "9:05:00 AM", "five past"), Item(kWed, "9:30:00 AM", "half past")});
+    const std::string swapped = Bytes(
+        {MakeItem({.tag = kWed, .text = "five past", .mode = "SOUND"}),
+         MakeItem({.tag = kWed, .time = "9:30:00 AM", .text = "half past", .mode = "SOUND"})});
     auto other = under(BuildDayRows(kWed, kAllHours, swapped, "", {kAllItems, plain}), "9:00 AM");
     ASSERT_EQ(other.size(), 2u);
     EXPECT_EQ(other[0].text, "five past");
@@ -176,11 +195,11 @@ TEST(DayRows, ItemsStandUnderTheirHourInFileOrder) {
 
 TEST(DayRows, RecurringItemsOfTheWeekdayInFileOrder) {
     const std::string recurring = Bytes({
-        Item("EVERYTHU", "9:00:00 AM", "thursdays"),
-        Item("EVERYWED", "8:00:00 AM", "wednesdays"),
-        Item("EVERYDAY", "7:00:00 AM", "daily"),
-        Item("EVERYMON", "7:00:00 AM", "mondays"),
-        Item("EVERYWED", "6:00:00 PM", "choir"),
+        MakeItem({.tag = "EVERYTHU", .time = "9:00:00 AM", .text = "thursdays", .mode = "SOUND"}),
+        MakeItem({.tag = "EVERYWED", .time = "8:00:00 AM", .text = "wednesdays", .mode = "SOUND"}),
+        MakeItem({.tag = "EVERYDAY", .time = "7:00:00 AM", .text = "daily", .mode = "SOUND"}),
+        MakeItem({.tag = "EVERYMON", .time = "7:00:00 AM", .text = "mondays", .mode = "SOUND"}),
+        MakeItem({.tag = "EVERYWED", .time = "6:00:00 PM", .text = "choir", .mode = "SOUND"}),
     });
     auto rows = BuildDayRows(kWed, "", "", recurring, {kAllItems, {false, false, false}});
     ASSERT_EQ(texts(rows),
@@ -197,9 +216,15 @@ TEST(DayRows, RecurringItemsOfTheWeekdayInFileOrder) {
 }
 
 TEST(DayRows, DisplayCriteria) {
-    const ScheduleItem meeting = Item(kWed, "9:00:00 AM", "m", "Meeting", "0");
-    const ScheduleItem doneMeeting = Item(kWed, "9:00:00 AM", "dm", "Meeting", "1");
-    const ScheduleItem lunch = Item(kWed, "9:00:00 AM", "l", "Lunch/Dinner Date", "0");
+    const ScheduleItem meeting =
+        MakeItem({.tag = kWed, .time = "9:00:00 AM", .text = "m", .mode = "SOUND"});
+    const ScheduleItem doneMeeting = MakeItem(
+        {.tag = kWed, .time = "9:00:00 AM", .text = "dm", .complete = "1", .mode = "SOUND"});
+    const ScheduleItem lunch = MakeItem({.tag = kWed,
+                                         .time = "9:00:00 AM",
+                                         .text = "l",
+                                         .category = "Lunch/Dinner Date",
+                                         .mode = "SOUND"});
     struct Case {
         const char* choice;
         bool m, dm, l;
@@ -217,8 +242,16 @@ TEST(DayRows, DisplayCriteria) {
     }
     // In the list: complete items are hidden from INCOMPLETE ITEMS, recurring ones too.
     const std::string month = Bytes({meeting, doneMeeting, lunch});
-    const std::string rec = Bytes({Item("EVERYDAY", "9:00:00 AM", "rd", "Meeting", "1"),
-                                   Item("EVERYDAY", "9:00:00 AM", "ri", "Other", "0")});
+    const std::string rec = Bytes({MakeItem({.tag = "EVERYDAY",
+                                             .time = "9:00:00 AM",
+                                             .text = "rd",
+                                             .complete = "1",
+                                             .mode = "SOUND"}),
+                                   MakeItem({.tag = "EVERYDAY",
+                                             .time = "9:00:00 AM",
+                                             .text = "ri",
+                                             .category = "Other",
+                                             .mode = "SOUND"})});
     auto rows =
         BuildDayRows(kWed, kAllHours, month, rec, {kIncompleteItems, {false, false, false}});
     auto nine = under(rows, "9:00 AM");
@@ -235,9 +268,15 @@ TEST(DayRows, DisplayCriteria) {
 
 TEST(DayRows, LoadReadsTheMonthAndRecurringFiles) {
     test::TempProgramFolder pf;
-    AppendItem(MonthFilePath(pf.path(), kWed), Item("09-02-1998", "9:00:00 AM", "other day"));
-    AppendItem(MonthFilePath(pf.path(), kWed), Item(kWed, "9:00:00 AM", "ours"));
-    AppendItem(RecurringFilePath(pf.path()), Item("EVERYWED", "8:00:00 AM", "weekly"));
+    AppendItem(
+        MonthFilePath(pf.path(), kWed),
+        MakeItem(
+            {.tag = "09-02-1998", .time = "9:00:00 AM", .text = "other day", .mode = "SOUND"}));
+    AppendItem(MonthFilePath(pf.path(), kWed),
+               MakeItem({.tag = kWed, .time = "9:00:00 AM", .text = "ours", .mode = "SOUND"}));
+    AppendItem(
+        RecurringFilePath(pf.path()),
+        MakeItem({.tag = "EVERYWED", .time = "8:00:00 AM", .text = "weekly", .mode = "SOUND"}));
     // A partial record at the end of the month file is ignored.
     test::writeFile(MonthFilePath(pf.path(), kWed),
                     test::readFile(MonthFilePath(pf.path(), kWed)) + std::string(100, 'x'));

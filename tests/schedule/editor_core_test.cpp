@@ -16,15 +16,6 @@
 using namespace kd;
 using kd::test::readFile;
 
-namespace {
-
-ScheduleItem stored(const std::string& tag, const std::string& text, const std::string& time,
-                    const std::string& mode = "ALL") {
-    return test::MakeItem(tag, time, text, "Meeting", "1", mode, "/snd/bell.wav");
-}
-
-} // namespace
-
 TEST(ItemForm, TheRecordASaveBuilds) {
     ItemForm f;
     f.month = 5;
@@ -89,7 +80,13 @@ TEST(ItemForm, AStoredItemAsTheEditorShowsIt) {
     shown.recurrence = 2; // the editor last showed "Every Monday"
     shown.playSound = shown.popup = false;
 
-    ItemForm f = FormOfItem(stored("05-12-1999", "Dentist   ", "9:05:00 PM"), "12-21-2026", shown);
+    test::ItemFields it{.tag = "05-12-1999",
+                        .time = "9:05:00 PM",
+                        .text = "Dentist   ",
+                        .complete = "1",
+                        .mode = "ALL",
+                        .sound = "/snd/bell.wav"};
+    ItemForm f = FormOfItem(test::MakeItem(it), "12-21-2026", shown);
     EXPECT_EQ(std::tie(f.month, f.day, f.year), std::make_tuple(5, 12, 1999));
     EXPECT_EQ(std::tie(f.hour, f.minute, f.pm), std::make_tuple(9, 5, 1));
     EXPECT_EQ(f.description, "Dentist");
@@ -98,22 +95,35 @@ TEST(ItemForm, AStoredItemAsTheEditorShowsIt) {
     EXPECT_EQ(f.soundFile, "/snd/bell.wav");
     EXPECT_EQ(f.category, "Meeting");
 
-    f = FormOfItem(stored("EVERYWED", "x", "12:30:00 AM", "NONE"), "12-21-2026", shown);
+    it.tag = "EVERYWED";
+    it.time = "12:30:00 AM";
+    it.mode = "NONE";
+    f = FormOfItem(test::MakeItem(it), "12-21-2026", shown);
     EXPECT_EQ(std::tie(f.month, f.day, f.year), std::make_tuple(12, 21, 2026));
     EXPECT_EQ(std::tie(f.hour, f.minute, f.pm), std::make_tuple(12, 30, 0));
     EXPECT_EQ(f.recurrence, 4);
     EXPECT_FALSE(f.alarmOn);
     EXPECT_EQ(f.soundFile, "NONE");
 
-    f = FormOfItem(stored("EVERYDAY", "x", "12:00:00 PM"), "12-21-2026", shown);
+    it.tag = "EVERYDAY";
+    it.time = "12:00:00 PM";
+    it.mode = "ALL";
+    f = FormOfItem(test::MakeItem(it), "12-21-2026", shown);
     EXPECT_EQ(std::tie(f.hour, f.pm, f.recurrence), std::make_tuple(12, 1, 1));
 }
 
 class HeldItemFile : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { fill(); }
+    // Three items of one day, "one" .. "three".
+    void fill() {
         for (const char* t : {"one", "two", "three"})
-            ASSERT_TRUE(AppendItem(month, stored("05-12-1999", t, "9:00:00 AM")));
+            ASSERT_TRUE(AppendItem(month, test::MakeItem({.tag = "05-12-1999",
+                                                          .time = "9:00:00 AM",
+                                                          .text = t,
+                                                          .complete = "1",
+                                                          .mode = "ALL",
+                                                          .sound = "/snd/bell.wav"})));
     }
     int copiesOf(const std::string& text) {
         int n = 0;
@@ -171,8 +181,7 @@ TEST_F(HeldItemFile, ACrashAtAnyWriteOfTakingOutOrPuttingBackLosesNothing) {
         EXPECT_EQ(copiesOf("three"), 1);
         // A fresh file for the next round.
         fs::remove(month);
-        for (const char* t : {"one", "two", "three"})
-            ASSERT_TRUE(AppendItem(month, stored("05-12-1999", t, "9:00:00 AM")));
+        fill();
     }
 }
 

@@ -21,12 +21,6 @@
 
 namespace kd::test {
 
-inline ScheduleItem StoredItem(const std::string& tag, const std::string& text,
-                               const std::string& time = "9:05:00 AM",
-                               const std::string& mode = "ALL") {
-    return MakeItem(tag, time, text, "Meeting", "0", mode, "/snd/bell.wav");
-}
-
 // A window test with the item editor at hand.
 class EditorTest : public GuiTest {
 protected:

@@ -34,57 +34,13 @@
 #include <QTreeView>
 
 using namespace kd;
-using kd::test::Item;
+using kd::test::MakeItem;
 using kd::test::readFile;
 using kd::test::writeFile;
 
 using kd::test::kWed;
 using kd::test::ScheduleFrame;
 using kd::test::writePicture;
-
-// Pictures of the window for a person to look at: set KESTRELDAY_SCREENSHOTS
-// to a folder.
-TEST_F(ScheduleFrame, Screenshots) {
-    const QString out = qEnvironmentVariable("KESTRELDAY_SCREENSHOTS");
-    if (out.isEmpty()) GTEST_SKIP() << "KESTRELDAY_SCREENSHOTS not set";
-    writeSettings();
-    const fs::path month = MonthFilePath(folder(), kWed);
-    AppendItem(month, Item(kWed, "9:30:00 AM", "Dentist", "Appointment", "0", "ALL"));
-    AppendItem(month, Item(kWed, "9:05:00 AM", "Budget review", "Meeting", "0", "NONE"));
-    AppendItem(month, Item(kWed, "12:00:00 AM", "Sarah's birthday", "Birthday", "1", "NONE"));
-    AppendItem(month, Item(kWed, "2:15:00 PM", "Call the bank", "Business Item", "0", "NONE"));
-    AppendItem(RecurringFilePath(folder()),
-               Item("EVERYWED", "7:30:00 PM", "Choir practice", "Personal Item", "0", "NONE"));
-    frmToDo* w = open();
-    QTest::keyClicks(w->findChild<LimitedTextEdit*>("txtToDo(1)"), "Buy milk");
-    QTest::keyClicks(w->findChild<LimitedTextEdit*>("txtNote"), "Bring the report to the meeting.");
-    w->grab().save(out + "/schedule_both.png");
-    clickTool(w, "Toolbar1(5)");
-    clickTool(w, "Toolbar1(6)");
-    w->grab().save(out + "/schedule_none.png");
-    clickTool(w, "Toolbar1(5)");
-    choose(w, "mnuAlignLeft");
-    w->grab().save(out + "/schedule_todo_left.png");
-    // Ruled paper behind the list, as the colours dialog offers it.
-    QImage paper(64, 48, QImage::Format_RGB32);
-    paper.fill(QColor(252, 252, 246));
-    for (int y = 23; y < 48; y += 24)
-        for (int x = 0; x < 64; ++x)
-            paper.setPixel(x, y, qRgb(190, 210, 236));
-    paper.save(QString::fromStdString((folder() / "stationery" / "Ruled.png").string()));
-    clickTool(w, "Toolbar4(1)");
-    frmScheduleConfig* d = w->configDialog();
-    ASSERT_TRUE(d);
-    auto* files = d->findChild<QListWidget*>("File1");
-    ASSERT_EQ(files->count(), 1);
-    files->setCurrentRow(0);
-    d->findChild<QSlider*>("SliderTblue")->setValue(110);
-    d->grab().save(out + "/schedule_config_from_window.png");
-    d->doDone();
-    test::processEvents();
-    clickTool(w, "Toolbar1(6)");
-    w->grab().save(out + "/schedule_stationery.png");
-}
 
 TEST_F(ScheduleFrame, ToolBarsAndMenusCarryTheirCaptionsTipsAndPictures) {
     writeSettings();
@@ -379,7 +335,7 @@ TEST_F(ScheduleFrame, TextSizeAndBoldButtons) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.stored << " " << c.button);
-        slots_[6] = c.stored;
+        slots_.setSlot(ScheduleSettings::TextSize, c.stored);
         writeSettings();
         frmToDo* w = open();
         EXPECT_EQ(child<QWidget>(w, "ListView1")->font().pointSize(), c.stored == 0 ? 9 : c.stored);

@@ -33,7 +33,7 @@
 #include <QTreeView>
 
 using namespace kd;
-using kd::test::Item;
+using kd::test::MakeItem;
 using kd::test::readFile;
 using kd::test::writeFile;
 
@@ -44,20 +44,20 @@ using kd::test::writePicture;
 TEST_F(ScheduleFrame, PreferencesAreReadWhenTheWindowIsCreated) {
     // Bold, notes only, panel on the left at 25%, only "Alarm" shown, 12
     // points, a place and a size; a look with stationery.
-    std::vector<std::int16_t> v(30, 0);
-    v[0] = 6000; // height
-    v[1] = 9000; // width
-    v[2] = 1;    // stationery
-    v[4] = 1;    // alarms
-    v[5] = 0;    // exact times released
-    v[6] = 12;   // size
-    v[7] = 450;  // top
-    v[8] = 750;  // left
-    v[9] = 1;    // bold
-    v[10] = 0;   // no To-Do list
-    v[11] = 1;   // notes
-    v[12] = 1;   // left
-    v[14] = 4;   // 25%
+    ScheduleSettings v;
+    v.setSlot(ScheduleSettings::Height, 6000);
+    v.setSlot(ScheduleSettings::Width, 9000);
+    v.setSlot(ScheduleSettings::Stationery, 1);
+    v.setSlot(ScheduleSettings::ShowAlarms, 1);
+    v.setSlot(ScheduleSettings::ShowExactTimes, 0); // exact times released
+    v.setSlot(ScheduleSettings::TextSize, 12);
+    v.setSlot(ScheduleSettings::Top, 450);
+    v.setSlot(ScheduleSettings::Left, 750);
+    v.setSlot(ScheduleSettings::Bold, 1);
+    v.setSlot(ScheduleSettings::ToDoShown, 0); // no To-Do list
+    v.setSlot(ScheduleSettings::NotesShown, 1);
+    v.setSlot(ScheduleSettings::AlignLeft, 1);
+    v.setSlot(ScheduleSettings::WidthDivisor, 4); // 25%
     slots_ = v;
     writePicture(folder() / "stationery" / "Paper One.png", QColor(250, 240, 200));
     ScheduleLookRecord r;
@@ -117,7 +117,7 @@ TEST_F(ScheduleFrame, PreferencesAreReadWhenTheWindowIsCreated) {
     test::processEvents();
 
     // Slot 3 of 0: the same stationery name shows no picture.
-    slots_[2] = 0;
+    slots_.setSlot(ScheduleSettings::Stationery, 0);
     writeSettings();
     w = open();
     EXPECT_FALSE(HasBackgroundPicture(child<QTreeView>(w, "ListView1")));
@@ -145,10 +145,11 @@ TEST_F(ScheduleFrame, MissingSettingsFilesGiveTheDesignedWindow) {
 
     // The first save writes both files from what the window shows.
     leave(w);
-    std::vector<std::int16_t> want(30, 0);
-    want[0] = static_cast<std::int16_t>(PixelsToTwips(w->height(), w));
-    want[1] = static_cast<std::int16_t>(PixelsToTwips(w->width(), w));
-    EXPECT_EQ(readFile(settingsFile()), SlotFileBytes(want));
+    ScheduleSettings want;
+    want.setSlot(ScheduleSettings::Height,
+                 static_cast<std::int16_t>(PixelsToTwips(w->height(), w)));
+    want.setSlot(ScheduleSettings::Width, static_cast<std::int16_t>(PixelsToTwips(w->width(), w)));
+    EXPECT_EQ(readFile(settingsFile()), ScheduleSettingsBytes(want));
     ScheduleLookRecord look = ScheduleLookRecord::decode(std::string(174, '\0'));
     look.background = {255, 255, 255};
     look.FontName = "Arial";
@@ -162,9 +163,10 @@ TEST_F(ScheduleFrame, ASizeNoWindowCanHaveGivesAUsableOne) {
     } cases[] = {{-300, -1, 7005, 10065}, {15, 30, 3000, 4000}, {4500, 6000, 4500, 6000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.height << " x " << c.width);
-        slots_[0] = c.height;
-        slots_[1] = c.width;
-        slots_[7] = slots_[8] = 0;
+        slots_.setSlot(ScheduleSettings::Height, c.height);
+        slots_.setSlot(ScheduleSettings::Width, c.width);
+        slots_.setSlot(ScheduleSettings::Top, 0);
+        slots_.setSlot(ScheduleSettings::Left, 0);
         writeSettings();
         frmToDo* w = open();
         EXPECT_EQ(w->size(), QSize(TwipsToPixels(c.wantWidth, w), TwipsToPixels(c.wantHeight, w)));
@@ -172,8 +174,8 @@ TEST_F(ScheduleFrame, ASizeNoWindowCanHaveGivesAUsableOne) {
         test::processEvents();
     }
     // A place on no screen comes back to the main one.
-    slots_[7] = -30000;
-    slots_[8] = 30000;
+    slots_.setSlot(ScheduleSettings::Top, -30000);
+    slots_.setSlot(ScheduleSettings::Left, 30000);
     writeSettings();
     frmToDo* w = open();
     EXPECT_TRUE(QGuiApplication::screenAt(w->pos() + QPoint(40, 10)));
@@ -181,9 +183,9 @@ TEST_F(ScheduleFrame, ASizeNoWindowCanHaveGivesAUsableOne) {
 
 TEST_F(ScheduleFrame, LeavingSavesBothFilesByteForByte) {
     // Reserved slots and fields must come back as they were.
-    slots_[13] = 777;
-    slots_[15] = -2;
-    slots_[29] = 12345;
+    slots_.setSlot(14, 777); // reserved, as 16 and 30
+    slots_.setSlot(16, -2);
+    slots_.setSlot(30, 12345);
     ScheduleLookRecord r = ScheduleLookRecord::decode(look_);
     r.text = {1, 2, 3};
     r.background = {250, 251, 252};
@@ -210,22 +212,22 @@ TEST_F(ScheduleFrame, LeavingSavesBothFilesByteForByte) {
     emit fonts->activated(serif);
     leave(w);
 
-    std::vector<std::int16_t> want = slots_;
-    want[0] = 7500;
-    want[1] = 10500;
-    want[2] = 0; // no picture behind the list
-    want[3] = 1;
-    want[4] = 0;
-    want[5] = 1;
-    want[6] = 10;
-    want[7] = 750;
-    want[8] = 1500;
-    want[9] = 1;
-    want[10] = 0;
-    want[11] = 1;
-    want[12] = 1;
-    want[14] = 2;
-    EXPECT_EQ(readFile(settingsFile()), SlotFileBytes(want));
+    ScheduleSettings want = slots_;
+    want.setSlot(ScheduleSettings::Height, 7500);
+    want.setSlot(ScheduleSettings::Width, 10500);
+    want.setSlot(ScheduleSettings::Stationery, 0); // no picture behind the list
+    want.setSlot(ScheduleSettings::ShowCategories, 1);
+    want.setSlot(ScheduleSettings::ShowAlarms, 0);
+    want.setSlot(ScheduleSettings::ShowExactTimes, 1);
+    want.setSlot(ScheduleSettings::TextSize, 10);
+    want.setSlot(ScheduleSettings::Top, 750);
+    want.setSlot(ScheduleSettings::Left, 1500);
+    want.setSlot(ScheduleSettings::Bold, 1);
+    want.setSlot(ScheduleSettings::ToDoShown, 0);
+    want.setSlot(ScheduleSettings::NotesShown, 1);
+    want.setSlot(ScheduleSettings::AlignLeft, 1);
+    want.setSlot(ScheduleSettings::WidthDivisor, 2);
+    EXPECT_EQ(readFile(settingsFile()), ScheduleSettingsBytes(want));
     ScheduleLookRecord wantLook = r;
     wantLook.FontName = "Liberation Serif";
     EXPECT_EQ(readFile(lookFile()), wantLook.encode());
@@ -256,9 +258,10 @@ TEST_F(ScheduleFrame, LeavingSavesBothFilesByteForByte) {
 
 // The window and a list that borrows its look go through the same steps.
 TEST_F(ScheduleFrame, TheWindowAndABorrowingListShareTheLook) {
-    slots_[2] = 1;
-    slots_[6] = 0; // size unset: the window shows 9, a borrower keeps its own
-    slots_[9] = 1;
+    slots_.setSlot(ScheduleSettings::Stationery, 1);
+    slots_.setSlot(ScheduleSettings::TextSize,
+                   0); // size unset: the window shows 9, a borrower keeps its own
+    slots_.setSlot(ScheduleSettings::Bold, 1);
     writePicture(folder() / "stationery" / "Paper.png", QColor(250, 240, 200));
     ScheduleLookRecord r;
     r.text = {90, 20, 20};
@@ -313,11 +316,16 @@ TEST_F(ScheduleFrame, TheWindowAndABorrowingListShareTheLook) {
 TEST_F(ScheduleFrame, PrintingFromTheMenuUsesTheRowsShown) {
     writeSettings();
     const fs::path month = MonthFilePath(folder(), kWed);
-    AppendItem(month, Item(kWed, "9:30:00 AM", "Dentist", "Appointment", "0", "ALL"));
-    AppendItem(month,
-               Item(kWed, "9:05:00 AM", "Budget review\r\nbring figures", "Meeting", "0", "NONE"));
-    AppendItem(RecurringFilePath(folder()),
-               Item("EVERYWED", "7:30:00 PM", "Choir practice", "Personal Item", "0", "NONE"));
+    AppendItem(month, MakeItem({.tag = kWed,
+                                .time = "9:30:00 AM",
+                                .text = "Dentist",
+                                .category = "Appointment",
+                                .mode = "ALL"}));
+    AppendItem(month, MakeItem({.tag = kWed, .text = "Budget review\r\nbring figures"}));
+    AppendItem(RecurringFilePath(folder()), MakeItem({.tag = "EVERYWED",
+                                                      .time = "7:30:00 PM",
+                                                      .text = "Choir practice",
+                                                      .category = "Personal Item"}));
     WriteHoursMask(folder(), "100000000100000000000000"); // Today's Events and 9 AM
     frmToDo* w = open();
     clickTool(w, "Toolbar3(1)"); // no categories

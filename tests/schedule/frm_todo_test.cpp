@@ -32,7 +32,7 @@
 #include <map>
 
 using namespace kd;
-using kd::test::Item;
+using kd::test::MakeItem;
 using kd::test::readFile;
 using kd::test::Tag;
 using kd::test::writeFile;
@@ -108,18 +108,38 @@ protected:
 
     // Three items at 9 AM, one at 3 PM, one of another date, two recurring.
     void fillDay() {
-        AppendItem(month(), Item(kWed, "9:30:00 AM", "Dentist", "Appointment", "0", "ALL"));
-        AppendItem(month(), Item("09-01-1998", "9:00:00 AM", "Another day"));
-        AppendItem(month(), Item(kWed, "9:05:00 AM", "Budget review", "Meeting", "0", "NONE"));
-        AppendItem(month(),
-                   Item(kWed, "9:45:00 AM", "Call the bank", "Business Item", "1", "NONE"));
-        AppendItem(month(), Item(kWed, "12:00:00 AM", "Sarah's birthday", "Birthday", "0", "NONE"));
-        AppendItem(recurring(),
-                   Item("EVERYWED", "7:30:00 PM", "Choir practice", "Personal Item", "0", "NONE"));
-        AppendItem(recurring(),
-                   Item("EVERYTHU", "7:30:00 PM", "Bowling", "Personal Item", "0", "NONE"));
-        AppendItem(recurring(),
-                   Item("EVERYDAY", "8:00:00 AM", "Vitamins", "Reminder Item", "0", "SOUND"));
+        AppendItem(month(), MakeItem({.tag = kWed,
+                                      .time = "9:30:00 AM",
+                                      .text = "Dentist",
+                                      .category = "Appointment",
+                                      .mode = "ALL"}));
+        AppendItem(month(), MakeItem({.tag = "09-01-1998",
+                                      .time = "9:00:00 AM",
+                                      .text = "Another day",
+                                      .mode = "SOUND"}));
+        AppendItem(month(), MakeItem({.tag = kWed, .text = "Budget review"}));
+        AppendItem(month(), MakeItem({.tag = kWed,
+                                      .time = "9:45:00 AM",
+                                      .text = "Call the bank",
+                                      .category = "Business Item",
+                                      .complete = "1"}));
+        AppendItem(month(), MakeItem({.tag = kWed,
+                                      .time = "12:00:00 AM",
+                                      .text = "Sarah's birthday",
+                                      .category = "Birthday"}));
+        AppendItem(recurring(), MakeItem({.tag = "EVERYWED",
+                                          .time = "7:30:00 PM",
+                                          .text = "Choir practice",
+                                          .category = "Personal Item"}));
+        AppendItem(recurring(), MakeItem({.tag = "EVERYTHU",
+                                          .time = "7:30:00 PM",
+                                          .text = "Bowling",
+                                          .category = "Personal Item"}));
+        AppendItem(recurring(), MakeItem({.tag = "EVERYDAY",
+                                          .time = "8:00:00 AM",
+                                          .text = "Vitamins",
+                                          .category = "Reminder Item",
+                                          .mode = "SOUND"}));
     }
 };
 
@@ -155,7 +175,10 @@ TEST_F(ScheduleWindow, ShowsTheSelectedDateOnActivation) {
 
     // The list follows the files each time the window is activated.
     leave(w);
-    AppendItem(month(), Item(kWed, "9:50:00 AM", "Later addition", "Other", "0", "NONE"));
+    AppendItem(
+        month(),
+        MakeItem(
+            {.tag = kWed, .time = "9:50:00 AM", .text = "Later addition", .category = "Other"}));
     comeBack(w);
     EXPECT_EQ(rows(w)[nine + 4], "9:50   (Other)   Later addition");
 }
@@ -565,14 +588,22 @@ TEST_F(ScheduleWindow, TodaysAlarmListIsRebuiltOnEveryRefresh) {
     const fs::path today = folder() / "data" / "today.vqd";
     writeFile(today, std::string(392, 'x'));
     const fs::path todays = MonthFilePath(folder(), "12-21-2026");
-    AppendItem(todays, Item("12-21-2026", "4:00:00 PM", "Call home", "Other", "0", "SOUND"));
+    AppendItem(todays, MakeItem({.tag = "12-21-2026",
+                                 .time = "4:00:00 PM",
+                                 .text = "Call home",
+                                 .category = "Other",
+                                 .mode = "SOUND"}));
     frmToDo* w = open(); // showing 09-30-1998
     // The alarm list is built last, for today whatever the window shows.
     EXPECT_EQ(state().CurrentMonthFile, todays);
     ASSERT_EQ(CountItems(today), 1);
     EXPECT_EQ(ReadItem(today, 1).dateTag(), "12-21-2026");
     leave(w);
-    AppendItem(todays, Item("12-21-2026", "5:00:00 PM", "Walk", "Other", "0", "SOUND"));
+    AppendItem(todays, MakeItem({.tag = "12-21-2026",
+                                 .time = "5:00:00 PM",
+                                 .text = "Walk",
+                                 .category = "Other",
+                                 .mode = "SOUND"}));
     state().SelectedDate = "12-21-2026";
     comeBack(w);
     EXPECT_EQ(CountItems(today), 2);

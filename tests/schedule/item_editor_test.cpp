@@ -174,13 +174,20 @@ TEST_F(ItemEditor, TheDescriptionHoldsAtMost214CharactersAndNamesTheTitle) {
 
 TEST_F(ItemEditor, EditItemTakesTheRecordOutIntoTheScratchFile) {
     const fs::path may = month("05-12-1999");
-    AppendItem(may, StoredItem("05-12-1999", "first"));
-    ScheduleItem second =
-        StoredItem("05-12-1999", "Dentist\r\nbring card   ", "10:30:00 PM", "SOUND");
+    AppendItem(
+        may,
+        MakeItem({.tag = "05-12-1999", .text = "first", .mode = "ALL", .sound = "/snd/bell.wav"}));
+    ScheduleItem second = MakeItem({.tag = "05-12-1999",
+                                    .time = "10:30:00 PM",
+                                    .text = "Dentist\r\nbring card   ",
+                                    .mode = "SOUND",
+                                    .sound = "/snd/bell.wav"});
     second.Category = "Appointment";
     second.Complete = "1";
     AppendItem(may, second);
-    AppendItem(may, StoredItem("05-12-1999", "third"));
+    AppendItem(
+        may,
+        MakeItem({.tag = "05-12-1999", .text = "third", .mode = "ALL", .sound = "/snd/bell.wav"}));
 
     EditItem(shell(), 2, may);
     EXPECT_EQ(test::readFile(held()), second.encode());
@@ -209,7 +216,10 @@ TEST_F(ItemEditor, EditItemTakesTheRecordOutIntoTheScratchFile) {
 }
 
 TEST_F(ItemEditor, ARecurringItemShowsTheSelectedDateAndItsChoice) {
-    AppendItem(recurring(), StoredItem("EVERYWED", "standup", "9:15:00 AM", "NONE"));
+    AppendItem(recurring(), MakeItem({.tag = "EVERYWED",
+                                      .time = "9:15:00 AM",
+                                      .text = "standup",
+                                      .sound = "/snd/bell.wav"}));
     EditItem(shell(), 1, recurring());
     EXPECT_EQ(text("txtMonth") + "-" + text("txtDay") + "-" + text("txtYear"),
               QString::fromStdString(kToday));
@@ -219,20 +229,24 @@ TEST_F(ItemEditor, ARecurringItemShowsTheSelectedDateAndItsChoice) {
     EXPECT_FALSE(ed<QCheckBox>("chkAlarmOn")->isChecked());
     EXPECT_EQ(ed<QPushButton>("butTest")->toolTip(), "NONE");
     click("Command3");
-    ScheduleItem same = StoredItem("EVERYWED", "standup", "9:15:00 AM", "NONE");
+    ScheduleItem same = MakeItem(
+        {.tag = "EVERYWED", .time = "9:15:00 AM", .text = "standup", .sound = "/snd/bell.wav"});
     same.SoundFile = "NONE"; // no alarm: no sound file
     EXPECT_EQ(ReadItem(recurring(), 1).encode(), same.encode());
 
     // A dated item loaded next is shown as "Once", not as the earlier choice.
-    AppendItem(month(kToday), StoredItem(kToday, "dated"));
+    AppendItem(month(kToday),
+               MakeItem({.tag = kToday, .text = "dated", .mode = "ALL", .sound = "/snd/bell.wav"}));
     EditItem(shell(), 1, month(kToday));
     EXPECT_EQ(text("cmbRecur"), "Once");
     EXPECT_TRUE(ed<QLineEdit>("txtMonth")->isEnabled());
 }
 
 TEST_F(ItemEditor, EditItemRefusesWhatItCannotOpen) {
-    AppendItem(month(kToday), StoredItem(kToday, "only"));
-    AppendItem(month(kToday), StoredItem(kToday, "held"));
+    AppendItem(month(kToday),
+               MakeItem({.tag = kToday, .text = "only", .mode = "ALL", .sound = "/snd/bell.wav"}));
+    AppendItem(month(kToday),
+               MakeItem({.tag = kToday, .text = "held", .mode = "ALL", .sound = "/snd/bell.wav"}));
     EditItem(shell(), 2, month(kToday)); // the editor holds "held"
     rec.messages.shown.clear();
     const std::string before = test::readFile(month(kToday));
@@ -294,7 +308,8 @@ TEST_F(ItemEditor, SavingBuildsTheRecordFromWhatIsShown) {
 TEST_F(ItemEditor, CancelPutsTheTakenOutRecordBackAtTheEndOfItsFile) {
     const fs::path f = month(kToday);
     for (const char* t : {"a", "b", "c"})
-        AppendItem(f, StoredItem(kToday, t));
+        AppendItem(f,
+                   MakeItem({.tag = kToday, .text = t, .mode = "ALL", .sound = "/snd/bell.wav"}));
     const ScheduleItem b = ReadItem(f, 2);
     EditItem(shell(), 2, f);
     type(" changed"); // edits are dropped by the cancel
@@ -314,7 +329,8 @@ TEST_F(ItemEditor, CancelPutsTheTakenOutRecordBackAtTheEndOfItsFile) {
 TEST_F(ItemEditor, AHeldItemGoesBackBeforeAnotherIsTakenOrANewOneStarted) {
     const fs::path f = month(kToday);
     for (const char* t : {"a", "b", "c"})
-        AppendItem(f, StoredItem(kToday, t));
+        AppendItem(f,
+                   MakeItem({.tag = kToday, .text = t, .mode = "ALL", .sound = "/snd/bell.wav"}));
     EditItem(shell(), 1, f); // holds a
     EditItem(shell(), 1, f); // a goes back to the end, then b is taken
     EXPECT_EQ(texts(f), (std::vector<std::string>{"c", "a"}));
@@ -343,7 +359,8 @@ TEST_F(ItemEditor, AHeldItemGoesBackBeforeAnotherIsTakenOrANewOneStarted) {
 TEST_F(ItemEditor, AnItemHeldWhenTheProgramDiedIsPutBackAtTheNextStart) {
     const fs::path f = month(kToday);
     for (const char* t : {"a", "b", "c"})
-        AppendItem(f, StoredItem(kToday, t));
+        AppendItem(f,
+                   MakeItem({.tag = kToday, .text = t, .mode = "ALL", .sound = "/snd/bell.wav"}));
     EditItem(shell(), 2, f);
     ASSERT_TRUE(fs::exists(held()));
     // The process ends with the editor open: no window runs its closing code.

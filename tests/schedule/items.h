@@ -8,12 +8,6 @@
 
 namespace kd::test {
 
-inline ScheduleItem Item(const std::string& tag, const std::string& time, const std::string& text,
-                         const std::string& category = "Meeting", const std::string& complete = "0",
-                         const std::string& alarm = "SOUND") {
-    return MakeItem(tag, time, text, category, complete, alarm);
-}
-
 inline std::string Bytes(const std::vector<ScheduleItem>& items) {
     std::string b;
     for (const auto& it : items)

@@ -230,8 +230,9 @@ TEST_F(ScheduleConfigTest, ApplyChangesTheWindowAndWritesNothing) {
 }
 
 TEST_F(ScheduleConfigTest, DoneStoresSlot3AndTheColoursAndStationeryOfRecordOne) {
-    std::vector<std::int16_t> slotValues(30, 7);
-    writeFile(folder() / "config" / "schcfg.vqc", SlotFileBytes(slotValues));
+    ScheduleSettings slotValues;
+    slotValues.values.fill(7);
+    writeFile(folder() / "config" / "schcfg.vqc", ScheduleSettingsBytes(slotValues));
     const std::string before = lookRecord({1, 1, 1}, {2, 2, 2}, "Arial", "Old.png");
     writeFile(folder() / "config" / "schcfg2.vqc", before);
 
@@ -242,8 +243,8 @@ TEST_F(ScheduleConfigTest, DoneStoresSlot3AndTheColoursAndStationeryOfRecordOne)
     QTest::keyClick(red, Qt::Key_End);
     click(d.get(), "cmdDone");
 
-    slotValues[2] = 1;
-    EXPECT_EQ(readFile(folder() / "config" / "schcfg.vqc"), SlotFileBytes(slotValues));
+    slotValues.setSlot(ScheduleSettings::Stationery, 1);
+    EXPECT_EQ(readFile(folder() / "config" / "schcfg.vqc"), ScheduleSettingsBytes(slotValues));
     EXPECT_EQ(readFile(folder() / "config" / "schcfg2.vqc"),
               lookRecord({255, 20, 30}, {200, 210, 220}, "Arial", "Green.bmp"));
     EXPECT_FALSE(d->isVisible());
@@ -260,7 +261,7 @@ TEST_F(ScheduleConfigTest, DoneWithoutSelectionStoresNoStationeryAndBorrowersSho
     click(d.get(), "cmdDone");
     const ScheduleLookRecord r = ReadScheduleLookOrEmpty(folder());
     EXPECT_EQ(r.stationeryName(), "");
-    EXPECT_EQ(ReadScheduleSlot(folder(), 3), 1);
+    EXPECT_EQ(ReadScheduleSlot(folder(), ScheduleSettings::Stationery), 1);
     QListWidget borrower;
     ApplyScheduleLook(&borrower, folder());
     EXPECT_FALSE(HasBackgroundPicture(&borrower));
@@ -318,28 +319,14 @@ TEST_F(ScheduleConfigTest, OpenCentresAModelessDialogThatDeletesItselfWhenClosed
     EXPECT_FALSE(d);
 }
 
-// Pictures of both pages for a person to look at: set KESTRELDAY_SCREENSHOTS
-// to a folder.
-TEST_F(ScheduleConfigTest, Screenshots) {
-    const QString out = qEnvironmentVariable("KESTRELDAY_SCREENSHOTS");
-    if (out.isEmpty()) GTEST_SKIP() << "KESTRELDAY_SCREENSHOTS not set";
-    writePicture(st / "Blue.png", QColor(225, 235, 255));
-    auto d = open();
-    clickFile(d.get(), QStringLiteral("Blue.png"));
-    d->grab().save(out + QStringLiteral("/schedule_config_stationery.png"));
-    child<QTabWidget>(d.get(), "SSTab1")->setCurrentIndex(1);
-    kd::test::processEvents();
-    d->grab().save(out + QStringLiteral("/schedule_config_colors.png"));
-}
-
 class ApplyScheduleLookTest : public kd::test::GuiTest {};
 
 TEST_F(ApplyScheduleLookTest, TheListTakesBoldSizeColoursStationeryAndFont) {
-    std::vector<std::int16_t> slotValues(30, 0);
-    slotValues[2] = 1;  // stationery
-    slotValues[6] = 14; // size
-    slotValues[9] = 1;  // bold
-    writeFile(folder() / "config" / "schcfg.vqc", SlotFileBytes(slotValues));
+    ScheduleSettings slotValues;
+    slotValues.setSlot(ScheduleSettings::Stationery, 1);
+    slotValues.setSlot(ScheduleSettings::TextSize, 14);
+    slotValues.setSlot(ScheduleSettings::Bold, 1);
+    writeFile(folder() / "config" / "schcfg.vqc", ScheduleSettingsBytes(slotValues));
     writePicture(folder() / "stationery" / "Paper One.png", QColor(250, 240, 200));
     writeFile(folder() / "config" / "schcfg2.vqc",
               lookRecord({0, 0, 128}, {255, 255, 224}, "Liberation Serif", "Paper One.png"));
@@ -362,9 +349,9 @@ TEST_F(ApplyScheduleLookTest, ZeroSizeUnreadableStationeryAndNoRecordLeaveTheLis
     list.setFont(f);
     const QColor ownText = list.palette().color(QPalette::Text);
 
-    std::vector<std::int16_t> slotValues(30, 0);
-    slotValues[2] = 1;
-    writeFile(folder() / "config" / "schcfg.vqc", SlotFileBytes(slotValues));
+    ScheduleSettings slotValues;
+    slotValues.setSlot(ScheduleSettings::Stationery, 1);
+    writeFile(folder() / "config" / "schcfg.vqc", ScheduleSettingsBytes(slotValues));
     // Two records: not used at all.
     const std::string r = lookRecord({255, 0, 0}, {0, 0, 0}, "Arial", "Blue.png");
     writeFile(folder() / "config" / "schcfg2.vqc", r + r);

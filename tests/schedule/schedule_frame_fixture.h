@@ -36,7 +36,7 @@ protected:
     fs::path settingsFile() const { return folder() / "config" / "schcfg.vqc"; }
     fs::path lookFile() const { return folder() / "config" / "schcfg2.vqc"; }
     void writeSettings() {
-        writeFile(settingsFile(), SlotFileBytes(slots_));
+        writeFile(settingsFile(), ScheduleSettingsBytes(slots_));
         writeFile(lookFile(), look_);
     }
 
@@ -89,7 +89,7 @@ protected:
         return c;
     }
 
-    std::vector<std::int16_t> slots_;
+    ScheduleSettings slots_;
     std::string look_;
     QWidget* other_ = nullptr;
 };

@@ -35,19 +35,20 @@ std::string lookFixture() {
 
 TEST(ScheduleSettingsFile, ReadsAll30SlotsAndWritesThemBackUnchanged) {
     TempProgramFolder tf;
-    std::vector<std::int16_t> v(30);
-    for (int i = 0; i < 30; ++i)
-        v[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i * 1000 - 7000);
-    v[13] = -1;    // reserved slot 14
-    v[29] = 32767; // reserved slot 30
-    const std::string bytes = SlotFileBytes(v);
+    ScheduleSettings v;
+    for (int n = 1; n <= ScheduleSettings::kSlotCount; ++n)
+        v.setSlot(n, static_cast<std::int16_t>(n * 1000 - 8000));
+    v.setSlot(14, -1);    // reserved
+    v.setSlot(30, 32767); // reserved
+    const std::string bytes = ScheduleSettingsBytes(v);
     writeFile(ScheduleSettingsPath(tf.path()), bytes + "tail");
 
     ScheduleSettings s = ReadScheduleSettings(tf.path());
-    EXPECT_EQ(s.slot(1), -7000);
+    EXPECT_EQ(s.slot(ScheduleSettings::Height), -7000);
     EXPECT_EQ(s.slot(14), -1);
     EXPECT_EQ(s.slot(30), 32767);
-    EXPECT_EQ(ReadScheduleSlot(tf.path(), 7), v[6]);
+    EXPECT_EQ(ReadScheduleSlot(tf.path(), ScheduleSettings::TextSize),
+              v.slot(ScheduleSettings::TextSize));
     ASSERT_TRUE(WriteScheduleSettings(tf.path(), s));
     // All 30 slots in their places; bytes past slot 30 are not the window's.
     EXPECT_EQ(readFile(ScheduleSettingsPath(tf.path())), bytes + "tail");
@@ -110,14 +111,15 @@ TEST(ScheduleSettingsFile, DoneWritesSlot3AloneAndCreatesAMissingFile) {
     ASSERT_TRUE(WriteStationerySwitch(tf.path(), true));
     EXPECT_EQ(readFile(p), std::string("\0\0\0\0\x01\0", 6));
 
-    std::vector<std::int16_t> v(30, -1);
-    writeFile(p, SlotFileBytes(v));
+    ScheduleSettings v;
+    v.values.fill(-1);
+    writeFile(p, ScheduleSettingsBytes(v));
     ASSERT_TRUE(WriteStationerySwitch(tf.path(), false));
-    v[2] = 0;
-    EXPECT_EQ(readFile(p), SlotFileBytes(v));
+    v.setSlot(ScheduleSettings::Stationery, 0);
+    EXPECT_EQ(readFile(p), ScheduleSettingsBytes(v));
     ASSERT_TRUE(WriteStationerySwitch(tf.path(), true));
-    v[2] = 1;
-    EXPECT_EQ(readFile(p), SlotFileBytes(v));
+    v.setSlot(ScheduleSettings::Stationery, 1);
+    EXPECT_EQ(readFile(p), ScheduleSettingsBytes(v));
 }
 
 TEST(ScheduleTextSize, ButtonsStepWithinFourToFortyEight) {
@@ -305,10 +307,10 @@ TEST(StationeryName, TheListShowsTheFolderFilesSorted) {
 
 TEST(SchedulePreferenceSave, WritesTheWindowIntoItsSlotsAndCarriesTheRest) {
     TempProgramFolder tf;
-    std::vector<std::int16_t> v(30);
-    for (int i = 0; i < 30; ++i)
-        v[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(100 + i);
-    writeFile(ScheduleSettingsPath(tf.path()), SlotFileBytes(v));
+    ScheduleSettings v;
+    for (int n = 1; n <= ScheduleSettings::kSlotCount; ++n)
+        v.setSlot(n, static_cast<std::int16_t>(99 + n));
+    writeFile(ScheduleSettingsPath(tf.path()), ScheduleSettingsBytes(v));
     writeFile(ScheduleLookPath(tf.path()), lookFixture());
 
     ScheduleSettings s = ReadScheduleSettings(tf.path());
@@ -327,20 +329,21 @@ TEST(SchedulePreferenceSave, WritesTheWindowIntoItsSlotsAndCarriesTheRest) {
     EXPECT_TRUE(r.settings);
     EXPECT_TRUE(r.look);
 
-    std::vector<std::int16_t> want = v;
-    want[0] = 7005;
-    want[1] = 10065;
-    want[2] = 1;  // the list has a picture
-    want[3] = 0;  // categories
-    want[4] = 0;  // alarms
-    want[5] = 1;  // exact times
-    want[6] = 30; // size
-    want[7] = -120;
-    want[8] = 32767;
-    want[9] = 1;                                                               // bold
-    want[10] = 0;                                                              // To-Do panel
-    want[11] = 1;                                                              // notes
-    EXPECT_EQ(readFile(ScheduleSettingsPath(tf.path())), SlotFileBytes(want)); // 13..30 as read
+    ScheduleSettings want = v;
+    want.setSlot(ScheduleSettings::Height, 7005);
+    want.setSlot(ScheduleSettings::Width, 10065);
+    want.setSlot(ScheduleSettings::Stationery, 1); // the list has a picture
+    want.setSlot(ScheduleSettings::ShowCategories, 0);
+    want.setSlot(ScheduleSettings::ShowAlarms, 0);
+    want.setSlot(ScheduleSettings::ShowExactTimes, 1);
+    want.setSlot(ScheduleSettings::TextSize, 30);
+    want.setSlot(ScheduleSettings::Top, -120);
+    want.setSlot(ScheduleSettings::Left, 32767);
+    want.setSlot(ScheduleSettings::Bold, 1);
+    want.setSlot(ScheduleSettings::ToDoShown, 0); // To-Do panel
+    want.setSlot(ScheduleSettings::NotesShown, 1);
+    EXPECT_EQ(readFile(ScheduleSettingsPath(tf.path())),
+              ScheduleSettingsBytes(want)); // 13..30 as read
     std::string look = lookFixture();
     putField(look, 12, 30, "Arial");
     EXPECT_EQ(readFile(ScheduleLookPath(tf.path())), look);
@@ -349,9 +352,9 @@ TEST(SchedulePreferenceSave, WritesTheWindowIntoItsSlotsAndCarriesTheRest) {
 TEST(SchedulePreferenceSave, AlignmentFlipsAndWidthEntriesMapToDivisors) {
     ScheduleSettings s;
     EXPECT_TRUE(FlipAlignment(s, false)); // "Align to right" checked: the panel goes left
-    EXPECT_EQ(s.slot(13), 1);
+    EXPECT_EQ(s.slot(ScheduleSettings::AlignLeft), 1);
     EXPECT_FALSE(FlipAlignment(s, true)); // also when "Align to left" is chosen again
-    EXPECT_EQ(s.slot(13), 0);
+    EXPECT_EQ(s.slot(ScheduleSettings::AlignLeft), 0);
     const int pairs[][2] = {{20, 5}, {25, 4}, {33, 3}, {50, 2}};
     for (const auto& pr : pairs) {
         EXPECT_EQ(DivisorOfWidthEntry(pr[0]), pr[1]);

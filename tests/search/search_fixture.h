@@ -35,8 +35,8 @@ inline std::string NoteRec(const std::string& date, const std::string& note) {
 
 // The contact fields by their offset and width in the 1626-byte record.
 struct ContactText {
-    std::string first, middle, last, address, city, state, zip, homePhone, workPhone, fax, cell,
-        pager, homeEmail, workEmail, web, book, notes;
+    std::string first{}, middle{}, last{}, address{}, city{}, state{}, zip{}, homePhone{},
+        workPhone{}, fax{}, cell{}, pager{}, homeEmail{}, workEmail{}, web{}, book{}, notes{};
 };
 inline std::string ContactRec(const ContactText& c) {
     std::string rec(1626, ' ');
@@ -79,17 +79,26 @@ inline std::string Items(const std::vector<ScheduleItem>& items) {
 //  vqnotes.vqd      1 a note without, 2 "Ring Smith" over two lines
 inline void WriteSearchFixture(const std::filesystem::path& root) {
     const auto data = root / "data";
-    ScheduleItem zero = MakeItem("", "9:00:00 AM", "Smith never written");
+    ScheduleItem zero = MakeItem({.tag = "", .time = "9:00:00 AM", .text = "Smith never written"});
     std::string zeroRec = zero.encode();
     zeroRec[0] = '\0';
     writeFile(data / "dsch012001.vqd",
-              Items({MakeItem("01-05-2001", "9:00:00 AM", "Call Smith\r\nabout the roof"),
-                     MakeItem("01-06-2001", "10:30:00 AM", "Dentist")}) +
-                  zeroRec + MakeItem("01-07-2001", "12:00:00 PM", "Lunch", "Meeting").encode());
-    writeFile(data / "dschEVERYDAY.vqd",
-              MakeItem("EVERYMON", "8:00:00 AM", "Smith's standup").encode());
+              Items({MakeItem({.tag = "01-05-2001",
+                               .time = "9:00:00 AM",
+                               .text = "Call Smith\r\nabout the roof"}),
+                     MakeItem({.tag = "01-06-2001", .time = "10:30:00 AM", .text = "Dentist"})}) +
+                  zeroRec +
+                  MakeItem({.tag = "01-07-2001",
+                            .time = "12:00:00 PM",
+                            .text = "Lunch",
+                            .category = "Meeting"})
+                      .encode());
+    writeFile(
+        data / "dschEVERYDAY.vqd",
+        MakeItem({.tag = "EVERYMON", .time = "8:00:00 AM", .text = "Smith's standup"}).encode());
     for (const char* reserved : {"dschann.vqd", "dschhol.vqd", "dschbir.vqd"})
-        writeFile(data / reserved, MakeItem("01-01-2001", "9:00:00 AM", "Smith").encode());
+        writeFile(data / reserved,
+                  MakeItem({.tag = "01-01-2001", .time = "9:00:00 AM", .text = "Smith"}).encode());
     writeFile(data / "dtask012001.vqd",
               TaskRec("01-05-2001", {"Write to Smith", "Buy milk", "smith: invoice", "", "", ""}) +
                   TaskRec("01-06-2001", {"Nothing here", "", "", "", "", ""}));

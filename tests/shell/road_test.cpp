@@ -49,7 +49,8 @@ protected:
     void start(const DateTime& at) {
         clock().set(at);
         WriteHoursMask(folder(), std::string(24, '1'));
-        writeFile(folder() / "config" / "schcfg.vqc", SlotFileBytes(InitialScheduleSlots()));
+        writeFile(folder() / "config" / "schcfg.vqc",
+                  ScheduleSettingsBytes(InitialScheduleSlots()));
         writeFile(folder() / "config" / "schcfg2.vqc", InitialScheduleLook());
         writeFile(folder() / "config" / "tbar.vqc", SlotFileBytes(InitialToolbarSlots()));
         GlobalConfig g; // no start-up window
@@ -347,17 +348,13 @@ TEST_F(Road, ARequestWhileTheScheduleWindowIsInFrontIsServedAtOnce) {
     EXPECT_EQ(LoadDayNote(folder(), kToday), "Ring Ann");
 }
 
-ScheduleItem item(const std::string& time, const std::string& text) {
-    return test::MakeItem(kToday, time, text);
-}
-
 // The editor takes the item it opens out of its file, so a day view not yet
 // rebuilt names later items by numbers one too high.
 TEST_F(Road, AStaleRowNeverOpensAnotherItem) {
     const fs::path december = month(kToday);
-    AppendItem(december, item("9:10:00 AM", "Alpha"));
-    AppendItem(december, item("9:20:00 AM", "Bravo"));
-    AppendItem(december, item("9:30:00 AM", "Charlie"));
+    AppendItem(december, test::MakeItem({.tag = kToday, .time = "9:10:00 AM", .text = "Alpha"}));
+    AppendItem(december, test::MakeItem({.tag = kToday, .time = "9:20:00 AM", .text = "Bravo"}));
+    AppendItem(december, test::MakeItem({.tag = kToday, .time = "9:30:00 AM", .text = "Charlie"}));
     start({{2026, 12, 21}, 8, 0, 0});
     trayItem(bar_, "mnuTraySchedule")->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowActive(day()));

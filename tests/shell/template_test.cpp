@@ -1,4 +1,5 @@
 // The folder a new user starts with, as the build made it.
+#include "store/schedule_settings.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -83,18 +84,19 @@ TEST(Template, SettingsFilesHoldTheNewUsersValues) {
     EXPECT_EQ(readFile(kTemplate / "config" / "schcfg2.vqc"), look);
 
     // Schedule window: category, "Alarm" and times shown, 9 points, To-Do list
-    // and note shown (slots 11, 12), panel on the right at a third of the width.
-    std::vector<std::int16_t> sch(30, 0);
-    sch[3] = 1;
-    sch[4] = 1;
-    sch[5] = 1;
-    sch[6] = 9;
-    sch[7] = 1200;
-    sch[8] = 1800;
-    sch[10] = 1;
-    sch[11] = 1;
-    sch[14] = 3;
-    EXPECT_EQ(readFile(kTemplate / "config" / "schcfg.vqc"), slots(sch));
+    // and note shown, panel on the right at a third of the width.
+    ScheduleSettings sch;
+    sch.setSlot(ScheduleSettings::ShowCategories, 1);
+    sch.setSlot(ScheduleSettings::ShowAlarms, 1);
+    sch.setSlot(ScheduleSettings::ShowExactTimes, 1);
+    sch.setSlot(ScheduleSettings::TextSize, 9);
+    sch.setSlot(ScheduleSettings::Top, 1200);
+    sch.setSlot(ScheduleSettings::Left, 1800);
+    sch.setSlot(ScheduleSettings::ToDoShown, 1);
+    sch.setSlot(ScheduleSettings::NotesShown, 1);
+    sch.setSlot(ScheduleSettings::WidthDivisor, 3);
+    EXPECT_EQ(readFile(kTemplate / "config" / "schcfg.vqc"),
+              slots({sch.values.begin(), sch.values.end()}));
 }
 
 } // namespace

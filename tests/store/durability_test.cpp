@@ -20,10 +20,6 @@ using kd::test::writeFile;
 
 namespace {
 
-ScheduleItem item(const std::string& date, const std::string& text) {
-    return test::MakeItem(date, "9:05:00 AM", text);
-}
-
 // Runs body in a child whose files may not grow past limit bytes; returns the
 // child's exit code.
 int withFileSizeLimit(rlim_t limit, const std::function<int()>& body) {
@@ -45,7 +41,8 @@ class Durability : public ::testing::Test {
 protected:
     void SetUp() override {
         for (int i = 1; i <= 3; ++i)
-            ASSERT_TRUE(AppendItem(file, item("05-12-1999", "item " + std::to_string(i))));
+            ASSERT_TRUE(AppendItem(
+                file, test::MakeItem({.tag = "05-12-1999", .text = "item " + std::to_string(i)})));
         before = readFile(file);
     }
     test::TempProgramFolder dir;
@@ -55,8 +52,9 @@ protected:
 
 TEST_F(Durability, FullDiskAppendFailsAndLeavesTheFileWhole) {
     // Room for the three records but not a fourth.
-    int code = withFileSizeLimit(
-        3 * 392 + 100, [&] { return AppendItem(file, item("05-12-1999", "fourth")) ? 0 : 1; });
+    int code = withFileSizeLimit(3 * 392 + 100, [&] {
+        return AppendItem(file, test::MakeItem({.tag = "05-12-1999", .text = "fourth"})) ? 0 : 1;
+    });
     EXPECT_EQ(code, 1) << "the failed append must be reported";
     EXPECT_EQ(readFile(file), before);
 }
@@ -93,11 +91,11 @@ TEST_F(Durability, FailedWriteOfAnyStepIsReportedAndChangesNothing) {
     }
     {
         test::FaultyStorage faulty(1);
-        EXPECT_FALSE(WriteItem(file, 1, item("05-12-1999", "changed")));
+        EXPECT_FALSE(WriteItem(file, 1, test::MakeItem({.tag = "05-12-1999", .text = "changed"})));
     }
     {
         test::FaultyStorage faulty(1);
-        EXPECT_FALSE(AppendItem(file, item("05-12-1999", "more")));
+        EXPECT_FALSE(AppendItem(file, test::MakeItem({.tag = "05-12-1999", .text = "more"})));
     }
     EXPECT_EQ(readFile(file), before);
 }

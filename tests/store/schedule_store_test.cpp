@@ -7,15 +7,12 @@
 using namespace kd;
 using kd::test::readFile;
 
-namespace {
-ScheduleItem item(const std::string& tag, const std::string& text,
-                  const std::string& time = "9:05:00 PM") {
-    return test::MakeItem(tag, time, text, "To-Do Item", "0", "SOUND");
-}
-} // namespace
-
 TEST(ScheduleItemLayout, FieldsSitAtTheirOffsetsSpaceFilled) {
-    ScheduleItem it = item("05-12-1999", std::string(300, 'x'));
+    ScheduleItem it = test::MakeItem({.tag = "05-12-1999",
+                                      .time = "9:05:00 PM",
+                                      .text = std::string(300, 'x'),
+                                      .category = "To-Do Item",
+                                      .mode = "SOUND"});
     it.SoundFile = "/snd/a.wav";
     it.Complete = "1";
     const std::string r = it.encode();
@@ -27,7 +24,14 @@ TEST(ScheduleItemLayout, FieldsSitAtTheirOffsetsSpaceFilled) {
     EXPECT_EQ(r.substr(362, 24), "To-Do Item" + std::string(14, ' '));
     EXPECT_EQ(r.substr(386, 1), "1");
     EXPECT_EQ(r.substr(387, 5), "SOUND");
-    EXPECT_EQ(item("x", "y", "10:05:00 PM").encode().substr(25, 12), "10:05:00 PM ");
+    EXPECT_EQ(test::MakeItem({.tag = "x",
+                              .time = "10:05:00 PM",
+                              .text = "y",
+                              .category = "To-Do Item",
+                              .mode = "SOUND"})
+                  .encode()
+                  .substr(25, 12),
+              "10:05:00 PM ");
     ScheduleItem back = ScheduleItem::decode(r);
     EXPECT_EQ(back.encode(), r);
     EXPECT_EQ(back.dateTag(), "05-12-1999");
@@ -45,9 +49,17 @@ TEST(ScheduleStorePaths, MonthFilesKeysAndRecurringFile) {
     EXPECT_EQ(KeyRecordNumber(mon), "12");
     EXPECT_EQ(KeyRecordValue(mon), 12);
 
-    ScheduleItem wed = item("EVERYWED", "x");
+    ScheduleItem wed = test::MakeItem({.tag = "EVERYWED",
+                                       .time = "9:05:00 PM",
+                                       .text = "x",
+                                       .category = "To-Do Item",
+                                       .mode = "SOUND"});
     EXPECT_EQ(KeyFilePath(root, wed.encode().substr(0, 25)), fs::path("/pf/data/dschEVERYDAY.vqd"));
-    const std::string dated = MakeItemKey(3, item("05-12-1999", "x"));
+    const std::string dated = MakeItemKey(3, test::MakeItem({.tag = "05-12-1999",
+                                                             .time = "9:05:00 PM",
+                                                             .text = "x",
+                                                             .category = "To-Do Item",
+                                                             .mode = "SOUND"}));
     EXPECT_EQ(dated, "3/05-12-1999" + std::string(15, ' '));
     EXPECT_EQ(KeyFilePath(root, dated), fs::path("/pf/data/dsch051999.vqd"));
     EXPECT_EQ(KeyRecordValue(" 7/05-12-1999" + std::string(15, ' ')),
@@ -75,11 +87,31 @@ TEST(ScheduleStoreRules, WhichItemsFallOnADate) {
 TEST(ScheduleStoreFiles, AppendReadDeleteAndItemsOnDate) {
     test::TempProgramFolder dir;
     const fs::path month = MonthFilePath(dir.path(), "09-30-1998");
-    ASSERT_TRUE(AppendItem(month, item("09-30-1998", "one")));
-    ASSERT_TRUE(AppendItem(month, item("09-29-1998", "other day")));
-    ASSERT_TRUE(AppendItem(month, item("09-30-1998", "three")));
-    ASSERT_TRUE(AppendItem(RecurringFilePath(dir.path()), item("EVERYTHU", "thursdays")));
-    ASSERT_TRUE(AppendItem(RecurringFilePath(dir.path()), item("EVERYWED", "wednesdays")));
+    ASSERT_TRUE(AppendItem(month, test::MakeItem({.tag = "09-30-1998",
+                                                  .time = "9:05:00 PM",
+                                                  .text = "one",
+                                                  .category = "To-Do Item",
+                                                  .mode = "SOUND"})));
+    ASSERT_TRUE(AppendItem(month, test::MakeItem({.tag = "09-29-1998",
+                                                  .time = "9:05:00 PM",
+                                                  .text = "other day",
+                                                  .category = "To-Do Item",
+                                                  .mode = "SOUND"})));
+    ASSERT_TRUE(AppendItem(month, test::MakeItem({.tag = "09-30-1998",
+                                                  .time = "9:05:00 PM",
+                                                  .text = "three",
+                                                  .category = "To-Do Item",
+                                                  .mode = "SOUND"})));
+    ASSERT_TRUE(AppendItem(RecurringFilePath(dir.path()), test::MakeItem({.tag = "EVERYTHU",
+                                                                          .time = "9:05:00 PM",
+                                                                          .text = "thursdays",
+                                                                          .category = "To-Do Item",
+                                                                          .mode = "SOUND"})));
+    ASSERT_TRUE(AppendItem(RecurringFilePath(dir.path()), test::MakeItem({.tag = "EVERYWED",
+                                                                          .time = "9:05:00 PM",
+                                                                          .text = "wednesdays",
+                                                                          .category = "To-Do Item",
+                                                                          .mode = "SOUND"})));
     EXPECT_EQ(CountItems(month), 3);
 
     auto on = ItemsOnDate(dir.path(), {1998, 9, 30});
