@@ -33,7 +33,7 @@ std::string spaces(std::size_t n) {
 TEST(Template, HoldsEveryFileAndFolderOfANewProgramFolder) {
     for (const char* f : {"config/gcon.vqc", "config/glob.vqc", "config/tbar.vqc",
                           "config/schcfg.vqc", "config/schcfg2.vqc", "vqhelp/index.html",
-                          "vqhelp/default.wav", "vqhelp/deskslips.html"}) {
+                          "vqhelp/default.wav", "vqhelp/deskslips.html", "vqhelp/search.html"}) {
         SCOPED_TRACE(f);
         EXPECT_TRUE(fs::is_regular_file(kTemplate / f));
         EXPECT_GT(fs::file_size(kTemplate / f), 0u);
@@ -55,6 +55,8 @@ TEST(Template, HoldsEveryFileAndFolderOfANewProgramFolder) {
     EXPECT_EQ(wav.substr(36, 4), "data");
     EXPECT_NE(readFile(kTemplate / "vqhelp" / "index.html").find("<html"), std::string::npos);
     EXPECT_NE(readFile(kTemplate / "vqhelp" / "index.html").find("href=\"deskslips.html\""),
+              std::string::npos);
+    EXPECT_NE(readFile(kTemplate / "vqhelp" / "index.html").find("href=\"search.html\""),
               std::string::npos);
 }
 
