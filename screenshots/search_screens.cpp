@@ -4,6 +4,7 @@
 // person to look at. Run it under xvfb-run from a program folder (a copy of
 // the built template); its data files are replaced.
 #include "platform/services.h"
+#include "platform/window_services.h"
 #include "search/frm_search.h"
 #include "shell/shell.h"
 #include "shell/windows.h"
@@ -110,7 +111,7 @@ int main(int argc, char** argv) {
         if (auto* s = qobject_cast<frmSearch*>(x)) w = s;
     if (!w) return 1;
     w->move(40, 40);
-    w->resize(w->width() * 3 / 2, w->height());
+    w->resize(w->width() * 3 / 2, w->height() * 5 / 4);
     w->textBox()->setText(QStringLiteral("maria"));
     w->findNow()->click();
     shoot(out + "/search_all_areas.png");

@@ -46,6 +46,8 @@ constexpr int kLabelLeft = 135, kBoxLeft = 1095, kRowHeight = 315;
 constexpr int kTextTop = 270, kAreaTop = 720, kFindTop = 1170, kFindHeight = 375;
 constexpr int kFindWidth = 1315;
 constexpr int kListLeft = 105, kListTop = 2265;
+// A sizable window's two borders, and its title bar with its borders.
+constexpr int kBorderTwips = 120, kTitleAndBorderTwips = 510;
 
 QString statusText(std::int64_t searched, int found) {
     return QStringLiteral("Searched: %1 Fields & Items, Found : %2   ").arg(searched).arg(found);
@@ -74,7 +76,8 @@ frmSearch::frmSearch(Navigator& shell, QWidget* parent) : QMainWindow(parent), s
     sources_.dataFiles = search::ListDataFiles(shell_.state().dataFolder());
 
     const auto px = [this](int twips) { return TwipsToPixels(twips, this); };
-    resize(px(search::kSearchWindowWidth), px(search::kSearchWindowHeight));
+    resize(px(search::kSearchWindowWidth - kBorderTwips),
+           px(search::kSearchWindowHeight - kTitleAndBorderTwips));
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 }
@@ -309,12 +312,24 @@ void frmSearch::resizeEvent(QResizeEvent* e) {
     relayout();
 }
 
+QSize frmSearch::outerSizeTwips() const {
+    // The rules measure the window with its borders and title bar; without a
+    // window manager to say how large those are, the usual ones are taken.
+    const QRect frame = frameGeometry(), inner = geometry();
+    int w = PixelsToTwips(frame.width(), this), h = PixelsToTwips(frame.height(), this);
+    if (frame.size() == inner.size()) {
+        w += kBorderTwips;
+        h += kTitleAndBorderTwips;
+    }
+    return {w, h};
+}
+
 void frmSearch::relayout() {
     if (!list_) return;
     const auto px = [this](int twips) { return TwipsToPixels(twips, this); };
-    const search::SearchLayout l =
-        search::LayOutSearch(PixelsToTwips(width(), this), PixelsToTwips(height(), this),
-                             PixelsToTwips(list_->header()->sectionSize(0), this));
+    const QSize outer = outerSizeTwips();
+    const search::SearchLayout l = search::LayOutSearch(
+        outer.width(), outer.height(), PixelsToTwips(list_->header()->sectionSize(0), this));
     // A size below zero is one the window system would refuse: that part
     // keeps its size.
     if (l.listWidth >= 0 && l.listHeight >= 0)

@@ -50,6 +50,8 @@ public:
     QComboBox* areaBox() const { return where_; }
     QPushButton* findNow() const { return find_; }
     QLabel* message() const { return message_; }
+    // W and H of the resize rules: the window's outer size, in twips.
+    QSize outerSizeTwips() const;
 
 protected:
     bool event(QEvent* e) override;

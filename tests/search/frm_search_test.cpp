@@ -320,10 +320,15 @@ TEST_F(SearchWindow, ResizingFollowsTheOuterSize) {
     const auto px = [w](int t) { return TwipsToPixels(t, w); };
     w->resize(px(9000), px(7500));
     processEvents();
-    EXPECT_NEAR(w->list()->width(), px(9000 - 335), 1);
-    EXPECT_NEAR(w->list()->height(), px(7500 - 3300), 1);
-    EXPECT_NEAR(w->list()->header()->sectionSize(1), px(9000 - 335 - 2000 + 200), 2);
-    EXPECT_NEAR(w->textBox()->width(), px(9000 - 2435), 1);
+    const int W = w->outerSizeTwips().width(), H = w->outerSizeTwips().height();
+    EXPECT_GE(W, 9000);
+    EXPECT_GE(H, 7500);
+    EXPECT_NEAR(w->list()->width(), px(W - 335), 1);
+    EXPECT_NEAR(w->list()->height(), px(H - 3300), 1);
+    EXPECT_NEAR(w->list()->header()->sectionSize(1), px(W - 335 - 2000 + 200), 2);
+    EXPECT_NEAR(w->textBox()->width(), px(W - 2435), 1);
+    // Below the list there is still the status bar.
+    EXPECT_LE(w->list()->geometry().bottom(), w->centralWidget()->height());
     EXPECT_EQ(w->textBox()->width(), w->areaBox()->width());
 }
 
