@@ -3,6 +3,7 @@
 #include "contacts/contacts_entry.h"
 #include "deskslips/deskslips_entry.h"
 #include "platform/ansi_qt.h"
+#include "platform/file_problems.h"
 #include "platform/services.h"
 #include "platform/window_services.h"
 #include "schedule/schedule_entry.h"
@@ -208,26 +209,19 @@ void frmSearch::RunSearch() {
     if (out.rows != model_->rows()) model_->setRows(std::move(out.rows));
     searched_ = out.searched;
     found_ = model_->rowCount();
+    QStringList notes;
+    if (const std::size_t n = out.unreadable.size())
+        notes << (n == 1 ? QStringLiteral("1 file could not be read")
+                         : QStringLiteral("%1 files could not be read").arg(n));
+    if (const std::size_t n = out.partial.size())
+        notes << (n == 1 ? QStringLiteral("1 file ends in a partial record")
+                         : QStringLiteral("%1 files end in a partial record").arg(n));
     QString msg = statusText(searched_, found_);
-    if (!out.unreadable.empty())
-        msg += out.unreadable.size() == 1
-                   ? QStringLiteral("(1 file could not be read)")
-                   : QStringLiteral("(%1 files could not be read)").arg(out.unreadable.size());
+    if (!notes.isEmpty()) msg += QStringLiteral("(") + notes.join(QStringLiteral(", ")) + ")";
     message_->setText(msg);
-    tellUnreadable(out.unreadable);
+    // Each problem is told once a run, though every activation searches again.
+    ShowFileProblems(this);
     text1_->setFocus();
-}
-
-void frmSearch::tellUnreadable(const std::vector<search::Unreadable>& files) {
-    // Each file once per window: the search repeats on every activation.
-    QStringList lines;
-    for (const search::Unreadable& u : files)
-        if (reported_.insert(u.path).second)
-            lines << QStringLiteral("%1 (%2)").arg(QString::fromStdString(u.path),
-                                                   QString::fromStdString(u.why));
-    if (lines.isEmpty()) return;
-    services().messages->ok(this, QStringLiteral("These data files could not be searched:\n") +
-                                      lines.join(QLatin1Char('\n')));
 }
 
 void frmSearch::sortBy(int column) {

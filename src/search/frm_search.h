@@ -4,7 +4,6 @@
 
 #include <QMainWindow>
 
-#include <set>
 #include <string>
 
 class QComboBox;
@@ -63,7 +62,6 @@ private:
     void buildBody();
     void relayout();
     void sortBy(int column);
-    void tellUnreadable(const std::vector<search::Unreadable>& files);
     void updateClock();
 
     Navigator& shell_;
@@ -71,7 +69,6 @@ private:
     std::int64_t searched_ = 0;
     int found_ = 0;
     int sortColumn_ = 0;
-    std::set<std::string> reported_; // unreadable files the user was told of
 
     QTabWidget* tab_ = nullptr;   // SSTab1
     QLineEdit* text1_ = nullptr;  // Text1

@@ -3,6 +3,8 @@
 #include "contact_source.h"
 #include "store/deskslip_store.h"
 #include "store/fields.h"
+#include "store/problems.h"
+#include "store/record_file.h"
 #include "store/schedule_item.h"
 #include "store/tasks_notes.h"
 #include "store/text.h"
@@ -50,20 +52,23 @@ std::string_view field(std::string_view rec, FieldSpan f) {
     return rec.substr(f.at, f.width);
 }
 
-// The file's bytes from one read, cut to whole records; false (and the file
-// noted as unreadable) when it cannot be read. A missing file has none.
+// The file's bytes from one read, cut to whole records; false (the file
+// noted as unreadable) when it cannot be read. A missing file has none. Each
+// problem is also noted for the user, once a run.
 bool readRecords(const fs::path& path, std::size_t recordSize, std::string& bytes, Outcome& out) {
     bytes.clear();
-    if (auto len = storage().size(path); len && *len > kMaxFileBytes) {
-        out.unreadable.push_back({path.string(), "larger than a data file can be"});
-        return false;
-    }
     if (Status s = storage().readAll(path, bytes); !s) {
         bytes.clear();
+        ReportUnreadable(path, s, kNotSearched);
         out.unreadable.push_back({path.string(), s.error()});
         return false;
     }
-    bytes.resize(bytes.size() - bytes.size() % recordSize);
+    if (const std::size_t tail = bytes.size() % recordSize) {
+        ReportFileProblem(path, "ends in a partial record (" + std::to_string(tail) + " bytes)",
+                          kReadAsFarAsWhole);
+        out.partial.push_back(path.string());
+        bytes.resize(bytes.size() - tail);
+    }
     return true;
 }
 
@@ -250,6 +255,9 @@ void SearchContacts(const Sources& src, const Needle& needle, Outcome& out) {
         out.unreadable.push_back({ContactFileOf(src.programFolder).string(), s.error()});
         return;
     }
+    // The store reads whole records and notes a partial tail itself.
+    if (auto len = storage().size(ContactFileOf(src.programFolder)); len && *len % L.recordSize)
+        out.partial.push_back(ContactFileOf(src.programFolder).string());
     out.searched += static_cast<std::int64_t>(kContactSearchFields * (bytes.size() / L.recordSize));
     if (needle.never()) return;
     const std::string file = ContactFileOf(src.programFolder).string();

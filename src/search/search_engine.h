@@ -11,7 +11,8 @@
 // The search over the user's data: the five searches of the search window,
 // each reading its files directly, one whole read per file, and decoding a
 // record's text only when the raw bytes show the search text may be in it.
-// Nothing is written.
+// Nothing is written. A file that cannot be read, or ends in a partial
+// record, is named in the outcome and noted once a run (store/problems.h).
 namespace kd::search {
 
 // The areas of the area box, numbered as SearchArea.
@@ -59,9 +60,13 @@ struct Unreadable {
 
 struct Outcome {
     std::vector<Row> rows;
-    std::int64_t searched = 0; // fields and items looked at
-    std::vector<Unreadable> unreadable;
+    std::int64_t searched = 0;          // fields and items looked at
+    std::vector<Unreadable> unreadable; // not searched
+    std::vector<std::string> partial;   // searched up to their last whole record
 };
+
+// What became of a data file the search could not read (for the user's note).
+inline constexpr const char* kNotSearched = "not searched";
 
 // Where the searches look: the program folder, and the names of the data
 // files taken when the search window loaded (every ordinary file of \data,
@@ -71,9 +76,6 @@ struct Sources {
     std::vector<std::string> dataFiles;
 };
 std::vector<std::string> ListDataFiles(const fs::path& dataFolder);
-
-// A file beyond this size is not read (reported as unreadable).
-inline constexpr std::uint64_t kMaxFileBytes = 256ull << 20;
 
 // The reserved schedule names no search looks into.
 bool IsReservedScheduleName(std::string_view name);

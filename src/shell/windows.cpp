@@ -7,6 +7,7 @@
 #include "schedule/schedule_entry.h"
 #include "search/search_entry.h"
 #include "shell.h"
+#include "tools/tools_entry.h"
 #include "widgets/window_names.h"
 
 namespace kd {
@@ -21,6 +22,7 @@ void RegisterWindows(Shell& shell) {
     RegisterContactsWindows(shell);
     RegisterDeskslipsWindows(shell);
     RegisterSearchWindows(shell);
+    RegisterToolsWindows(shell);
 }
 
 } // namespace kd

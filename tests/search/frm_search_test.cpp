@@ -101,7 +101,7 @@ TEST_F(SearchWindow, LoadsWithTheAreaOfSearchArea) {
     EXPECT_EQ(items,
               (QStringList{"    All Areas    ", "    Scheduled Items    ", "    To Do Items    ",
                            "    Daily Notes    ", "    Contacts    ", "    Deskslips    "}));
-    EXPECT_EQ(w->message()->text(), "Searched: 0   Found: 0    ");
+    EXPECT_EQ(w->message()->text().toStdString(), "Searched: 0   Found: 0    ");
     EXPECT_EQ(w->findNow()->text(), "&Find Now");
     QStringList heads;
     for (int c = 0; c < 4; ++c)
@@ -128,7 +128,8 @@ TEST_F(SearchWindow, AllAreasByEnterGivesEveryKindSortedByItemType) {
     EXPECT_EQ(column(w, 3)[1], "01-05-2001");
     EXPECT_EQ(column(w, 3)[3],
               QString::fromStdString((folder() / "data" / "dsch012001.vqd").string()));
-    EXPECT_EQ(w->message()->text(), "Searched: 59 Fields & Items, Found : 7   ");
+    EXPECT_EQ(w->message()->text().toStdString(),
+              "Searched: 59 Fields & Items, Found : 7   (1 file ends in a partial record)");
     EXPECT_EQ(w->searched(), 59);
     EXPECT_EQ(state().ContactFilePath, folder() / "data" / "addr.vqd");
     for (int r = 0; r < w->model()->rowCount(); ++r)
@@ -144,7 +145,8 @@ TEST_F(SearchWindow, FindNowClickedSearchesTheChosenArea) {
     QTest::mouseClick(w->findNow(), Qt::LeftButton);
     processEvents();
     EXPECT_EQ(column(w, 1), QStringList{"Ann Smith"});
-    EXPECT_EQ(w->message()->text(), "Searched: 34 Fields & Items, Found : 1   ");
+    EXPECT_EQ(w->message()->text().toStdString(),
+              "Searched: 34 Fields & Items, Found : 1   (1 file ends in a partial record)");
     EXPECT_TRUE(w->textBox()->hasFocus() || !w->isActiveWindow());
 }
 
@@ -153,7 +155,8 @@ TEST_F(SearchWindow, AnEmptyTextLeavesListAndStatusAsTheyAre) {
     search(w, "smith");
     search(w, "    ");
     EXPECT_EQ(w->model()->rowCount(), 7);
-    EXPECT_EQ(w->message()->text(), "Searched: 59 Fields & Items, Found : 7   ");
+    EXPECT_EQ(w->message()->text().toStdString(),
+              "Searched: 59 Fields & Items, Found : 7   (1 file ends in a partial record)");
     EXPECT_EQ(w->searched(), 0);
     EXPECT_EQ(w->found(), 0);
 }
@@ -277,18 +280,22 @@ TEST_F(SearchWindow, AnUnreadableFileIsToldOnceAndNamedInTheStatus) {
     search(w, "smith");
     search(w, "smith");
     activate(w);
+    // One box, naming the note file and the contact file's partial record.
     ASSERT_EQ(rec.messages.shown.size(), 1u);
     EXPECT_TRUE(rec.messages.shown[0].text.contains("dnote012001.vqd"));
+    EXPECT_TRUE(rec.messages.shown[0].text.contains("addr.vqd"));
     EXPECT_EQ(w->model()->rowCount(), 6);
-    EXPECT_EQ(w->message()->text(),
-              "Searched: 58 Fields & Items, Found : 6   (1 file could not be read)");
+    EXPECT_EQ(w->message()->text().toStdString(),
+              "Searched: 58 Fields & Items, Found : 6   (1 file could not be "
+              "read, 1 file ends in a partial record)");
 }
 
 TEST_F(SearchWindow, ACharacterTheCodePageLacksFindsNothingButCounts) {
     frmSearch* w = open(1);
     search(w, QString::fromUtf8("smith \xC4\x81"));
     EXPECT_EQ(w->model()->rowCount(), 0);
-    EXPECT_EQ(w->message()->text(), "Searched: 59 Fields & Items, Found : 0   ");
+    EXPECT_EQ(w->message()->text().toStdString(),
+              "Searched: 59 Fields & Items, Found : 0   (1 file ends in a partial record)");
     // And an accented letter the code page has finds either case.
     writeFile(folder() / "data" / "vqnotes.vqd", SlipRec("\xC9"
                                                          "cole"));

@@ -3,6 +3,7 @@
 #include "search/search_engine.h"
 #include "search/search_layout.h"
 #include "search_fixture.h"
+#include "support/ordinary_user.h"
 #include "support/passthrough_storage.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,7 @@ TEST_F(SearchFolder, AllAreasGivesEveryKindInSearchOrderWithItsCounters) {
     // 17 x 2 (the partial record is none), notes 1, Deskslips 2.
     EXPECT_EQ(out.searched, 12 + 10 + 34 + 1 + 2);
     EXPECT_TRUE(out.unreadable.empty());
+    EXPECT_EQ(out.partial, std::vector<std::string>{path("addr.vqd")});
 }
 
 TEST_F(SearchFolder, EachAreaAloneCountsOnlyItsOwn) {
@@ -207,6 +209,16 @@ TEST_F(SearchFolder, UnreadableFilesAreNamedAndTheRestIsSearched) {
         EXPECT_GE(out.rows.size(), 5u) << name;
         EXPECT_LT(out.rows.size(), 7u) << name;
     }
+}
+
+TEST_F(SearchFolder, AFileWithoutReadPermissionIsNamedAndTheRestIsSearched) {
+    if (test::RanAsOrdinaryUser()) return;
+    fs::permissions(folder_.data() / "dtask012001.vqd", fs::perms::none);
+    const Outcome out = run(AllAreas, "smith");
+    ASSERT_EQ(out.unreadable.size(), 1u);
+    EXPECT_EQ(out.unreadable[0].path, path("dtask012001.vqd"));
+    EXPECT_EQ(out.rows.size(), 5u);
+    EXPECT_EQ(out.searched, 10 + 34 + 1 + 2) << "the To-Do file counts nothing";
 }
 
 TEST_F(SearchFolder, AFolderInPlaceOfADataFile) {

@@ -2,6 +2,7 @@
 #include "store/record_file.h"
 #include "store/schedule_store.h"
 #include "support/faulty_storage.h"
+#include "support/ordinary_user.h"
 #include "support/passthrough_storage.h"
 #include "support/schedule_items.h"
 #include "support/temp_folder.h"
@@ -50,6 +51,21 @@ protected:
     std::string before;
 };
 
+// A delete and an import put a new file in place of the old one; it keeps the
+// old one's permissions, and a new file gets the usual ones.
+TEST_F(Durability, AReplacedFileKeepsItsPermissions) {
+    for (fs::perms p : {fs::perms::owner_read | fs::perms::owner_write,
+                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+        fs::permissions(file, p);
+        ASSERT_EQ(DeleteItemRecord(dir.path(), 1, file), DeleteResult::Deleted);
+        EXPECT_EQ(fs::status(file).permissions(), p);
+    }
+    const fs::path fresh = dir.path() / "data" / "fresh.vqd";
+    ASSERT_TRUE(storage().replace(fresh, "x", dir.path() / "data" / ".fresh"));
+    EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::owner_all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(Durability, FullDiskAppendFailsAndLeavesTheFileWhole) {
     // Room for the three records but not a fourth.
     int code = withFileSizeLimit(3 * 392 + 100, [&] {
@@ -68,7 +84,7 @@ TEST_F(Durability, FullDiskDeleteFailsAndLeavesTheFileWhole) {
 }
 
 TEST_F(Durability, ReadOnlyFolderDeleteFailsAndLeavesTheFileWhole) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    if (test::RanAsOrdinaryUser()) return;
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_EQ(DeleteItemRecord(dir.path(), 2, file), DeleteResult::Failed);
     fs::permissions(dir.path(), fs::perms::owner_all);
