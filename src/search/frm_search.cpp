@@ -187,23 +187,23 @@ void frmSearch::updateClock() {
                        .arg(t.hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM")));
 }
 
+search::Needle frmSearch::needle() const {
+    // A character Windows-1252 lacks is in no stored text: the files are
+    // still counted, and nothing is found.
+    std::string text;
+    if (!toAnsiExact(text1_->text(), text)) return search::Needle::Never();
+    return search::Needle(search::SearchTextOf(text));
+}
+
 void frmSearch::RunSearch() {
     searched_ = 0;
     found_ = 0;
-    const QString typed = text1_->text();
-    std::string text;
-    const bool exact = toAnsiExact(typed, text);
-    if (!exact) text = toAnsi(typed);
-    text = search::SearchTextOf(text);
-    if (text.empty()) return;
+    if (search::SearchTextOf(toAnsi(text1_->text())).empty()) return;
     BusyPointer busy;
     const int area = search::AreaOfText(toAnsi(where_->currentText().trimmed()));
     if (area == search::AllAreas || area == search::Contacts)
         shell_.state().ContactFilePath = search::ContactFileOf(sources_.programFolder);
-    // A character Windows-1252 lacks is in no stored text: the files are
-    // still counted, and nothing is found.
-    search::Outcome out =
-        search::Search(area, sources_, exact ? search::Needle(text) : search::Needle::Never());
+    search::Outcome out = search::Search(area, sources_, needle());
     search::SortRows(out.rows, sortColumn_);
     // The same rows as shown stay as they are, with their selection.
     if (out.rows != model_->rows()) model_->setRows(std::move(out.rows));
@@ -251,6 +251,14 @@ void frmSearch::OpenSearchResult() {
     const search::Row* r = cur.isValid() ? model_->rowAt(cur.row()) : nullptr;
     if (!r) return;
     const search::Row row = *r; // the list may be rebuilt while the item opens
+    // A record number is a place in its file: one changed since the search
+    // would open another item.
+    if (!search::StillFound(sources_, row, needle())) {
+        services().messages->ok(this, QStringLiteral("This item has changed since the search. "
+                                                     "The list is brought up to date."));
+        RunSearch();
+        return;
+    }
     AppState& st = shell_.state();
     switch (row.kind) {
     case search::Kind::Contact: OpenContact(shell_, row.recNum); break;

@@ -63,6 +63,7 @@ private:
     void relayout();
     void sortBy(int column);
     void updateClock();
+    search::Needle needle() const;
 
     Navigator& shell_;
     search::Sources sources_;

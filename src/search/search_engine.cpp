@@ -304,6 +304,22 @@ void SearchDeskslips(const Sources& src, const Needle& needle, Outcome& out) {
     });
 }
 
+bool StillFound(const Sources& src, const Row& row, const Needle& needle) {
+    Outcome out;
+    switch (row.kind) {
+    case Kind::ScheduledItem: {
+        const Sources one{src.programFolder, {fs::path(row.filename).filename().string()}};
+        SearchSchedule(one, needle, out);
+        break;
+    }
+    case Kind::Contact: SearchContacts(src, needle, out); break;
+    case Kind::Deskslip: SearchDeskslips(src, needle, out); break;
+    case Kind::ToDoItem:
+    case Kind::DailyNote: return true;
+    }
+    return std::find(out.rows.begin(), out.rows.end(), row) != out.rows.end();
+}
+
 std::string ColumnText(const Row& row, int column) {
     switch (column) {
     case 0: return KindText(row.kind);

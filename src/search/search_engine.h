@@ -90,6 +90,12 @@ void SearchDeskslips(const Sources& src, const Needle& needle, Outcome& out);
 // and Deskslips in this order. The needle must not be empty.
 Outcome Search(int area, const Sources& src, const Needle& needle);
 
+// Whether a scheduled item's, a contact's or a Deskslip's row would still be
+// found as it stands: its record still holds the text and gives the same row.
+// Record numbers shift when an earlier record goes, so a row is checked
+// before it is opened. To-Do and note rows open a date and are always true.
+bool StillFound(const Sources& src, const Row& row, const Needle& needle);
+
 // The list's columns: "Item Type", "Description", "recNum", "filename".
 inline constexpr int kColumnCount = 4;
 // A row's text in a column (recNum in decimal without spaces).

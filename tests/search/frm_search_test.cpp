@@ -231,6 +231,21 @@ TEST_F(SearchWindow, OpensADeskslipInANoteWindow) {
     EXPECT_EQ(note->recordNumber(), 2);
 }
 
+TEST_F(SearchWindow, ARowWhoseRecordMovedSinceOpensNothingAndTheListIsRenewed) {
+    frmSearch* w = open(2);
+    search(w, "smith");
+    // Record 1 goes: "Dentist" is record 1 now, and the row would open it.
+    const auto month = folder() / "data" / "dsch012001.vqd";
+    ASSERT_EQ(DeleteItemRecord(folder(), 1, month), DeleteResult::Deleted);
+    const int row = column(w, 1).indexOf("01-05-2001 / 9:00:00 AM   - Call Smith");
+    ASSERT_GE(row, 0);
+    release(w, row);
+    EXPECT_EQ(shell().windows().existing(win::ItemEditor), nullptr);
+    ASSERT_EQ(rec.messages.texts().size(), 1);
+    EXPECT_TRUE(rec.messages.texts()[0].startsWith("This item has changed since the search."));
+    EXPECT_EQ(column(w, 1), QStringList{"EVERYMON / 8:00:00 AM   - Smith's standup Meeting"});
+}
+
 TEST_F(SearchWindow, AReleaseBelowTheRowsOpensNothing) {
     frmSearch* w = open(6);
     search(w, "smith");
