@@ -268,6 +268,20 @@ TEST_F(SearchFolder, RandomBytesInEveryFileMeetTheSearches) {
     }
 }
 
+TEST_F(SearchFolder, ARowIsStillFoundUntilItsRecordMoves) {
+    const Needle smith("smith");
+    const Outcome before = run(AllAreas, "smith");
+    for (const Row& r : before.rows)
+        EXPECT_TRUE(StillFound(sources(), r, smith)) << r.description;
+    // The first contact and the first Deskslip go; the rows behind them move.
+    writeFile(folder_.data() / "addr.vqd", ContactRec({.first = "Bob", .last = "Jones"}));
+    writeFile(folder_.data() / "vqnotes.vqd", SlipRec("Ring Smith\r\nbefore five"));
+    for (const Row& r : before.rows) {
+        const bool moved = r.kind == Kind::Contact || r.kind == Kind::Deskslip;
+        EXPECT_EQ(StillFound(sources(), r, smith), !moved) << r.description;
+    }
+}
+
 TEST(SearchRows, SortByAColumnAscendingAndStable) {
     std::vector<Row> rows = {
         {Kind::ToDoItem, "b", 10, "x"}, {Kind::Contact, "B", 9, "y"}, {Kind::Deskslip, "a", 2, ""}};
