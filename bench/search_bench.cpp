@@ -125,6 +125,9 @@ BENCHMARK_CAPTURE(BM_AllAreas, with_space, std::string("elm street"))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AllAreas, common, std::string("maria"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AllAreas, many_rows, std::string("main"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AllAreas, ten_thousand_rows, std::string("e"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AllAreas, thousands_of_rows, std::string("the"))
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AllAreas, accented,
                   std::string("\xC9"
                               "cole"))

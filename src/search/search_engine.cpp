@@ -11,6 +11,11 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kd::search {
 
@@ -97,12 +102,30 @@ std::vector<std::string> filesStarting(const Sources& src, std::string_view pref
     return names;
 }
 
+bool blank(char c) {
+    return c == ' ' || c == '\0';
+}
+
+// Without blanks (spaces, and the zeros of a never-written record) at both
+// ends. Long fields are mostly padding, so the end is passed over sixteen
+// bytes at a time.
 std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\0'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
-        s.remove_suffix(1);
-    return s;
+    std::size_t e = s.size();
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(' '), zero = _mm_setzero_si128();
+    while (e >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + e - 16));
+        const __m128i b = _mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, zero));
+        if (_mm_movemask_epi8(b) != 0xFFFF) break;
+        e -= 16;
+    }
+#endif
+    while (e > 0 && blank(s[e - 1]))
+        --e;
+    std::size_t b = 0;
+    while (b < e && blank(s[b]))
+        ++b;
+    return s.substr(b, e - b);
 }
 
 // The trimmed fields joined by single spaces, into buf.
@@ -116,9 +139,24 @@ std::string_view joinInto(std::string& buf, std::string_view rec, const FieldSpa
     return buf;
 }
 
-std::string joined(std::string_view rec, const FieldSpan* fields, std::size_t count) {
+// FirstLine without copying: the trimmed text up to its first line break.
+std::string_view firstLine(std::string_view text) {
+    text = trimmed(text);
+    std::size_t i = 0;
+    while (i < text.size() && text[i] != '\r' && text[i] != '\n')
+        ++i;
+    return text.substr(0, i);
+}
+
+// The pieces joined, in one allocation.
+std::string cat(std::initializer_list<std::string_view> parts) {
+    std::size_t n = 0;
+    for (std::string_view p : parts)
+        n += p.size();
     std::string out;
-    joinInto(out, rec, fields, count);
+    out.reserve(n);
+    for (std::string_view p : parts)
+        out += p;
     return out;
 }
 
@@ -210,10 +248,10 @@ void SearchToDo(const Sources& src, const Needle& needle, Outcome& out) {
         scanFields(bytes, R, entries.data(), entries.size(), needle.whole(),
                    [&](std::size_t rec, std::size_t k) {
                        const std::string_view r = std::string_view(bytes).substr(rec * R, R);
-                       const std::string date = trim(r.substr(0, TaskRecord::kDateWidth));
+                       const std::string_view date = trimmed(r.substr(0, TaskRecord::kDateWidth));
                        out.rows.push_back({Kind::ToDoItem,
-                                           date + " - " + trim(field(r, entries[k])),
-                                           static_cast<int>(rec) + 1, date});
+                                           cat({date, " - ", trimmed(field(r, entries[k]))}),
+                                           static_cast<int>(rec) + 1, std::string(date)});
                        return rec * R + entries[k].at + entries[k].width;
                    });
     }
@@ -232,17 +270,18 @@ void SearchSchedule(const Sources& src, const Needle& needle, Outcome& out) {
         out.searched += static_cast<std::int64_t>(2 * (bytes.size() / R));
         if (needle.never()) continue;
         const std::string file = path.string();
+        std::string candidate;
         scanJoined(
             bytes, R, fields.data(), fields.size(), needle,
             [&](std::size_t rec, std::string_view r) {
                 // A record never written (first byte zero) is counted, not listed.
                 if (r[0] == '\0') return;
-                const std::string candidate = joined(r, fields.data(), fields.size());
+                joinInto(candidate, r, fields.data(), fields.size());
                 out.rows.push_back(
                     {Kind::ScheduledItem,
-                     trim(r.substr(ScheduleItem::kDateTagAt, ScheduleItem::kDateTagWidth)) + " / " +
-                         std::string(r.substr(ScheduleItem::kTimeAt, ScheduleItem::kTimeWidth)) +
-                         " - " + FirstLine(candidate),
+                     cat({trimmed(r.substr(ScheduleItem::kDateTagAt, ScheduleItem::kDateTagWidth)),
+                          " / ", r.substr(ScheduleItem::kTimeAt, ScheduleItem::kTimeWidth), " - ",
+                          firstLine(candidate)}),
                      static_cast<int>(rec) + 1, file});
             });
     }
@@ -265,7 +304,7 @@ void SearchContacts(const Sources& src, const Needle& needle, Outcome& out) {
                [&](std::size_t rec, std::string_view r) {
                    out.rows.push_back(
                        {Kind::Contact,
-                        trim(field(r, L.firstName)) + " " + trim(field(r, L.lastName)),
+                        cat({trimmed(field(r, L.firstName)), " ", trimmed(field(r, L.lastName))}),
                         static_cast<int>(rec) + 1, file});
                });
 }
@@ -280,9 +319,9 @@ void SearchNotes(const Sources& src, const Needle& needle, Outcome& out) {
         if (needle.never()) continue;
         scanFields(bytes, R, &note, 1, needle.whole(), [&](std::size_t rec, std::size_t) {
             const std::string_view r = std::string_view(bytes).substr(rec * R, R);
-            const std::string date = trim(r.substr(0, NoteRecord::kDateWidth));
-            out.rows.push_back({Kind::DailyNote, date + " - " + trim(field(r, note)),
-                                static_cast<int>(rec) + 1, date});
+            const std::string_view date = trimmed(r.substr(0, NoteRecord::kDateWidth));
+            out.rows.push_back({Kind::DailyNote, cat({date, " - ", trimmed(field(r, note))}),
+                                static_cast<int>(rec) + 1, std::string(date)});
             return (rec + 1) * R;
         });
     }
@@ -298,8 +337,8 @@ void SearchDeskslips(const Sources& src, const Needle& needle, Outcome& out) {
     if (needle.never()) return;
     scanFields(bytes, R, &text, 1, needle.whole(), [&](std::size_t rec, std::size_t) {
         const std::string_view r = std::string_view(bytes).substr(rec * R, R);
-        out.rows.push_back(
-            {Kind::Deskslip, FirstLine(field(r, text)), static_cast<int>(rec) + 1, std::string()});
+        out.rows.push_back({Kind::Deskslip, std::string(firstLine(field(r, text))),
+                            static_cast<int>(rec) + 1, std::string()});
         return (rec + 1) * R;
     });
 }
