@@ -3,6 +3,7 @@
 #include "search/search_engine.h"
 #include "search/search_layout.h"
 #include "search_fixture.h"
+#include "store/text.h"
 #include "support/ordinary_user.h"
 #include "support/passthrough_storage.h"
 
@@ -280,6 +281,46 @@ TEST_F(SearchFolder, ARowIsStillFoundUntilItsRecordMoves) {
         const bool moved = r.kind == Kind::Contact || r.kind == Kind::Deskslip;
         EXPECT_EQ(StillFound(sources(), r, smith), !moved) << r.description;
     }
+}
+
+TEST_F(SearchFolder, RowTextsFollowTheTrimAndFirstLineRulesOnAnyBytes) {
+    // Records of blanks, zeros, line breaks and letters in every field; each
+    // row's text is built again from its record by the store's own helpers.
+    std::mt19937 rng(42);
+    const std::string alphabet = std::string("aA \r\n\x01", 6) + std::string(1, '\0');
+    auto bytes = [&](std::size_t n) {
+        std::string s(n, ' ');
+        for (char& c : s)
+            c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(rng)];
+        return s;
+    };
+    const std::string sched = bytes(392 * 60), notes = bytes(610 * 60), slips = bytes(1030 * 60),
+                      tasks = bytes(710 * 60);
+    writeFile(folder_.data() / "dsch012001.vqd", sched);
+    writeFile(folder_.data() / "dnote012001.vqd", notes);
+    writeFile(folder_.data() / "vqnotes.vqd", slips);
+    writeFile(folder_.data() / "dtask012001.vqd", tasks);
+    const Outcome out = run(AllAreas, "a");
+    int checked = 0;
+    for (const Row& r : out.rows) {
+        const auto n = static_cast<std::size_t>(r.recNum - 1);
+        std::string want;
+        if (r.kind == Kind::ScheduledItem && r.filename == path("dsch012001.vqd")) {
+            const std::string rec = sched.substr(n * 392, 392);
+            want = trim(rec.substr(0, 25)) + " / " + rec.substr(25, 12) + " - " +
+                   FirstLine(trim(rec.substr(37, 225)) + " " + trim(rec.substr(362, 24)));
+        } else if (r.kind == Kind::DailyNote) {
+            const std::string rec = notes.substr(n * 610, 610);
+            want = trim(rec.substr(0, 10)) + " - " + trim(rec.substr(10, 550));
+        } else if (r.kind == Kind::Deskslip) {
+            want = FirstLine(slips.substr(n * 1030 + 30, 1000));
+        } else {
+            continue;
+        }
+        EXPECT_EQ(r.description, want) << r.recNum;
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
 }
 
 TEST(SearchRows, SortByAColumnAscendingAndStable) {
