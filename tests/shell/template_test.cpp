@@ -33,8 +33,9 @@ std::string spaces(std::size_t n) {
 TEST(Template, HoldsEveryFileAndFolderOfANewProgramFolder) {
     for (const char* f :
          {"config/gcon.vqc", "config/glob.vqc", "config/tbar.vqc", "config/schcfg.vqc",
-          "config/schcfg2.vqc", "vqhelp/index.html", "vqhelp/default.wav", "vqhelp/deskslips.html",
-          "vqhelp/tools.html", "vqhelp/fixwright.html", "vqhelp/search.html"}) {
+          "config/schcfg2.vqc", "config/calcfg.vqc", "vqhelp/index.html", "vqhelp/default.wav",
+          "vqhelp/calendar.html", "vqhelp/deskslips.html", "vqhelp/tools.html",
+          "vqhelp/fixwright.html", "vqhelp/search.html"}) {
         SCOPED_TRACE(f);
         EXPECT_TRUE(fs::is_regular_file(kTemplate / f));
         EXPECT_GT(fs::file_size(kTemplate / f), 0u);
@@ -100,6 +101,10 @@ TEST(Template, SettingsFilesHoldTheNewUsersValues) {
     sch.setSlot(ScheduleSettings::WidthDivisor, 3);
     EXPECT_EQ(readFile(kTemplate / "config" / "schcfg.vqc"),
               slots({sch.values.begin(), sch.values.end()}));
+
+    // Calendar: top 600, left 600, 7800 high, 10800 wide, quick scan panel
+    // and Auto Highlight on.
+    EXPECT_EQ(readFile(kTemplate / "config" / "calcfg.vqc"), slots({600, 600, 7800, 10800, 1, 1}));
 }
 
 TEST(Template, StartupPreviewsArePicturesQtReads) {
