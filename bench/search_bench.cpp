@@ -125,9 +125,10 @@ BENCHMARK_CAPTURE(BM_AllAreas, with_space, std::string("elm street"))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AllAreas, common, std::string("maria"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AllAreas, many_rows, std::string("main"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_AllAreas, ten_thousand_rows, std::string("e"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_AllAreas, thousands_of_rows, std::string("the"))
+// About 10,000 rows, and a single letter that lists some 33,000.
+BENCHMARK_CAPTURE(BM_AllAreas, ten_thousand_rows, std::string("the"))
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AllAreas, one_letter, std::string("e"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AllAreas, accented,
                   std::string("\xC9"
                               "cole"))
