@@ -1,15 +1,17 @@
 // The search window's "All Areas" over the generator's 25-year folder (its
 // schedules, To-Do lists, notes, 5,000 contacts and 1,000 Deskslips) beside
 // `grep -F -i -c` of the same text over the same files, run by this program.
-// Each text is timed both ways in alternation and the medians compared: the
-// "ratio" counter is the search's time over grep's.
+// Each text is timed both ways in alternation and the medians compared (the
+// goal: at most 1.5 times grep's time); "stream us" in the summary is a plain
+// read of the same files.
+#include "floors.h"
 #include "generator.h"
 #include "search/search_engine.h"
+#include "store/ansi.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -25,7 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace kd;
-using clock_type = std::chrono::steady_clock;
 
 struct BenchFolder {
     fs::path root;
@@ -85,39 +86,32 @@ std::size_t runSearch(const std::string& text) {
     return out.rows.size();
 }
 
-double seconds(clock_type::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
+// The case and grep in turns in one loop, so a busy machine slows both
+// alike; the goal is judged on the medians. A plain read of the same files
+// is timed beside them.
 void BM_AllAreas(benchmark::State& state, const std::string& text) {
     folder();
-    std::size_t rows = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(rows = runSearch(text));
-
-    // Side by side: grep, then the search, in turns, warm caches for both.
+    std::vector<fs::path> files(folder().files.begin(), folder().files.end());
     runGrep(text);
     runSearch(text);
-    std::vector<double> g, s;
-    for (int i = 0; i < 21; ++i) {
-        auto t0 = clock_type::now();
+    bench::Stopwatch caseTime, grepTime, readTime;
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        caseTime.start();
+        benchmark::DoNotOptimize(rows = runSearch(text));
+        caseTime.stop();
+        grepTime.start();
         runGrep(text);
-        auto t1 = clock_type::now();
-        benchmark::DoNotOptimize(runSearch(text));
-        auto t2 = clock_type::now();
-        g.push_back(seconds(t1 - t0));
-        s.push_back(seconds(t2 - t1));
+        grepTime.stop();
+        readTime.start();
+        benchmark::DoNotOptimize(bench::PlainRead(files));
+        readTime.stop();
     }
-    const double gm = median(g), sm = median(s);
     state.counters["rows"] = static_cast<double>(rows);
-    state.counters["grep_ms"] = gm * 1e3;
-    state.counters["search_ms"] = sm * 1e3;
-    state.counters["ratio"] = sm / gm;
+    bench::Report(state,
+                  "search, All Areas, \"" + ansi::toUtf8(text) + "\" (" + std::to_string(rows) +
+                      " rows)",
+                  "grep -F -i -c of the same text and files", caseTime, grepTime, 1.5, &readTime);
 }
 
 BENCHMARK_CAPTURE(BM_AllAreas, rare, std::string("Denver"))->Unit(benchmark::kMillisecond);
@@ -136,4 +130,4 @@ BENCHMARK_CAPTURE(BM_AllAreas, accented,
 
 } // namespace
 
-BENCHMARK_MAIN();
+KD_BENCH_MAIN();

@@ -270,18 +270,22 @@ void SearchSchedule(const Sources& src, const Needle& needle, Outcome& out) {
         out.searched += static_cast<std::int64_t>(2 * (bytes.size() / R));
         if (needle.never()) continue;
         const std::string file = path.string();
-        std::string candidate;
         scanJoined(
             bytes, R, fields.data(), fields.size(), needle,
             [&](std::size_t rec, std::string_view r) {
                 // A record never written (first byte zero) is counted, not listed.
                 if (r[0] == '\0') return;
-                joinInto(candidate, r, fields.data(), fields.size());
+                // FirstLine of description, space, category, from the two
+                // trimmed fields without joining them.
+                const std::string_view d = trimmed(field(r, fields[0]));
+                const std::string_view c = trimmed(field(r, fields[1]));
+                const std::string_view dl = firstLine(d), cl = firstLine(c);
+                const bool both = !d.empty() && dl.size() == d.size() && !c.empty();
                 out.rows.push_back(
                     {Kind::ScheduledItem,
                      cat({trimmed(r.substr(ScheduleItem::kDateTagAt, ScheduleItem::kDateTagWidth)),
                           " / ", r.substr(ScheduleItem::kTimeAt, ScheduleItem::kTimeWidth), " - ",
-                          firstLine(candidate)}),
+                          d.empty() ? cl : dl, both ? " " : "", both ? cl : ""}),
                      static_cast<int>(rec) + 1, file});
             });
     }
