@@ -46,13 +46,23 @@ bool hasControl(std::string_view s) {
 } // namespace
 
 std::string ContactRows::cell(int row, int column) const {
+    std::string out;
+    appendCell(row, column, out);
+    return out;
+}
+
+void ContactRows::appendCell(int row, int column, std::string& out) const {
     const int n = records_[static_cast<std::size_t>(row)];
-    if (column == kRecordColumn) return std::to_string(n);
-    if (column < 0 || column >= kColumns) return {};
+    if (column == kRecordColumn) {
+        out += std::to_string(n);
+        return;
+    }
+    if (column < 0 || column >= kColumns) return;
     const auto f = static_cast<std::size_t>(ContactRecord::FirstName + column);
-    return ShownField(std::string_view(*bytes_).substr(static_cast<std::size_t>(n - 1) * kRec +
-                                                           ContactRecord::kOffset[f],
-                                                       ContactRecord::kWidth[f]));
+    AppendShownField(
+        bytes_->view().substr(static_cast<std::size_t>(n - 1) * kRec + ContactRecord::kOffset[f],
+                              ContactRecord::kWidth[f]),
+        out);
 }
 
 std::string TabCaption(int tab) {
@@ -61,35 +71,56 @@ std::string TabCaption(int tab) {
 }
 
 std::string ShownField(std::string_view stored) {
-    std::string_view t = trimmedView(stored);
-    if (!hasControl(t)) return std::string(t);
-    std::string s(t);
-    std::replace_if(s.begin(), s.end(), control, ' ');
-    return std::string(trimmedView(s));
+    std::string out;
+    AppendShownField(stored, out);
+    return out;
 }
 
-ContactRows BuildContactRows(std::string bytes, std::string_view book, int tab) {
+void AppendShownField(std::string_view stored, std::string& out) {
+    const std::string_view t = trimmedView(stored);
+    if (!hasControl(t)) {
+        out.append(t);
+        return;
+    }
+    std::string s(t); // rare: control bytes become spaces, then the ends are trimmed again
+    std::replace_if(s.begin(), s.end(), control, ' ');
+    out.append(trimmedView(s));
+}
+
+ContactRows BuildContactRows(std::string_view bytes, std::string_view book, int tab) {
+    return BuildContactRows(FileBytes(bytes.substr(0, bytes.size() - bytes.size() % kRec)), book,
+                            tab);
+}
+
+ContactRows BuildContactRows(FileBytes bytes, std::string_view book, int tab) {
     ContactRows rows;
-    // A blank book name is no book: nothing lists its contacts.
-    if (book.empty()) return rows;
-    bytes.resize(bytes.size() - bytes.size() % kRec);
+    // A blank book name is no book: nothing lists its contacts. Nor can a
+    // name ending in a blank or longer than the field match a stored one.
+    const std::size_t bookAt = ContactRecord::kOffset[ContactRecord::BookName];
+    const std::size_t bookWidth = ContactRecord::kWidth[ContactRecord::BookName];
+    if (book.empty() || book.size() > bookWidth || blank(book.back())) return rows;
+    bytes.truncate(bytes.size() - bytes.size() % kRec);
     const std::size_t count = bytes.size() / kRec;
     const char letter = tab >= 1 && tab < kTabCount ? static_cast<char>('A' + tab - 1) : 0;
     rows.records_.reserve(letter ? count / 8 + 1 : count);
-    const std::size_t bookAt = ContactRecord::kOffset[ContactRecord::BookName];
-    const std::size_t bookWidth = ContactRecord::kWidth[ContactRecord::BookName];
     const std::size_t lastAt = ContactRecord::kOffset[ContactRecord::LastName];
-    const std::string_view all(bytes);
+    // The book as it is mostly stored: the name, then spaces to the width.
+    std::string padded(book);
+    padded.resize(bookWidth, ' ');
+    const std::string_view all = bytes.view();
     for (std::size_t i = 0; i < count; ++i) {
         const std::string_view rec = all.substr(i * kRec, kRec);
-        std::string_view name = rec.substr(bookAt, bookWidth);
-        while (!name.empty() && blank(name.back()))
-            name.remove_suffix(1);
-        if (name != book) continue;
         if (letter && ansi::toUpper(rec[lastAt]) != letter) continue;
+        const std::string_view name = rec.substr(bookAt, bookWidth);
+        if (name != padded) {
+            // Other padding (zeros, or a mix): the name, then blanks only.
+            if (name.substr(0, book.size()) != book) continue;
+            const std::string_view rest = name.substr(book.size());
+            if (!std::all_of(rest.begin(), rest.end(), blank)) continue;
+        }
         rows.records_.push_back(static_cast<int>(i + 1));
     }
-    rows.bytes_ = std::make_shared<const std::string>(std::move(bytes));
+    rows.bytes_ = std::make_shared<const FileBytes>(std::move(bytes));
     return rows;
 }
 
@@ -98,28 +129,48 @@ std::string EntriesText(int count) {
 }
 
 std::vector<int> SortedOrder(const ContactRows& rows, int column) {
-    std::vector<int> order(static_cast<std::size_t>(rows.size()));
+    const auto n = static_cast<std::size_t>(rows.size());
+    std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
     if (column < 0 || column >= ContactRows::kColumns) return order;
-    // Each cell made and folded by the Windows-1252 case table once, so the
-    // sort compares bytes: folded first, then as shown.
-    std::string shown, folded;
-    std::vector<std::uint32_t> ends;
-    ends.reserve(order.size());
-    for (int r = 0; r < rows.size(); ++r) {
-        shown += rows.cell(r, column);
-        ends.push_back(static_cast<std::uint32_t>(shown.size()));
-    }
-    folded.resize(shown.size());
-    std::transform(shown.begin(), shown.end(), folded.begin(), ansi::toUpper);
-    const auto key = [&ends](const std::string& text, int r) {
-        const std::uint32_t begin = r == 0 ? 0 : ends[static_cast<std::size_t>(r) - 1];
-        return std::string_view(text).substr(begin, ends[static_cast<std::size_t>(r)] - begin);
+    // Every cell made once into one buffer and folded by the Windows-1252
+    // case table once, so the sort compares bytes: folded first, then as
+    // shown, then file order (which keeps equal rows in place). The first
+    // eight folded bytes, as a number, settle most comparisons at once.
+    struct Key {
+        std::uint64_t head;
+        std::uint32_t at, len;
+        int row;
     };
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const int c = key(folded, a).compare(key(folded, b));
-        return c != 0 ? c < 0 : key(shown, a) < key(shown, b);
+    std::string shown;
+    shown.reserve(n * 12);
+    std::vector<Key> keys(n);
+    for (std::size_t r = 0; r < n; ++r) {
+        keys[r].at = static_cast<std::uint32_t>(shown.size());
+        rows.appendCell(static_cast<int>(r), column, shown);
+        keys[r].len = static_cast<std::uint32_t>(shown.size()) - keys[r].at;
+        keys[r].row = static_cast<int>(r);
+    }
+    std::string folded(shown.size(), '\0');
+    std::transform(shown.begin(), shown.end(), folded.begin(), ansi::toUpper);
+    for (Key& k : keys) {
+        // Shown text holds no zero byte, so padding with zeros keeps the order.
+        k.head = 0;
+        for (std::uint32_t i = 0; i < 8; ++i)
+            k.head =
+                (k.head << 8) | (i < k.len ? static_cast<unsigned char>(folded[k.at + i]) : 0u);
+    }
+    const auto text = [](const std::string& s, const Key& k) {
+        return std::string_view(s).substr(k.at, k.len);
+    };
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+        if (a.head != b.head) return a.head < b.head;
+        if (const int c = text(folded, a).compare(text(folded, b)); c != 0) return c < 0;
+        if (const int c = text(shown, a).compare(text(shown, b)); c != 0) return c < 0;
+        return a.row < b.row;
     });
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = keys[i].row;
     return order;
 }
 
