@@ -4,8 +4,10 @@
 #include "store/contact_record.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 namespace kd {
 
@@ -128,6 +130,28 @@ std::string EntriesText(int count) {
     return " " + std::to_string(count) + " entries     ";
 }
 
+namespace {
+// Sorts by head, keeping the order of equal heads: a byte at a time from the
+// lowest, skipping a byte every key has alike (most, for short names).
+template <class Key> void RadixSortByHead(std::vector<Key>& keys) {
+    std::array<std::array<std::uint32_t, 256>, 8> counts{};
+    for (const Key& k : keys)
+        for (std::size_t b = 0; b < 8; ++b)
+            ++counts[b][(k.head >> (8 * b)) & 0xFF];
+    std::vector<Key> other(keys.size());
+    for (std::size_t b = 0; b < 8; ++b) {
+        std::array<std::uint32_t, 256>& c = counts[b];
+        if (std::find(c.begin(), c.end(), keys.size()) != c.end()) continue;
+        std::uint32_t at = 0;
+        for (std::uint32_t& v : c)
+            at += std::exchange(v, at);
+        for (const Key& k : keys)
+            other[c[(k.head >> (8 * b)) & 0xFF]++] = k;
+        keys.swap(other);
+    }
+}
+} // namespace
+
 std::vector<int> SortedOrder(const ContactRows& rows, int column) {
     const auto n = static_cast<std::size_t>(rows.size());
     std::vector<int> order(n);
@@ -135,42 +159,62 @@ std::vector<int> SortedOrder(const ContactRows& rows, int column) {
     if (column < 0 || column >= ContactRows::kColumns) return order;
     // Every cell made once into one buffer and folded by the Windows-1252
     // case table once, so the sort compares bytes: folded first, then as
-    // shown, then file order (which keeps equal rows in place). The first
-    // eight folded bytes, as a number, settle most comparisons at once.
-    struct Key {
-        std::uint64_t head;
-        std::uint32_t at, len;
-        int row;
-    };
+    // shown, then file order (which keeps equal rows in place).
     std::string shown;
     shown.reserve(n * 12);
+    std::vector<std::uint32_t> ends(n);
+    for (std::size_t r = 0; r < n; ++r) {
+        rows.appendCell(static_cast<int>(r), column, shown);
+        ends[r] = static_cast<std::uint32_t>(shown.size());
+    }
+    static const std::array<char, 256> upper = [] {
+        std::array<char, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            t[static_cast<std::size_t>(c)] = ansi::toUpper(static_cast<char>(c));
+        return t;
+    }();
+    std::string folded(shown.size(), '\0');
+    std::transform(shown.begin(), shown.end(), folded.begin(),
+                   [](char c) { return upper[static_cast<unsigned char>(c)]; });
+    const auto text = [&ends](const std::string& s, std::uint32_t r) {
+        const std::uint32_t begin = r == 0 ? 0 : ends[r - 1];
+        return std::string_view(s).substr(begin, ends[r] - begin);
+    };
+    // First by the first eight folded bytes as a number (zeros after the end
+    // keep the order: no shown text holds a zero byte), then by file order.
+    struct Key {
+        std::uint64_t head;
+        std::uint32_t row;
+    };
     std::vector<Key> keys(n);
     for (std::size_t r = 0; r < n; ++r) {
-        keys[r].at = static_cast<std::uint32_t>(shown.size());
-        rows.appendCell(static_cast<int>(r), column, shown);
-        keys[r].len = static_cast<std::uint32_t>(shown.size()) - keys[r].at;
-        keys[r].row = static_cast<int>(r);
+        const std::string_view f = text(folded, static_cast<std::uint32_t>(r));
+        std::uint64_t head = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            head = (head << 8) | (i < f.size() ? static_cast<unsigned char>(f[i]) : 0u);
+        keys[r] = {head, static_cast<std::uint32_t>(r)};
     }
-    std::string folded(shown.size(), '\0');
-    std::transform(shown.begin(), shown.end(), folded.begin(), ansi::toUpper);
-    for (Key& k : keys) {
-        // Shown text holds no zero byte, so padding with zeros keeps the order.
-        k.head = 0;
-        for (std::uint32_t i = 0; i < 8; ++i)
-            k.head =
-                (k.head << 8) | (i < k.len ? static_cast<unsigned char>(folded[k.at + i]) : 0u);
-    }
-    const auto text = [](const std::string& s, const Key& k) {
-        return std::string_view(s).substr(k.at, k.len);
-    };
-    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-        if (a.head != b.head) return a.head < b.head;
-        if (const int c = text(folded, a).compare(text(folded, b)); c != 0) return c < 0;
-        if (const int c = text(shown, a).compare(text(shown, b)); c != 0) return c < 0;
+    RadixSortByHead(keys);
+    // Rows with one head are in order already when they show one text of at
+    // most eight bytes (equal names, the common case); otherwise their run is
+    // sorted by the whole texts.
+    const auto less = [&](const Key& a, const Key& b) {
+        if (const int c = text(folded, a.row).compare(text(folded, b.row)); c != 0) return c < 0;
+        if (const int c = text(shown, a.row).compare(text(shown, b.row)); c != 0) return c < 0;
         return a.row < b.row;
-    });
+    };
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i + 1;
+        bool settled = text(shown, keys[i].row).size() <= 8;
+        for (; j < n && keys[j].head == keys[i].head; ++j)
+            settled = settled && text(shown, keys[j].row) == text(shown, keys[i].row);
+        if (!settled)
+            std::sort(keys.begin() + static_cast<std::ptrdiff_t>(i),
+                      keys.begin() + static_cast<std::ptrdiff_t>(j), less);
+        i = j;
+    }
     for (std::size_t i = 0; i < n; ++i)
-        order[i] = keys[i].row;
+        order[i] = static_cast<int>(keys[i].row);
     return order;
 }
 
