@@ -39,6 +39,13 @@ ReminderTarget LocateReminderItem(const fs::path& programFolder, const ReminderD
     return t;
 }
 
+std::string ReminderShownText(const fs::path& programFolder, const ReminderData& d) {
+    const ReminderTarget t = LocateReminderItem(programFolder, d);
+    ScheduleItem r;
+    if (t.record < 1 || !ReadStoredItem(t.file, t.record, r)) return d.text;
+    return trim(r.Description);
+}
+
 namespace {
 
 ReminderResult rewrite(AppState& state, const ReminderData& d, int* record, Status* why,

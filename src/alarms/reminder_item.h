@@ -28,6 +28,12 @@ struct ReminderTarget {
 ReminderTarget LocateReminderItem(const std::filesystem::path& programFolder,
                                   const ReminderData& reminder);
 
+// The text a reminder shows: its item's whole stored text, trimmed. The
+// alarm list may hold a shortened copy (the record number must fit behind
+// it); without the item in its file, the text the reminder was given.
+std::string ReminderShownText(const std::filesystem::path& programFolder,
+                              const ReminderData& reminder);
+
 enum class ReminderResult { Done, Gone, Failed };
 
 // "&Ok" with the complete box: the shown text, Complete "1" and the date

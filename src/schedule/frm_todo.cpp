@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -80,11 +81,11 @@ void frmToDo::closeEvent(QCloseEvent* e) {
 }
 
 bool frmToDo::eventFilter(QObject* watched, QEvent* e) {
-    if (list_ && watched == list_->viewport() && e->type() == QEvent::MouseButtonRelease) {
-        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-            ToggleItemComplete();
-        else
-            openSelectedRow();
+    // The parts' area changes with the window, and with the menu or status
+    // bar's height.
+    if (watched == client_ && e->type() == QEvent::Resize) relayout();
+    if (list_ && watched == list_->viewport()) {
+        if (listMouseEvent(e)) return true;
     }
     // Typing into the display choice or the font list is ignored; only a
     // choice from the list counts.
@@ -95,6 +96,39 @@ bool frmToDo::eventFilter(QObject* watched, QEvent* e) {
             return true;
     }
     return QMainWindow::eventFilter(watched, e);
+}
+
+bool frmToDo::listMouseEvent(QEvent* e) {
+    switch (e->type()) {
+    case QEvent::Paint: rowsDrawn_ = rowsBuilt_; return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // The activation that this very click caused may have rebuilt the
+        // list before the press came in: rows not yet drawn are not what the
+        // user pointed at, so such a press selects and changes nothing.
+        if (rowsDrawn_ != rowsBuilt_) {
+            pressedRow_ = -1;
+            return true;
+        }
+        const auto* m = static_cast<QMouseEvent*>(e);
+        pressedRow_ = list_->indexAt(m->position().toPoint()).row();
+        return false;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto* m = static_cast<QMouseEvent*>(e);
+        const int r = pressedRow_;
+        pressedRow_ = -1;
+        // Only the row pressed, and only when the button comes up over it.
+        if (r < 0 || list_->indexAt(m->position().toPoint()).row() != r) return false;
+        list_->selectionModel()->select(model_->index(r), QItemSelectionModel::ClearAndSelect);
+        if (m->button() == Qt::LeftButton)
+            ToggleItemComplete();
+        else
+            openSelectedRow();
+        return false;
+    }
+    default: return false;
+    }
 }
 
 void frmToDo::SyncViewMenuChecks() {
@@ -133,6 +167,10 @@ void frmToDo::RefreshDayView() {
         BusyPointer busy;
         applyTextFont();
         loadedDate_.clear(); // the boxes hold no date's text until they are loaded again
+        // What the user may be pointing at: the rows as last drawn, unscrolled.
+        const bool shownAsBuilt =
+            rowsDrawn_ == rowsBuilt_ && list_->verticalScrollBar()->value() == 0;
+        const std::vector<DayRow> shown = shownAsBuilt ? model_->rows() : std::vector<DayRow>{};
         model_->clear();
         for (int i = 0; i < 6; ++i) {
             toDo_[i]->clear();
@@ -156,6 +194,12 @@ void frmToDo::RefreshDayView() {
         o.show = showSwitches();
         st.CurrentMonthFile = MonthFilePath(st.ProgramFolder, st.SelectedDate);
         model_->setRows(LoadDayRows(st.ProgramFolder, st.SelectedDate, mask, o));
+        ++rowsBuilt_;
+        // The same rows in the same places count as drawn already.
+        if (shownAsBuilt && model_->rows() == shown)
+            rowsDrawn_ = rowsBuilt_;
+        else
+            pressedRow_ = -1; // a press on the old rows is not on these
     }
     loadBoxes(st.SelectedDate);
     // Files of this date that could not be read whole, told once per run.

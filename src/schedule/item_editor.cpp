@@ -5,6 +5,7 @@
 #include "platform/ansi_qt.h"
 #include "platform/launch.h"
 #include "platform/services.h"
+#include "platform/title_bar.h"
 #include "platform/window_services.h"
 #include "spinner.h"
 #include "store/dates.h"
@@ -57,6 +58,7 @@ frmAddToDoItem::frmAddToDoItem(Navigator& shell, QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint),
       shell_(shell) {
     setObjectName(QStringLiteral("frmAddToDoItem"));
+    AskForNoTitleBarButtons(this);
     setWindowTitle(QStringLiteral("Kestrelday -- SCHEDULE ITEM"));
     setAccessibleName(windowTitle());
     QFont f(QStringLiteral("Arial"));
