@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <numeric>
 #include <utility>
@@ -131,6 +132,15 @@ std::string EntriesText(int count) {
 }
 
 namespace {
+// The first eight bytes of the text of len bytes at p, big-endian, zeros
+// after its end; eight bytes from p must be readable.
+std::uint64_t head8(const char* p, std::uint32_t len) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    return len >= 8 ? v : v & ~(~0ull >> (8 * len));
+}
+
 // Sorts by head, keeping the order of equal heads: a byte at a time from the
 // lowest, skipping a byte every key has alike (most, for short names).
 template <class Key> void RadixSortByHead(std::vector<Key>& keys) {
@@ -176,6 +186,9 @@ std::vector<int> SortedOrder(const ContactRows& rows, int column) {
     std::string folded(shown.size(), '\0');
     std::transform(shown.begin(), shown.end(), folded.begin(),
                    [](char c) { return upper[static_cast<unsigned char>(c)]; });
+    // Room to read eight bytes from the start of the last text.
+    shown.append(8, '\0');
+    folded.append(8, '\0');
     const auto text = [&ends](const std::string& s, std::uint32_t r) {
         const std::uint32_t begin = r == 0 ? 0 : ends[r - 1];
         return std::string_view(s).substr(begin, ends[r] - begin);
@@ -187,12 +200,12 @@ std::vector<int> SortedOrder(const ContactRows& rows, int column) {
         std::uint32_t row;
     };
     std::vector<Key> keys(n);
+    std::vector<std::uint64_t> shownHead(n);
     for (std::size_t r = 0; r < n; ++r) {
-        const std::string_view f = text(folded, static_cast<std::uint32_t>(r));
-        std::uint64_t head = 0;
-        for (std::size_t i = 0; i < 8; ++i)
-            head = (head << 8) | (i < f.size() ? static_cast<unsigned char>(f[i]) : 0u);
-        keys[r] = {head, static_cast<std::uint32_t>(r)};
+        const auto row = static_cast<std::uint32_t>(r);
+        const std::uint32_t at = row == 0 ? 0 : ends[r - 1], len = ends[r] - at;
+        keys[r] = {head8(folded.data() + at, len), row};
+        shownHead[r] = head8(shown.data() + at, len);
     }
     RadixSortByHead(keys);
     // Rows with one head are in order already when they show one text of at
@@ -203,11 +216,14 @@ std::vector<int> SortedOrder(const ContactRows& rows, int column) {
         if (const int c = text(shown, a.row).compare(text(shown, b.row)); c != 0) return c < 0;
         return a.row < b.row;
     };
+    const auto length = [&ends](std::uint32_t r) { return ends[r] - (r == 0 ? 0 : ends[r - 1]); };
     for (std::size_t i = 0; i < n;) {
         std::size_t j = i + 1;
-        bool settled = text(shown, keys[i].row).size() <= 8;
+        const std::uint32_t first = keys[i].row;
+        bool settled = length(first) <= 8;
         for (; j < n && keys[j].head == keys[i].head; ++j)
-            settled = settled && text(shown, keys[j].row) == text(shown, keys[i].row);
+            settled = settled && length(keys[j].row) == length(first) &&
+                      shownHead[keys[j].row] == shownHead[first];
         if (!settled)
             std::sort(keys.begin() + static_cast<std::ptrdiff_t>(i),
                       keys.begin() + static_cast<std::ptrdiff_t>(j), less);
