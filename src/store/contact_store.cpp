@@ -137,17 +137,12 @@ ContactStore::WriteResult ContactStore::WriteContactIfUnchanged(int n, std::stri
 }
 
 Status ContactStore::DeleteContact(int n) const {
-    FileBytes bytes;
+    std::string bytes;
     if (Status s = ReadAllBytes(bytes); !s) return s;
     if (n < 1 || static_cast<std::size_t>(n) > bytes.size() / kRec)
         return Status::Fail("no contact " + std::to_string(n));
-    // Every other record in order, as the scratch file receives them.
-    const std::string_view all = bytes.view();
-    const std::size_t at = static_cast<std::size_t>(n - 1) * kRec;
-    std::string kept;
-    kept.reserve(all.size() - kRec);
-    kept.append(all.substr(0, at)).append(all.substr(at + kRec));
-    return replaceWith(kept);
+    bytes.erase(static_cast<std::size_t>(n - 1) * kRec, kRec);
+    return replaceWith(bytes);
 }
 
 Status ContactStore::DeleteAllContacts() const {

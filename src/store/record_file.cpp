@@ -88,12 +88,6 @@ void cutTo(FileBytes& bytes, std::size_t n) {
     bytes.truncate(n);
 }
 
-template <class Bytes> Status readWholeOf(const fs::path& path, std::size_t size, Bytes& out) {
-    if (Status s = readAllOf(path, out); !s) return s;
-    cutTo(out, out.size() - out.size() % size);
-    return Status::Ok();
-}
-
 template <class Bytes> void readShown(const fs::path& path, std::size_t size, Bytes& bytes) {
     if (Status s = readAllOf(path, bytes); !s) {
         ReportUnreadable(path, s, kShownEmpty);
@@ -110,11 +104,9 @@ template <class Bytes> void readShown(const fs::path& path, std::size_t size, By
 } // namespace
 
 Status RecordFile::readWhole(std::string& out) const {
-    return readWholeOf(path_, size_, out);
-}
-
-Status RecordFile::readWhole(FileBytes& out) const {
-    return readWholeOf(path_, size_, out);
+    if (Status s = storage().readAll(path_, out); !s) return s;
+    out.resize(out.size() - out.size() % size_);
+    return Status::Ok();
 }
 
 std::string RecordFile::readAllBytes() const {

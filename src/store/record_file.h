@@ -40,7 +40,6 @@ public:
     void readAllBytes(FileBytes& out) const;
     // The file's bytes cut to whole records, for a write that depends on them.
     Status readWhole(std::string& out) const;
-    Status readWhole(FileBytes& out) const;
 
     // Writes rec as record count + 1 (creating the file); a partial tail is
     // overwritten. The count is taken from the open file.
