@@ -1,5 +1,6 @@
 #include "option_bar.h"
 #include "platform/services.h"
+#include "platform/session_bus.h"
 #include "platform/window_services.h"
 #include "shell.h"
 #include "startup.h"
@@ -12,6 +13,7 @@
 #include <filesystem>
 
 int main(int argc, char** argv) {
+    kd::PreventSessionBusAutolaunch();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrelday"));
     QApplication::setQuitOnLastWindowClosed(false);

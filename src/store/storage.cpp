@@ -148,9 +148,10 @@ Status readFully(int fd, char* buf, std::size_t len, off_t offset, const fs::pat
     return Status::Ok();
 }
 
-// Room for len bytes to be read into.
+// Room for len bytes to be read into. Every byte is read over, so the room
+// out already has is not zeroed first.
 char* roomFor(std::string& out, std::size_t len) {
-    out.assign(len, '\0');
+    out.resize(len);
     return out.data();
 }
 char* roomFor(FileBytes& out, std::size_t len) {
@@ -437,24 +438,26 @@ public:
 
 private:
     template <class Bytes> static Status readWhole(const fs::path& path, Bytes& out, bool& exists) {
-        out.clear();
+        // out keeps its bytes until the read: a caller reading the same file
+        // again into the same string pays for no zeroing of it.
+        const auto fail = [&out](Status s) {
+            out.clear();
+            return s;
+        };
         exists = false;
         int fd = xopen(path, O_RDONLY);
-        if (fd < 0) return errno == ENOENT ? Status::Ok() : errnoFail("cannot open", path);
+        if (fd < 0) return fail(errno == ENOENT ? Status::Ok() : errnoFail("cannot open", path));
         exists = true;
         Fd f(fd);
         struct stat st {};
-        if (xfstat(fd, &st) != 0) return errnoFail("cannot look at", path);
-        if (!S_ISREG(st.st_mode)) return Status::Fail(path.string() + " is not a file");
+        if (xfstat(fd, &st) != 0) return fail(errnoFail("cannot look at", path));
+        if (!S_ISREG(st.st_mode)) return fail(Status::Fail(path.string() + " is not a file"));
         const auto len = static_cast<std::uint64_t>(st.st_size);
         if (len > kMaxFileBytes)
-            return Status::Fail(path.string() + " is too large (" + std::to_string(len) +
-                                " bytes)");
+            return fail(
+                Status::Fail(path.string() + " is too large (" + std::to_string(len) + " bytes)"));
         const auto n = static_cast<std::size_t>(len);
-        if (Status s = readFully(fd, roomFor(out, n), n, 0, path); !s) {
-            out.clear();
-            return s;
-        }
+        if (Status s = readFully(fd, roomFor(out, n), n, 0, path); !s) return fail(s);
         return Status::Ok();
     }
 
