@@ -3,6 +3,7 @@
 #include "alarms/alarms_entry.h"
 #include "option_bar.h"
 #include "platform/launch.h"
+#include "platform/single_instance.h"
 #include "shell.h"
 #include "store/global_config.h"
 #include "store/held_item.h"
@@ -19,6 +20,11 @@ std::vector<std::string> DataFileNames(const std::filesystem::path& folder) {
         if (e.isFile && !e.hidden) names.push_back(e.name);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+void ServeLaterStarts(SingleInstance& instance, Shell& shell) {
+    QObject::connect(&instance, &SingleInstance::commandLine, &shell,
+                     [&shell](const QStringList&, const QString&) { shell.ShowToolbar(); });
 }
 
 void RunStartup(Shell& shell, frmOptionBar& bar, const std::filesystem::path& currentFolder) {
