@@ -10,12 +10,16 @@ namespace kd {
 
 int RunAlarmClockTick(Navigator& shell) {
     const AlarmTick tick = PlanAlarmClockTick(shell.state(), clock().now());
-    for (const DueAlarm& a : tick.alarms) {
-        // A newer sound replaces one still playing; the window does not wait.
-        if (a.sound && services().sound)
-            services().sound->play(QString::fromStdString(a.soundFile.string()));
+    // One sound for the tick, the last due one's: a newer sound would replace
+    // an older one anyway, and alarms caught up after a sleep ring once.
+    const DueAlarm* ringing = nullptr;
+    for (const DueAlarm& a : tick.alarms)
+        if (a.sound) ringing = &a;
+    if (ringing && services().sound)
+        services().sound->play(QString::fromStdString(ringing->soundFile.string()));
+    // The windows in time order; none waits for another.
+    for (const DueAlarm& a : tick.alarms)
         if (a.message) OpenReminder(shell, a.reminder);
-    }
     return tick.intervalMs;
 }
 

@@ -78,6 +78,8 @@ frmOptionBar::frmOptionBar(Shell& shell, QWidget* parent)
     timer1_.setObjectName(QStringLiteral("Timer1"));
     timer2_.setObjectName(QStringLiteral("Timer2"));
     timer1_.setInterval(1000);
+    // A coarse minute timer may fire seconds early or late.
+    timer1_.setTimerType(Qt::PreciseTimer);
     timer2_.setInterval(1000);
     connect(&timer1_, &QTimer::timeout, this, &frmOptionBar::AlarmClockTick);
     connect(&timer2_, &QTimer::timeout, this, &frmOptionBar::SplashTick);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ struct AppState {
     // alarms it handled (minutes since 1970-01-01, -1 for none).
     bool AlarmClockMinutePhase = false;
     long long AlarmClockLastMinute = -1;
+    // The alarms served lately, by minute and what names the alarm.
+    std::set<std::pair<long long, std::string>> AlarmsServed;
 
     std::filesystem::path dataFolder() const { return ProgramFolder / "data"; }
     std::filesystem::path configFolder() const { return ProgramFolder / "config"; }
