@@ -15,11 +15,22 @@ int RunAlarmClockTick(Navigator& shell) {
     const DueAlarm* ringing = nullptr;
     for (const DueAlarm& a : tick.alarms)
         if (a.sound) ringing = &a;
-    if (ringing && services().sound)
-        services().sound->play(QString::fromStdString(ringing->soundFile.string()));
+    QString soundProblem;
+    if (ringing && services().sound &&
+        !services().sound->play(QString::fromStdString(ringing->soundFile.string()))) {
+        soundProblem = QStringLiteral("The alarm sound could not be played: this computer has "
+                                      "no sound output (is the sound server running?).");
+        // Told once in the log; each reminder of such a tick says it too.
+        if (!shell.state().AlarmSoundFailureLogged)
+            qWarning("kestrelday: %s", qPrintable(soundProblem));
+        shell.state().AlarmSoundFailureLogged = true;
+    }
     // The windows in time order; none waits for another.
-    for (const DueAlarm& a : tick.alarms)
-        if (a.message) OpenReminder(shell, a.reminder);
+    for (const DueAlarm& a : tick.alarms) {
+        if (!a.message) continue;
+        frmReminder* r = OpenReminder(shell, a.reminder);
+        if (a.sound && !soundProblem.isEmpty()) r->setSoundProblem(soundProblem);
+    }
     return tick.intervalMs;
 }
 

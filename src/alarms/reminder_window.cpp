@@ -7,6 +7,7 @@
 #include "schedule/schedule_entry.h"
 #include "store/dates.h"
 #include "store/schedule_store.h"
+#include "store/text.h"
 #include "widgets/limited_text_edit.h"
 #include "widgets/navigator.h"
 #include "widgets/window_registry.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTextCursor>
@@ -245,8 +247,35 @@ void frmReminder::deleteBoxChanged() {
 }
 
 void frmReminder::finish() {
+    if (notification_ && services().notifications)
+        services().notifications->withdraw(notification_);
+    notification_ = 0;
     closing_ = true;
     close();
+}
+
+void frmReminder::notifyDesktop() {
+    if (!services().notifications || notification_) return;
+    const QString body =
+        toQString(trim(data_.time)) + QStringLiteral("\n") + toQString(FirstLine(data_.text));
+    QPointer<frmReminder> self(this);
+    notification_ = services().notifications->notify(
+        windowTitle(), body,
+        {{QStringLiteral("ok"), QStringLiteral("OK")},
+         {QStringLiteral("reschedule"), QStringLiteral("Reschedule")}},
+        [self](const QString& key) {
+            if (!self) return;
+            self->notification_ = 0; // the desktop has closed it
+            if (key == QLatin1String("ok"))
+                self->doOk();
+            else if (key == QLatin1String("reschedule"))
+                self->doReschedule();
+        });
+}
+
+void frmReminder::setSoundProblem(const QString& why) {
+    setToolTip(why);
+    band_->setToolTip(why);
 }
 
 bool frmReminder::report(ReminderResult result, const std::string& why) {
@@ -292,11 +321,16 @@ void frmReminder::doReschedule() {
 }
 
 frmReminder* OpenReminder(Navigator& shell, const ReminderData& data) {
+    int open = 0;
+    for (QWidget* other : shell.windows().openPerRequest())
+        open += qobject_cast<frmReminder*>(other) && other->isVisible();
     auto* w = new frmReminder(shell, data);
     shell.windows().adopt(w);
+    PlaceOnPointerScreen(w, open);
     w->show();
     w->raise();
     w->activateWindow();
+    w->notifyDesktop();
     return w;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -23,7 +25,9 @@ public:
 class SoundService {
 public:
     virtual ~SoundService() = default;
-    virtual void play(const QString& path) = 0;
+    // False when nothing can be heard at all: the system has no sound output
+    // (no sound server).
+    virtual bool play(const QString& path) = 0;
     virtual void stop() = 0;
 };
 
@@ -61,6 +65,23 @@ public:
                                             const QString& startFolder, const QString& filter) = 0;
 };
 
+// Desktop notifications with the program's icon and a few actions.
+class NotificationService {
+public:
+    struct Action {
+        QString key;
+        QString label;
+    };
+    using Chosen = std::function<void(const QString& actionKey)>;
+    virtual ~NotificationService() = default;
+    // Shows a notification; `chosen` runs with the key of the action the user
+    // picks on it. Returns its handle, 0 when it cannot be shown at all.
+    virtual quint32 notify(const QString& summary, const QString& body,
+                           const QList<Action>& actions, Chosen chosen) = 0;
+    // Takes a notification back; its actions no longer run.
+    virtual void withdraw(quint32 handle) = 0;
+};
+
 // The end of the process (platform/process_end.h: EndProcess).
 class ProcessEndService {
 public:
@@ -75,6 +96,7 @@ struct Services {
     PrinterService* printer = nullptr;
     FileDialogService* fileDialogs = nullptr;
     ProcessEndService* processEnd = nullptr;
+    NotificationService* notifications = nullptr;
 };
 
 // The services in use: the one seam between the program and the system. The

@@ -39,6 +39,8 @@ struct AppState {
     long long AlarmClockLastMinute = -1;
     // The alarms served lately, by minute and what names the alarm.
     std::set<std::pair<long long, std::string>> AlarmsServed;
+    // An alarm sound that could not be heard has been logged.
+    bool AlarmSoundFailureLogged = false;
 
     std::filesystem::path dataFolder() const { return ProgramFolder / "data"; }
     std::filesystem::path configFolder() const { return ProgramFolder / "config"; }

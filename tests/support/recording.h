@@ -32,10 +32,32 @@ private:
 
 class RecordingSound final : public SoundService {
 public:
-    void play(const QString& path) override { played.push_back(path); }
+    bool play(const QString& path) override {
+        played.push_back(path);
+        return audible;
+    }
     void stop() override { ++stops; }
     QStringList played;
     int stops = 0;
+    bool audible = true; // false: a system without sound output
+};
+
+// Keeps every notification; a test picks an action on one as the user would.
+class RecordingNotifications final : public NotificationService {
+public:
+    struct Sent {
+        QString summary, body;
+        QList<Action> actions;
+        Chosen chosen;
+        bool withdrawn = false;
+    };
+    quint32 notify(const QString& summary, const QString& body, const QList<Action>& actions,
+                   Chosen chosen) override;
+    void withdraw(quint32 handle) override;
+    // The user picks an action on notification `handle` (1 for the first).
+    void choose(quint32 handle, const QString& key);
+    std::vector<Sent> sent;
+    bool available = true;
 };
 
 class RecordingLaunch final : public LaunchService {
@@ -121,6 +143,7 @@ public:
     RecordingPrinter printer;
     RecordingFileDialogs fileDialogs;
     RecordingProcessEnd processEnd;
+    RecordingNotifications notifications;
 
 private:
     Services saved_;
