@@ -2,8 +2,8 @@
 # Installs the Debian packages Kestrelday needs to build, run and test, when
 # any is missing.
 set -euo pipefail
-pkgs=(build-essential cmake ninja-build qt6-base-dev qt6-qpa-plugins qt6-multimedia-dev libgl1-mesa-dev
-      libgtest-dev libgmock-dev libbenchmark-dev clang-format fonts-liberation fonts-comic-neue
+pkgs=(build-essential cmake ninja-build qt6-base-dev qt6-qpa-plugins libxcb1-dev pkg-config qt6-multimedia-dev libgl1-mesa-dev
+      libgtest-dev libgmock-dev libbenchmark-dev clang-format clang libclang-rt-dev fonts-liberation fonts-comic-neue
       xvfb xauth imagemagick poppler-utils)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -19,7 +19,8 @@ ReminderTarget LocateReminderItem(const fs::path& programFolder, const ReminderD
     t.file = KeyFilePath(programFolder, d.key);
     if (t.file.empty()) return t;
     const bool recurring = t.file == RecurringFilePath(programFolder);
-    const std::vector<ScheduleItem> all = ReadAllItems(t.file);
+    std::vector<ScheduleItem> all;
+    if (t.read = ReadAllStoredItems(t.file, all); !t.read) return t;
     const int count = static_cast<int>(all.size());
     const int n = KeyRecordValue(d.key);
     auto is = [&](int i) {
@@ -38,6 +39,13 @@ ReminderTarget LocateReminderItem(const fs::path& programFolder, const ReminderD
     return t;
 }
 
+std::string ReminderShownText(const fs::path& programFolder, const ReminderData& d) {
+    const ReminderTarget t = LocateReminderItem(programFolder, d);
+    ScheduleItem r;
+    if (t.record < 1 || !ReadStoredItem(t.file, t.record, r)) return d.text;
+    return trim(r.Description);
+}
+
 namespace {
 
 ReminderResult rewrite(AppState& state, const ReminderData& d, int* record, Status* why,
@@ -45,6 +53,10 @@ ReminderResult rewrite(AppState& state, const ReminderData& d, int* record, Stat
                        std::string_view text) {
     const ReminderTarget t = LocateReminderItem(state.ProgramFolder, d);
     state.CurrentMonthFile = t.file;
+    if (!t.read) {
+        if (why) *why = t.read;
+        return ReminderResult::Failed;
+    }
     if (t.record < 1) return ReminderResult::Gone;
     ScheduleItem r;
     Status s = ReadStoredItem(t.file, t.record, r);
@@ -88,6 +100,10 @@ ReminderResult RewriteForReschedule(AppState& state, const ReminderData& d, std:
 ReminderResult DeleteReminderItem(AppState& state, const ReminderData& d, Status* why) {
     const ReminderTarget t = LocateReminderItem(state.ProgramFolder, d);
     state.CurrentMonthFile = t.file;
+    if (!t.read) {
+        if (why) *why = t.read;
+        return ReminderResult::Failed;
+    }
     if (t.record < 1) return ReminderResult::Gone;
     Status s;
     const DeleteResult r = DeleteItemRecord(state.ProgramFolder, t.record, t.file, &s);

@@ -18,12 +18,21 @@ bool IsReminderItem(const ScheduleItem& record, const ReminderData& reminder, bo
 // the alarm list was built; an earlier record of the file may have gone since
 // (deleted, or taken out for editing), so when record n is no longer the item
 // the file is searched for it, nearest to n first. record 0: it is gone.
+// A file that cannot be read gives record 0 and the failure in read: the item
+// may well be there.
 struct ReminderTarget {
     std::filesystem::path file;
     int record = 0;
+    Status read;
 };
 ReminderTarget LocateReminderItem(const std::filesystem::path& programFolder,
                                   const ReminderData& reminder);
+
+// The text a reminder shows: its item's whole stored text, trimmed. The
+// alarm list may hold a shortened copy (the record number must fit behind
+// it); without the item in its file, the text the reminder was given.
+std::string ReminderShownText(const std::filesystem::path& programFolder,
+                              const ReminderData& reminder);
 
 enum class ReminderResult { Done, Gone, Failed };
 

@@ -2,6 +2,7 @@
 
 #include "platform/ansi_qt.h"
 #include "platform/services.h"
+#include "platform/title_bar.h"
 #include "platform/window_services.h"
 #include "reminder_item.h"
 #include "schedule/schedule_entry.h"
@@ -119,6 +120,7 @@ frmReminder::frmReminder(Navigator& shell, ReminderData data, QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint),
       shell_(shell), data_(std::move(data)) {
     setObjectName(QStringLiteral("frmReminder"));
+    AskForNoTitleBarButtons(this);
     setWindowTitle(QStringLiteral("Kestrelday Schedule Alarm"));
     setAccessibleName(windowTitle());
     setFont(arial(8.25, false));
@@ -164,7 +166,9 @@ frmReminder::frmReminder(Navigator& shell, ReminderData data, QWidget* parent)
     lblReminderText_->setFrameShape(QFrame::NoFrame);
     lblReminderText_->setFont(arial(9, true));
     lblReminderText_->setPalette(white);
-    lblReminderText_->setPlainText(LimitedTextEdit::fromStored(toQString(data_.text)));
+    // The whole text, so "&Ok" writes back every character the user left.
+    lblReminderText_->setPlainText(LimitedTextEdit::fromStored(
+        toQString(ReminderShownText(shell_.state().ProgramFolder, data_))));
     place(lblReminderText_, 990 - 720, 1245 - 780, 4950, 1725);
 
     Check2_ = new QCheckBox(QStringLiteral("Mark this item as COMPLETED in my To-Do list."), this);
@@ -199,12 +203,14 @@ frmReminder::frmReminder(Navigator& shell, ReminderData data, QWidget* parent)
     connect(clockTimer_, &QTimer::timeout, this, [this] { clockPanel_->setText(clockText()); });
     clockTimer_->start();
 
-    // Out of sight: below the window's lower edge.
+    // Out of sight below the window's lower edge, and hidden so that screen
+    // readers do not offer it either.
     Check1_ = new QCheckBox(QStringLiteral("Delete this item from my To-Do list."), this);
     Check1_->setObjectName(QStringLiteral("Check1"));
     Check1_->setAccessibleName(Check1_->text());
     Check1_->setFocusPolicy(Qt::NoFocus);
     place(Check1_, 885, 5220, 4500, 300);
+    Check1_->hide();
 
     band_->setText(toQString(data_.time));
     caretToEnd();

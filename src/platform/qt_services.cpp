@@ -23,15 +23,38 @@ QString titleOr(const QString& t) {
     return t.isEmpty() ? QStringLiteral("Kestrelday") : t;
 }
 
+// A message box grows as wide as its longest unbroken word (a pasted address,
+// a row of dashes): give such runs places to wrap, invisible where unused.
+QString wrappable(const QString& text) {
+    constexpr int kRun = 40;
+    QString out;
+    out.reserve(text.size() + text.size() / kRun);
+    int run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > kRun) {
+            out += QChar(0x200B); // zero-width space
+            run = 1;
+        }
+        out += c;
+    }
+    return out;
+}
+
 class QtMessages final : public MessageService {
 public:
     void ok(QWidget* parent, const QString& text, const QString& title) override {
-        QMessageBox::information(parent, titleOr(title), text, QMessageBox::Ok);
+        QMessageBox::information(parent, titleOr(title), wrappable(text), QMessageBox::Ok);
     }
-    bool yesNo(QWidget* parent, const QString& text, const QString& title) override {
-        return QMessageBox::question(parent, titleOr(title), text,
-                                     QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No) == QMessageBox::Yes;
+    bool yesNo(QWidget* parent, const QString& text, const QString& title,
+               MessageIcon icon) override {
+        const auto buttons = QMessageBox::Yes | QMessageBox::No;
+        const auto answer = icon == MessageIcon::Warning
+                                ? QMessageBox::warning(parent, titleOr(title), wrappable(text),
+                                                       buttons, QMessageBox::No)
+                                : QMessageBox::question(parent, titleOr(title), wrappable(text),
+                                                        buttons, QMessageBox::No);
+        return answer == QMessageBox::Yes;
     }
 };
 

@@ -12,12 +12,15 @@ class QWidget;
 
 namespace kd {
 
+enum class MessageIcon { Question, Warning };
+
 // OK boxes and Yes/No questions.
 class MessageService {
 public:
     virtual ~MessageService() = default;
     virtual void ok(QWidget* parent, const QString& text, const QString& title = {}) = 0;
-    virtual bool yesNo(QWidget* parent, const QString& text, const QString& title = {}) = 0;
+    virtual bool yesNo(QWidget* parent, const QString& text, const QString& title = {},
+                       MessageIcon icon = MessageIcon::Question) = 0;
 };
 
 // Asynchronous sound: returns at once, a new sound stops the old one, a file

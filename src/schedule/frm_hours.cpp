@@ -1,5 +1,6 @@
 #include "frm_hours.h"
 
+#include "platform/ansi_qt.h"
 #include "platform/services.h"
 #include "platform/window_services.h"
 #include "schedule_pictures.h"
@@ -131,7 +132,8 @@ std::string frmHours::mask() const {
 
 void frmHours::ok() {
     if (Status s = WriteHoursMask(folder_, mask()); !s) {
-        services().messages->ok(this, QStringLiteral("Unable to save the display hours."));
+        services().messages->ok(this, QStringLiteral("Unable to save the display hours.\r\n\r\n") +
+                                          toQString(s.error()));
         return;
     }
     accept();

@@ -4,12 +4,15 @@
 #include "day_list_model.h"
 #include "frm_hours.h"
 #include "platform/ansi_qt.h"
+#include "platform/file_problems.h"
 #include "platform/services.h"
 #include "platform/window_services.h"
 #include "schedule/schedule_entry.h"
 #include "store/dates.h"
 #include "store/fields.h"
 #include "store/hours_mask.h"
+#include "store/problems.h"
+#include "store/record_file.h"
 #include "store/schedule_store.h"
 #include "store/storage.h"
 #include "store/tasks_notes.h"
@@ -27,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -77,11 +81,11 @@ void frmToDo::closeEvent(QCloseEvent* e) {
 }
 
 bool frmToDo::eventFilter(QObject* watched, QEvent* e) {
-    if (list_ && watched == list_->viewport() && e->type() == QEvent::MouseButtonRelease) {
-        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-            ToggleItemComplete();
-        else
-            openSelectedRow();
+    // The parts' area changes with the window, and with the menu or status
+    // bar's height.
+    if (watched == client_ && e->type() == QEvent::Resize) relayout();
+    if (list_ && watched == list_->viewport()) {
+        if (listMouseEvent(e)) return true;
     }
     // Typing into the display choice or the font list is ignored; only a
     // choice from the list counts.
@@ -92,6 +96,39 @@ bool frmToDo::eventFilter(QObject* watched, QEvent* e) {
             return true;
     }
     return QMainWindow::eventFilter(watched, e);
+}
+
+bool frmToDo::listMouseEvent(QEvent* e) {
+    switch (e->type()) {
+    case QEvent::Paint: rowsDrawn_ = rowsBuilt_; return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // The activation that this very click caused may have rebuilt the
+        // list before the press came in: rows not yet drawn are not what the
+        // user pointed at, so such a press selects and changes nothing.
+        if (rowsDrawn_ != rowsBuilt_) {
+            pressedRow_ = -1;
+            return true;
+        }
+        const auto* m = static_cast<QMouseEvent*>(e);
+        pressedRow_ = list_->indexAt(m->position().toPoint()).row();
+        return false;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto* m = static_cast<QMouseEvent*>(e);
+        const int r = pressedRow_;
+        pressedRow_ = -1;
+        // Only the row pressed, and only when the button comes up over it.
+        if (r < 0 || list_->indexAt(m->position().toPoint()).row() != r) return false;
+        list_->selectionModel()->select(model_->index(r), QItemSelectionModel::ClearAndSelect);
+        if (m->button() == Qt::LeftButton)
+            ToggleItemComplete();
+        else
+            openSelectedRow();
+        return false;
+    }
+    default: return false;
+    }
 }
 
 void frmToDo::SyncViewMenuChecks() {
@@ -130,6 +167,10 @@ void frmToDo::RefreshDayView() {
         BusyPointer busy;
         applyTextFont();
         loadedDate_.clear(); // the boxes hold no date's text until they are loaded again
+        // What the user may be pointing at: the rows as last drawn, unscrolled.
+        const bool shownAsBuilt =
+            rowsDrawn_ == rowsBuilt_ && list_->verticalScrollBar()->value() == 0;
+        const std::vector<DayRow> shown = shownAsBuilt ? model_->rows() : std::vector<DayRow>{};
         model_->clear();
         for (int i = 0; i < 6; ++i) {
             toDo_[i]->clear();
@@ -153,8 +194,16 @@ void frmToDo::RefreshDayView() {
         o.show = showSwitches();
         st.CurrentMonthFile = MonthFilePath(st.ProgramFolder, st.SelectedDate);
         model_->setRows(LoadDayRows(st.ProgramFolder, st.SelectedDate, mask, o));
+        ++rowsBuilt_;
+        // The same rows in the same places count as drawn already.
+        if (shownAsBuilt && model_->rows() == shown)
+            rowsDrawn_ = rowsBuilt_;
+        else
+            pressedRow_ = -1; // a press on the old rows is not on these
     }
     loadBoxes(st.SelectedDate);
+    // Files of this date that could not be read whole, told once per run.
+    ShowFileProblems(this);
     if (st.NewItemRequested) {
         st.NewItemRequested = 0;
         Command2_Click();
@@ -181,14 +230,18 @@ void frmToDo::loadBoxes(const std::string& date) {
 void frmToDo::writeBoxes() {
     if (loadedDate_.empty()) return;
     const fs::path& folder = shell_.state().ProgramFolder;
-    // Failures here are silent: the boxes keep their text for the next save.
-    SaveDayNote(folder, loadedDate_, note_->storedText());
+    // A save that fails is told once per file and reason: this runs on every
+    // deactivation, and the message box itself deactivates the window.
+    if (Status s = SaveDayNote(folder, loadedDate_, note_->storedText()); !s)
+        ReportNotSaved(NoteFilePath(folder, loadedDate_), s, kChangeNotSaved);
     DayTasks t;
     for (int i = 0; i < 6; ++i) {
         t.entries[i] = toDo_[i]->storedText();
         t.done[i] = done_[i]->isChecked();
     }
-    SaveDayTasks(folder, loadedDate_, t);
+    if (Status s = SaveDayTasks(folder, loadedDate_, t); !s)
+        ReportNotSaved(TaskFilePath(folder, loadedDate_), s, kChangeNotSaved);
+    ShowFileProblems(this);
 }
 
 void frmToDo::SaveDayTasksAndNote() {
@@ -303,9 +356,16 @@ void frmToDo::DeleteSelectedItem() {
         refreshFromWindow();
         return;
     }
-    if (DeleteItemRecord(folder, KeyRecordValue(key), KeyFilePath(folder, key)) !=
-        DeleteResult::Deleted)
-        services().messages->ok(this, QString::fromLatin1(kUnableToDelete));
+    Status why;
+    const DeleteResult r =
+        DeleteItemRecord(folder, KeyRecordValue(key), KeyFilePath(folder, key), &why);
+    if (r != DeleteResult::Deleted) {
+        // Say why when the file refused (read-only, unreadable, a full disk).
+        QString text = QString::fromLatin1(kUnableToDelete);
+        if (r == DeleteResult::Failed && !why.ok())
+            text += QStringLiteral("\r\n\r\n") + toQString(why.error());
+        services().messages->ok(this, text);
+    }
     BuildAlarmList(shell_.state());
     refreshFromWindow();
 }
@@ -322,13 +382,14 @@ void frmToDo::ToggleItemComplete() {
     const fs::path path = KeyFilePath(shell_.state().ProgramFolder, key);
     const int n = KeyRecordValue(key);
     ScheduleItem item;
-    if (!ReadStoredItem(path, n, item)) {
-        services().messages->ok(this, QStringLiteral("Unable to Access."));
-        return;
+    Status s = ReadStoredItem(path, n, item);
+    if (s) {
+        item.Complete = item.Complete == "1" ? "0" : "1";
+        s = WriteItem(path, n, item);
     }
-    item.Complete = item.Complete == "1" ? "0" : "1";
-    if (!WriteItem(path, n, item)) {
-        services().messages->ok(this, QStringLiteral("Unable to Access."));
+    if (!s) {
+        services().messages->ok(this,
+                                QStringLiteral("Unable to Access.\r\n\r\n") + toQString(s.error()));
         return;
     }
     const RowPicture now = row->picture == RowPicture::Complete     ? RowPicture::Incomplete

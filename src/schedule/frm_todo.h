@@ -138,10 +138,16 @@ private:
     // files may have changed under the list).
     bool rowStillStored(const DayRow& row) const;
     void showSwitchFromMenu(int button);
+    // The list's mouse: a click changes only the row pressed, as drawn.
+    bool listMouseEvent(QEvent* e);
 
     Navigator& shell_;
     std::string loadedDate_;
     bool leaving_ = false;
+    // Rebuilds of the list, and the one last drawn.
+    int rowsBuilt_ = 0;
+    int rowsDrawn_ = 0;
+    int pressedRow_ = -1;
 
     QWidget* client_ = nullptr; // everything below the menu bar, placed in twips
     CoolBar* coolBar_ = nullptr;

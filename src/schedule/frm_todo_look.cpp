@@ -35,7 +35,8 @@ namespace {
 constexpr int kHeaderTop = 900;
 constexpr int kHeaderHeight = 435;
 constexpr int kListTop = 1380;
-constexpr int kGap = 15; // between the cool bar and the header band
+constexpr int kGap = 15;       // between the cool bar and the header band
+constexpr int kBottomGap = 60; // between a list shown alone and the status bar
 // The designed window, used while slots 1 and 2 hold 0.
 constexpr int kDesignWidth = 10065;
 constexpr int kDesignHeight = 7005;
@@ -62,8 +63,14 @@ bool lessNoCase(const QString& a, const QString& b) {
 
 ScheduleLayoutInput frmToDo::layoutInput() const {
     ScheduleLayoutInput in;
+    // W is the window's own width. The height formulas were made for an outer
+    // height that also holds a title bar and border, which the window system
+    // draws outside this window: H is therefore taken from the area the parts
+    // really have, between the menu bar and the status bar, so that a list
+    // shown alone ends kBottomGap above the status bar and the others where
+    // the formulas put them relative to it. The stored size is the window's
+    // own size.
     in.windowWidth = PixelsToTwips(width(), this);
-    in.windowHeight = PixelsToTwips(height(), this);
     in.widthDivisor = settings_.widthDivisor();
     in.toDoShown = tb1_.at(5)->isChecked();
     in.notesShown = tb1_.at(6)->isChecked();
@@ -73,6 +80,8 @@ ScheduleLayoutInput frmToDo::layoutInput() const {
     const int headerTop =
         std::max(kHeaderTop, PixelsToTwips(coolBar_->sizeHint().height(), this) + kGap);
     in.listTop = in.panelTop = std::max(kListTop, headerTop + kHeaderHeight + 45);
+    // The list alone is H - 2330 high from its top.
+    in.windowHeight = PixelsToTwips(client_->height(), this) - kBottomGap + 2330 - in.listTop;
     in.noteLeft = 105;
     in.noteHeadingHeight = 330;
     in.panelHeadingLeft = -50;

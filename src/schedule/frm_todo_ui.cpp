@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -353,6 +354,9 @@ void frmToDo::buildBody() {
         box->setAccessibleName(QStringLiteral("To-Do entry %1").arg(i));
         box->setTabChangesFocus(true);
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // A thin inner margin, as a text box has: one line of large bold text
+        // fits the box, so a short entry shows no scroll arrows.
+        box->document()->setDocumentMargin(2);
         auto* mark = new QToolButton(toDoFrame_);
         mark->setObjectName(QStringLiteral("toDoCheck(%1)").arg(i));
         mark->setAccessibleName(QStringLiteral("Done mark %1").arg(i));
@@ -387,6 +391,7 @@ void frmToDo::buildBody() {
     for (auto* b : toDo_)
         SetLookColours(b, Qt::white, Qt::black);
     setCentralWidget(client_);
+    client_->installEventFilter(this);
 
     auto* status = new QStatusBar;
     status->setObjectName(QStringLiteral("StatusBar1"));

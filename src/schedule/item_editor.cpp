@@ -5,6 +5,7 @@
 #include "platform/ansi_qt.h"
 #include "platform/launch.h"
 #include "platform/services.h"
+#include "platform/title_bar.h"
 #include "platform/window_services.h"
 #include "spinner.h"
 #include "store/dates.h"
@@ -57,6 +58,7 @@ frmAddToDoItem::frmAddToDoItem(Navigator& shell, QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint),
       shell_(shell) {
     setObjectName(QStringLiteral("frmAddToDoItem"));
+    AskForNoTitleBarButtons(this);
     setWindowTitle(QStringLiteral("Kestrelday -- SCHEDULE ITEM"));
     setAccessibleName(windowTitle());
     QFont f(QStringLiteral("Arial"));
@@ -472,8 +474,9 @@ bool frmAddToDoItem::doEditItem(int n, const std::filesystem::path& file, QWidge
         return false;
     }
     ScheduleItem item;
-    if (!TakeOutItem(st.ProgramFolder, n, file, &item)) {
-        services().messages->ok(parent, QStringLiteral("Unable to Access."));
+    if (Status s = TakeOutItem(st.ProgramFolder, n, file, &item); !s) {
+        services().messages->ok(parent,
+                                QStringLiteral("Unable to Access.\r\n\r\n") + toQString(s.error()));
         return false;
     }
     // The item is in no schedule file now; the alarm list must not see it.
@@ -535,12 +538,11 @@ bool frmAddToDoItem::SaveItem() {
     const ScheduleItem item = BuildItem(form());
     const std::filesystem::path target =
         KeyFilePath(st.ProgramFolder, item.encode().substr(0, ScheduleItem::kDateTagWidth));
-    if (Status s = AppendItem(target, item); !s) {
+    if (Status s = SaveInPlaceOfHeldItem(st.ProgramFolder, target, item); !s) {
         services().messages->ok(
             this, QStringLiteral("The item could not be saved (%1).").arg(toQString(s.error())));
         return false;
     }
-    DropHeldItem(st.ProgramFolder);
     BuildAlarmList(st);
     return true;
 }

@@ -108,9 +108,17 @@ ItemForm FormOfItem(const ScheduleItem& item, std::string_view selectedDate,
         f.recurrence = 0;
     }
 
-    f.alarmOn = trimRight(item.AlarmMode) != "NONE";
+    // The choices as stored, so saving an unchanged item keeps its alarm.
+    const std::string mode = trimRight(item.AlarmMode);
+    f.alarmOn = mode != "NONE";
     f.soundFile = f.alarmOn ? trimRight(item.SoundFile) : "NONE";
-    f.playSound = f.popup = true;
+    if (mode == "NONE") {
+        f.playSound = f.popup = true; // as for a new item, once switched on
+    } else {
+        // A mode the clock does not know does nothing, and is saved so.
+        f.playSound = mode == "ALL" || mode == "SOUND";
+        f.popup = mode == "ALL" || mode == "MSG";
+    }
     f.category = trim(item.Category);
     f.complete = item.isComplete();
     return f;

@@ -45,7 +45,7 @@ std::string AlarmTimeText(int hour, int minute, int pm, bool minuteChanged = fal
 int FoldDay(int month, int day, int year);
 
 // The form for a stored item. A recurring item shows selectedDate; a dated
-// one its own date and "Once". Both alarm choices on.
+// one its own date and "Once". The alarm choices follow the stored mode.
 ItemForm FormOfItem(const ScheduleItem& item, std::string_view selectedDate,
                     const ItemForm& current);
 

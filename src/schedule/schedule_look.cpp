@@ -3,9 +3,11 @@
 #include "platform/ansi_qt.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <QScrollBar>
 #include <QVariant>
 
 #include <algorithm>
@@ -18,6 +20,18 @@ constexpr const char* kBackProperty = "kdBackground";
 
 int component(std::int16_t v) {
     return std::clamp<int>(v, 0, 255);
+}
+
+// A box's colours are for its text: its scroll bars keep the system's look
+// (they would otherwise inherit the text colour for their arrows).
+void keepSystemScrollBars(QWidget* w) {
+    auto* area = qobject_cast<QAbstractScrollArea*>(w);
+    if (!area) return;
+    for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+        QPalette system = QApplication::palette(bar);
+        system.setResolveMask(~QPalette::ResolveMask(0)); // every role its own
+        bar->setPalette(system);
+    }
 }
 
 // The list's viewport paints Base; with a picture, the picture over the
@@ -79,6 +93,7 @@ void SetLookColours(QWidget* w, const QColor& background, const QColor& text) {
     pal.setColor(QPalette::WindowText, text);
     w->setPalette(pal);
     paintBase(w);
+    keepSystemScrollBars(w);
 }
 
 void SetBackgroundPicture(QAbstractItemView* view, const QPixmap& picture) {

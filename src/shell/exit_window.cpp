@@ -3,6 +3,8 @@
 #include "exit_backup.h"
 #include "option_bar.h"
 #include "platform/process_end.h"
+#include "platform/services.h"
+#include "platform/title_bar.h"
 #include "platform/window_services.h"
 #include "shell.h"
 #include "store/global_config.h"
@@ -51,6 +53,7 @@ frmExit::frmExit(Shell& shell, QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint),
       shell_(shell) {
     setObjectName(QStringLiteral("frmExit"));
+    AskForNoTitleBarButtons(this);
     setWindowTitle(QStringLiteral("Exit Kestrelday?"));
     setAccessibleName(QStringLiteral("Exit Kestrelday?"));
     // Loaded afresh by every request, so the backup tick follows the global tools.
@@ -126,6 +129,15 @@ frmExit::frmExit(Shell& shell, QWidget* parent)
         move(s->availableGeometry().center() - rect().center());
 }
 
+void frmExit::reportFailedCopies(const std::vector<std::string>& names) {
+    QString text = QStringLiteral("These files could not be backed up to ") +
+                   QString::fromStdString((shell_.state().ProgramFolder / "backup").string()) +
+                   QStringLiteral(":");
+    for (const std::string& n : names)
+        text += QChar(u'\n') + QString::fromStdString(n);
+    services().messages->ok(this, text, QStringLiteral("Exit Kestrelday?"));
+}
+
 void frmExit::Command1_Click() {
     close();
 }
@@ -137,14 +149,16 @@ void frmExit::Command2_Click() {
     check1_->setEnabled(false);
     const AppState& st = shell_.state();
     if (check1_->isChecked()) {
-        progressBar1_->setRange(0, static_cast<int>(st.DataFileSnapshot.size()));
+        // The files as they are now: those made during the run are data too.
+        const std::vector<std::string> names = ExitBackupNames(st.ProgramFolder);
+        progressBar1_->setRange(0, static_cast<int>(names.size()));
         progressBar1_->setValue(0);
         progressBar1_->show();
         check1_->hide();
         // Whatever goes wrong in the backup, the program still ends.
         try {
-            RunExitBackup(
-                st.ProgramFolder, st.DataFileSnapshot,
+            const ExitBackupResult r = RunExitBackup(
+                st.ProgramFolder, names,
                 [this](int number, const std::string&, const std::filesystem::path& source) {
                     setFittingText(label1_,
                                    QStringLiteral("Backing up ") +
@@ -155,6 +169,7 @@ void frmExit::Command2_Click() {
                     label1_->repaint();
                     progressBar1_->repaint();
                 });
+            if (!r.failed.empty()) reportFailedCopies(r.failed);
         } catch (...) {
         }
     }

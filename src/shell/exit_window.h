@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <string>
+#include <vector>
+
 class QCheckBox;
 class QLabel;
 class QProgressBar;
@@ -31,6 +34,9 @@ public:
     void Command2_Click();
 
 private:
+    // Names each copy that failed; the program ends afterwards all the same.
+    void reportFailedCopies(const std::vector<std::string>& names);
+
     Shell& shell_;
     QLabel* label1_ = nullptr;
     QPushButton* command1_ = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/tray_icon.h"
 #include "platform/window_services.h"
 #include "shell.h"
+#include "splash.h"
 #include "store/dates.h"
 #include "widgets/pictures.h"
 
@@ -75,6 +76,8 @@ frmOptionBar::frmOptionBar(Shell& shell, QWidget* parent)
     setObjectName(QStringLiteral("frmOptionBar"));
     setWindowTitle(QStringLiteral("Kestrelday"));
     setAccessibleName(QStringLiteral("Kestrelday tool bar"));
+    // The bar is almost never the active window; its buttons are pictures only.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     timer1_.setObjectName(QStringLiteral("Timer1"));
     timer2_.setObjectName(QStringLiteral("Timer2"));
     timer1_.setInterval(1000);
@@ -129,7 +132,7 @@ void frmOptionBar::buildButtons() {
         auto* b = new QToolButton(toolbar1_);
         const ButtonSpec& spec = kButtons[i];
         b->setObjectName(QStringLiteral("Toolbar1.Buttons(%1)").arg(i + 1));
-        b->setToolTip(QString::fromUtf8(spec.tip));
+        b->setToolTip(plain(spec.tip)); // a tip shows "&&" as it stands
         b->setAccessibleName(plain(spec.tip));
         b->setIcon(imageList1_.at(spec.picture));
         b->setIconSize(QSize(16, 16));
@@ -371,7 +374,7 @@ void frmOptionBar::UpdateTrayClock() {
 void frmOptionBar::SplashTick() {
     if (splashCounter_ == 2) {
         timer2_.stop();
-        if (QWidget* s = shell_.splash()) s->close();
+        if (auto* s = qobject_cast<frmSplash*>(shell_.splash())) s->dismiss();
     }
     ++splashCounter_;
 }

@@ -3,6 +3,7 @@
 #include "platform/window_services.h"
 #include "widgets/pictures.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -37,10 +38,22 @@ frmSplash::frmSplash(bool showClose, QWidget* parent)
     close_->setAutoRaise(true);
     close_->setGeometry(width() - 24, 6, 18, 18);
     close_->setVisible(showClose);
-    connect(close_, &QToolButton::clicked, this, &QWidget::close);
+    connect(close_, &QToolButton::clicked, this, &frmSplash::dismiss);
 
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
+}
+
+void frmSplash::dismiss() {
+    dismissing_ = true;
+    close();
+}
+
+void frmSplash::closeEvent(QCloseEvent* e) {
+    if (dismissing_)
+        e->accept();
+    else
+        e->ignore();
 }
 
 void frmSplash::paintEvent(QPaintEvent*) {

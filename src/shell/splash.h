@@ -17,15 +17,20 @@ public:
     explicit frmSplash(bool showClose, QWidget* parent = nullptr);
 
     QToolButton* closePicture() const { return close_; }
+    // Closes the window: its close picture and the splash timer. A close asked
+    // for by the system (Alt+F4 through the window manager) is refused.
+    void dismiss();
 
     static inline const char* kWebAddress = "www.kestrelday.org";
     static inline const char* kContactAddress = "hello@kestrelday.org";
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     QToolButton* close_;
+    bool dismissing_ = false;
 };
 
 } // namespace kd

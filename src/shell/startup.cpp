@@ -2,11 +2,13 @@
 
 #include "alarms/alarms_entry.h"
 #include "option_bar.h"
+#include "platform/file_problems.h"
 #include "platform/launch.h"
 #include "platform/single_instance.h"
 #include "shell.h"
 #include "store/global_config.h"
 #include "store/held_item.h"
+#include "store/problems.h"
 #include "store/storage.h"
 #include "widgets/window_names.h"
 
@@ -34,6 +36,13 @@ void RunStartup(Shell& shell, frmOptionBar& bar, const std::filesystem::path& cu
     shell.ShowStartupSplash();
     // The program's folder and its help pages are where it was started.
     st.ProgramFolder = currentFolder;
+    // A write a kill or an I/O error left unfinished is undone before
+    // anything is read.
+    for (const char* sub : {"data", "config"})
+        if (Status s = storage().recover(currentFolder / sub); !s)
+            ReportFileProblem(currentFolder / sub / kJournalName,
+                              "could not be undone (" + s.error() + ")",
+                              "its folder may hold a half-written record");
     st.LocalHelpPage = currentFolder / "vqhelp" / "index.html";
     SetLocalHelpPage(QString::fromStdString(st.LocalHelpPage.string()));
     st.AlarmListPath = st.ProgramFolder / "data" / "today.vqd";
@@ -42,7 +51,10 @@ void RunStartup(Shell& shell, frmOptionBar& bar, const std::filesystem::path& cu
     bar.applyStoredSettings();
     st.SelectedDate = Shell::TodayKey();
     // An item the editor held when the last run ended goes back into its file.
-    PutBackHeldItem(st.ProgramFolder);
+    if (Status s = PutBackHeldItem(st.ProgramFolder); !s)
+        ReportFileProblem(HeldItemPath(st.ProgramFolder),
+                          "could not be put back (" + s.error() + ")",
+                          "it stays there for the next start");
     BuildAlarmList(st);
 
     // The start-up window chosen in the global tools.
@@ -54,6 +66,7 @@ void RunStartup(Shell& shell, frmOptionBar& bar, const std::filesystem::path& cu
     default: break;
     }
     bar.startTimers();
+    ShowFileProblems(nullptr);
 }
 
 } // namespace kd

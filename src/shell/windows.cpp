@@ -1,5 +1,6 @@
 #include "windows.h"
 
+#include "contacts/contacts_entry.h"
 #include "deskslips/deskslips_entry.h"
 #include "exit_window.h"
 #include "option_bar.h"
@@ -16,6 +17,7 @@ void RegisterWindows(Shell& shell) {
     w.registerSingle(win::OptionBar, [&shell] { return new frmOptionBar(shell); });
     w.registerSingle(win::Exit, [&shell] { return new frmExit(shell); });
     RegisterScheduleWindows(shell);
+    RegisterContactsWindows(shell);
     RegisterDeskslipsWindows(shell);
 }
 

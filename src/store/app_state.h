@@ -25,7 +25,10 @@ struct AppState {
 
     std::filesystem::path ContactFilePath;
     int CurrentContactRecord = 0;
+    // A request of another window to open a stored contact: the flag and the
+    // contact's record number.
     int ContactOpenRequest = 0;
+    int ContactOpenRecordNumber = 0;
     int ContactCardChanged = 0;
 
     static constexpr int kAlarmSlotCapacity = 15;

@@ -1,9 +1,23 @@
 #include "store/held_item.h"
 
+#include "store/problems.h"
 #include "store/record_file.h"
 #include "store/schedule_store.h"
 
 namespace kd {
+
+namespace {
+// The first free name for a held record that names no file.
+fs::path keptAsidePath(const fs::path& programFolder) {
+    const fs::path data = programFolder / "data";
+    for (int i = 1;; ++i) {
+        const fs::path p = data / (i == 1 ? std::string("temp-kept.vqd")
+                                          : "temp-kept" + std::to_string(i) + ".vqd");
+        std::optional<std::uint64_t> len;
+        if (!storage().length(p, len) || !len) return p; // a folder there fails the copy later
+    }
+}
+} // namespace
 
 fs::path HeldItemPath(const fs::path& programFolder) {
     return programFolder / "data" / "temp.vqd";
@@ -17,8 +31,11 @@ std::optional<ScheduleItem> HeldItem(const fs::path& programFolder) {
 
 Status TakeOutItem(const fs::path& programFolder, int n, const fs::path& file,
                    ScheduleItem* taken) {
-    if (n < 1 || n > CountItems(file)) return Status::Fail("no such record");
-    const ScheduleItem item = ReadItem(file, n);
+    int count = 0;
+    if (Status s = CountStoredItems(file, count); !s) return s;
+    if (n < 1 || n > count) return Status::Fail("no such record");
+    ScheduleItem item;
+    if (Status s = ReadStoredItem(file, n, item); !s) return s;
     const fs::path held = HeldItemPath(programFolder);
     RecordFile scratch(held, ScheduleItem::kSize);
     if (Status s = scratch.replaceAll(item.encode(), fs::path(held).replace_extension(".tmp")); !s)
@@ -34,17 +51,52 @@ Status TakeOutItem(const fs::path& programFolder, int n, const fs::path& file,
 
 Status PutBackHeldItem(const fs::path& programFolder, bool* putBack) {
     if (putBack) *putBack = false;
-    const std::optional<ScheduleItem> item = HeldItem(programFolder);
-    if (!item || item->isEmptyRecord()) {
-        storage().remove(HeldItemPath(programFolder)); // an empty or partial leftover
+    const fs::path held = HeldItemPath(programFolder);
+    std::string bytes;
+    if (Status s = storage().readAll(held, bytes); !s) return s; // kept for a later try
+    if (bytes.empty()) {
+        std::optional<std::uint64_t> len;
+        if (storage().length(held, len) && len) storage().remove(held); // an empty leftover
         return Status::Ok();
     }
-    // Append before the scratch file goes: a crash between the two leaves a
-    // second copy, never none.
-    if (Status s = AppendItem(KeyFilePath(programFolder, item->DateTag), *item); !s) return s;
-    storage().remove(HeldItemPath(programFolder));
+    const ScheduleItem item = ScheduleItem::decode(bytes.substr(0, ScheduleItem::kSize));
+    const std::optional<fs::path> home = bytes.size() == ScheduleItem::kSize
+                                             ? StoredTagFile(programFolder, item.DateTag)
+                                             : std::nullopt;
+    if (!home) {
+        // Not a record this program wrote: keep its bytes under another name
+        // for the user to look at, and let the editor go on.
+        const fs::path aside = keptAsidePath(programFolder);
+        if (Status s = storage().replace(aside, bytes, fs::path(held).replace_extension(".tmp"));
+            !s)
+            return s;
+        if (Status s = storage().remove(held); !s) return s;
+        ReportFileProblem(held, "held an item with no valid date",
+                          "kept aside as " + aside.filename().string());
+        return Status::Ok();
+    }
+    if (Status s = SaveInPlaceOfHeldItem(programFolder, *home, item); !s) return s;
     if (putBack) *putBack = true;
     return Status::Ok();
+}
+
+Status SaveInPlaceOfHeldItem(const fs::path& programFolder, const fs::path& file,
+                             const ScheduleItem& item) {
+    const fs::path held = HeldItemPath(programFolder);
+    const RecordFile home(file, ScheduleItem::kSize);
+    std::string before;
+    if (Status s = home.readWhole(before); !s) return s;
+    // Append before the held file goes: a kill between the two leaves a
+    // second copy, never none.
+    if (Status s = home.append(item.encode()); !s) return s;
+    Status gone = storage().remove(held);
+    if (gone) return gone;
+    std::optional<std::uint64_t> len;
+    if (storage().length(held, len) && !len) return Status::Ok(); // gone, its folder unsynced
+    // Still held: the copy just added goes again, or both would come back.
+    if (Status s = home.replaceAll(before, programFolder / "tempxxx1"); !s)
+        return Status::Fail(gone.error() + "; the item is now also in " + file.string());
+    return gone;
 }
 
 void DropHeldItem(const fs::path& programFolder) {

@@ -23,11 +23,20 @@ Status TakeOutItem(const std::filesystem::path& programFolder, int n,
                    const std::filesystem::path& file, ScheduleItem* taken = nullptr);
 
 // Appends the held record to the end of the file its DateTag names, then
-// empties the scratch file. Nothing held is success. When the append fails the
-// item stays held.
+// empties the scratch file. Nothing held is success. When the read or the
+// append fails the item stays held. A record whose DateTag is no date key and
+// no recurring tag (or a file of another length) names no file: its bytes are
+// kept aside as data\temp-kept.vqd, the user is told once, and this succeeds.
 Status PutBackHeldItem(const std::filesystem::path& programFolder, bool* putBack = nullptr);
 
-// Forgets the held item after the edited one was saved; failures are ignored.
+// Appends item to file and lets the held item go, as one step: when the held
+// item cannot be let go the append is taken back, so neither this nor the
+// next start's put-back leaves the item there twice. With nothing held it is
+// a plain append.
+Status SaveInPlaceOfHeldItem(const std::filesystem::path& programFolder,
+                             const std::filesystem::path& file, const ScheduleItem& item);
+
+// Forgets the held item; failures are ignored.
 void DropHeldItem(const std::filesystem::path& programFolder);
 
 } // namespace kd

@@ -1,20 +1,63 @@
 #include "record_file.h"
 
+#include "problems.h"
+
 namespace kd {
+
+namespace {
+// The reason of a storage failure without the path it names.
+std::string reason(const Status& s) {
+    const auto at = s.error().rfind(": ");
+    return at == std::string::npos ? s.error() : s.error().substr(at + 2);
+}
+
+// The same for "<path> is read-only" and the like.
+std::string reasonAbout(const fs::path& path, const Status& s) {
+    const std::string named = path.string() + " ";
+    if (s.error().rfind(named, 0) == 0 && s.error().find(": ") == std::string::npos)
+        return s.error().substr(named.size());
+    return reason(s);
+}
+} // namespace
+
+void ReportUnreadable(const fs::path& path, const Status& why, const char* done) {
+    if (why.error().find(" is too large") != std::string::npos)
+        ReportFileProblem(path, "is far too large to be a data file", "not read");
+    else if (why.error().find(" is not a file") != std::string::npos)
+        ReportFileProblem(path, "is a folder or other non-file", done);
+    else
+        ReportFileProblem(path, "cannot be read (" + reason(why) + ")", done);
+}
+
+void ReportNotSaved(const fs::path& path, const Status& why, const char* done) {
+    ReportFileProblem(path, "could not be saved (" + reasonAbout(path, why) + ")", done);
+}
 
 RecordFile::RecordFile(fs::path path, std::size_t recordSize)
     : path_(std::move(path)), size_(recordSize) {}
 
+Status RecordFile::count(int& out) const {
+    out = 0;
+    std::optional<std::uint64_t> len;
+    if (Status s = storage().length(path_, len); !s) return s;
+    if (len) out = static_cast<int>(*len / size_);
+    return Status::Ok();
+}
+
 int RecordFile::count() const {
-    auto len = storage().size(path_);
-    if (!len) return 0;
-    return static_cast<int>(*len / size_);
+    int n = 0;
+    if (Status s = count(n); !s) ReportUnreadable(path_, s, kShownEmpty);
+    return n;
 }
 
 std::string RecordFile::read(int n) const {
     std::string out;
     if (n >= 1) {
-        storage().readAt(path_, static_cast<std::uint64_t>(n - 1) * size_, size_, out);
+        Status s = storage().readAt(path_, static_cast<std::uint64_t>(n - 1) * size_, size_, out);
+        if (!s)
+            ReportUnreadable(path_, s, kDefaultsUsed);
+        else if (!out.empty() && out.size() < size_)
+            ReportFileProblem(path_, "ends in a partial record", kDefaultsUsed);
     }
     if (out.size() < size_) out.assign(size_, '\0'); // beyond the end or a partial tail
     return out;
@@ -31,10 +74,24 @@ Status RecordFile::readExisting(int n, std::string& out) const {
     return Status::Ok();
 }
 
+Status RecordFile::readWhole(std::string& out) const {
+    if (Status s = storage().readAll(path_, out); !s) return s;
+    out.resize(out.size() - out.size() % size_);
+    return Status::Ok();
+}
+
 std::string RecordFile::readAllBytes() const {
     std::string bytes;
-    storage().readAll(path_, bytes);
-    bytes.resize(bytes.size() - bytes.size() % size_);
+    if (Status s = storage().readAll(path_, bytes); !s) {
+        ReportUnreadable(path_, s, kShownEmpty);
+        return {};
+    }
+    if (bytes.size() % size_) {
+        ReportFileProblem(
+            path_, "ends in a partial record (" + std::to_string(bytes.size() % size_) + " bytes)",
+            kReadAsFarAsWhole);
+        bytes.resize(bytes.size() - bytes.size() % size_);
+    }
     return bytes;
 }
 
@@ -54,7 +111,7 @@ std::string RecordFile::fit(std::string_view rec) const {
 }
 
 Status RecordFile::append(std::string_view rec) const {
-    return storage().writeAt(path_, static_cast<std::uint64_t>(count()) * size_, fit(rec));
+    return storage().append(path_, fit(rec), size_);
 }
 
 Status RecordFile::overwrite(int n, std::string_view rec) const {
@@ -63,7 +120,8 @@ Status RecordFile::overwrite(int n, std::string_view rec) const {
 }
 
 Status RecordFile::remove(int n, const fs::path& scratch) const {
-    std::string bytes = readAllBytes();
+    std::string bytes;
+    if (Status s = readWhole(bytes); !s) return s;
     const std::size_t recs = bytes.size() / size_;
     if (n >= 1 && static_cast<std::size_t>(n) <= recs)
         bytes.erase(static_cast<std::size_t>(n - 1) * size_, size_);

@@ -58,6 +58,10 @@ int CountItems(const fs::path& path) {
     return RecordFile(path, ScheduleItem::kSize).count();
 }
 
+Status CountStoredItems(const fs::path& path, int& out) {
+    return RecordFile(path, ScheduleItem::kSize).count(out);
+}
+
 ScheduleItem ReadItem(const fs::path& path, int n) {
     return ScheduleItem::decode(RecordFile(path, ScheduleItem::kSize).read(n));
 }
@@ -69,14 +73,26 @@ Status ReadStoredItem(const fs::path& path, int n, ScheduleItem& out) {
     return s;
 }
 
-std::vector<ScheduleItem> ReadAllItems(const fs::path& path) {
-    std::string bytes = RecordFile(path, ScheduleItem::kSize).readAllBytes();
+namespace {
+std::vector<ScheduleItem> decodeAll(std::string_view bytes) {
     std::vector<ScheduleItem> out;
     out.reserve(bytes.size() / ScheduleItem::kSize);
-    std::string_view all(bytes);
-    for (std::size_t off = 0; off < all.size(); off += ScheduleItem::kSize)
-        out.push_back(ScheduleItem::decode(all.substr(off, ScheduleItem::kSize)));
+    for (std::size_t off = 0; off + ScheduleItem::kSize <= bytes.size(); off += ScheduleItem::kSize)
+        out.push_back(ScheduleItem::decode(bytes.substr(off, ScheduleItem::kSize)));
     return out;
+}
+} // namespace
+
+std::vector<ScheduleItem> ReadAllItems(const fs::path& path) {
+    return decodeAll(RecordFile(path, ScheduleItem::kSize).readAllBytes());
+}
+
+Status ReadAllStoredItems(const fs::path& path, std::vector<ScheduleItem>& out) {
+    out.clear();
+    std::string bytes;
+    if (Status s = RecordFile(path, ScheduleItem::kSize).readWhole(bytes); !s) return s;
+    out = decodeAll(bytes);
+    return Status::Ok();
 }
 
 Status AppendItem(const fs::path& path, const ScheduleItem& item) {
@@ -100,6 +116,16 @@ bool IsRecurringTag(std::string_view t) {
     for (char c : t.substr(5))
         if (c < 'A' || c > 'Z') return false;
     return true;
+}
+
+std::optional<fs::path> StoredTagFile(const fs::path& programFolder, std::string_view dateTag) {
+    const std::string t = trim(dateTag);
+    if (t == "EVERYDAY") return RecurringFilePath(programFolder);
+    for (int w = 1; w <= 7; ++w)
+        if (t == WeekdayTag(w)) return RecurringFilePath(programFolder);
+    if (const auto d = ParseDateKey(t); d && DateKey(*d) == t)
+        return MonthFilePath(programFolder, t);
+    return std::nullopt;
 }
 
 std::string WeekdayTag(int weekday) {

@@ -5,6 +5,7 @@
 #include "status.h"
 #include "storage.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,12 +26,18 @@ std::string KeyRecordNumber(std::string_view key);
 // Its numeric value; below 1 when the key names no stored item.
 int KeyRecordValue(std::string_view key);
 
+// Whole records, for showing (an unreadable file counts 0, reported once).
 int CountItems(const fs::path& path);
+// Whole records for a write that depends on the count.
+Status CountStoredItems(const fs::path& path, int& out);
 ScheduleItem ReadItem(const fs::path& path, int n);
 // Record n for a read-modify-write: fails instead of giving an empty record.
 Status ReadStoredItem(const fs::path& path, int n, ScheduleItem& out);
 // Every record of the file from one read, in file order.
 std::vector<ScheduleItem> ReadAllItems(const fs::path& path);
+// The same for a write that depends on them: a file that cannot be read is an
+// error, never an empty file.
+Status ReadAllStoredItems(const fs::path& path, std::vector<ScheduleItem>& out);
 Status AppendItem(const fs::path& path, const ScheduleItem& item);
 Status WriteItem(const fs::path& path, int n, const ScheduleItem& item);
 
@@ -43,6 +50,10 @@ inline constexpr const char* kUnableToDelete = "Unable to delete";
 
 // "EVERY" + three upper-case letters.
 bool IsRecurringTag(std::string_view trimmedTag);
+// The file a DateTag field belongs in, when it holds a real date key
+// (MM-DD-YYYY) or one of the eight recurring tags; nothing otherwise, so a
+// damaged tag never names a file.
+std::optional<fs::path> StoredTagFile(const fs::path& programFolder, std::string_view dateTag);
 // Whether an item with this DateTag falls on the date.
 bool ItemFallsOn(std::string_view dateTag, const Date& date);
 // "EVERYMON" .. of a weekday number (1 = Sunday).

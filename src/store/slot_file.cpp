@@ -1,6 +1,8 @@
 #include "slot_file.h"
 
 #include "fields.h"
+#include "problems.h"
+#include "record_file.h"
 
 namespace kd {
 
@@ -12,8 +14,12 @@ std::vector<std::int16_t> SlotFile::read(int first, int count) const {
     std::vector<std::int16_t> out(static_cast<std::size_t>(count), 0);
     if (first < 1 || count <= 0) return out;
     std::string bytes;
-    storage().readAt(path_, static_cast<std::uint64_t>(first - 1) * 2,
-                     static_cast<std::size_t>(count) * 2, bytes);
+    const std::size_t want = static_cast<std::size_t>(count) * 2;
+    if (Status s = storage().readAt(path_, static_cast<std::uint64_t>(first - 1) * 2, want, bytes);
+        !s)
+        ReportUnreadable(path_, s, kDefaultsUsed);
+    else if (!bytes.empty() && bytes.size() < want)
+        ReportFileProblem(path_, "is shorter than its settings", kDefaultsUsed);
     for (int i = 0; i < count; ++i)
         out[static_cast<std::size_t>(i)] = getLe16(bytes, static_cast<std::size_t>(i) * 2);
     return out;

@@ -14,7 +14,8 @@ public:
     explicit SlotFile(fs::path path) : path_(std::move(path)) {}
     const fs::path& path() const { return path_; }
 
-    // Slot n, 0 when the file is shorter.
+    // Slot n, 0 when the file is shorter. A file that cannot be read, or ends
+    // inside the slots asked for, is reported once and reads as zeros there.
     std::int16_t read(int n) const;
     // Slots first .. first + count - 1 from one read.
     std::vector<std::int16_t> read(int first, int count) const;

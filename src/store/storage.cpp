@@ -1,118 +1,393 @@
 #include "storage.h"
 
+#include "syscalls.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace kd {
 
+namespace sys {
+
 namespace {
+Hook* hook = nullptr;
+
+// 0 when the call may run; otherwise errno is set and the call fails.
+int gate(Call c, std::size_t* len = nullptr) {
+    if (!hook) return 0;
+    const int e = hook->before(c, len);
+    if (e) errno = e;
+    return e;
+}
+} // namespace
+
+const char* callName(Call c) {
+    static const char* const names[] = {"open",  "fstat",    "stat",   "read",   "write", "fsync",
+                                        "close", "truncate", "rename", "unlink", "link",  "chmod"};
+    return names[static_cast<int>(c)];
+}
+
+Hook* setHook(Hook* h) {
+    return std::exchange(hook, h);
+}
+
+} // namespace sys
+
+namespace {
+
+using sys::Call;
+using sys::gate;
+
+int xopen(const fs::path& p, int flags, mode_t mode = 0) {
+    if (gate(Call::Open)) return -1;
+    return ::open(p.c_str(), flags | O_CLOEXEC, mode);
+}
+int xfstat(int fd, struct stat* st) {
+    return gate(Call::Fstat) ? -1 : ::fstat(fd, st);
+}
+int xstat(const fs::path& p, struct stat* st) {
+    return gate(Call::Stat) ? -1 : ::stat(p.c_str(), st);
+}
+ssize_t xpread(int fd, char* buf, std::size_t len, off_t off) {
+    if (gate(Call::Read, &len)) return -1;
+    return ::pread(fd, buf, len, off);
+}
+ssize_t xpwrite(int fd, const char* buf, std::size_t len, off_t off) {
+    if (gate(Call::Write, &len)) return -1;
+    return ::pwrite(fd, buf, len, off);
+}
+int xfsync(int fd) {
+    return gate(Call::Fsync) ? -1 : ::fsync(fd);
+}
+int xclose(int fd) {
+    if (gate(Call::Close)) {
+        const int e = errno;
+        ::close(fd); // the descriptor goes either way
+        errno = e;
+        return -1;
+    }
+    return ::close(fd);
+}
+int xftruncate(int fd, off_t len) {
+    return gate(Call::Truncate) ? -1 : ::ftruncate(fd, len);
+}
+int xfchmod(int fd, mode_t mode) {
+    return gate(Call::Chmod) ? -1 : ::fchmod(fd, mode);
+}
+int xrename(const fs::path& a, const fs::path& b) {
+    return gate(Call::Rename) ? -1 : ::rename(a.c_str(), b.c_str());
+}
+int xunlink(const fs::path& p) {
+    return gate(Call::Unlink) ? -1 : ::unlink(p.c_str());
+}
+int xlink(const fs::path& a, const fs::path& b) {
+    return gate(Call::Link) ? -1 : ::link(a.c_str(), b.c_str());
+}
 
 Status errnoFail(const char* what, const fs::path& p) {
     return Status::Fail(std::string(what) + " " + p.string() + ": " + std::strerror(errno));
 }
 
+fs::path folderOf(const fs::path& p) {
+    fs::path d = p.parent_path();
+    return d.empty() ? fs::path(".") : d;
+}
+
+// A descriptor closed when it goes out of scope unless closed with a check.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    Status close(const fs::path& p) {
+        const int fd = std::exchange(fd_, -1);
+        return xclose(fd) == 0 ? Status::Ok() : errnoFail("cannot close", p);
+    }
+
+private:
+    int fd_;
+};
+
+Status writeFully(int fd, std::string_view data, off_t offset, const fs::path& p) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n =
+            xpwrite(fd, data.data() + done, data.size() - done, offset + static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errnoFail("cannot write", p);
+        }
+        if (n == 0) return Status::Fail("cannot write " + p.string() + ": short write");
+        done += static_cast<std::size_t>(n);
+    }
+    return Status::Ok();
+}
+
+// Exactly len bytes at offset, or an error.
+Status readFully(int fd, std::string& out, std::size_t len, off_t offset, const fs::path& p) {
+    out.assign(len, '\0');
+    std::size_t got = 0;
+    while (got < len) {
+        ssize_t n = xpread(fd, out.data() + got, len - got, offset + static_cast<off_t>(got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errnoFail("cannot read", p);
+        }
+        if (n == 0) return Status::Fail("cannot read " + p.string() + ": file shrank");
+        got += static_cast<std::size_t>(n);
+    }
+    return Status::Ok();
+}
+
+Status syncFolder(const fs::path& dir) {
+    int fd = xopen(dir, O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return errnoFail("cannot open folder", dir);
+    Fd f(fd);
+    if (xfsync(fd) != 0) return errnoFail("cannot flush folder", dir);
+    return f.close(dir);
+}
+
+// A file the user made read-only (no write bit at all, as root sees it too),
+// or one this user may not write.
+bool isReadOnly(const fs::path& p, const struct stat& st) {
+    return (st.st_mode & 0222) == 0 || ::access(p.c_str(), W_OK) != 0;
+}
+
+// The undo journal: what a write is about to cover, so a kill or a failure
+// can put it back. Little-endian: "KDJ1", name length (4), name, existed (1),
+// old length (8), offset (8), old bytes length (8), old bytes, FNV-1a (8) of
+// everything before it.
+struct Undo {
+    std::string name;
+    bool existed = false;
+    std::uint64_t oldLen = 0;
+    std::uint64_t offset = 0;
+    std::string old;
+};
+
+std::uint64_t fnv1a(std::string_view s) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s)
+        h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+void putLe(std::string& out, std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+bool getLe(std::string_view in, std::size_t& at, int bytes, std::uint64_t& v) {
+    if (in.size() - at < static_cast<std::size_t>(bytes) || at > in.size()) return false;
+    v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[at + i])) << (8 * i);
+    at += static_cast<std::size_t>(bytes);
+    return true;
+}
+
+std::string encodeUndo(const Undo& u) {
+    std::string out = "KDJ1";
+    putLe(out, u.name.size(), 4);
+    out += u.name;
+    putLe(out, u.existed ? 1 : 0, 1);
+    putLe(out, u.oldLen, 8);
+    putLe(out, u.offset, 8);
+    putLe(out, u.old.size(), 8);
+    out += u.old;
+    putLe(out, fnv1a(out), 8);
+    return out;
+}
+
+// False for a journal that was never written whole (its file was not touched).
+bool decodeUndo(std::string_view in, Undo& u) {
+    if (in.size() < 4 + 8 || in.substr(0, 4) != "KDJ1") return false;
+    std::size_t end = in.size() - 8, at = end;
+    std::uint64_t sum = 0;
+    if (!getLe(in, at, 8, sum) || sum != fnv1a(in.substr(0, end))) return false;
+    in = in.substr(0, end);
+    at = 4;
+    std::uint64_t nameLen = 0, existed = 0, oldSize = 0;
+    if (!getLe(in, at, 4, nameLen) || nameLen > in.size() - at) return false;
+    u.name = std::string(in.substr(at, nameLen));
+    at += nameLen;
+    if (!getLe(in, at, 1, existed) || !getLe(in, at, 8, u.oldLen) || !getLe(in, at, 8, u.offset) ||
+        !getLe(in, at, 8, oldSize) || oldSize != in.size() - at)
+        return false;
+    u.existed = existed != 0;
+    u.old = std::string(in.substr(at));
+    // Only a plain name in the journal's own folder is ever touched.
+    return !u.name.empty() && u.name != "." && u.name != ".." &&
+           u.name.find('/') == std::string::npos && u.name.find('\0') == std::string::npos;
+}
+
+// Puts back what the journal kept: the old bytes, the old length, or no file.
+Status undo(const fs::path& target, const Undo& u) {
+    if (!u.existed) {
+        if (xunlink(target) != 0 && errno != ENOENT) return errnoFail("cannot remove", target);
+        return Status::Ok();
+    }
+    int fd = xopen(target, O_WRONLY);
+    if (fd < 0) return errnoFail("cannot open", target);
+    Fd f(fd);
+    if (Status s = writeFully(fd, u.old, static_cast<off_t>(u.offset), target); !s) return s;
+    if (xftruncate(fd, static_cast<off_t>(u.oldLen)) != 0) return errnoFail("cannot cut", target);
+    if (xfsync(fd) != 0) return errnoFail("cannot flush", target);
+    return f.close(target);
+}
+
+Status writeJournal(const fs::path& journal, const Undo& u) {
+    int fd = xopen(journal, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return errnoFail("cannot create", journal);
+    Fd f(fd);
+    if (Status s = writeFully(fd, encodeUndo(u), 0, journal); !s) return s;
+    if (xfsync(fd) != 0) return errnoFail("cannot flush", journal);
+    if (Status s = f.close(journal); !s) return s;
+    return syncFolder(folderOf(journal));
+}
+
+Status clearJournal(const fs::path& journal) {
+    if (xunlink(journal) != 0 && errno != ENOENT) return errnoFail("cannot remove", journal);
+    return syncFolder(folderOf(journal));
+}
+
 class FileSystemStorage final : public Storage {
 public:
     std::optional<std::uint64_t> size(const fs::path& path) override {
+        std::optional<std::uint64_t> len;
+        if (!length(path, len)) return std::nullopt;
+        return len;
+    }
+
+    Status length(const fs::path& path, std::optional<std::uint64_t>& out) override {
+        out.reset();
+        recoverIfDirty(path);
         struct stat st {};
-        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-        return static_cast<std::uint64_t>(st.st_size);
+        if (xstat(path, &st) != 0)
+            return errno == ENOENT ? Status::Ok() : errnoFail("cannot look at", path);
+        if (!S_ISREG(st.st_mode)) return Status::Fail(path.string() + " is not a file");
+        out = static_cast<std::uint64_t>(st.st_size);
+        return Status::Ok();
     }
 
     Status readAll(const fs::path& path, std::string& out) override {
-        out.clear();
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return errno == ENOENT ? Status::Ok() : errnoFail("cannot open", path);
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
-        char buf[1 << 16];
-        for (;;) {
-            ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                Status s = errnoFail("cannot read", path);
-                ::close(fd);
-                return s;
-            }
-            if (n == 0) break;
-            out.append(buf, static_cast<size_t>(n));
-        }
-        ::close(fd);
-        return Status::Ok();
+        recoverIfDirty(path);
+        bool exists = false;
+        return readWhole(path, out, exists);
     }
 
     Status readAt(const fs::path& path, std::uint64_t offset, std::size_t len,
                   std::string& out) override {
         out.assign(len, '\0');
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        recoverIfDirty(path);
+        int fd = xopen(path, O_RDONLY);
         if (fd < 0) {
             out.clear();
             return errno == ENOENT ? Status::Ok() : errnoFail("cannot open", path);
         }
-        size_t got = 0;
+        Fd f(fd);
+        std::size_t got = 0;
         while (got < len) {
-            ssize_t n = ::pread(fd, out.data() + got, len - got, static_cast<off_t>(offset + got));
+            ssize_t n = xpread(fd, out.data() + got, len - got, static_cast<off_t>(offset + got));
             if (n < 0) {
                 if (errno == EINTR) continue;
-                Status s = errnoFail("cannot read", path);
-                ::close(fd);
                 out.clear();
-                return s;
+                return errnoFail("cannot read", path);
             }
             if (n == 0) break;
-            got += static_cast<size_t>(n);
+            got += static_cast<std::size_t>(n);
         }
-        ::close(fd);
         out.resize(got);
         return Status::Ok();
     }
 
     Status writeAt(const fs::path& path, std::uint64_t offset, std::string_view data) override {
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0) return errnoFail("cannot open", path);
-        struct stat st {};
-        off_t oldLen = ::fstat(fd, &st) == 0 ? st.st_size : -1;
-        Status s = writeFully(fd, data, static_cast<off_t>(offset), path);
-        if (s && ::fsync(fd) != 0) s = errnoFail("cannot flush", path);
-        if (!s && oldLen >= 0 && static_cast<std::uint64_t>(oldLen) <= offset) {
-            // The write only ever extended the file: cut it back so no torn
-            // record stays behind.
-            [[maybe_unused]] int r = ::ftruncate(fd, oldLen);
-        }
-        if (::close(fd) != 0 && s) s = errnoFail("cannot close", path);
-        return s;
+        return journaledWrite(path, offset, 0, data);
+    }
+
+    Status append(const fs::path& path, std::string_view data, std::size_t recordSize) override {
+        if (recordSize == 0) return Status::Fail("bad record size");
+        return journaledWrite(path, std::nullopt, recordSize, data);
     }
 
     Status replace(const fs::path& target, std::string_view data,
                    const fs::path& scratch) override {
-        int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0) return errnoFail("cannot create", scratch);
-        Status s = writeFully(fd, data, 0, scratch);
-        if (s && ::fsync(fd) != 0) s = errnoFail("cannot flush", scratch);
-        if (::close(fd) != 0 && s) s = errnoFail("cannot close", scratch);
-        if (s && ::rename(scratch.c_str(), target.c_str()) != 0)
-            s = errnoFail("cannot rename onto", target);
+        const fs::path dir = folderOf(target);
+        if (Status s = recover(dir); !s) return s;
+        struct stat st {};
+        const bool existed = xstat(target, &st) == 0;
+        if (!existed && errno != ENOENT) return errnoFail("cannot look at", target);
+        if (existed && !S_ISREG(st.st_mode))
+            return Status::Fail(target.string() + " is not a file");
+        if (existed && isReadOnly(target, st))
+            return Status::Fail(target.string() + " is read-only");
+
+        Status s =
+            writeScratch(scratch, data, existed ? std::optional(st.st_mode & 07777) : std::nullopt);
         if (!s) {
             ::unlink(scratch.c_str());
             return s;
         }
-        syncFolder(target.parent_path());
+        // A second name for the old file, so a rename the folder cannot make
+        // durable can be taken back.
+        const fs::path keep = fs::path(scratch).concat(".old");
+        ::unlink(keep.c_str());
+        const bool kept = existed && xlink(target, keep) == 0;
+        if (xrename(scratch, target) != 0) {
+            s = errnoFail("cannot rename onto", target);
+            ::unlink(scratch.c_str());
+        } else if (s = syncFolder(dir); !s) {
+            if (kept)
+                ::rename(keep.c_str(), target.c_str());
+            else if (!existed)
+                ::unlink(target.c_str());
+            (void)syncFolder(dir);
+        }
+        if (kept) ::unlink(keep.c_str());
         return s;
     }
 
-    Status touch(const fs::path& path) override {
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0) return errnoFail("cannot create", path);
-        ::close(fd);
+    Status recover(const fs::path& dir) override {
+        const fs::path journal = dir / kJournalName;
+        std::string bytes;
+        bool exists = false;
+        if (Status s = readWhole(journal, bytes, exists); !s) return s;
+        if (!exists) {
+            dirty_.erase(dir.string());
+            return Status::Ok(); // nothing unfinished
+        }
+        Undo u;
+        // A journal that is not whole was cut short before its file was touched.
+        if (decodeUndo(bytes, u))
+            if (Status s = undo(dir / u.name, u); !s) return s;
+        if (Status s = clearJournal(journal); !s) return s;
+        dirty_.erase(dir.string());
         return Status::Ok();
     }
 
+    Status touch(const fs::path& path) override {
+        struct stat st {};
+        if (xstat(path, &st) == 0) return Status::Ok();
+        int fd = xopen(path, O_WRONLY | O_CREAT, 0644);
+        if (fd < 0) return errnoFail("cannot create", path);
+        Fd f(fd);
+        return f.close(path);
+    }
+
     Status remove(const fs::path& path) override {
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT) return errnoFail("cannot remove", path);
-        return Status::Ok();
+        if (xunlink(path) != 0)
+            return errno == ENOENT ? Status::Ok() : errnoFail("cannot remove", path);
+        return syncFolder(folderOf(path));
     }
 
     Status makeDirs(const fs::path& path) override {
@@ -137,27 +412,92 @@ public:
     }
 
 private:
-    static Status writeFully(int fd, std::string_view data, off_t offset, const fs::path& p) {
-        size_t done = 0;
-        while (done < data.size()) {
-            ssize_t n = ::pwrite(fd, data.data() + done, data.size() - done,
-                                 offset + static_cast<off_t>(done));
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return errnoFail("cannot write", p);
-            }
-            if (n == 0) return Status::Fail("cannot write " + p.string() + ": short write");
-            done += static_cast<size_t>(n);
+    static Status readWhole(const fs::path& path, std::string& out, bool& exists) {
+        out.clear();
+        exists = false;
+        int fd = xopen(path, O_RDONLY);
+        if (fd < 0) return errno == ENOENT ? Status::Ok() : errnoFail("cannot open", path);
+        exists = true;
+        Fd f(fd);
+        struct stat st {};
+        if (xfstat(fd, &st) != 0) return errnoFail("cannot look at", path);
+        if (!S_ISREG(st.st_mode)) return Status::Fail(path.string() + " is not a file");
+        const auto len = static_cast<std::uint64_t>(st.st_size);
+        if (len > kMaxFileBytes)
+            return Status::Fail(path.string() + " is too large (" + std::to_string(len) +
+                                " bytes)");
+        if (Status s = readFully(fd, out, static_cast<std::size_t>(len), 0, path); !s) {
+            out.clear();
+            return s;
         }
         return Status::Ok();
     }
 
-    static void syncFolder(const fs::path& dir) {
-        int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return;
-        ::fsync(fd);
-        ::close(fd);
+    // A folder whose last failed write could not be undone at once: its
+    // journal is replayed before anything there is read again.
+    void recoverIfDirty(const fs::path& path) {
+        if (!dirty_.empty() && dirty_.count(folderOf(path).string())) (void)recover(folderOf(path));
     }
+
+    Status journaledWrite(const fs::path& path, std::optional<std::uint64_t> at,
+                          std::size_t recordSize, std::string_view data) {
+        const fs::path dir = folderOf(path);
+        if (Status s = recover(dir); !s) return s;
+        struct stat st {};
+        const bool existed = xstat(path, &st) == 0;
+        if (!existed && errno != ENOENT) return errnoFail("cannot look at", path);
+        if (existed && !S_ISREG(st.st_mode)) return Status::Fail(path.string() + " is not a file");
+        if (existed && isReadOnly(path, st)) return Status::Fail(path.string() + " is read-only");
+
+        int fd = xopen(path, O_RDWR | O_CREAT, 0644);
+        if (fd < 0) return errnoFail("cannot open", path);
+        Fd f(fd);
+        Undo u;
+        u.name = path.filename().string();
+        u.existed = existed;
+        Status s;
+        if (xfstat(fd, &st) != 0) s = errnoFail("cannot look at", path);
+        if (s) {
+            u.oldLen = static_cast<std::uint64_t>(st.st_size);
+            u.offset = at ? *at : u.oldLen - u.oldLen % recordSize;
+            if (u.offset < u.oldLen)
+                s = readFully(fd, u.old,
+                              static_cast<std::size_t>(
+                                  std::min<std::uint64_t>(data.size(), u.oldLen - u.offset)),
+                              static_cast<off_t>(u.offset), path);
+        }
+        const fs::path journal = dir / kJournalName;
+        if (s) s = writeJournal(journal, u);
+        if (!s) {
+            // The file is as it was (at most created empty): no undo needed.
+            f.close(path);
+            ::unlink(journal.c_str());
+            if (!existed) ::unlink(path.c_str());
+            return s;
+        }
+        s = writeFully(fd, data, static_cast<off_t>(u.offset), path);
+        if (s && xfsync(fd) != 0) s = errnoFail("cannot flush", path);
+        if (Status c = f.close(path); s && !c) s = c;
+        if (s) s = clearJournal(journal);
+        if (!s) {
+            if (undo(path, u) && clearJournal(journal)) return s;
+            dirty_.insert(dir.string()); // the journal stays for the next try
+        }
+        return s;
+    }
+
+    static Status writeScratch(const fs::path& scratch, std::string_view data,
+                               std::optional<mode_t> mode) {
+        int fd = xopen(scratch, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) return errnoFail("cannot create", scratch);
+        Fd f(fd);
+        if (mode && xfchmod(fd, *mode) != 0) return errnoFail("cannot set the mode of", scratch);
+        if (Status s = writeFully(fd, data, 0, scratch); !s) return s;
+        if (xfsync(fd) != 0) return errnoFail("cannot flush", scratch);
+        return f.close(scratch);
+    }
+
+    std::set<std::string> dirty_;
 };
 
 FileSystemStorage& realStorage() {
@@ -185,7 +525,9 @@ Storage& fileSystemStorage() {
 
 Status copyFileSafely(const fs::path& from, const fs::path& to, const fs::path& scratch) {
     Storage& st = storage();
-    if (!st.size(from)) return Status::Fail("missing " + from.string());
+    std::optional<std::uint64_t> len;
+    if (Status s = st.length(from, len); !s) return s;
+    if (!len) return Status::Fail("missing " + from.string());
     std::string bytes;
     if (Status s = st.readAll(from, bytes); !s) return s;
     return st.replace(to, bytes, scratch);

@@ -25,26 +25,45 @@ class Storage {
 public:
     virtual ~Storage() = default;
 
-    // Length of the file, or nothing when it does not exist.
+    // Length of the file, or nothing when it does not exist or cannot be seen.
     virtual std::optional<std::uint64_t> size(const fs::path& path) = 0;
-    // Whole file in one read. A missing file gives ok and no bytes.
+    // Length of the file; nothing when it does not exist. A file that cannot be
+    // looked at, or a folder in its place, is an error.
+    virtual Status length(const fs::path& path, std::optional<std::uint64_t>& out) = 0;
+    // Whole file in one read. A missing file gives ok and no bytes; a file
+    // larger than kMaxFileBytes is refused unread.
     virtual Status readAll(const fs::path& path, std::string& out) = 0;
     // Up to len bytes at offset; fewer when the file is shorter.
     virtual Status readAt(const fs::path& path, std::uint64_t offset, std::size_t len,
                           std::string& out) = 0;
-    // Writes data at offset in one write and syncs, creating the file. A short
-    // write is undone (the file is cut back to its old length) and reported.
+    // Writes data at offset, creating the file. The bytes it covers are first
+    // kept in the folder's undo journal, so a failure, or a kill at any instant
+    // (once recover() has run), leaves the file as it was. Success means the
+    // file and its folder are synced. A read-only file is refused.
     virtual Status writeAt(const fs::path& path, std::uint64_t offset, std::string_view data) = 0;
-    // Writes scratch in full, syncs it, renames it over target and syncs the
-    // folder. On failure target keeps its old bytes and scratch is removed.
+    // As writeAt, at the end of the last whole record of recordSize bytes
+    // (a partial tail is overwritten); the length is taken from the open file.
+    virtual Status append(const fs::path& path, std::string_view data, std::size_t recordSize) = 0;
+    // Writes scratch in full with target's permission bits, syncs it, renames
+    // it over target and syncs the folder. On failure target keeps its old
+    // bytes and scratch is removed. A read-only target is refused.
     virtual Status replace(const fs::path& target, std::string_view data,
                            const fs::path& scratch) = 0;
+    // Rolls back a write to a file of dir that a kill or an I/O error left
+    // unfinished. Run on the data and settings folders before they are read.
+    virtual Status recover(const fs::path& dir) = 0;
     // Creates an empty file when there is none (a random-access open).
     virtual Status touch(const fs::path& path) = 0;
     virtual Status remove(const fs::path& path) = 0;
     virtual Status makeDirs(const fs::path& path) = 0;
     virtual std::vector<DirEntry> list(const fs::path& dir) = 0;
 };
+
+// Far beyond any real data file (a month of 392-byte records is a few
+// hundred KB, the contact file a few MB); larger files are not read whole.
+inline constexpr std::uint64_t kMaxFileBytes = 64ull << 20;
+// The undo journal's name in each folder the storage writes to.
+inline constexpr const char* kJournalName = ".kdjournal";
 
 // The storage in use; the real file system unless a test installs another.
 Storage& storage();

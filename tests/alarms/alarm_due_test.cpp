@@ -33,6 +33,9 @@ public:
     std::optional<std::uint64_t> size(const fs::path& p) override {
         return ++calls, PassThroughStorage::size(p);
     }
+    Status length(const fs::path& p, std::optional<std::uint64_t>& o) override {
+        return ++calls, PassThroughStorage::length(p, o);
+    }
     Status readAll(const fs::path& p, std::string& o) override {
         return ++calls, PassThroughStorage::readAll(p, o);
     }
@@ -41,6 +44,9 @@ public:
     }
     Status writeAt(const fs::path& p, std::uint64_t off, std::string_view d) override {
         return ++calls, PassThroughStorage::writeAt(p, off, d);
+    }
+    Status append(const fs::path& p, std::string_view d, std::size_t r) override {
+        return ++calls, PassThroughStorage::append(p, d, r);
     }
     Status replace(const fs::path& t, std::string_view d, const fs::path& s) override {
         return ++calls, PassThroughStorage::replace(t, d, s);

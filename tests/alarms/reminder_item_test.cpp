@@ -6,6 +6,7 @@
 #include "alarms/reminder_item.h"
 #include "store/fields.h"
 #include "store/held_item.h"
+#include "support/syscall_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,22 @@ TEST(ReminderWrites, AnItemThatIsGoneWritesNothing) {
     EXPECT_EQ(RewriteForReschedule(f.state, second, "second", &record), ReminderResult::Gone);
     EXPECT_EQ(readFile(f.month()), before);
     EXPECT_EQ(record, -1);
+}
+
+TEST(ReminderWrites, AFileThatCannotBeReadFailsInsteadOfCallingTheItemGone) {
+    ThreeItems f;
+    const ReminderData second = f.reminder(2);
+    const std::string before = readFile(f.month());
+    {
+        FailingCall reads({sys::Call::Read});
+        Status why;
+        int record = -1;
+        EXPECT_EQ(CompleteReminderItem(f.state, second, "second", &why), ReminderResult::Failed);
+        EXPECT_FALSE(why.ok());
+        EXPECT_EQ(DeleteReminderItem(f.state, second), ReminderResult::Failed);
+        EXPECT_EQ(RewriteForReschedule(f.state, second, "second", &record), ReminderResult::Failed);
+    }
+    EXPECT_EQ(readFile(f.month()), before);
 }
 
 TEST(ReminderWrites, ARecurringItemIsChangedInTheRecurringFile) {

@@ -7,6 +7,7 @@
 #include "schedule/editor_fixture.h"
 #include "store/fields.h"
 
+#include <QAccessible>
 #include <QStatusBar>
 
 using namespace kd;
@@ -74,6 +75,9 @@ TEST_F(Reminder, ShowsTheItemsTimeCategoryAndTextAsLaidOut) {
     auto* del = at<QCheckBox>(r, "Check1");
     EXPECT_EQ(del->text(), "Delete this item from my To-Do list.");
     EXPECT_GE(del->y(), r->height()) << "below the lower edge";
+    QAccessibleInterface* seenByReaders = QAccessible::queryAccessibleInterface(del);
+    ASSERT_NE(seenByReaders, nullptr);
+    EXPECT_TRUE(seenByReaders->state().invisible) << "screen readers do not offer it";
     EXPECT_EQ(at<QPushButton>(r, "Command2")->text(), "Reschedule");
     EXPECT_EQ(at<QPushButton>(r, "Command2")->toolTip(),
               "Click here to reschedule this item to another time or day.");
@@ -159,4 +163,21 @@ TEST_F(Reminder, RescheduleRewritesTheRecordAndHandsItToTheEditor) {
     // Cancelled in the editor: back at the end of its file, still rescheduled.
     click("Command1");
     EXPECT_EQ(ReadItem(file, 3).encode(), h.encode());
+}
+
+TEST_F(Reminder, OkKeepsEveryCharacterOfALongText) {
+    // A rescheduled text fills the whole field: longer than the alarm list
+    // keeps in front of the record number.
+    std::string text = "RESCHEDULED -- ";
+    while (text.size() < ScheduleItem::kDescriptionWidth)
+        text += static_cast<char>('a' + text.size() % 26);
+    AppendItem(file, MakeItem({.tag = kToday, .time = "9:10:00 AM", .text = text, .mode = "MSG"}));
+    BuildAlarmList(state());
+    frmReminder* r = open(4);
+    EXPECT_EQ(r->shownText().toStdString(), text);
+    EXPECT_EQ(r->data().key.substr(0, 2), "4/") << "the record number stays readable";
+    press(r, "Command1");
+    const ScheduleItem stored = ReadItem(file, 4);
+    EXPECT_EQ(stored.Description, text);
+    EXPECT_EQ(stored.Complete, "1");
 }

@@ -104,6 +104,7 @@ TEST(ItemForm, AStoredItemAsTheEditorShowsIt) {
     EXPECT_EQ(f.recurrence, 4);
     EXPECT_FALSE(f.alarmOn);
     EXPECT_EQ(f.soundFile, "NONE");
+    EXPECT_TRUE(f.playSound && f.popup) << "as for a new item once the alarm is switched on";
 
     it.tag = "EVERYDAY";
     it.time = "12:00:00 PM";

@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTest>
@@ -245,7 +246,11 @@ TEST_F(ScheduleFrame, TheLayoutIsAppliedToTheWidgets) {
 
                 const ScheduleLayoutInput in = w->layoutInput();
                 EXPECT_EQ(in.windowWidth, 10065);
-                EXPECT_EQ(in.windowHeight, 7005);
+                // The height the formulas expect: the parts' area less the
+                // gap below a list shown alone, plus what they leave under it.
+                const int H = in.windowHeight;
+                EXPECT_EQ(H, PixelsToTwips(child<QWidget>(w, "centralBody")->height(), w) - 60 +
+                                 2330 - in.listTop);
                 EXPECT_EQ(in.widthDivisor, 3);
                 EXPECT_EQ(in.toDoShown, toDo);
                 EXPECT_EQ(in.notesShown, notes);
@@ -280,12 +285,21 @@ TEST_F(ScheduleFrame, TheLayoutIsAppliedToTheWidgets) {
                             child<QWidget>(w, QStringLiteral("toDoCheck(%1)").arg(i))->geometry(),
                             rect(l.doneMarks[k]));
                     }
-                    EXPECT_EQ(list->height(), px(notes ? 7005 - 3940 : 7005 - 2330));
+                    EXPECT_EQ(list->height(), px(notes ? H - 3940 : H - 2330));
                 } else {
                     EXPECT_EQ(list->x(), px(105));
                     EXPECT_EQ(list->width(), px(9690 + 45)); // the header band plus 45
-                    EXPECT_EQ(list->height(), px(notes ? 7005 - 2360 - 330 - 1140 : 7005 - 2330));
+                    EXPECT_EQ(list->height(), px(notes ? H - 2360 - 330 - 1140 : H - 2330));
                 }
+                // No blank strip above the status bar: the lowest part ends
+                // just above it, whichever parts are shown.
+                int lowest = list->geometry().bottom();
+                for (QWidget* part : {panel, note})
+                    if (part->isVisible()) lowest = std::max(lowest, part->geometry().bottom());
+                const int statusTop = child<QWidget>(w, "StatusBar1")->y();
+                const int centralTop = child<QWidget>(w, "centralBody")->y();
+                EXPECT_LT(centralTop + lowest, statusTop);
+                EXPECT_GE(centralTop + lowest, statusTop - px(150));
                 if (notes) {
                     EXPECT_EQ(noteHeading->geometry(), rect(l.noteHeading));
                     EXPECT_EQ(noteHeading->y(), px(l.list.bottom() + 50));
@@ -368,4 +382,27 @@ TEST_F(ScheduleFrame, TheCalendarButtonSavesTheDayFirst) {
     EXPECT_EQ(LoadDayNote(folder(), kWed), "Before the calendar");
     EXPECT_EQ(LoadDayTasks(folder(), kWed).entries[3], "Fourth");
     EXPECT_TRUE(w->isVisible());
+}
+
+// A To-Do box holds a line of its text at every size the window offers in
+// its designed size, so a short entry shows no scroll arrows.
+TEST_F(ScheduleFrame, AShortToDoEntryShowsNoScrollArrows) {
+    for (const auto& [size, bold] : {std::pair{9, 0}, std::pair{12, 1}, std::pair{14, 1}}) {
+        SCOPED_TRACE(testing::Message() << size << " pt, bold " << bold);
+        slots_.setSlot(ScheduleSettings::TextSize, static_cast<std::int16_t>(size));
+        slots_.setSlot(ScheduleSettings::Bold, static_cast<std::int16_t>(bold));
+        writeSettings();
+        frmToDo* w = open();
+        for (int i = 1; i <= 6; ++i) {
+            auto* box = child<LimitedTextEdit>(w, QStringLiteral("txtToDo(%1)").arg(i));
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier); // over what was saved
+            QTest::keyClicks(box, "Buy milk");
+            test::processEvents();
+            EXPECT_EQ(box->font().pointSize(), size);
+            EXPECT_FALSE(box->verticalScrollBar()->isVisible()) << i;
+        }
+        w->CloseScheduleWindow();
+        test::processEvents();
+    }
 }

@@ -15,6 +15,7 @@
 #include "widgets/limited_text_edit.h"
 #include "widgets/window_names.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -24,6 +25,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTest>
@@ -389,4 +391,32 @@ TEST_F(ScheduleFrame, PrintingFromTheMenuUsesTheRowsShown) {
         EXPECT_EQ(lines[i].scaleLeft, -800);
     }
     EXPECT_EQ(rec.printer.endDocs, 2);
+}
+
+// The look's colours are for the text: the scroll bars keep the system's.
+TEST_F(ScheduleFrame, TheLooksColoursStayOutOfTheScrollBars) {
+    ScheduleLookRecord r;
+    r.text = {255, 0, 0};
+    r.background = {0, 0, 255};
+    r.FontName = "Liberation Serif";
+    look_ = r.encode();
+    writeSettings(); // every hour shown: more rows than the list has room for
+    frmToDo* w = open();
+    auto* list = child<QTreeView>(w, "ListView1");
+    QScrollBar* bar = list->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const QImage img = bar->grab().toImage();
+    int coloured = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            // The look's red or blue, however the style blends it.
+            coloured += (c.red() > 150 && c.green() < 100 && c.blue() < 100) ||
+                        (c.blue() > 150 && c.red() < 100 && c.green() < 100);
+        }
+    EXPECT_EQ(coloured, 0);
+    EXPECT_EQ(bar->palette().color(QPalette::ButtonText),
+              QApplication::palette(bar).color(QPalette::ButtonText));
+    EXPECT_EQ(bar->palette().color(QPalette::WindowText),
+              QApplication::palette(bar).color(QPalette::WindowText));
 }

@@ -30,6 +30,7 @@
 #include <QTreeView>
 
 #include <map>
+#include <sys/stat.h>
 
 using namespace kd;
 using kd::test::MakeItem;
@@ -327,6 +328,7 @@ TEST_F(ScheduleWindow, ACompletedItemStaysInIncompleteViewUntilTheNextRefresh) {
     criteria->setFocus();
     criteria->setCurrentIndex(criteria->findText("INCOMPLETE ITEMS"));
     emit criteria->activated(criteria->currentIndex());
+    test::processEvents(); // the rebuilt list is drawn before the user clicks it
     const QString dentist = "9:30   (Appointment)   Dentist [Alarm On]";
     ASSERT_GE(rowOf(w, dentist), 0);
     EXPECT_LT(rowOf(w, "9:45   (Business Item)   Call the bank"), 0);
@@ -371,6 +373,43 @@ TEST_F(ScheduleWindow, DeleteAsksAndLaterRecordsMoveUp) {
     EXPECT_EQ(w->rowsModel()->rows()[bank].key, "3/" + Tag(kWed)); // was record 4
     EXPECT_EQ(w->rowsModel()->rows()[rowOf(w, "12:00  (Birthday)   Sarah's birthday")].key,
               "4/" + Tag(kWed));
+}
+
+TEST_F(ScheduleWindow, AReadOnlyFileRefusesTheChangeAndTheUserIsToldWhy) {
+    fillDay();
+    const fs::path notes = NoteFilePath(folder(), kWed);
+    writeFile(notes, "");
+    ::chmod(month().c_str(), 0444);
+    ::chmod(notes.c_str(), 0444);
+    const std::string before = readFile(month());
+    frmToDo* w = open();
+
+    list(w)->selectionModel()->select(
+        w->rowsModel()->index(rowOf(w, "9:05   (Meeting)   Budget review")),
+        QItemSelectionModel::ClearAndSelect);
+    rec.messages.answer(true);
+    w->findChild<QAction*>("mnuDelete")->trigger();
+    test::processEvents();
+    ASSERT_EQ(rec.messages.shown.size(), 2u);
+    EXPECT_EQ(rec.messages.shown[1].text, "Unable to delete\r\n\r\n" +
+                                              QString::fromStdString(month().string()) +
+                                              " is read-only");
+    EXPECT_EQ(readFile(month()), before);
+
+    // The note box's save on leaving was silent.
+    QTest::keyClicks(note(w), "Not kept");
+    rec.messages.shown.clear();
+    leave(w);
+    ASSERT_EQ(rec.messages.shown.size(), 1u);
+    EXPECT_TRUE(rec.messages.shown[0].text.contains(QString::fromStdString(
+        notes.string() + ": could not be saved (is read-only); the change is not in it.")))
+        << rec.messages.shown[0].text.toStdString();
+    comeBack(w);
+    leave(w);
+    EXPECT_EQ(rec.messages.shown.size(), 1u) << "told once";
+    EXPECT_EQ(readFile(notes), "");
+    ::chmod(month().c_str(), 0644);
+    ::chmod(notes.c_str(), 0644);
 }
 
 TEST_F(ScheduleWindow, RightClickOpensTheRow) {
@@ -640,4 +679,91 @@ TEST_F(ScheduleWindow, ARowWhoseRecordMovedIsNotChanged) {
     const std::string later = readFile(month());
     clickRow(w, rowOf(w, "9:05   (Meeting)   Budget review")); // now record 1
     EXPECT_EQ(readFile(month()), later);
+}
+
+// Clicks on the list at one place when the window next becomes active, as
+// the click that activates it arrives: after the activation's rebuild, before
+// the new rows are drawn.
+class ClickOnActivation final : public QObject {
+public:
+    ClickOnActivation(QWidget* window, QWidget* viewport, QPoint at)
+        : viewport_(viewport), at_(at) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::WindowActivate && armed_) {
+            armed_ = false;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton}) {
+                        QTest::mousePress(viewport_, b, {}, at_);
+                        QTest::mouseRelease(viewport_, b, {}, at_);
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget* viewport_;
+    QPoint at_;
+    bool armed_ = true;
+};
+
+TEST_F(ScheduleWindow, AClickChangesOnlyTheItemDrawnUnderThePointer) {
+    fillDay();
+    frmToDo* w = open();
+    QTreeView* v = list(w);
+    const int dentist = rowOf(w, "9:30   (Appointment)   Dentist [Alarm On]");
+    const QPoint at = v->visualRect(w->rowsModel()->index(dentist)).center();
+
+    // While another window is in front, the dentist leaves its file (the
+    // editor took it out): the rows below it move up by one.
+    leave(w);
+    DeleteItemRecord(folder(), 1, month());
+    const std::string before = readFile(month());
+    ClickOnActivation click(w, v->viewport(), at);
+    comeBack(w);
+    ASSERT_EQ(w->rowsModel()->text(v->indexAt(at).row()), "9:05   (Meeting)   Budget review");
+    EXPECT_EQ(readFile(month()), before);
+    EXPECT_FALSE(editorShown());
+    EXPECT_EQ(held(), "");
+
+    // Once drawn, the same place names the item shown there now.
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(ReadItem(month(), 2).Complete, "1");
+
+    // Pressed on one row and let go over another: nothing.
+    const std::string now = readFile(month());
+    const QPoint next = v->visualRect(w->rowsModel()->index(dentist + 1)).center();
+    QTest::mousePress(v->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(v->viewport(), Qt::LeftButton, {}, next);
+    EXPECT_EQ(readFile(month()), now);
+}
+
+TEST_F(ScheduleWindow, AClickBelowTheRowsChangesNothing) {
+    WriteHoursMask(folder(), std::string(9, '0') + "1" + std::string(14, '0'));
+    fillDay();
+    frmToDo* w = open();
+    QTreeView* v = list(w);
+    const int budget = rowOf(w, "9:05   (Meeting)   Budget review");
+    ASSERT_GT(budget, 0);
+    clickRow(w, budget);
+    ASSERT_EQ(ReadItem(month(), 3).Complete, "1");
+    const std::string before = readFile(month());
+
+    const QRect last = v->visualRect(w->rowsModel()->index(w->rowsModel()->rowCount() - 1));
+    const QPoint below(last.center().x(), last.bottom() + last.height());
+    ASSERT_LT(below.y(), v->viewport()->height());
+    ASSERT_FALSE(v->indexAt(below).isValid());
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, below);
+    QTest::mouseClick(v->viewport(), Qt::RightButton, {}, below);
+    test::processEvents();
+    EXPECT_EQ(readFile(month()), before);
+    EXPECT_FALSE(editorShown());
+    EXPECT_EQ(held(), "");
 }

@@ -211,7 +211,6 @@ TEST_F(ItemEditor, EditItemTakesTheRecordOutIntoTheScratchFile) {
     EXPECT_FALSE(fs::exists(held()));
     ScheduleItem back = second;
     back.Description = "Dentist\r\nbring card";
-    back.AlarmMode = "ALL"; // both alarm choices are on after loading
     EXPECT_EQ(ReadItem(may, 3).encode(), back.encode());
 }
 
@@ -385,4 +384,31 @@ TEST_F(ItemEditor, HelpOpensTheLocalHelpPage) {
     click("Command4");
     ASSERT_EQ(rec.launch.opened.size(), 1u);
     EXPECT_EQ(rec.launch.opened[0], QUrl::fromLocalFile(LocalHelpPage()));
+}
+
+TEST_F(ItemEditor, SavingAnUnchangedItemKeepsItsAlarm) {
+    struct Case {
+        const char* mode;
+        bool alarmOn, playSound, popup;
+    };
+    const Case cases[] = {{"MSG", true, false, true},
+                          {"SOUND", true, true, false},
+                          {"ALL", true, true, true},
+                          {"NONE", false, true, true}};
+    const fs::path f = month(kToday);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        AppendItem(f, MakeItem({.tag = kToday,
+                                .text = "Call the bank",
+                                .mode = c.mode,
+                                .sound = c.alarmOn ? "/snd/bell.wav" : "NONE"}));
+        EditItem(shell(), 1, f);
+        EXPECT_EQ(ed<QCheckBox>("chkAlarmOn")->isChecked(), c.alarmOn);
+        EXPECT_EQ(editor()->playSound(), c.playSound);
+        EXPECT_EQ(editor()->popup(), c.popup);
+        click("Command2");
+        ASSERT_EQ(CountItems(f), 1);
+        EXPECT_EQ(trimRight(ReadItem(f, 1).AlarmMode), c.mode);
+        DeleteItemRecord(folder(), 1, f);
+    }
 }

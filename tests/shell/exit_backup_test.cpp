@@ -1,5 +1,6 @@
-// The backup on exit: every file of the start-up's snapshot into \backup.
+// The backup on exit: every data file into \backup.
 #include "shell/exit_backup.h"
+#include "support/ordinary_user.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ protected:
 TEST_F(ExitBackup, CopiesEachFileInOrderReplacingOlderCopies) {
     const ExitBackupResult r = run();
     EXPECT_EQ(r.copied, 3);
-    EXPECT_EQ(r.skipped, 0);
+    EXPECT_TRUE(r.failed.empty());
     ASSERT_EQ(steps.size(), 3u);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(steps[i].number, i + 1);
@@ -66,18 +67,26 @@ TEST_F(ExitBackup, CopiesEachFileInOrderReplacingOlderCopies) {
     EXPECT_EQ(files, 4);
 }
 
-TEST_F(ExitBackup, AFileGoneSinceStartUpIsSkippedAndTheOthersCopied) {
+TEST_F(ExitBackup, TheNamesAreTheDataFilesOfNowLeavingScratchFilesOut) {
+    writeFile(dir.data() / "dsch012027.vqd", "a month begun during the run");
+    writeFile(dir.data() / "temp.vqd", std::string(392, 'H')); // the item being edited
+    writeFile(dir.data() / "today.tmp", "a safe write's scratch");
+    writeFile(dir.data() / ".hidden", "not the user's");
+    fs::create_directories(dir.data() / "folder");
+    EXPECT_EQ(ExitBackupNames(dir.path()),
+              (std::vector<std::string>{"addr.vqd", "dsch012027.vqd", "dsch122026.vqd", "temp.vqd",
+                                        "vqnotes.vqd"}));
+}
+
+TEST_F(ExitBackup, AFileGoneIsReportedAndTheOthersCopied) {
     fs::remove(dir.data() / "dsch122026.vqd");
     writeFile(dir.path() / "backup" / "dsch122026.vqd", "last good backup");
-    // Made after start-up: not in the snapshot, not copied.
-    writeFile(dir.data() / "dsch012027.vqd", "new month");
     const ExitBackupResult r = run();
     EXPECT_EQ(r.copied, 2);
-    EXPECT_EQ(r.skipped, 1);
+    EXPECT_EQ(r.failed, std::vector<std::string>{"dsch122026.vqd"});
     EXPECT_EQ(steps.size(), 3u); // the heading still names it in its turn
     EXPECT_EQ(readFile(dir.path() / "backup" / "dsch122026.vqd"), "last good backup");
     EXPECT_EQ(readFile(dir.path() / "backup" / "vqnotes.vqd"), std::string(1030, 'N'));
-    EXPECT_FALSE(fs::exists(dir.path() / "backup" / "dsch012027.vqd"));
 }
 
 TEST_F(ExitBackup, AMissingBackupFolderIsMade) {
@@ -96,7 +105,7 @@ TEST_F(ExitBackup, ACopyCutShortByAFullDiskLeavesTheOlderBackupWhole) {
         rlimit rl{1500, 1500};
         setrlimit(RLIMIT_FSIZE, &rl);
         const ExitBackupResult r = RunExitBackup(dir.path(), names);
-        _exit(r.copied * 10 + r.skipped);
+        _exit(r.copied * 10 + static_cast<int>(r.failed.size()));
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -108,8 +117,8 @@ TEST_F(ExitBackup, ACopyCutShortByAFullDiskLeavesTheOlderBackupWhole) {
     EXPECT_FALSE(fs::exists(dir.path() / "backup" / ".addr.vqd.kdcopy"));
 }
 
-TEST(ExitBackupFolder, AnUnwritableBackupFolderSkipsEveryCopy) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+TEST(ExitBackupFolder, AnUnwritableBackupFolderFailsEveryCopy) {
+    if (test::RanAsOrdinaryUser()) return;
     test::TempProgramFolder dir;
     writeFile(dir.data() / "addr.vqd", "contacts");
     writeFile(dir.path() / "backup" / "addr.vqd", "older");
@@ -117,6 +126,19 @@ TEST(ExitBackupFolder, AnUnwritableBackupFolderSkipsEveryCopy) {
     const ExitBackupResult r = RunExitBackup(dir.path(), {"addr.vqd"});
     fs::permissions(dir.path() / "backup", fs::perms::owner_all);
     EXPECT_EQ(r.copied, 0);
-    EXPECT_EQ(r.skipped, 1);
+    EXPECT_EQ(r.failed, std::vector<std::string>{"addr.vqd"});
     EXPECT_EQ(readFile(dir.path() / "backup" / "addr.vqd"), "older");
+}
+
+TEST(ExitBackupFolder, ABackupPlaceThatIsNoFolderFailsEveryCopy) {
+    // A file where the folder should be: no copy can be made.
+    test::TempProgramFolder dir;
+    writeFile(dir.data() / "addr.vqd", "contacts");
+    writeFile(dir.data() / "vqnotes.vqd", "notes");
+    fs::remove_all(dir.path() / "backup");
+    writeFile(dir.path() / "backup", "in the way");
+    const ExitBackupResult r = RunExitBackup(dir.path(), {"addr.vqd", "vqnotes.vqd"});
+    EXPECT_EQ(r.copied, 0);
+    EXPECT_EQ(r.failed, (std::vector<std::string>{"addr.vqd", "vqnotes.vqd"}));
+    EXPECT_EQ(readFile(dir.path() / "backup"), "in the way");
 }

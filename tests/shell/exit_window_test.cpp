@@ -7,6 +7,7 @@
 #include "store/fields.h"
 #include "store/global_config.h"
 #include "store/storage.h"
+#include "support/faulty_storage.h"
 #include "support/gui_fixture.h"
 #include "support/passthrough_storage.h"
 #include "widgets/window_names.h"
@@ -233,20 +234,30 @@ TEST_F(ExitWindowTest, ExitNowBacksUpTheThreeFilesNamingEachInTurn) {
     EXPECT_EQ(shell().windows().existing(win::Exit), nullptr);
 }
 
-TEST_F(ExitWindowTest, AFileGoneSinceStartUpIsSkippedAndTheProgramStillEnds) {
+TEST_F(ExitWindowTest, FilesMadeDuringTheRunAreBackedUpAndAFailedCopyIsReported) {
     setAutoBackup(1);
-    fs::remove(folder() / "data" / "dsch122026.vqd");
-    fs::remove_all(folder() / "backup"); // and no backup folder either
-    writeFile(folder() / "data" / "dsch012027.vqd", "made after start-up");
+    state().DataFileSnapshot.clear(); // as in a folder that held nothing at start-up
+    fs::remove(folder() / "data" / "addr.vqd");
+    writeFile(folder() / "data" / "dsch012027.vqd", std::string(392, 'J'));
+    writeFile(folder() / "data" / "today.tmp", "a safe write's scratch");
     frmExit* w = openExit();
-    QTest::mouseClick(child<QPushButton>(w, "Command2"), Qt::LeftButton);
-    EXPECT_EQ(readFile(backup("addr.vqd")), std::string(1626, 'A'));
+    {
+        // The second copy (the December file) fails as it is written.
+        test::FaultyStorage faulty(2);
+        QTest::mouseClick(child<QPushButton>(w, "Command2"), Qt::LeftButton);
+    }
+    EXPECT_EQ(readFile(backup("dsch012027.vqd")), std::string(392, 'J'));
     EXPECT_EQ(readFile(backup("vqnotes.vqd")), std::string(1030, 'N'));
     EXPECT_FALSE(fs::exists(backup("dsch122026.vqd")));
-    EXPECT_FALSE(fs::exists(backup("dsch012027.vqd")));
+    EXPECT_FALSE(fs::exists(backup("today.tmp")));
+    EXPECT_EQ(readFile(backup("addr.vqd")), "an older backup");
+    EXPECT_EQ(child<QProgressBar>(w, "ProgressBar1")->maximum(), 3);
     EXPECT_EQ(child<QProgressBar>(w, "ProgressBar1")->value(), 3);
-    EXPECT_EQ(ended.codes, std::vector<int>{0});
-    EXPECT_TRUE(rec.messages.shown.empty());
+    ASSERT_EQ(rec.messages.shown.size(), 1u);
+    EXPECT_EQ(rec.messages.shown[0].text,
+              "These files could not be backed up to " +
+                  QString::fromStdString((folder() / "backup").string()) + ":\ndsch122026.vqd");
+    EXPECT_EQ(ended.codes, std::vector<int>{0}) << "the program still ends";
 }
 
 TEST_F(ExitWindowTest, UntickedExitNowCopiesNothing) {

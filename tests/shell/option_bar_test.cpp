@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <set>
 
@@ -272,7 +273,7 @@ TEST_F(OptionBarTest, ButtonsCarryTheirTipsAndOpenTheirWindows) {
         SCOPED_TRACE(c.tip);
         QToolButton* b = bar->button(c.button);
         EXPECT_EQ(b->objectName(), QStringLiteral("Toolbar1.Buttons(%1)").arg(c.button));
-        EXPECT_EQ(b->toolTip(), QString::fromUtf8(c.tip));
+        EXPECT_EQ(b->toolTip(), QString::fromUtf8(c.tip).replace("&&", "&"));
         EXPECT_FALSE(b->icon().isNull());
         EXPECT_FALSE(b->accessibleName().isEmpty());
         const int before = static_cast<int>(shell().windows().openPerRequest().size());
@@ -453,4 +454,34 @@ TEST_F(OptionBarTest, AMissingSettingsFileIsMadeAndTheBarStartsAsARowOfTwelve) {
     ASSERT_EQ(saved.size(), 38u);
     EXPECT_EQ(saved.substr(0, 24), std::string(24, '\0'));
     EXPECT_EQ(saved.substr(28, 10), SlotFileBytes({690, 4455, 0, 0, 1}));
+}
+
+namespace {
+
+// Points at w as the user does, with another window active, and waits for a tip.
+QString tipShownOnHover(QWidget* w) {
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000)) return {};
+    QTest::mouseMove(w->window(), QPoint(1, 1)); // off the button first
+    QTest::mouseMove(w);
+    const bool shown = QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000);
+    return shown ? QToolTip::text() : QString();
+}
+
+} // namespace
+
+TEST_F(OptionBarTest, ButtonTipsShowWhileAnotherWindowIsActive) {
+    bar->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
+    QWidget other;
+    other.setGeometry(bar->geometry().translated(0, bar->height() + 40));
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(bar->isActiveWindow());
+
+    EXPECT_EQ(tipShownOnHover(bar->button(4)), "Open Today's Schedule & Tasks");
+    EXPECT_EQ(tipShownOnHover(bar->button(8)), "Open Calendar");
+    EXPECT_TRUE(other.isActiveWindow()) << "pointing activates nothing";
+    QToolTip::hideText();
 }

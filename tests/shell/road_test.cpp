@@ -264,8 +264,8 @@ TEST_P(RoadOfOneItem, FromTheToolBarToANewDate) {
     EXPECT_EQ(moved.Time, "9:05:00 AM  ");
     EXPECT_EQ(moved.description(), "RESCHEDULED -- Call the dentist");
     EXPECT_EQ(moved.category(), "Appointment");
-    // A stored item comes into the editor with both alarm choices on.
-    EXPECT_EQ(moved.AlarmMode, "ALL  ");
+    // Rescheduling keeps the item's alarm as it was set.
+    EXPECT_EQ(moved.AlarmMode, padField(c.mode, 5));
     EXPECT_TRUE(moved.isComplete());
     EXPECT_EQ(CountItems(december), 0);
     EXPECT_FALSE(fs::exists(folder() / "data" / "temp.vqd"));

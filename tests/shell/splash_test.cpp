@@ -5,10 +5,12 @@
 #include "support/gui_fixture.h"
 #include "widgets/window_names.h"
 
+#include <QCloseEvent>
 #include <QImage>
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,34 @@ TEST_F(Splash, AboutRightAfterTheTimerClosedTheSplashStillShowsOne) {
     processEvents();
     ASSERT_TRUE(splashUp());
     EXPECT_TRUE(closePicture(shell().splash())->isVisible());
+}
+
+// The close request a window manager sends (Alt+F4, a close button), as the
+// window system hands it to Qt.
+void askTheSystemToClose(QWidget* w) {
+    ASSERT_TRUE(w->windowHandle());
+    QCloseEvent e;
+    QCoreApplication::sendEvent(w->windowHandle(), &e);
+}
+
+TEST_F(Splash, ASystemCloseRequestClosesNeitherTheSplashNorTheAboutBox) {
+    QPointer<QWidget> s = shell().splash();
+    askTheSystemToClose(s);
+    processEvents();
+    ASSERT_TRUE(s && s->isVisible()) << "only the splash timer closes the start-up splash";
+    for (int i = 0; i < 3; ++i)
+        bar->SplashTick();
+    processEvents();
+    EXPECT_FALSE(s);
+
+    shell().ShowAbout();
+    QPointer<QWidget> about = shell().splash();
+    askTheSystemToClose(about);
+    processEvents();
+    ASSERT_TRUE(about && about->isVisible()) << "only its close picture closes the About box";
+    QTest::mouseClick(closePicture(about), Qt::LeftButton);
+    processEvents();
+    EXPECT_FALSE(about);
 }
 
 int countColour(const QImage& img, QColor c, QRect in) {

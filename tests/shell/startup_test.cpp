@@ -5,7 +5,9 @@
 #include "shell/startup.h"
 #include "store/fields.h"
 #include "store/global_config.h"
+#include "store/schedule_store.h"
 #include "support/gui_fixture.h"
+#include "support/syscall_faults.h"
 #include "widgets/window_names.h"
 
 #include <QToolButton>
@@ -13,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kd::test {
 namespace {
@@ -174,6 +178,49 @@ TEST_F(Startup, AMissingOrShortGlobalSettingsFileOpensNothing) {
         EXPECT_EQ(r.fakes.madeInAll(), 0);
     }
     EXPECT_EQ(readFile(gcon), std::string("\x01\x00\x02", 3)); // left as it was
+}
+
+TEST_F(Startup, UndoesAKilledWriteAndTellsOnceOfFilesItCouldNotUse) {
+    writeFile(folder() / "config" / "tbar.vqc", hiddenToolbarSettings());
+    const fs::path month = MonthFilePath(folder(), "12-21-2026");
+    ScheduleItem it;
+    it.DateTag = "12-21-2026";
+    it.Time = "9:00:00 AM";
+    it.Description = "whole";
+    for (int i = 0; i < 11; ++i)
+        ASSERT_TRUE(AppendItem(month, it));
+    const std::string before = readFile(month);
+    // A run killed half-way through rewriting record 11, across a page.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        SyscallFault dying(13, SyscallFault::Mode::Kill);
+        ScheduleItem changed = it;
+        changed.Description = std::string(200, 'k');
+        (void)WriteItem(month, 11, changed);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 77) << "the kill must come inside the write";
+    ASSERT_NE(readFile(month), before);
+    writeFile(folder() / "config" / "gcon.vqc", std::string(103, '\0'));
+    writeFile(folder() / "data" / "temp.vqd", "random bytes of no item");
+    {
+        ProgramRun r(folder());
+        EXPECT_EQ(readFile(month), before);
+        ASSERT_EQ(rec.messages.shown.size(), 1u) << rec.messages.texts().join("|").toStdString();
+        const QString told = rec.messages.shown[0].text;
+        EXPECT_TRUE(told.contains("temp.vqd: held an item with no valid date; kept aside as "
+                                  "temp-kept.vqd."))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains("gcon.vqc: ends in a partial record; defaults used."))
+            << told.toStdString();
+    }
+    EXPECT_EQ(readFile(folder() / "data" / "temp-kept.vqd"), "random bytes of no item");
+    {
+        ProgramRun again(folder());
+        EXPECT_EQ(rec.messages.shown.size(), 1u) << "told once per run";
+    }
 }
 
 TEST_F(Startup, WorksInTheFolderItIsGivenNotWhereTheProgramIs) {

@@ -2,6 +2,7 @@
 #include "store/record_file.h"
 #include "store/schedule_store.h"
 #include "support/faulty_storage.h"
+#include "support/ordinary_user.h"
 #include "support/passthrough_storage.h"
 #include "support/schedule_items.h"
 #include "support/temp_folder.h"
@@ -68,7 +69,7 @@ TEST_F(Durability, FullDiskDeleteFailsAndLeavesTheFileWhole) {
 }
 
 TEST_F(Durability, ReadOnlyFolderDeleteFailsAndLeavesTheFileWhole) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    if (test::RanAsOrdinaryUser()) return;
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_EQ(DeleteItemRecord(dir.path(), 2, file), DeleteResult::Failed);
     fs::permissions(dir.path(), fs::perms::owner_all);

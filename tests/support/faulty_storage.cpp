@@ -15,6 +15,9 @@ bool FaultyStorage::trip() {
 Status FaultyStorage::writeAt(const fs::path& p, std::uint64_t o, std::string_view d) {
     return trip() ? Status::Fail("injected failure") : real().writeAt(p, o, d);
 }
+Status FaultyStorage::append(const fs::path& p, std::string_view d, std::size_t r) {
+    return trip() ? Status::Fail("injected failure") : real().append(p, d, r);
+}
 Status FaultyStorage::replace(const fs::path& t, std::string_view d, const fs::path& s) {
     return trip() ? Status::Fail("injected failure") : real().replace(t, d, s);
 }

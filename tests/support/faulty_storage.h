@@ -14,6 +14,7 @@ public:
     int writes() const { return writes_; }
 
     Status writeAt(const fs::path& p, std::uint64_t o, std::string_view d) override;
+    Status append(const fs::path& p, std::string_view d, std::size_t r) override;
     Status replace(const fs::path& t, std::string_view d, const fs::path& s) override;
     Status touch(const fs::path& p) override;
     Status remove(const fs::path& p) override;

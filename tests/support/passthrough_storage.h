@@ -15,6 +15,9 @@ public:
     PassThroughStorage& operator=(const PassThroughStorage&) = delete;
 
     std::optional<std::uint64_t> size(const fs::path& p) override { return real_.size(p); }
+    Status length(const fs::path& p, std::optional<std::uint64_t>& out) override {
+        return real_.length(p, out);
+    }
     Status readAll(const fs::path& p, std::string& out) override { return real_.readAll(p, out); }
     Status readAt(const fs::path& p, std::uint64_t o, std::size_t l, std::string& out) override {
         return real_.readAt(p, o, l, out);
@@ -22,9 +25,13 @@ public:
     Status writeAt(const fs::path& p, std::uint64_t o, std::string_view d) override {
         return real_.writeAt(p, o, d);
     }
+    Status append(const fs::path& p, std::string_view d, std::size_t r) override {
+        return real_.append(p, d, r);
+    }
     Status replace(const fs::path& t, std::string_view d, const fs::path& s) override {
         return real_.replace(t, d, s);
     }
+    Status recover(const fs::path& d) override { return real_.recover(d); }
     Status touch(const fs::path& p) override { return real_.touch(p); }
     Status remove(const fs::path& p) override { return real_.remove(p); }
     Status makeDirs(const fs::path& p) override { return real_.makeDirs(p); }

@@ -18,9 +18,10 @@ public:
         QString text;
         QString title;
         bool question = false;
+        bool warning = false;
     };
     void ok(QWidget*, const QString& text, const QString& title) override;
-    bool yesNo(QWidget*, const QString& text, const QString& title) override;
+    bool yesNo(QWidget*, const QString& text, const QString& title, MessageIcon icon) override;
     // Answers for the next questions; an empty queue answers No.
     void answer(bool yes) { answers_.push_back(yes); }
     std::vector<Shown> shown;

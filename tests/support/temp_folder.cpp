@@ -1,5 +1,7 @@
 #include "temp_folder.h"
 
+#include "store/problems.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -17,6 +19,7 @@ TempProgramFolder::TempProgramFolder() {
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(root_);
     setClock(&clock_);
+    ResetFileProblems(); // each test is a run of its own
 }
 
 TempProgramFolder::~TempProgramFolder() {
