@@ -575,7 +575,7 @@ void frmIndexCard::PrintContact() {
     c.workEmail = text(F::WorkEmail);
     c.webAddress = text(F::WebAddress);
     c.notes = txtNotes_->storedText();
-    PrintContactLines(ContactCardPrintout(c));
+    PrintContactLines(ContactCardPrintout(c), QStringLiteral("Index Card"));
 }
 
 void frmIndexCard::sendMail(int which) {

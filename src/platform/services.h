@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 class QWidget;
 
@@ -46,8 +47,13 @@ public:
 class PrinterService {
 public:
     virtual ~PrinterService() = default;
-    // Ends and sends an open document; with none open it does nothing.
+    // Ends and sends an open document; with none open it does nothing. The
+    // user is told where a document went that did not reach a printer.
     virtual void endDoc() = 0;
+    // The next document's title ("Kestrelday -- Schedule & Tasks 12-22-2026"):
+    // the print job's name, a PDF's title and file name. Set before its first
+    // line; each document ended forgets it.
+    virtual void setTitle(const QString& title) = 0;
     // -800 starts text 800 twips right of the printable area's left edge.
     virtual void setLeftMargin(int scaleLeft) = 0;
     virtual void setFont(const QString& name, double points, bool bold, bool underline) = 0;
@@ -58,6 +64,10 @@ public:
     // Prints the visible contents of a window as one page.
     virtual void printWindowImage(QWidget* window) = 0;
 };
+
+// A printout's title: "Kestrelday -- " + what + " " + the date key (today's
+// when none is given), as in "Kestrelday -- Schedule & Tasks 12-22-2026".
+QString PrintoutTitle(const QString& what, const std::string& dateKey = {});
 
 // The system's file-open dialog.
 class FileDialogService {

@@ -373,7 +373,7 @@ void frmToDo::PrintDay() {
     for (std::size_t i = 0; i < 6; ++i)
         day.toDo[i] = toDo_[i]->storedText();
     day.note = note_->storedText();
-    kd::PrintDay(day);
+    kd::PrintDay(day, shell_.state().SelectedDate);
 }
 
 } // namespace kd

@@ -83,6 +83,7 @@ public:
         int document = 0; // count of endDoc calls before this line
     };
     void endDoc() override;
+    void setTitle(const QString& title) override { titles.push_back(title); }
     void setLeftMargin(int scaleLeft) override { scaleLeft_ = scaleLeft; }
     void setFont(const QString& name, double points, bool bold, bool underline) override;
     void printLine(const QString& text) override;
@@ -92,6 +93,7 @@ public:
 
     std::vector<Line> lines;
     std::vector<QWidget*> images;
+    QStringList titles; // every title set, in order
     int endDocs = 0;
     int width = 12240 - 1440; // Letter less the usual margins
     int height = 15840 - 1440;
