@@ -21,7 +21,8 @@ if ((${#targets[@]} == 0)); then
   for f in "$src"/fuzz/fuzz_*.cpp; do targets+=("$(basename "${f%.cpp}")"); done
 fi
 # Targets whose one input does a day's work get fewer runs.
-declare -A divisor=([fuzz_alarm_list]=10 [fuzz_journal]=4)
+# fuzz_import works on disk.
+declare -A divisor=([fuzz_alarm_list]=10 [fuzz_journal]=4 [fuzz_import]=10)
 fail=0
 for t in "${targets[@]}"; do
   corpus="$build/corpus/$t"

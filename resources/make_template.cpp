@@ -192,6 +192,7 @@ int main(int argc, char** argv) {
     writeBytes(root / "config" / "tbar.vqc", SlotFileBytes(InitialToolbarSlots()));
     writeBytes(root / "config" / "schcfg.vqc", ScheduleSettingsBytes(InitialScheduleSlots()));
     writeBytes(root / "config" / "schcfg2.vqc", InitialScheduleLook());
+    writeBytes(root / "config" / "calcfg.vqc", InitialCalendarFile());
     writeBytes(root / "config" / "gcon.vqc", InitialGlobalConfig().encode());
 
     writeBytes(root / "vqhelp" / "default.wav", alarmSound());

@@ -58,6 +58,10 @@ expect fail schedule/frm_todo.cpp 'static void f() { QMessageBox::information(nu
 expect fail alarms/reminder_window.cpp 'static auto t = QDateTime::currentDateTime();'
 # A folder the layering does not know.
 expect fail misc/thing.cpp '#include "store/dates.h"'
+# The upgrade wizard reaching Kestrelday's widgets or windows.
+expect fail upgrade/frm_main.cpp '#include "widgets/pictures.h"'
+expect fail upgrade/frm_main.cpp '#include "tools/tools_entry.h"'
+expect fail upgrade/CMakeLists.txt 'target_link_libraries(vq_upgrade PUBLIC kd_widgets)'
 # A library linking upward, and two areas linking each other.
 expect fail platform/CMakeLists.txt 'target_link_libraries(kd_platform PUBLIC kd_widgets)'
 expect fail schedule/CMakeLists.txt 'target_link_libraries(kd_schedule PUBLIC kd_shell)'
@@ -67,6 +71,7 @@ expect fail schedule/CMakeLists.txt 'target_link_libraries(kd_schedule PUBLIC kd
 expect pass schedule/frm_todo.cpp '#include "alarms/alarms_entry.h"'
 expect pass shell/option_bar.cpp '#include "schedule/schedule_entry.h"'
 expect pass alarms/alarm_due.cpp '#include "alarm_list.h"'
+expect pass upgrade/upgrade.cpp '#include "store/hours_mask.h"'
 
 if [ $failures -eq 0 ]; then
   echo "every bad include refused"

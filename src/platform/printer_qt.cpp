@@ -202,16 +202,25 @@ int QtPrinter::pageHeight() {
 
 void QtPrinter::printWindowImage(QWidget* window) {
     if (!window || !begin()) return;
-    const QPixmap shot = window->grab();
     const QRectF page = printer_->pageLayout().paintRectPixels(printer_->resolution());
     if (y_ > 0) {
         printer_->newPage();
         y_ = 0;
     }
-    QSizeF size = QSizeF(shot.size()) * (printer_->resolution() / 96.0);
+    // The window as large on paper as its twips say: its pixels at its own
+    // logical resolution, cut down to the page when larger.
+    const double dpi = window->logicalDpiX() > 0 ? window->logicalDpiX() : 96.0;
+    QSizeF size = QSizeF(window->size()) * (printer_->resolution() / dpi);
     if (size.width() > page.width() || size.height() > page.height())
         size.scale(page.size(), Qt::KeepAspectRatio);
-    painter_->drawPixmap(QRectF(QPointF(0, 0), size), shot, QRectF(shot.rect()));
+    // Drawn at three times the screen's resolution, so its text stays sharp
+    // on paper; a window never shown is drawn all the same.
+    constexpr qreal kSharpness = 3;
+    QImage shot(window->size() * kSharpness, QImage::Format_RGB32);
+    shot.setDevicePixelRatio(kSharpness);
+    shot.fill(Qt::white);
+    window->render(&shot);
+    painter_->drawImage(QRectF(QPointF(0, 0), size), shot);
     y_ = page.height();
 }
 

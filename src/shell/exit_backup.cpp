@@ -1,5 +1,6 @@
 #include "exit_backup.h"
 
+#include "store/file_copy.h"
 #include "store/storage.h"
 
 #include <algorithm>
@@ -18,23 +19,11 @@ std::vector<std::string> ExitBackupNames(const std::filesystem::path& programFol
 
 ExitBackupResult RunExitBackup(const std::filesystem::path& programFolder,
                                const std::vector<std::string>& names, const ExitBackupStep& step) {
-    const auto data = programFolder / "data";
     const auto backup = programFolder / "backup";
     storage().makeDirs(backup); // on failure every copy below fails and is reported
-    ExitBackupResult r;
-    int number = 0;
-    for (const std::string& name : names) {
-        const auto source = data / name;
-        ++number;
-        if (step) step(number, name, source);
-        // A hidden scratch name, so no listing of the folder takes it for a backup.
-        const auto scratch = backup / ("." + name + ".kdcopy");
-        if (copyFileSafely(source, backup / name, scratch))
-            ++r.copied;
-        else
-            r.failed.push_back(name);
-    }
-    return r;
+    CopyOutcome c =
+        CopyFilesSafely(programFolder / "data", backup, names, OnCopyFailure::Skip, step);
+    return {static_cast<int>(c.copied.size()), std::move(c.notCopied)};
 }
 
 } // namespace kd

@@ -1,11 +1,13 @@
 #include "windows.h"
 
+#include "calendar/calendar_entry.h"
 #include "contacts/contacts_entry.h"
 #include "deskslips/deskslips_entry.h"
 #include "exit_window.h"
 #include "option_bar.h"
 #include "schedule/schedule_entry.h"
 #include "shell.h"
+#include "tools/tools_entry.h"
 #include "widgets/window_names.h"
 
 namespace kd {
@@ -17,8 +19,10 @@ void RegisterWindows(Shell& shell) {
     w.registerSingle(win::OptionBar, [&shell] { return new frmOptionBar(shell); });
     w.registerSingle(win::Exit, [&shell] { return new frmExit(shell); });
     RegisterScheduleWindows(shell);
+    RegisterCalendarWindows(shell);
     RegisterContactsWindows(shell);
     RegisterDeskslipsWindows(shell);
+    RegisterToolsWindows(shell);
 }
 
 } // namespace kd

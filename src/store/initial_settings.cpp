@@ -56,6 +56,10 @@ std::string InitialScheduleLook() {
     return r;
 }
 
+std::string InitialCalendarFile() {
+    return DefaultCalendarSettings().encode();
+}
+
 GlobalConfig InitialGlobalConfig() {
     GlobalConfig g;
     g.AutoBackup = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/calendar_settings.h"
 #include "store/global_config.h"
 #include "store/schedule_settings.h"
 
@@ -22,6 +23,9 @@ std::vector<std::int16_t> InitialToolbarSlots();
 ScheduleSettings InitialScheduleSlots();
 // \config\schcfg2.vqc record 1: black text on white in Arial, no stationery.
 std::string InitialScheduleLook();
+// \config\calcfg.vqc, slots 1..6: the calendar as designed, Auto Highlight and
+// the quick scan panel on.
+std::string InitialCalendarFile();
 // \config\gcon.vqc record 1: no backup on exit, the schedule at start-up.
 GlobalConfig InitialGlobalConfig();
 

@@ -32,8 +32,9 @@ std::string spaces(std::size_t n) {
 
 TEST(Template, HoldsEveryFileAndFolderOfANewProgramFolder) {
     for (const char* f : {"config/gcon.vqc", "config/glob.vqc", "config/tbar.vqc",
-                          "config/schcfg.vqc", "config/schcfg2.vqc", "vqhelp/index.html",
-                          "vqhelp/default.wav", "vqhelp/deskslips.html"}) {
+                          "config/schcfg.vqc", "config/schcfg2.vqc", "config/calcfg.vqc",
+                          "vqhelp/index.html", "vqhelp/default.wav", "vqhelp/calendar.html",
+                          "vqhelp/deskslips.html", "vqhelp/tools.html", "vqhelp/fixwright.html"}) {
         SCOPED_TRACE(f);
         EXPECT_TRUE(fs::is_regular_file(kTemplate / f));
         EXPECT_GT(fs::file_size(kTemplate / f), 0u);
@@ -97,6 +98,27 @@ TEST(Template, SettingsFilesHoldTheNewUsersValues) {
     sch.setSlot(ScheduleSettings::WidthDivisor, 3);
     EXPECT_EQ(readFile(kTemplate / "config" / "schcfg.vqc"),
               slots({sch.values.begin(), sch.values.end()}));
+
+    // Calendar: top 600, left 600, 7800 high, 10800 wide, quick scan panel
+    // and Auto Highlight on.
+    EXPECT_EQ(readFile(kTemplate / "config" / "calcfg.vqc"), slots({600, 600, 7800, 10800, 1, 1}));
+}
+
+TEST(Template, StartupPreviewsArePicturesQtReads) {
+    for (const char* f : {"gsch.gif", "gcal.gif", "gcon.gif"}) {
+        SCOPED_TRACE(f);
+        const std::string bytes = readFile(kTemplate / "vqhelp" / f);
+        ASSERT_GT(bytes.size(), 13u);
+        EXPECT_EQ(bytes.substr(0, 6), "GIF89a");
+        EXPECT_EQ(bytes.back(), ';');
+        // Width and height from the screen descriptor: a window's shape.
+        const int w = static_cast<unsigned char>(bytes[6]) | static_cast<unsigned char>(bytes[7])
+                                                                 << 8;
+        const int h = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9])
+                                                                 << 8;
+        EXPECT_EQ(w, 360);
+        EXPECT_GT(h, 150);
+    }
 }
 
 } // namespace

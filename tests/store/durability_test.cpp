@@ -51,6 +51,21 @@ protected:
     std::string before;
 };
 
+// A delete and an import put a new file in place of the old one; it keeps the
+// old one's permissions, and a new file gets the usual ones.
+TEST_F(Durability, AReplacedFileKeepsItsPermissions) {
+    for (fs::perms p : {fs::perms::owner_read | fs::perms::owner_write,
+                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+        fs::permissions(file, p);
+        ASSERT_EQ(DeleteItemRecord(dir.path(), 1, file), DeleteResult::Deleted);
+        EXPECT_EQ(fs::status(file).permissions(), p);
+    }
+    const fs::path fresh = dir.path() / "data" / "fresh.vqd";
+    ASSERT_TRUE(storage().replace(fresh, "x", dir.path() / "data" / ".fresh"));
+    EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::owner_all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(Durability, FullDiskAppendFailsAndLeavesTheFileWhole) {
     // Room for the three records but not a fourth.
     int code = withFileSizeLimit(3 * 392 + 100, [&] {

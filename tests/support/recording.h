@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -89,11 +90,16 @@ public:
     void printLine(const QString& text) override;
     int pageWidth() override { return width; }
     int pageHeight() override { return height; }
-    void printWindowImage(QWidget* window) override { images.push_back(window); }
+    void printWindowImage(QWidget* window) override {
+        images.push_back(window);
+        if (onImage) onImage(window);
+    }
 
     std::vector<Line> lines;
     std::vector<QWidget*> images;
     QStringList titles; // every title set, in order
+    // Called with the window while it is printed, for a look at what it held.
+    std::function<void(QWidget*)> onImage;
     int endDocs = 0;
     int width = 12240 - 1440; // Letter less the usual margins
     int height = 15840 - 1440;
