@@ -9,6 +9,7 @@
 #include "store/dates.h"
 #include "store/schedule_store.h"
 #include "store/text.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/limited_text_edit.h"
 #include "widgets/navigator.h"
 #include "widgets/window_registry.h"
@@ -217,6 +218,8 @@ frmReminder::frmReminder(Navigator& shell, ReminderData data, QWidget* parent)
 
     connect(Check1_, &QCheckBox::toggled, this, &frmReminder::deleteBoxChanged);
     connect(ok, &QPushButton::clicked, this, &frmReminder::doOk);
+    // Enter as "&Ok", even in the text box (Ctrl+Enter starts a new line).
+    BindDialogKeys(this, ok, nullptr, /*enterInTextBoxes=*/true);
     connect(reschedule, &QPushButton::clicked, this, &frmReminder::doReschedule);
 }
 
