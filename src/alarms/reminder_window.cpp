@@ -12,6 +12,7 @@
 #include "widgets/dialog_keys.h"
 #include "widgets/limited_text_edit.h"
 #include "widgets/navigator.h"
+#include "widgets/status_panel.h"
 #include "widgets/window_registry.h"
 
 #include <QCheckBox>
@@ -193,15 +194,17 @@ frmReminder::frmReminder(Navigator& shell, ReminderData data, QWidget* parent)
 
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
+    status->setAccessibleName(QStringLiteral("Status bar"));
     status->setSizeGripEnabled(false);
-    clockPanel_ = new QLabel(clockText(), status);
+    clockPanel_ = new QLabel(status);
     clockPanel_->setObjectName(QStringLiteral("StatusBar1.Clock"));
-    clockPanel_->setAccessibleName(QStringLiteral("Clock"));
+    SetPanelText(clockPanel_, QStringLiteral("Clock"), clockText());
     status->addPermanentWidget(clockPanel_);
     place(status, 0, kHeight - 330, kWidth, 330);
     clockTimer_ = new QTimer(this);
     clockTimer_->setInterval(1000);
-    connect(clockTimer_, &QTimer::timeout, this, [this] { clockPanel_->setText(clockText()); });
+    connect(clockTimer_, &QTimer::timeout, this,
+            [this] { SetPanelText(clockPanel_, QStringLiteral("Clock"), clockText()); });
     clockTimer_->start();
 
     // Out of sight below the window's lower edge, and hidden so that screen

@@ -154,6 +154,7 @@ frmIndexCard::frmIndexCard(Navigator& shell, QWidget* parent) : QMainWindow(pare
 
     auto* status = new QStatusBar;
     status->setObjectName(QStringLiteral("StatusBar1"));
+    status->setAccessibleName(QStringLiteral("Status bar"));
     statusDate_ = new QLabel;
     statusDate_->setObjectName(QStringLiteral("sbDate"));
     statusTime_ = new QLabel;

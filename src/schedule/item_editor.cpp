@@ -85,7 +85,8 @@ frmAddToDoItem::frmAddToDoItem(Navigator& shell, QWidget* parent)
 void frmAddToDoItem::build() {
     lblTitle_ = new QLabel(this);
     lblTitle_->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle_->setAccessibleName(QStringLiteral("Title"));
+    // Unnamed, so a screen reader says its text (the item's first line).
+    lblTitle_->setAccessibleDescription(QStringLiteral("Title"));
     QFont tf(QStringLiteral("Arial"));
     tf.setPointSizeF(12);
     tf.setBold(true);

@@ -159,6 +159,7 @@ frmGlobalTools::frmGlobalTools(fs::path programFolder, QWidget* parent)
     ol->addLayout(choices, 1, 0);
     previewFrame_ = new QFrame;
     previewFrame_->setObjectName(QStringLiteral("framePreview"));
+    previewFrame_->setAccessibleName(QStringLiteral("Start-up window preview"));
     previewFrame_->setAutoFillBackground(true);
     previewFrame_->setFixedSize(256, 184);
     auto* pl = new QVBoxLayout(previewFrame_);
