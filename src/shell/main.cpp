@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     kd::RegisterWindows(shell);
     auto* bar = shell.windows().instanceAs<kd::frmOptionBar>(kd::win::OptionBar);
     kd::ServeLaterStarts(instance, shell);
-    kd::RunStartup(shell, *bar, folder);
+    kd::RunStartup(shell, *bar, folder,
+                   QCoreApplication::arguments().contains(QLatin1String(kd::kAtLoginSwitch)));
     return app.exec();
 }

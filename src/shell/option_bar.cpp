@@ -343,7 +343,7 @@ bool frmOptionBar::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void frmOptionBar::applyStoredSettings() {
+void frmOptionBar::applyStoredSettings(bool atLogin) {
     const BarSettings s = ReadBarSettings(shell_.state().ProgramFolder);
     placed_ = s;
     // Place and size.
@@ -371,7 +371,7 @@ void frmOptionBar::applyStoredSettings() {
     if (s.AlwaysOnTop == 1) SetAlwaysOnTop(true);
     // Without a notification area the bar is the only way in, so it is shown.
     if (s.ShowOnStartup == 1) showOnStartupItem_->setChecked(true);
-    if (s.ShowOnStartup == 1 || !TrayIcon::desktopHasTray()) show();
+    if (!TrayIcon::desktopHasTray() || (s.ShowOnStartup == 1 && !atLogin)) show();
 }
 
 // A place left on a screen that is gone brings the bar onto the primary one.

@@ -46,7 +46,9 @@ public:
     QTimer* splashTimer() { return &timer2_; }
 
     // Start-up step 7: position, arrangement, always on top, show on start-up.
-    void applyStoredSettings();
+    // Started at login (`atLogin`), the bar stays in the tray where there is
+    // one, whatever "Show Toolbar upon startup" says.
+    void applyStoredSettings(bool atLogin = false);
     // Starts both clocks; the start-up's last act.
     void startTimers();
 

@@ -26,14 +26,18 @@ std::vector<std::string> DataFileNames(const std::filesystem::path& folder) {
 
 void ServeLaterStarts(SingleInstance& instance, Shell& shell) {
     QObject::connect(&instance, &SingleInstance::commandLine, &shell,
-                     [&shell](const QStringList&, const QString&) { shell.ShowToolbar(); });
+                     [&shell](const QStringList& args, const QString&) {
+                         // A login start finding the program running leaves it be.
+                         if (!args.contains(QLatin1String(kAtLoginSwitch))) shell.ShowToolbar();
+                     });
 }
 
-void RunStartup(Shell& shell, frmOptionBar& bar, const std::filesystem::path& currentFolder) {
+void RunStartup(Shell& shell, frmOptionBar& bar, const std::filesystem::path& currentFolder,
+                bool atLogin) {
     AppState& st = shell.state();
     // The tool bar stays hidden behind the splash until its settings are read.
     bar.hide();
-    shell.ShowStartupSplash();
+    if (!atLogin) shell.ShowStartupSplash();
     // The program's folder and its help pages are where it was started.
     st.ProgramFolder = currentFolder;
     // A write a kill or an I/O error left unfinished is undone before
@@ -48,7 +52,7 @@ void RunStartup(Shell& shell, frmOptionBar& bar, const std::filesystem::path& cu
     st.AlarmListPath = st.ProgramFolder / "data" / "today.vqd";
     // The data files as they are now, for the backup on exit.
     st.DataFileSnapshot = DataFileNames(st.ProgramFolder / "data");
-    bar.applyStoredSettings();
+    bar.applyStoredSettings(atLogin);
     st.SelectedDate = Shell::TodayKey();
     // An item the editor held when the last run ended goes back into its file.
     if (Status s = PutBackHeldItem(st.ProgramFolder); !s)
