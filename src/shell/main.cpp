@@ -1,6 +1,7 @@
 #include "option_bar.h"
 #include "platform/services.h"
 #include "platform/single_instance.h"
+#include "platform/sleep_watch.h"
 #include "platform/window_services.h"
 #include "shell.h"
 #include "startup.h"
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
     kd::RegisterWindows(shell);
     auto* bar = shell.windows().instanceAs<kd::frmOptionBar>(kd::win::OptionBar);
     kd::ServeLaterStarts(instance, shell);
+    // On waking from a suspend the missed alarms come at once.
+    kd::SleepWatch sleep(QDBusConnection::systemBus());
+    QObject::connect(&sleep, &kd::SleepWatch::woke, bar, &kd::frmOptionBar::AlarmClockTick);
     kd::RunStartup(shell, *bar, folder,
                    QCoreApplication::arguments().contains(QLatin1String(kd::kAtLoginSwitch)));
     return app.exec();

@@ -4,9 +4,14 @@
 #include "alarms/alarm_list.h"
 #include "alarms/alarms_entry.h"
 #include "alarms/reminder_window.h"
+#include "platform/sleep_watch.h"
 #include "schedule/editor_fixture.h"
 #include "shell/option_bar.h"
 #include "store/fields.h"
+#include "support/private_bus.h"
+
+#include <QDBusMessage>
+#include <QThread>
 
 using namespace kd;
 using namespace kd::test;
@@ -175,4 +180,45 @@ TEST_F(AlarmClock, AfterASimulatedSuspendTheMissedRemindersOpenInTimeOrderWithOn
     bar.AlarmClockTick();
     EXPECT_EQ(reminders().size(), 2) << "served once";
     EXPECT_EQ(bar.alarmTimer()->interval(), 60000);
+}
+
+TEST_F(AlarmClock, WakingFromASuspendTicksAtOnceOnLogindsWordOnly) {
+    PrivateBus bus;
+    ASSERT_TRUE(bus.running()) << "dbus-daemon is needed (scripts/deps.sh installs it)";
+    QDBusConnection logind = bus.connect("logind");
+    ASSERT_TRUE(logind.registerService("org.freedesktop.login1"));
+    const fs::path f = month(kToday);
+    AppendItem(f, MakeItem({.tag = kToday, .time = "9:10:00 AM", .text = "missed", .mode = "MSG"}));
+    BuildAlarmList(state());
+    frmOptionBar bar(shell());
+    SleepWatch watch(bus.connect("program"));
+    ASSERT_TRUE(watch.watching());
+    QObject::connect(&watch, &SleepWatch::woke, &bar, &frmOptionBar::AlarmClockTick);
+    clock().set({{2026, 12, 21}, 9, 0, 0});
+    bar.AlarmClockTick();
+
+    const auto sleepSignal = [](bool starting) {
+        QDBusMessage m = QDBusMessage::createSignal(
+            "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep");
+        m << starting;
+        return m;
+    };
+    const auto settle = [] {
+        for (int i = 0; i < 30; ++i) {
+            processEvents();
+            QThread::msleep(5);
+        }
+    };
+    clock().set({{2026, 12, 21}, 9, 30, 12});
+    // Another program saying so is not logind.
+    bus.connect("other").send(sleepSignal(false));
+    logind.send(sleepSignal(true)); // going to sleep: nothing yet
+    settle();
+    EXPECT_TRUE(reminders().isEmpty());
+    logind.send(sleepSignal(false));
+    for (int i = 0; i < 200 && reminders().isEmpty(); ++i)
+        settle();
+    ASSERT_EQ(reminders().size(), 1);
+    EXPECT_EQ(reminders()[0]->shownText(), "missed");
+    EXPECT_EQ(bar.alarmTimer()->interval(), 48000) << "and back on second 0";
 }
