@@ -11,6 +11,10 @@ SleepWatch::SleepWatch(const QDBusConnection& bus, QObject* parent) : QObject(pa
         SLOT(prepareForSleep(bool)));
 }
 
+SleepWatch* SleepWatch::OfTheSystem(QObject* parent) {
+    return new SleepWatch(QDBusConnection::systemBus(), parent);
+}
+
 void SleepWatch::prepareForSleep(bool starting) {
     if (!starting) emit woke();
 }

@@ -13,6 +13,8 @@ class SleepWatch : public QObject {
     Q_OBJECT
 public:
     explicit SleepWatch(const QDBusConnection& bus, QObject* parent = nullptr);
+    // On the system bus.
+    static SleepWatch* OfTheSystem(QObject* parent);
     bool watching() const { return watching_; }
 
 signals:

@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
     auto* bar = shell.windows().instanceAs<kd::frmOptionBar>(kd::win::OptionBar);
     kd::ServeLaterStarts(instance, shell);
     // On waking from a suspend the missed alarms come at once.
-    kd::SleepWatch sleep(QDBusConnection::systemBus());
-    QObject::connect(&sleep, &kd::SleepWatch::woke, bar, &kd::frmOptionBar::AlarmClockTick);
+    QObject::connect(kd::SleepWatch::OfTheSystem(&shell), &kd::SleepWatch::woke, bar,
+                     &kd::frmOptionBar::AlarmClockTick);
     kd::RunStartup(shell, *bar, folder,
                    QCoreApplication::arguments().contains(QLatin1String(kd::kAtLoginSwitch)));
     return app.exec();
