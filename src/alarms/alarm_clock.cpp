@@ -9,7 +9,11 @@
 namespace kd {
 
 int RunAlarmClockTick(Navigator& shell) {
-    const AlarmTick tick = PlanAlarmClockTick(shell.state(), clock().now());
+    return RunAlarmClockTick(shell, clock().now());
+}
+
+int RunAlarmClockTick(Navigator& shell, const DateTime& now) {
+    const AlarmTick tick = PlanAlarmClockTick(shell.state(), now);
     // One sound for the tick, the last due one's: a newer sound would replace
     // an older one anyway, and alarms caught up after a sleep ring once.
     const DueAlarm* ringing = nullptr;

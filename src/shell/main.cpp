@@ -1,5 +1,7 @@
+#include "exchange/exchange_entry.h"
 #include "option_bar.h"
 #include "platform/services.h"
+#include "platform/session_bus.h"
 #include "platform/single_instance.h"
 #include "platform/sleep_watch.h"
 #include "platform/window_services.h"
@@ -15,6 +17,15 @@
 #include <filesystem>
 
 int main(int argc, char** argv) {
+    // An export or import runs without any window, on the program folder.
+    if (auto code = kd::RunExchangeCommandLine(argc, argv, std::filesystem::current_path()))
+        return *code;
+    // A calendar or address book opened from the desktop: a copy already
+    // running shows the import window instead of this one.
+    const auto opened = kd::ExchangeFileArgument(argc, argv);
+    if (opened && kd::HandOverToRunningCopy(*opened)) return 0;
+
+    kd::PreventSessionBusAutolaunch();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrelday"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -42,5 +53,6 @@ int main(int argc, char** argv) {
                      &kd::frmOptionBar::AlarmClockTick);
     kd::RunStartup(shell, *bar, folder,
                    QCoreApplication::arguments().contains(QLatin1String(kd::kAtLoginSwitch)));
+    if (opened) kd::OpenImportWindow(shell, *opened);
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "alarms/alarms_entry.h"
+#include "exchange/exchange_entry.h"
 #include "option_bar.h"
 #include "platform/file_problems.h"
 #include "platform/launch.h"
@@ -11,6 +12,8 @@
 #include "store/problems.h"
 #include "store/storage.h"
 #include "widgets/window_names.h"
+
+#include <QDir>
 
 #include <algorithm>
 
@@ -26,9 +29,21 @@ std::vector<std::string> DataFileNames(const std::filesystem::path& folder) {
 
 void ServeLaterStarts(SingleInstance& instance, Shell& shell) {
     QObject::connect(&instance, &SingleInstance::commandLine, &shell,
-                     [&shell](const QStringList& args, const QString&) {
+                     [&shell](const QStringList& args, const QString& cwd) {
                          // A login start finding the program running leaves it be.
-                         if (!args.contains(QLatin1String(kAtLoginSwitch))) shell.ShowToolbar();
+                         if (args.contains(QLatin1String(kAtLoginSwitch))) return;
+                         // A calendar or address book opened from the desktop, named from
+                         // where that start was made.
+                         if (args.size() == 1 && !args[0].startsWith(QChar('-'))) {
+                             std::string named = QDir(cwd).absoluteFilePath(args[0]).toStdString();
+                             char program[] = "kestrelday";
+                             char* argv[] = {program, named.data()};
+                             if (auto file = ExchangeFileArgument(2, argv)) {
+                                 OpenImportWindow(shell, *file);
+                                 return;
+                             }
+                         }
+                         shell.ShowToolbar();
                      });
 }
 

@@ -23,7 +23,7 @@ void RunStartup(Shell& shell, frmOptionBar& bar, const std::filesystem::path& cu
 inline constexpr const char* kAtLoginSwitch = "--autostart";
 
 // A later start on the same folder shows the running copy, as a tray click
-// does.
+// does; one naming a calendar or address-book file opens its import window.
 void ServeLaterStarts(SingleInstance& instance, Shell& shell);
 
 } // namespace kd

@@ -2,6 +2,7 @@
 // running copy and ends; a lock left by a killed copy is taken over.
 #include "alarms/alarms_entry.h"
 #include "alarms/reminder_window.h"
+#include "exchange/exchange_entry.h"
 #include "platform/single_instance.h"
 #include "shell/option_bar.h"
 #include "shell/startup.h"
@@ -167,6 +168,35 @@ TEST_F(OneCopy, TheRunningCopyShowsItsToolBarAndOneAlarmOpensOneReminder) {
     for (QWidget* w : shell().windows().openPerRequest())
         reminders += qobject_cast<frmReminder*>(w) != nullptr;
     EXPECT_EQ(reminders, 1);
+    shell().windows().clear();
+}
+
+TEST_F(OneCopy, ALaterStartNamingACalendarFileOpensItsImportInTheRunningCopy) {
+    RegisterExchangeWindows(shell());
+    shell().windows().registerSingle(win::OptionBar, [this] { return new frmOptionBar(shell()); });
+    auto* bar = shell().windows().instanceAs<frmOptionBar>(win::OptionBar);
+    bar->hide();
+    SingleInstance instance(folder());
+    ASSERT_EQ(instance.start({}), SingleInstance::Role::First);
+    ServeLaterStarts(instance, shell());
+    const fs::path elsewhere = folder() / "stationery";
+    writeFile(elsewhere / "trip.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n");
+
+    QProcess later;
+    later.setWorkingDirectory(QString::fromStdString(elsewhere.string()));
+    later.start(kProbe, {QString::fromStdString(folder().string()), "trip.ics"});
+    ASSERT_TRUE(later.waitForStarted(10000));
+    for (int i = 0; i < 600 && later.state() != QProcess::NotRunning; ++i) {
+        processEvents();
+        later.waitForFinished(50);
+    }
+    EXPECT_EQ(later.exitCode(), 3);
+    processEvents();
+    int imports = 0;
+    for (QWidget* w : shell().windows().openPerRequest())
+        imports += w->objectName() == win::ImportFile;
+    EXPECT_EQ(imports, 1) << "the file named from the later start's folder";
+    EXPECT_FALSE(bar->isVisible());
     shell().windows().clear();
 }
 
