@@ -2,6 +2,7 @@
 // does, Enter what the focused push button or its default button does.
 #include "alarms/alarm_due.h"
 #include "alarms/reminder_window.h"
+#include "exchange/exchange_entry.h"
 #include "schedule/frm_hours.h"
 #include "schedule/frm_schedule_config.h"
 #include "schedule/schedule_look.h"
@@ -82,6 +83,15 @@ TEST_F(DialogKeysTest, EscapeCancelsAndEnterTakesTheDefaultInEveryDialog) {
          }},
         {{"schedule settings", "cmdCancel", "cmdDone"},
          [&] { return frmScheduleConfig::Open(target, folder(), nullptr); }},
+        {{"import", "cmdCancel", "cmdImport"},
+         [&] {
+             writeFile(folder() / "trip.ics",
+                       "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:1\r\n"
+                       "DTSTART:20261222T090000\r\nSUMMARY:Trip\r\nEND:VEVENT\r\n"
+                       "END:VCALENDAR\r\n");
+             OpenImportWindow(shell(), folder() / "trip.ics");
+             return shell().windows().openPerRequest().last();
+         }},
         {{"folder picker", "cmdCancel", "cmdOK"},
          [&] {
              auto* d = new frmBrowse(QString::fromStdString(folder().string()));
