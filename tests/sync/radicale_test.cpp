@@ -89,12 +89,19 @@ private:
 // answer, a server error, a refusal, a body cut in half or garbled.
 class FaultyTransport final : public HttpTransport {
 public:
-    enum class Fault { NoAnswer, ServerError, Unauthorized, Cut, Garbled };
+    // Refused: not passed on, answered 412 as when another client wrote first.
+    enum class Fault { NoAnswer, ServerError, Unauthorized, Cut, Garbled, Refused };
     FaultyTransport(HttpTransport& real, int at, Fault fault)
         : real_(real), at_(at), fault_(fault) {}
     int requests() const { return n_; }
     void send(HttpRequest req, std::function<void(HttpResponse)> done) override {
         const bool hit = ++n_ == at_;
+        if (hit && fault_ == Fault::Refused) {
+            real_.send({"OPTIONS", req.url, {}, {}}, [done](HttpResponse) {
+                done({412, {}, {}, {}});
+            });
+            return;
+        }
         real_.send(std::move(req), [this, hit, done](HttpResponse r) {
             if (hit) {
                 switch (fault_) {
@@ -102,6 +109,7 @@ public:
                 case Fault::ServerError: r = {503, {}, {}, "busy"}; break;
                 case Fault::Unauthorized: r = {401, {}, {}, {}}; break;
                 case Fault::Cut: r.body.resize(r.body.size() / 2); break;
+                case Fault::Refused: break;
                 case Fault::Garbled:
                     for (std::size_t i = 0; i < r.body.size(); i += 7)
                         r.body[i] = '<';
@@ -330,8 +338,8 @@ TEST_F(RadicaleSync, AFaultAtAnyRequestLosesNothingAndTheNextSyncCompletes) {
     sync(a.path());
     const std::vector<std::string> all{"Dinner", "Gift list", "Wrap presents"};
     int cases = 0;
-    for (Fault fault :
-         {Fault::NoAnswer, Fault::ServerError, Fault::Unauthorized, Fault::Cut, Fault::Garbled}) {
+    for (Fault fault : {Fault::NoAnswer, Fault::ServerError, Fault::Unauthorized, Fault::Cut,
+                        Fault::Garbled, Fault::Refused}) {
         for (int at = 1;; ++at) {
             // A fresh folder with one record of its own to send: pulls and a push.
             test::TempProgramFolder c;

@@ -112,6 +112,27 @@ TEST(SyncStateFile, AFailedWriteLeavesTheOldState) {
     EXPECT_GT(failures, 5);
 }
 
+TEST(SyncSetupFile, SavedLoadedAndRefusedWhenDamaged) {
+    test::TempProgramFolder folder;
+    SyncSetup setup{"https://dav.example.com/a b/", "ann\tlee"};
+    SyncSetup loaded{"x", "y"};
+    ASSERT_TRUE(LoadSyncSetup(folder.path(), loaded));
+    EXPECT_EQ(loaded, SyncSetup{});
+    ASSERT_TRUE(SaveSyncSetup(folder.path(), setup));
+    EXPECT_EQ(readFile(folder.config() / "kdsyncsetup.txt"),
+              "KESTRELDAY-SYNC-SETUP 1\nhttps://dav.example.com/a b/\tann\\tlee\n");
+    ASSERT_TRUE(LoadSyncSetup(folder.path(), loaded));
+    EXPECT_EQ(loaded, setup);
+    for (const char* bad : {"", "KESTRELDAY-SYNC-SETUP 1\n", "KESTRELDAY-SYNC-SETUP 1\nu\n",
+                            "KESTRELDAY-SYNC-SETUP 1\nu\tv\tw\n", "KESTRELDAY-SYNC-SETUP 1\nu\tv",
+                            "KESTRELDAY-SYNC-SETUP 1\nu\tv\n\n", "KESTRELDAY-SYNC-SETUP 2\nu\tv\n",
+                            "KESTRELDAY-SYNC-SETUP 1\nu\\q\tv\n"}) {
+        writeFile(folder.config() / "kdsyncsetup.txt", bad);
+        EXPECT_FALSE(LoadSyncSetup(folder.path(), loaded)) << bad;
+        EXPECT_EQ(loaded, SyncSetup{}) << bad;
+    }
+}
+
 TEST(SyncStateFile, DigestIsFnv1a64) {
     EXPECT_EQ(RecordDigest(""), 0xcbf29ce484222325ull);
     EXPECT_EQ(RecordDigest("a"), 0xaf63dc4c8601ec8cull);
