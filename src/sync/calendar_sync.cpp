@@ -72,6 +72,8 @@ struct CalendarSync::Run {
     };
     std::vector<Pulled> pulled;
     std::multiset<std::uint64_t> before; // local digests before the write
+    std::string newToken;                // from sync-collection, kept when all went well
+    bool dropToken = false;              // the server refused the old one
 };
 
 CalendarSync::CalendarSync(DavClient& client, fs::path folder, std::string zone, std::string stamp)
@@ -95,23 +97,79 @@ void CalendarSync::run(const DavCollection& collection, std::function<void(SyncR
     }
     for (const SyncEntry& e : r->state.entries)
         if (e.collection == collection.url) r->mine.push_back(e);
-    client_.list(collection.url, [this, r](DavResult res, std::vector<RemoteEntry> remote) {
+    std::string token;
+    for (const SyncToken& t : r->state.tokens)
+        if (t.collection == collection.url) token = t.token;
+    if (!collection.syncCollection) {
+        list(r);
+        return;
+    }
+    changes(r, token);
+}
+
+void CalendarSync::changes(std::shared_ptr<Run> r, const std::string& token) {
+    // What changed since the last sync's token (everything without one):
+    // the server's side is the state's resources with those changes.
+    client_.syncCollection(
+        r->collection.url, token, [this, r, token](DavResult res, DavChanges ch) {
+            if (res.ok && ch.tokenRefused) {
+                // A token the server forgot: everything again, for a new token.
+                r->dropToken = true;
+                if (token.empty())
+                    list(r);
+                else
+                    changes(r, "");
+                return;
+            }
+            if (!res.ok) {
+                r->report.error = res.error;
+                r->done(r->report);
+                return;
+            }
+            std::vector<RemoteEntry> remote;
+            std::map<std::string, std::size_t> at;
+            if (!token.empty())
+                for (const SyncEntry& e : r->mine)
+                    if (at.emplace(e.href, remote.size()).second)
+                        remote.push_back({e.href, e.etag, "", 0});
+            for (const RemoteEntry& c : ch.changed) {
+                auto it = at.find(c.href);
+                if (it != at.end()) {
+                    remote[it->second].etag = c.etag;
+                } else {
+                    at.emplace(c.href, remote.size());
+                    remote.push_back(c);
+                }
+            }
+            for (const std::string& gone : ch.removed)
+                std::erase_if(remote, [&](const RemoteEntry& e) { return e.href == gone; });
+            r->newToken = ch.token;
+            listed(r, std::move(remote));
+        });
+}
+
+void CalendarSync::list(std::shared_ptr<Run> r) {
+    client_.list(r->collection.url, [this, r](DavResult res, std::vector<RemoteEntry> remote) {
         if (!res.ok) {
             r->report.error = res.error;
             r->done(r->report);
             return;
         }
-        r->remote = std::move(remote);
-        r->bodies.resize(r->remote.size());
-        std::map<std::string, std::string> known;
-        for (const SyncEntry& e : r->mine)
-            known[e.href] = e.etag;
-        for (std::size_t i = 0; i < r->remote.size(); ++i) {
-            auto k = known.find(r->remote[i].href);
-            if (k == known.end() || k->second != r->remote[i].etag) r->toFetch.push_back(i);
-        }
-        fetch(r, 0);
+        listed(r, std::move(remote));
     });
+}
+
+void CalendarSync::listed(std::shared_ptr<Run> r, std::vector<RemoteEntry> remote) {
+    r->remote = std::move(remote);
+    r->bodies.resize(r->remote.size());
+    std::map<std::string, std::string> known;
+    for (const SyncEntry& e : r->mine)
+        known[e.href] = e.etag;
+    for (std::size_t i = 0; i < r->remote.size(); ++i) {
+        auto k = known.find(r->remote[i].href);
+        if (k == known.end() || k->second != r->remote[i].etag) r->toFetch.push_back(i);
+    }
+    fetch(r, 0);
 }
 
 void CalendarSync::fetch(std::shared_ptr<Run> r, std::size_t next) {
@@ -351,8 +409,11 @@ void CalendarSync::finish(std::shared_ptr<Run> r) {
         if (o) next.push_back(*o);
 
     SyncState out;
+    const bool replace = r->dropToken || (!r->newToken.empty() && r->report.error.empty());
     for (const SyncToken& t : r->state.tokens)
-        if (t.collection != r->collection.url) out.tokens.push_back(t);
+        if (t.collection != r->collection.url || !replace) out.tokens.push_back(t);
+    if (!r->newToken.empty() && r->report.error.empty())
+        out.tokens.push_back({r->collection.url, r->newToken});
     for (const SyncEntry& e : r->state.entries)
         if (e.collection != r->collection.url) out.entries.push_back(e);
     out.entries.insert(out.entries.end(), next.begin(), next.end());

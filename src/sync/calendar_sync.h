@@ -10,7 +10,9 @@
 // daily notes, as far as the collection takes them) with one CalDAV
 // collection. Asynchronous: done is called once, later.
 //
-// Order: the local entries and the state are read, the server listed and
+// Order: the local entries and the state are read, the server listed (its
+// changes since the last sync-token where the collection offers
+// sync-collection, else every member's ETag) and
 // every new or changed resource fetched and checked; only then are the
 // local changes (the server's additions, updates, deletions and conflict
 // copies) planned and written together through a FileBatch; then the local
@@ -35,6 +37,9 @@ public:
 
 private:
     struct Run;
+    void changes(std::shared_ptr<Run> r, const std::string& token);
+    void list(std::shared_ptr<Run> r);
+    void listed(std::shared_ptr<Run> r, std::vector<RemoteEntry> remote);
     void fetch(std::shared_ptr<Run> r, std::size_t next);
     void apply(std::shared_ptr<Run> r);
     void push(std::shared_ptr<Run> r, std::size_t next);

@@ -255,9 +255,22 @@ TEST_F(RadicaleSync, ItemsEditsAndDeletesFollowBetweenTwoFolders) {
     EXPECT_EQ(sync(b.path()).received, 2);
     EXPECT_EQ(texts(b.path()), (std::vector<std::string>{"Dentist", "Standup"}));
 
-    // Nothing changed: nothing moves either way.
-    const SyncReport idle = sync(b.path());
+    // Nothing changed: nothing moves either way, in one request (sync-collection).
+    FaultyTransport counting(transport, 0, FaultyTransport::Fault::NoAnswer);
+    DavClient counted(counting, "alice", "secret");
+    const SyncReport idle = sync(b.path(), &counted);
     EXPECT_EQ(idle.sent + idle.received + idle.deletedHere + idle.deletedThere, 0);
+    EXPECT_EQ(counting.requests(), 1);
+    // A token the server no longer knows: the members are listed instead.
+    SyncState state;
+    ASSERT_TRUE(LoadSyncState(b.path(), state));
+    ASSERT_EQ(state.tokens.size(), 1u);
+    state.tokens[0].token = "http://radicale.org/ns/sync/0123456789abcdef";
+    ASSERT_TRUE(SaveSyncState(b.path(), state));
+    const SyncReport relisted = sync(b.path());
+    EXPECT_EQ(relisted.sent + relisted.received + relisted.deletedHere + relisted.deletedThere, 0);
+    ASSERT_TRUE(LoadSyncState(b.path(), state));
+    EXPECT_NE(state.tokens.at(0).token, "http://radicale.org/ns/sync/0123456789abcdef");
 
     // An edit of the text in A (a new UID: delete plus create), a delete in B.
     ASSERT_TRUE(RecordFile(MonthFilePath(a.path(), "12-21-2026").string(), ScheduleItem::kSize)
