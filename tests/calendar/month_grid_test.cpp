@@ -165,6 +165,50 @@ TEST(HighlightScan, EachFilterMarksItsDates) {
     EXPECT_TRUE(MarkDays({}, ParseHighlightFilter("_All dates with items"), 3, 1999).none());
 }
 
+// A record marks its day only when its DateTag, trailing spaces or NULs
+// removed, is a date key of the month: every byte of the tag counts.
+TEST(HighlightScan, EveryByteOfTheDateTagCounts) {
+    const auto tag = [](std::string key, std::string rest) {
+        key += rest;
+        key.resize(ScheduleItem::kDateTagWidth, ' ');
+        return key;
+    };
+    struct Case {
+        std::string tag;
+        int day; // 0: marks nothing
+    } cases[] = {
+        {tag("03-07-1999", ""), 7},
+        {tag("03-07-1999", std::string(15, '\0')), 7},
+        {tag("03-07-1999", std::string(" \0 \0\0  ", 7)), 7},
+        {tag("03-31-1999", ""), 31},
+        {tag("03-07-1999", std::string(14, ' ') + "x"), 0}, // its last byte
+        {tag("03-07-1999", std::string(6, ' ') + "x"), 0},
+        {tag("03-07-1999", "x"), 0},
+        {tag("03-07-1999", "\t"), 0},
+        {tag("03/07-1999", ""), 0},
+        {tag("03-07/1999", ""), 0},
+        {tag("03/31-1999", ""), 0},
+        {tag("03-07-1998", ""), 0},
+        {tag("13-07-1999", ""), 0},
+        {tag("04-07-1999", ""), 0},
+        {tag("03-7-1999", ""), 0},
+        {tag("03-0x-1999", ""), 0},
+        {tag("03-32-1999", ""), 0},
+        {tag("03-00-1999", ""), 0},
+        {tag(" 03-07-1999", ""), 0},
+        {std::string(ScheduleItem::kDateTagWidth, '\0'), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tag \"" << c.tag << "\"");
+        std::string rec = MakeItem({.tag = "", .text = "Dentist", .category = "Other"}).encode();
+        rec.replace(ScheduleItem::kDateTagAt, ScheduleItem::kDateTagWidth, c.tag);
+        std::vector<int> want;
+        if (c.day) want.push_back(c.day);
+        for (const char* filter : {"_All dates with items", "_Contains dentist", "Other"})
+            EXPECT_EQ(Days(MarkDays(rec, ParseHighlightFilter(filter), 3, 1999)), want) << filter;
+    }
+}
+
 // The scan's case-blind search against the plain rule (both sides lower-cased
 // by ansi::toLower, the text's trailing blanks removed, then a find). Texts of
 // every length and needles of 1 to 20 bytes put every byte the case table
