@@ -1,9 +1,11 @@
 // The calendar's highlight scan and one quick-scan hover over a heavy month:
 // 2,000 items in the month file and 500 in the recurring file, measured
-// against one plain read of the file each of them reads (the month's; the
-// recurring file never highlights a date nor shows in the panel). Each case
-// prints its ratio; the summary at the end lists them all.
+// against one plain read of the file each of them reads (the month's, whole
+// into memory kept between reads; the recurring file never highlights a date
+// nor shows in the panel). Each case prints its ratio; the summary at the end
+// lists them all.
 #include "calendar/month_grid.h"
+#include "floors.h"
 #include "store/dates.h"
 #include "store/schedule_store.h"
 #include "store/storage.h"
@@ -56,6 +58,7 @@ struct Folder {
         root = tmpl;
         fs::create_directories(root / "data");
         month = MonthFilePath(root, DateKey(kToday));
+        files = {month};
         std::string bytes, recurring;
         for (int i = 0; i < kMonthItems; ++i)
             bytes += item(DateKey({1999, 3, 1 + i % 31}), i).encode();
@@ -68,11 +71,10 @@ struct Folder {
         std::error_code ec;
         fs::remove_all(root, ec);
     }
-    std::size_t plainRead() const {
-        std::string b;
-        storage().readAll(month, b);
-        return b.size();
-    }
+    // The floor shared by the benchmarks: the file read whole into memory
+    // kept between calls.
+    std::size_t plainRead() const { return bench::PlainReadWhole(files); }
+    std::vector<fs::path> files;
 };
 
 // Each case's ratios, one a repetition, for the summary at the end.

@@ -2,7 +2,6 @@
 
 #include "store/ansi.h"
 #include "store/fields.h"
-#include "store/record_file.h"
 #include "store/schedule_item.h"
 #include "store/schedule_store.h"
 #include "store/text.h"
@@ -348,8 +347,9 @@ void MonthCalendar::setYear(int year) {
     memory_.CalendarYear = std::clamp(year, kCalendarFirstYear, kCalendarLastYear);
 }
 
-std::string MonthCalendar::readMonth(const fs::path& path) {
-    return RecordFile(path, kRec).readAllBytes();
+const std::string& MonthCalendar::readMonth(const fs::path& path) {
+    ReadScheduleBytes(path, monthBytes_);
+    return monthBytes_;
 }
 
 void MonthCalendar::refresh(std::string_view calendarFilter, bool autoHighlight,
