@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <regex>
+#include <set>
 
 #include <cstdint>
 #include <filesystem>
@@ -102,6 +104,39 @@ TEST(Template, SettingsFilesHoldTheNewUsersValues) {
     // Calendar: top 600, left 600, 7800 high, 10800 wide, quick scan panel
     // and Auto Highlight on.
     EXPECT_EQ(readFile(kTemplate / "config" / "calcfg.vqc"), slots({600, 600, 7800, 10800, 1, 1}));
+}
+
+// Help only ever opens the contents page, so every window's page must be
+// reachable from it, and no link may lead nowhere.
+TEST(Template, EveryHelpPageIsLinkedFromTheContentsAndEveryLinkArrives) {
+    const fs::path help = kTemplate / "vqhelp";
+    const std::regex href(R"(href="([^"#:]*)(#([^"]*))?")");
+    std::set<std::string> linked;
+    for (const auto& e : fs::directory_iterator(help)) {
+        if (e.path().extension() != ".html") continue;
+        const std::string page = readFile(e.path());
+        for (std::sregex_iterator m(page.begin(), page.end(), href), end; m != end; ++m) {
+            const std::string target =
+                (*m)[1].str().empty() ? e.path().filename().string() : (*m)[1].str();
+            SCOPED_TRACE(e.path().filename().string() + " -> " + (*m)[0].str());
+            ASSERT_TRUE(fs::is_regular_file(help / target));
+            if ((*m)[3].matched) {
+                EXPECT_NE(readFile(help / target).find("id=\"" + (*m)[3].str() + "\""),
+                          std::string::npos);
+            }
+            if (e.path().filename() == "index.html") linked.insert(target);
+        }
+    }
+    // One page for each area's windows.
+    for (const char* page : {"schedule.html", "alarms.html", "calendar.html", "contacts.html",
+                             "deskslips.html", "tools.html", "toolbar.html", "fixwright.html"}) {
+        SCOPED_TRACE(page);
+        EXPECT_TRUE(linked.count(page));
+    }
+    for (const auto& e : fs::directory_iterator(help))
+        if (e.path().extension() == ".html" && e.path().filename() != "index.html") {
+            EXPECT_TRUE(linked.count(e.path().filename().string())) << e.path().filename();
+        }
 }
 
 TEST(Template, StartupPreviewsArePicturesQtReads) {
