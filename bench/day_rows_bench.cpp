@@ -1,14 +1,16 @@
 // The day view's row building for a heavy month: 5,000 items in the month
-// file and 500 in the recurring file, measured against one plain read of
-// those two files' bytes (the least any refresh must do).
+// file and 500 in the recurring file, shown with the installation's display
+// hours, measured against one plain read of those two files (the least any
+// refresh must do).
+#include "floors.h"
+
 #include "schedule/day_rows.h"
 #include "store/dates.h"
+#include "store/hours_mask.h"
+#include "store/initial_settings.h"
 #include "store/schedule_store.h"
 #include "store/storage.h"
 
-#include <benchmark/benchmark.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -56,79 +58,101 @@ struct Folder {
             recurring += item(kTags[i % 8], i).encode();
         storage().replace(MonthFilePath(root, kDate), month, root / "data" / "m.tmp");
         storage().replace(RecurringFilePath(root), recurring, root / "data" / "r.tmp");
+        fs::create_directories(root / "config");
+        storage().replace(HoursFilePath(root), InitialHoursFile(), root / "config" / "h.tmp");
     }
     ~Folder() {
         std::error_code ec;
         fs::remove_all(root, ec);
     }
-    std::size_t plainRead() const {
-        std::string a, b;
-        storage().readAll(MonthFilePath(root, kDate), a);
-        storage().readAll(RecurringFilePath(root), b);
-        return a.size() + b.size();
+    std::vector<fs::path> files() const {
+        return {MonthFilePath(root, kDate), RecurringFilePath(root)};
     }
 };
 
-const std::string kMask(24, '1');
-
-double secondsPerPlainRead(const Folder& f) {
-    using clock = std::chrono::steady_clock;
-    for (int i = 0; i < 20; ++i)
-        benchmark::DoNotOptimize(f.plainRead());
-    const int n = 400;
-    const auto t0 = clock::now();
-    for (int i = 0; i < n; ++i)
-        benchmark::DoNotOptimize(f.plainRead());
-    return std::chrono::duration<double>(clock::now() - t0).count() / n;
-}
-
-// What a refresh does: read both files once and build the rows.
+// What a refresh does with the schedule files: read both once, build the rows.
 void BM_LoadDayRows(benchmark::State& state) {
-    const Folder f(static_cast<int>(state.range(0)));
-    const double read = secondsPerPlainRead(f);
+    const int onDate = static_cast<int>(state.range(0));
+    const Folder f(onDate);
+    const std::string mask = ReadHoursMask(f.root); // 9 AM to 5 PM and Today's Events
     const DayViewOptions options;
-    std::size_t rows = 0;
-    using clock = std::chrono::steady_clock;
-    const auto t0 = clock::now();
+    const std::vector<fs::path> files = f.files();
+    DayFiles bytes;
+    std::vector<DayRow> shown;
+    bench::Stopwatch caseTime, floorTime, streamTime;
     for (auto _ : state) {
-        auto r = LoadDayRows(f.root, kDate, kMask, options);
-        rows = r.size();
-        benchmark::DoNotOptimize(r);
+        floorTime.start();
+        benchmark::DoNotOptimize(bench::PlainReadWhole(files));
+        floorTime.stop();
+        streamTime.start();
+        benchmark::DoNotOptimize(bench::PlainRead(files));
+        streamTime.stop();
+        caseTime.start();
+        // As the window refreshes: into the room of its last read, and the
+        // rows shown before are let go.
+        ReadDayFiles(f.root, kDate, bytes);
+        shown = BuildDayRows(kDate, mask, bytes.month, bytes.recurring, options);
+        state.SetIterationTime(caseTime.stop() / 1e9);
+        benchmark::DoNotOptimize(shown.data());
     }
-    const double each = std::chrono::duration<double>(clock::now() - t0).count() /
-                        static_cast<double>(state.iterations());
-    state.counters["rows"] = static_cast<double>(rows);
-    state.counters["plain_read_us"] = read * 1e6;
-    state.counters["ratio_to_read"] = each / read;
+    state.counters["rows"] = static_cast<double>(shown.size());
+    bench::Report(state, "day rows, " + std::to_string(onDate) + " items on the date",
+                  "plain read of the two files", caseTime, floorTime, onDate == 5000 ? 2.0 : 0,
+                  &streamTime);
 }
-BENCHMARK(BM_LoadDayRows)->Arg(5000)->Arg(170)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadDayRows)->Arg(5000)->Arg(170)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The pure part alone, from bytes already in memory.
+// The pure part alone, from bytes already in memory, against the same floor.
 void BM_BuildDayRows(benchmark::State& state) {
-    const Folder f(static_cast<int>(state.range(0)));
-    std::string month, recurring;
-    storage().readAll(MonthFilePath(f.root, kDate), month);
-    storage().readAll(RecurringFilePath(f.root), recurring);
-    const double read = secondsPerPlainRead(f);
-    const DayViewOptions options;
-    using clock = std::chrono::steady_clock;
-    const auto t0 = clock::now();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(BuildDayRows(kDate, kMask, month, recurring, options));
-    const double each = std::chrono::duration<double>(clock::now() - t0).count() /
-                        static_cast<double>(state.iterations());
-    state.counters["ratio_to_read"] = each / read;
-}
-BENCHMARK(BM_BuildDayRows)->Arg(5000)->Arg(170)->Unit(benchmark::kMicrosecond);
-
-void BM_PlainRead(benchmark::State& state) {
     const Folder f(5000);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(f.plainRead());
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (5000 + 500) * 392);
+    const std::string mask = ReadHoursMask(f.root);
+    DayFiles bytes;
+    ReadDayFiles(f.root, kDate, bytes);
+    const DayViewOptions options;
+    const std::vector<fs::path> files = f.files();
+    std::vector<DayRow> shown;
+    bench::Stopwatch caseTime, floorTime, streamTime;
+    for (auto _ : state) {
+        floorTime.start();
+        benchmark::DoNotOptimize(bench::PlainReadWhole(files));
+        floorTime.stop();
+        streamTime.start();
+        benchmark::DoNotOptimize(bench::PlainRead(files));
+        streamTime.stop();
+        caseTime.start();
+        shown = BuildDayRows(kDate, mask, bytes.month, bytes.recurring, options);
+        state.SetIterationTime(caseTime.stop() / 1e9);
+        benchmark::DoNotOptimize(shown.data());
+    }
+    bench::Report(state, "day rows from bytes in memory, 5000 on the date",
+                  "plain read of the two files", caseTime, floorTime, 0, &streamTime);
 }
-BENCHMARK(BM_PlainRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildDayRows)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The store's read of the two files into the strings of the last read.
+void BM_ReadDayFiles(benchmark::State& state) {
+    const Folder f(5000);
+    DayFiles bytes;
+    const std::vector<fs::path> files = f.files();
+    std::vector<DayRow> shown;
+    bench::Stopwatch caseTime, floorTime, streamTime;
+    for (auto _ : state) {
+        floorTime.start();
+        benchmark::DoNotOptimize(bench::PlainReadWhole(files));
+        floorTime.stop();
+        streamTime.start();
+        benchmark::DoNotOptimize(bench::PlainRead(files));
+        streamTime.stop();
+        caseTime.start();
+        ReadDayFiles(f.root, kDate, bytes);
+        state.SetIterationTime(caseTime.stop() / 1e9);
+        benchmark::DoNotOptimize(bytes.month.data());
+    }
+    bench::Report(state, "the store's read of the two files", "plain read of the two files",
+                  caseTime, floorTime, 0, &streamTime);
+}
+BENCHMARK(BM_ReadDayFiles)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+KD_BENCH_MAIN();

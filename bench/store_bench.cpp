@@ -1,6 +1,6 @@
-// The schedule store against the plain cost of reading its bytes: every case
-// reports, beside its own time, the time of reading the same bytes once with
-// plain read(2) ("plain_read_ns") and how many times slower it is ("ratio").
+// The schedule store against its floors (floors.h): each case reports its
+// median, the median of the least work it must do and their ratio.
+#include "floors.h"
 #include "generator.h"
 
 #include "store/schedule_item.h"
@@ -25,43 +25,7 @@ using Steady = std::chrono::steady_clock;
 using kd::ScheduleItem;
 
 double nsSince(Steady::time_point t0) {
-    return static_cast<double>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now() - t0).count());
-}
-
-// Reads a file whole with open/read/close; the bytes are only counted.
-std::size_t plainRead(const fs::path& p, std::vector<char>& buf) {
-    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    std::size_t total = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, buf.data(), buf.size());
-        if (n <= 0) break;
-        total += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    return total;
-}
-
-// The median over repetitions of reading the files once, in nanoseconds.
-double plainReadNs(const std::vector<fs::path>& files) {
-    std::vector<char> buf(1 << 20);
-    std::vector<double> runs;
-    for (int rep = 0; rep < 31; ++rep) {
-        const auto t0 = Steady::now();
-        std::size_t bytes = 0;
-        for (const fs::path& f : files)
-            bytes += plainRead(f, buf);
-        benchmark::DoNotOptimize(bytes);
-        runs.push_back(nsSince(t0));
-    }
-    std::nth_element(runs.begin(), runs.begin() + 15, runs.end());
-    return runs[15];
-}
-
-void report(benchmark::State& state, double caseNs, double plainNs) {
-    state.counters["plain_read_ns"] = plainNs;
-    state.counters["ratio"] = plainNs > 0 ? caseNs / plainNs : 0;
+    return std::chrono::duration<double, std::nano>(Steady::now() - t0).count();
 }
 
 // The generated folder: KD_BENCH_FOLDER when set (made there if empty, kept
@@ -113,29 +77,44 @@ std::vector<fs::path> scheduleFiles(const fs::path& data) {
 
 void BM_ReadMonthFile(benchmark::State& state) {
     const fs::path file = folder().root / "data" / "dsch062013.vqd";
-    const double plain = plainReadNs({file});
-    double ns = 0;
+    kd::bench::Stopwatch caseTime, floorTime, streamTime;
     std::size_t items = 0;
     for (auto _ : state) {
-        const auto t0 = Steady::now();
+        floorTime.start();
+        benchmark::DoNotOptimize(kd::bench::PlainReadWhole({file}));
+        floorTime.stop();
+        streamTime.start();
+        benchmark::DoNotOptimize(kd::bench::PlainRead({file}));
+        streamTime.stop();
+        caseTime.start();
         auto all = kd::ReadAllItems(file);
-        ns += nsSince(t0);
+        state.SetIterationTime(caseTime.stop() / 1e9);
         items = all.size();
         benchmark::DoNotOptimize(all.data());
     }
     state.counters["items"] = static_cast<double>(items);
-    report(state, ns / static_cast<double>(state.iterations()), plain);
+    kd::bench::Report(state, "read one month file as items", "plain read of the file", caseTime,
+                      floorTime, 0, &streamTime);
 }
-BENCHMARK(BM_ReadMonthFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadMonthFile)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// What the search and the calendar's scan do: every schedule file, whole.
+// What the search and the calendar's scan do: list the data folder, then read
+// every schedule file whole. The floor lists the folder too.
 void BM_ScanAllScheduleFiles(benchmark::State& state) {
     const fs::path data = folder().root / "data";
-    const double plain = plainReadNs(scheduleFiles(data));
-    double ns = 0;
+    const std::vector<fs::path> listed = scheduleFiles(data);
+    kd::bench::Stopwatch caseTime, floorTime, streamTime;
     std::size_t items = 0, files = 0;
     for (auto _ : state) {
-        const auto t0 = Steady::now();
+        floorTime.start();
+        benchmark::DoNotOptimize(kd::bench::PlainList(data));
+        benchmark::DoNotOptimize(kd::bench::PlainReadWhole(listed));
+        floorTime.stop();
+        streamTime.start();
+        benchmark::DoNotOptimize(kd::bench::PlainList(data));
+        benchmark::DoNotOptimize(kd::bench::PlainRead(listed));
+        streamTime.stop();
+        caseTime.start();
         items = 0;
         const auto list = scheduleFiles(data);
         for (const fs::path& f : list) {
@@ -144,31 +123,42 @@ void BM_ScanAllScheduleFiles(benchmark::State& state) {
             benchmark::DoNotOptimize(all.data());
         }
         files = list.size();
-        ns += nsSince(t0);
+        state.SetIterationTime(caseTime.stop() / 1e9);
     }
     state.counters["files"] = static_cast<double>(files);
     state.counters["items"] = static_cast<double>(items);
-    report(state, ns / static_cast<double>(state.iterations()), plain);
+    kd::bench::Report(state, "list and read every schedule file",
+                      "plain listing and read of the files", caseTime, floorTime, 0, &streamTime);
 }
-BENCHMARK(BM_ScanAllScheduleFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanAllScheduleFiles)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Removing one record of a 10,000-record file: read it all, write the rest to
-// the scratch file, sync, rename. The record is put back (untimed) after each
+// the scratch file, sync, rename. Its floor reads the file and writes and
+// syncs the same number of bytes. The record is put back (untimed) after each
 // delete so every round starts from 10,000.
 void BM_DeleteItemRecord(benchmark::State& state) {
     const fs::path root = folder().root;
     const fs::path file = root / "data" / "dsch011999.vqd";
+    const fs::path floorFile = root / "data" / "floor.vqd";
     if (kd::Status s = kd::bench::MakeScheduleFile(file, 10000, 1999, 1, 7); !s) {
         state.SkipWithError(s.error().c_str());
         return;
     }
-    const double plain = plainReadNs({file});
     const ScheduleItem spare = kd::ReadItem(file, 5000);
-    double ns = 0;
+    const std::string rest((10000 - 1) * ScheduleItem::kSize, 'x');
+    kd::bench::Stopwatch caseTime, floorTime, streamTime;
     for (auto _ : state) {
-        const auto t0 = Steady::now();
+        floorTime.start();
+        benchmark::DoNotOptimize(kd::bench::PlainReadWhole({file}));
+        kd::bench::PlainWriteSync(floorFile, rest);
+        floorTime.stop();
+        streamTime.start();
+        benchmark::DoNotOptimize(kd::bench::PlainRead({file}));
+        kd::bench::PlainWriteSync(floorFile, rest);
+        streamTime.stop();
+        caseTime.start();
         const kd::DeleteResult r = kd::DeleteItemRecord(root, 5000, file);
-        ns += nsSince(t0);
+        state.SetIterationTime(caseTime.stop() / 1e9);
         state.PauseTiming();
         if (r != kd::DeleteResult::Deleted || !kd::AppendItem(file, spare)) {
             state.ResumeTiming();
@@ -178,14 +168,15 @@ void BM_DeleteItemRecord(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["records"] = kd::CountItems(file);
-    report(state,
-           ns / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations())),
-           plain);
+    kd::bench::Report(state, "delete one record of 10,000",
+                      "read + write + fsync of the same bytes", caseTime, floorTime, 0,
+                      &streamTime);
     std::error_code ec;
     fs::remove(file, ec);
+    fs::remove(floorFile, ec);
 }
-BENCHMARK(BM_DeleteItemRecord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteItemRecord)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+KD_BENCH_MAIN();

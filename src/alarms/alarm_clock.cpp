@@ -9,7 +9,11 @@
 namespace kd {
 
 int RunAlarmClockTick(Navigator& shell) {
-    const AlarmTick tick = PlanAlarmClockTick(shell.state(), clock().now());
+    return RunAlarmClockTick(shell, clock().now());
+}
+
+int RunAlarmClockTick(Navigator& shell, const DateTime& now) {
+    const AlarmTick tick = PlanAlarmClockTick(shell.state(), now);
     for (const DueAlarm& a : tick.alarms) {
         // A newer sound replaces one still playing; the window does not wait.
         if (a.sound && services().sound)

@@ -6,24 +6,135 @@
 #include "store/schedule_store.h"
 #include "store/text.h"
 
+#include <charconv>
+#include <cstring>
+#include <optional>
+
 namespace kd {
 
 namespace {
-constexpr std::size_t kTextRoom = ScheduleItem::kDescriptionWidth - 6 - 5;
+
+using IS = ScheduleItem;
+constexpr std::size_t kTextRoom = IS::kDescriptionWidth - 6 - 5;
 constexpr const char* kNoAlarm = "00:00:00 AM";
+
+std::string_view entryText(std::string_view description, bool recurring) {
+    std::string_view text = recurring ? trimRightView(description) : trimView(description);
+    // Only a rescheduled text can be longer than the editor allows; cutting it
+    // here keeps the record number, which the reminder needs to find its item.
+    return text.substr(0, kTextRoom);
+}
+
+// Appends the 225-character Description of an entry: text, six spaces, number.
+void appendEntryDescription(std::string& out, std::string_view description, int recordNumber,
+                            bool recurring) {
+    const std::size_t at = out.size();
+    out += entryText(description, recurring);
+    out += "      ";
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, recordNumber).ptr;
+    out.append(digits, end);
+    out.resize(at + IS::kDescriptionWidth, ' ');
+}
+
+// A stored tag field names key: key, then nothing but blanks.
+bool tagIs(std::string_view tag, std::string_view key) {
+    return tag.size() >= key.size() && tag.substr(0, key.size()) == key &&
+           trimRightView(tag.substr(key.size())).empty();
+}
+
+// Calls f(record, number, recurring) for each record of the date's list, in
+// list order, until f returns false. Tags are compared on the stored bytes.
+// Returns whether every call returned true.
+template <class F>
+bool forEachEntry(std::string_view key, std::string_view day, std::string_view month,
+                  std::string_view recurring, F&& f) {
+    constexpr std::size_t R = IS::kSize;
+    int n = 0;
+    for (std::size_t off = 0; off + R <= month.size(); off += R) {
+        ++n;
+        const std::string_view rec = month.substr(off, R);
+        if (tagIs(rec.substr(IS::kDateTagAt, IS::kDateTagWidth), key) && !f(rec, n, false))
+            return false;
+    }
+    n = 0;
+    for (std::size_t off = 0; off + R <= recurring.size(); off += R) {
+        ++n;
+        const std::string_view rec = recurring.substr(off, R);
+        const std::string_view tag = rec.substr(IS::kDateTagAt, IS::kDateTagWidth);
+        if ((tag.substr(5, 3) == day || trimView(tag) == "EVERYDAY") && !f(rec, n, true))
+            return false;
+    }
+    return true;
+}
+
+// Whether an entry's description is the one appendEntryDescription makes of
+// the item's.
+bool descriptionIs(std::string_view entry, std::string_view description, int recordNumber,
+                   bool recurring) {
+    static const std::string kBlanks(IS::kDescriptionWidth, ' ');
+    const std::string_view text = entryText(description, recurring);
+    char digits[16];
+    const std::size_t d = static_cast<std::size_t>(
+        std::to_chars(digits, digits + sizeof digits, recordNumber).ptr - digits);
+    const std::size_t len = text.size();
+    if (entry.size() != IS::kDescriptionWidth || len + 6 + d > entry.size()) return false;
+    const char* e = entry.data();
+    return std::memcmp(e, text.data(), len) == 0 && std::memcmp(e + len, kBlanks.data(), 6) == 0 &&
+           std::memcmp(e + len + 6, digits, d) == 0 &&
+           std::memcmp(e + len + 6 + d, kBlanks.data(), entry.size() - len - 6 - d) == 0;
+}
+
+// Whether the list these files give is exactly `list`, found without building
+// it: every field of an entry but the description is the record's own.
+bool listIs(std::string_view list, std::string_view key, std::string_view day,
+            std::string_view month, std::string_view recurring) {
+    constexpr std::size_t R = IS::kSize;
+    std::size_t at = 0;
+    const bool same =
+        forEachEntry(key, day, month, recurring, [&](std::string_view rec, int n, bool recurring) {
+            if (at + R > list.size()) return false;
+            const std::string_view entry = list.substr(at, R);
+            at += R;
+            if (entry.substr(0, IS::kDescriptionAt) != rec.substr(0, IS::kDescriptionAt) ||
+                entry.substr(IS::kSoundFileAt) != rec.substr(IS::kSoundFileAt))
+                return false;
+            return descriptionIs(entry.substr(IS::kDescriptionAt, IS::kDescriptionWidth),
+                                 rec.substr(IS::kDescriptionAt, IS::kDescriptionWidth), n,
+                                 recurring);
+        });
+    return same && at == list.size();
+}
+
+// A schedule file whole, cut to whole records. Reading a file that does not
+// exist creates it empty, as the random-access open of the record files did.
+const std::string& readScheduleFile(const fs::path& path, std::string& bytes) {
+    ReadScheduleBytes(path, bytes);
+    if (bytes.empty()) storage().touch(path);
+    return bytes;
+}
+
+void fillSlots(AppState& state, std::string_view list) {
+    state.AlarmSlotCount = AppState::kAlarmSlotCapacity;
+    state.AlarmSlots.fill(kNoAlarm);
+    for (std::size_t i = 0; i < state.AlarmSlots.size() && (i + 1) * IS::kSize <= list.size();
+         ++i) {
+        const std::string_view rec = list.substr(i * IS::kSize, IS::kSize);
+        if (trimRightView(rec.substr(IS::kAlarmModeAt, IS::kAlarmModeWidth)) != "NONE")
+            state.AlarmSlots[i] = std::string(rec.substr(IS::kTimeAt, IS::kTimeWidth));
+    }
+}
+
 } // namespace
 
 std::string AlarmListText(const ScheduleItem& item, bool recurring) {
-    std::string text = recurring ? trimRight(item.Description) : trim(item.Description);
-    // Only a rescheduled text can be longer than the editor allows; cutting it
-    // here keeps the record number, which the reminder needs to find its item.
-    if (text.size() > kTextRoom) text.resize(kTextRoom);
-    return text;
+    return std::string(entryText(item.Description, recurring));
 }
 
 std::string AlarmListDescription(const ScheduleItem& item, int recordNumber, bool recurring) {
-    return padField(AlarmListText(item, recurring) + "     " + " " + std::to_string(recordNumber),
-                    ScheduleItem::kDescriptionWidth);
+    std::string d;
+    appendEntryDescription(d, item.Description, recordNumber, recurring);
+    return d;
 }
 
 std::filesystem::path AlarmListFile(const AppState& state) {
@@ -31,52 +142,96 @@ std::filesystem::path AlarmListFile(const AppState& state) {
     return state.ProgramFolder / "data" / "today.vqd";
 }
 
-void BuildAlarmList(AppState& state) {
+std::string AlarmListBytes(std::string_view dateKey, int weekday, std::string_view monthBytes,
+                           std::string_view recurringBytes) {
+    const std::string day = WeekdayTag(weekday).substr(5, 3);
+    std::size_t entries = 0;
+    forEachEntry(dateKey, day, monthBytes, recurringBytes, [&](std::string_view, int, bool) {
+        ++entries;
+        return true;
+    });
+    std::string out;
+    out.reserve(entries * IS::kSize);
+    forEachEntry(dateKey, day, monthBytes, recurringBytes,
+                 [&](std::string_view rec, int n, bool recurring) {
+                     // Every field as stored but the description.
+                     out += rec.substr(0, IS::kDescriptionAt);
+                     appendEntryDescription(
+                         out, rec.substr(IS::kDescriptionAt, IS::kDescriptionWidth), n, recurring);
+                     out += rec.substr(IS::kSoundFileAt);
+                     return true;
+                 });
+    return out;
+}
+
+void BuildAlarmList(AppState& state, const ReadScheduleFiles& read) {
     const Date today = clock().today();
     const std::string key = DateKey(today);
     const fs::path listPath = AlarmListFile(state);
     state.CurrentMonthFile = MonthFilePath(state.ProgramFolder, key);
     state.AlarmListDate = key;
+    state.AlarmListChanges = ScheduleChanges();
+    ++state.AlarmListBuilds;
 
-    std::string bytes;
-    auto add = [&](ScheduleItem copy, int n, bool recurring) {
-        copy.Description = AlarmListDescription(copy, n, recurring);
-        bytes += copy.encode();
-    };
-
-    storage().touch(state.CurrentMonthFile);
-    int n = 0;
-    for (const ScheduleItem& r : ReadAllItems(state.CurrentMonthFile)) {
-        ++n;
-        if (r.dateTag() == key) add(r, n, false);
-    }
-
-    const fs::path recurring = RecurringFilePath(state.ProgramFolder);
+    std::string ownMonth, ownRecurring;
+    const std::string& month = read.month && read.monthFile == state.CurrentMonthFile
+                                   ? *read.month
+                                   : readScheduleFile(state.CurrentMonthFile, ownMonth);
+    const std::string& recurring =
+        read.recurring ? *read.recurring
+                       : readScheduleFile(RecurringFilePath(state.ProgramFolder), ownRecurring);
     const std::string day = WeekdayTag(weekdayNumber(today)).substr(5, 3);
-    storage().touch(recurring);
-    n = 0;
-    for (const ScheduleItem& r : ReadAllItems(recurring)) {
-        ++n;
-        if (r.dateTag() == "EVERYDAY" || (r.DateTag.size() >= 8 && r.DateTag.substr(5, 3) == day))
-            add(r, n, true);
+
+    // An unchanged list is left alone, so its modification time stays.
+    // Nothing but the build writes the list, so the bytes it last wrote or
+    // found there are still there while the length matches; a run that has
+    // not seen them yet reads them.
+    const std::optional<std::uint64_t> size = storage().size(listPath);
+    if (!state.AlarmListKnown || state.AlarmListKnownPath != listPath) {
+        state.AlarmListBytes.clear();
+        if (size && *size > 0) storage().readAll(listPath, state.AlarmListBytes);
+    }
+    // No entries means no file, not an empty one.
+    const bool sameLength =
+        size ? *size > 0 && *size == state.AlarmListBytes.size() : state.AlarmListBytes.empty();
+    if (sameLength && listIs(state.AlarmListBytes, key, day, month, recurring)) {
+        fillSlots(state, state.AlarmListBytes);
+        state.AlarmListKnownPath = listPath;
+        state.AlarmListKnown = true;
+        return;
     }
 
+    std::string bytes = AlarmListBytes(key, weekdayNumber(today), month, recurring);
+    state.AlarmListKnown = false;
+    state.AlarmListBytes.clear();
     // One replacement instead of delete-then-append: a crash leaves the old
     // list or the new one, never half of one.
-    RecordFile list(listPath, ScheduleItem::kSize);
-    if (bytes.empty())
+    const Status s = bytes.empty()
+                         ? storage().remove(listPath)
+                         : RecordFile(listPath, IS::kSize)
+                               .replaceAll(bytes, fs::path(listPath).replace_extension(".tmp"));
+    if (!s) {
         storage().remove(listPath);
-    else if (!list.replaceAll(bytes, fs::path(listPath).replace_extension(".tmp")))
-        storage().remove(listPath);
-
-    state.AlarmSlotCount = AppState::kAlarmSlotCapacity;
-    state.AlarmSlots.fill(kNoAlarm);
-    const std::vector<std::string> records = list.readAll();
-    for (int i = 0; i < AppState::kAlarmSlotCapacity && i < static_cast<int>(records.size()); ++i) {
-        const ScheduleItem r = ScheduleItem::decode(records[static_cast<std::size_t>(i)]);
-        if (trimRight(r.AlarmMode) != "NONE")
-            state.AlarmSlots[static_cast<std::size_t>(i)] = r.Time;
+        bytes = RecordFile(listPath, IS::kSize).readAllBytes();
+        fillSlots(state, bytes);
+        return;
     }
+    fillSlots(state, bytes);
+    state.AlarmListBytes = std::move(bytes);
+    state.AlarmListKnownPath = listPath;
+    state.AlarmListKnown = true;
+}
+
+bool AlarmListStale(const AppState& state) {
+    return state.AlarmListBuilds == 0 || state.AlarmListDate != DateKey(clock().today()) ||
+           state.AlarmListChanges != ScheduleChanges();
+}
+
+void BuildAlarmListIfStale(AppState& state, const ReadScheduleFiles& read) {
+    if (AlarmListStale(state))
+        BuildAlarmList(state, read);
+    else
+        state.CurrentMonthFile = MonthFilePath(state.ProgramFolder, state.AlarmListDate);
 }
 
 } // namespace kd

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace kd {
 
@@ -18,5 +19,10 @@ std::string AlarmListDescription(const ScheduleItem& item, int recordNumber, boo
 
 // \data\today.vqd (AlarmListPath once the start-up has set it).
 std::filesystem::path AlarmListFile(const AppState& state);
+
+// The bytes of the alarm list of the date dateKey (weekday 1 = Sunday) from
+// the bytes of its month file and of the recurring file.
+std::string AlarmListBytes(std::string_view dateKey, int weekday, std::string_view monthBytes,
+                           std::string_view recurringBytes);
 
 } // namespace kd

@@ -35,21 +35,6 @@ bool allBlank(std::string_view s) {
     return true;
 }
 
-// The text without its blank padding on the right.
-std::string_view trimRightView(std::string_view s) {
-    constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
-    std::size_t e = s.size();
-    while (e >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, s.data() + e - 8, 8);
-        if (w != kSpaces) break;
-        e -= 8;
-    }
-    while (e > 0 && blank(s[e - 1]))
-        --e;
-    return s.substr(0, e);
-}
-
 // A stored tag (blank-padded) that is exactly this key.
 bool TagIs(std::string_view tag, std::string_view key) {
     return tag.size() >= key.size() && tag.substr(0, key.size()) == key &&

@@ -7,6 +7,7 @@
 #include "store/schedule_store.h"
 #include "store/text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -16,27 +17,6 @@ namespace kd {
 namespace {
 
 using IS = ScheduleItem;
-
-bool blank(char c) {
-    return c == ' ' || c == '\0';
-}
-
-std::string_view trimRightView(std::string_view s) {
-    // Fields are mostly padding: drop it eight spaces at a time.
-    static constexpr char kSpaces[] = "        ";
-    while (s.size() >= 8 && std::memcmp(s.data() + s.size() - 8, kSpaces, 8) == 0)
-        s.remove_suffix(8);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-std::string_view trimView(std::string_view s) {
-    s = trimRightView(s);
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    return s;
-}
 
 std::string_view field(std::string_view rec, std::size_t at, std::size_t width) {
     return at >= rec.size() ? std::string_view{} : rec.substr(at, width);
@@ -74,54 +54,71 @@ void appendRecurringTime(std::string& t, std::string_view rec) {
 
 // FirstLine without copying: the trimmed text up to its first line break.
 std::string_view firstLineView(std::string_view text) {
-    text = trimView(text);
     std::size_t cut = text.size();
     if (const void* cr = std::memchr(text.data(), '\r', cut))
         cut = static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
     if (const void* lf = std::memchr(text.data(), '\n', cut))
         cut = static_cast<std::size_t>(static_cast<const char*>(lf) - text.data());
-    return text.substr(0, cut);
+    if (cut == text.size()) return trimView(text);
+    // A break is no blank, so the padding after it need not be trimmed.
+    text = text.substr(0, cut);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\0'))
+        text.remove_prefix(1);
+    return text;
 }
 
 std::string rowText(std::string_view rec, bool recurring, const ShowSwitches& show) {
-    std::string t;
-    t.reserve(128);
+    // The pieces first, so the text is made at its final length in one go.
+    static thread_local std::string time;
+    time.clear();
     if (show.times) {
         if (recurring)
-            appendRecurringTime(t, rec);
+            appendRecurringTime(time, rec);
         else
-            appendDatedTime(t, rec);
+            appendDatedTime(time, rec);
+    }
+    const std::string_view category =
+        show.categories ? trimView(field(rec, IS::kCategoryAt, IS::kCategoryWidth))
+                        : std::string_view{};
+    const std::string_view text =
+        firstLineView(field(rec, IS::kDescriptionAt, IS::kDescriptionWidth));
+    const bool alarm =
+        show.alarms && trimRightView(field(rec, IS::kAlarmModeAt, IS::kAlarmModeWidth)) != "NONE";
+
+    std::string t;
+    t.reserve(time.size() + 3 + category.size() + 4 + text.size() + 11);
+    if (show.times) {
+        t += time;
         t += "  ";
     }
     if (show.categories) {
         t += '(';
-        t += trimView(field(rec, IS::kCategoryAt, IS::kCategoryWidth));
+        t += category;
         t += ")  ";
     }
     if (show.times) t += ' ';
-    t += firstLineView(field(rec, IS::kDescriptionAt, IS::kDescriptionWidth));
-    if (show.alarms && trimRightView(field(rec, IS::kAlarmModeAt, IS::kAlarmModeWidth)) != "NONE")
-        t += " [Alarm On]";
+    t += text;
+    if (alarm) t += " [Alarm On]";
     return t;
 }
 
 std::string keyOf(int n, std::string_view rec) {
-    char num[16];
-    const int len = std::snprintf(num, sizeof num, "%d/", n);
-    std::string k;
-    k.reserve(static_cast<std::size_t>(len) + IS::kDateTagWidth);
-    k.append(num, static_cast<std::size_t>(len));
-    k += field(rec, IS::kDateTagAt, IS::kDateTagWidth);
-    return k;
+    char k[16 + IS::kDateTagWidth];
+    char* end = std::to_chars(k, k + 16, n).ptr;
+    *end++ = '/';
+    const std::string_view tag = field(rec, IS::kDateTagAt, IS::kDateTagWidth);
+    end = std::copy(tag.begin(), tag.end(), end);
+    return std::string(k, end);
 }
 
 // The trimmed-right DateTag field equals key.
 bool tagIs(std::string_view rec, std::string_view key) {
+    static constexpr char kBlanks[IS::kDateTagWidth + 1] = "                         ";
     std::string_view tag = field(rec, IS::kDateTagAt, IS::kDateTagWidth);
     if (tag.size() < key.size() || tag.substr(0, key.size()) != key) return false;
-    for (char c : tag.substr(key.size()))
-        if (!blank(c)) return false;
-    return true;
+    const std::string_view rest = tag.substr(key.size());
+    // Stored tags are padded with spaces; anything else is checked blank by blank.
+    return std::memcmp(rest.data(), kBlanks, rest.size()) == 0 || trimRightView(rest).empty();
 }
 
 } // namespace
@@ -179,14 +176,30 @@ std::vector<DayRow> BuildDayRows(std::string_view dateKey, std::string_view hour
                                  std::string_view monthBytes, std::string_view recurringBytes,
                                  const DayViewOptions& o) {
     constexpr std::size_t R = IS::kSize;
-    std::vector<DayRow> rows;
-    rows.reserve(52 + recurringBytes.size() / R);
-    rows.push_back({RowKind::Header, "Recurring Items", {}, RowPicture::Recurring});
 
+    // One pass over the month file puts each of the date's items under its
+    // hour row, in file order.
+    std::array<std::vector<int>, 25> byHour;
+    int n = 0;
+    for (std::size_t off = 0; off + R <= monthBytes.size(); off += R) {
+        ++n;
+        std::string_view rec = monthBytes.substr(off, R);
+        if (!tagIs(rec, dateKey)) continue;
+        const int k = HourRowOfTime(field(rec, IS::kTimeAt, IS::kTimeWidth));
+        if (k == 0 || !HourShown(hoursMask, k) || !passes(rec, o.criteria)) continue;
+        byHour[k].push_back(n);
+    }
+    std::size_t dated = 0;
+    for (const auto& h : byHour)
+        dated += h.size();
+
+    std::vector<DayRow> rows;
+    rows.reserve(2 + recurringBytes.size() / R + 48 + dated);
+    rows.push_back({RowKind::Header, "Recurring Items", {}, RowPicture::Recurring});
     std::string weekday;
     if (auto d = ParseDateKey(dateKey))
         weekday = ansi::upper(WeekdayName(weekdayNumber(*d)).substr(0, 3));
-    int n = 0;
+    n = 0;
     for (std::size_t off = 0; off + R <= recurringBytes.size(); off += R) {
         ++n;
         std::string_view rec = recurringBytes.substr(off, R);
@@ -199,23 +212,6 @@ std::vector<DayRow> BuildDayRows(std::string_view dateKey, std::string_view hour
     }
     rows.push_back({});
 
-    // One pass over the month file puts each of the date's items under its
-    // hour row, in file order.
-    std::array<std::vector<int>, 25> byHour;
-    n = 0;
-    for (std::size_t off = 0; off + R <= monthBytes.size(); off += R) {
-        ++n;
-        std::string_view rec = monthBytes.substr(off, R);
-        if (!tagIs(rec, dateKey)) continue;
-        const int k = HourRowOfTime(field(rec, IS::kTimeAt, IS::kTimeWidth));
-        if (k == 0 || !HourShown(hoursMask, k) || !passes(rec, o.criteria)) continue;
-        byHour[k].push_back(n);
-    }
-
-    std::size_t dated = 0;
-    for (const auto& h : byHour)
-        dated += h.size();
-    rows.reserve(rows.size() + 48 + dated);
     for (int k = 1; k <= 24; ++k) {
         if (!HourShown(hoursMask, k)) continue;
         rows.push_back({k == 1 ? RowKind::TodaysEvents : RowKind::Hour,
@@ -233,13 +229,19 @@ std::vector<DayRow> BuildDayRows(std::string_view dateKey, std::string_view hour
     return rows;
 }
 
+void ReadDayFiles(const fs::path& programFolder, std::string_view dateKey, DayFiles& into) {
+    // Into the strings of the last read: a refresh then asks the heap for no
+    // large block, which would cost more than the read itself.
+    into.monthFile = MonthFilePath(programFolder, dateKey);
+    ReadScheduleBytes(into.monthFile, into.month);
+    ReadScheduleBytes(RecurringFilePath(programFolder), into.recurring);
+}
+
 std::vector<DayRow> LoadDayRows(const fs::path& programFolder, std::string_view dateKey,
                                 std::string_view hoursMask, const DayViewOptions& options) {
-    const std::string month =
-        RecordFile(MonthFilePath(programFolder, dateKey), IS::kSize).readAllBytes();
-    const std::string recurring =
-        RecordFile(RecurringFilePath(programFolder), IS::kSize).readAllBytes();
-    return BuildDayRows(dateKey, hoursMask, month, recurring, options);
+    DayFiles f;
+    ReadDayFiles(programFolder, dateKey, f);
+    return BuildDayRows(dateKey, hoursMask, f.month, f.recurring, options);
 }
 
 bool NamesStoredItem(const DayRow& row) {

@@ -60,6 +60,15 @@ std::vector<DayRow> BuildDayRows(std::string_view dateKey, std::string_view hour
                                  std::string_view recurringFileBytes,
                                  const DayViewOptions& options);
 
+// The two schedule files a day view shows, each read once, cut to whole records.
+struct DayFiles {
+    fs::path monthFile;
+    std::string month;
+    std::string recurring;
+};
+// Reads them into `into`, reusing the room of its strings.
+void ReadDayFiles(const fs::path& programFolder, std::string_view dateKey, DayFiles& into);
+
 // Reads the month file of dateKey and the recurring file once each and builds
 // the rows.
 std::vector<DayRow> LoadDayRows(const fs::path& programFolder, std::string_view dateKey,

@@ -163,6 +163,7 @@ void frmToDo::fillDisplayCriteria() {
 
 void frmToDo::RefreshDayView() {
     AppState& st = shell_.state();
+    DayFiles& files = dayFiles_;
     {
         BusyPointer busy;
         applyTextFont();
@@ -185,15 +186,14 @@ void frmToDo::RefreshDayView() {
             date = ParseDateKey(st.SelectedDate);
         }
         label1_->setText(toQString(LongDateText(*date)));
-        if (st.SelectedDate == Navigator::TodayKey())
-            storage().remove(st.ProgramFolder / "data" / "today.vqd");
 
         const std::string mask = ReadHoursMask(st.ProgramFolder);
         DayViewOptions o;
         o.criteria = toAnsi(criteria_->currentText());
         o.show = showSwitches();
         st.CurrentMonthFile = MonthFilePath(st.ProgramFolder, st.SelectedDate);
-        model_->setRows(LoadDayRows(st.ProgramFolder, st.SelectedDate, mask, o));
+        ReadDayFiles(st.ProgramFolder, st.SelectedDate, files);
+        model_->setRows(BuildDayRows(st.SelectedDate, mask, files.month, files.recurring, o));
         ++rowsBuilt_;
         // The same rows in the same places count as drawn already.
         if (shownAsBuilt && model_->rows() == shown)
@@ -208,7 +208,9 @@ void frmToDo::RefreshDayView() {
         st.NewItemRequested = 0;
         Command2_Click();
     }
-    BuildAlarmList(st);
+    // Only after a change since the last build, and from the bytes just read
+    // when they are today's: a refresh reads each file once.
+    BuildAlarmListIfStale(st, {files.monthFile, &files.month, &files.recurring});
 }
 
 void frmToDo::refreshFromWindow() {
@@ -245,7 +247,7 @@ void frmToDo::writeBoxes() {
 }
 
 void frmToDo::SaveDayTasksAndNote() {
-    BuildAlarmList(shell_.state());
+    BuildAlarmListIfStale(shell_.state());
     writeBoxes();
 }
 

@@ -155,6 +155,8 @@ private:
     QLabel* label1_ = nullptr;
     QTreeView* list_ = nullptr;
     DayListModel* model_ = nullptr;
+    // The schedule files of the last refresh; their room is reused by the next.
+    DayFiles dayFiles_;
     QComboBox* criteria_ = nullptr;
     QComboBox* fonts_ = nullptr; // cmbFonts
     QFrame* toDoFrame_ = nullptr;

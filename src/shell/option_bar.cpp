@@ -356,12 +356,18 @@ void frmOptionBar::startTimers() {
 }
 
 void frmOptionBar::AlarmClockTick() {
-    timer1_.setInterval(RunAlarmClockTick(shell_));
-    UpdateTrayClock();
+    // One reading of the clock for the whole tick: each one costs the system
+    // a look at the time zone.
+    const DateTime now = clock().now();
+    timer1_.setInterval(RunAlarmClockTick(shell_, now));
+    UpdateTrayClock(now);
 }
 
 void frmOptionBar::UpdateTrayClock() {
-    const DateTime now = clock().now();
+    UpdateTrayClock(clock().now());
+}
+
+void frmOptionBar::UpdateTrayClock(const DateTime& now) {
     const QDate today(now.date.year, now.date.month, now.date.day);
     tray_->setToolTip(
         QStringLiteral("Kestrelday 4.0  [") +

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/bar_settings.h"
+#include "store/dates.h"
 #include "widgets/control_array.h"
 
 #include <QIcon>
@@ -54,6 +55,7 @@ public:
     void AlarmClockTick();
     // Puts the time into the tray icon's tool tip; the end of every tick.
     void UpdateTrayClock();
+    void UpdateTrayClock(const DateTime& now);
     // The splash timer's tick (Timer2): closes the splash at the third tick.
     void SplashTick();
     int splashTicks() const { return splashCounter_; }

@@ -3,6 +3,7 @@
 #include "calendar/calendar_entry.h"
 #include "contacts/contacts_entry.h"
 #include "deskslips/deskslips_entry.h"
+#include "exchange/exchange_entry.h"
 #include "exit_window.h"
 #include "option_bar.h"
 #include "schedule/schedule_entry.h"
@@ -23,6 +24,7 @@ void RegisterWindows(Shell& shell) {
     RegisterContactsWindows(shell);
     RegisterDeskslipsWindows(shell);
     RegisterToolsWindows(shell);
+    RegisterExchangeWindows(shell);
 }
 
 } // namespace kd

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,6 +36,13 @@ struct AppState {
     int AlarmSlotCount = 0;
     // The date key the alarm list was last built for.
     std::string AlarmListDate;
+    // What the last build saw and left: the count of schedule writes then, the
+    // number of builds so far, and the bytes known to be in the list file.
+    std::uint64_t AlarmListChanges = 0;
+    int AlarmListBuilds = 0;
+    bool AlarmListKnown = false;
+    std::filesystem::path AlarmListKnownPath;
+    std::string AlarmListBytes;
     // The alarm clock's memory: once a minute yet, and the last minute whose
     // alarms it handled (minutes since 1970-01-01, -1 for none).
     bool AlarmClockMinutePhase = false;

@@ -1,5 +1,7 @@
 #include "fields.h"
 
+#include <cstring>
+
 namespace kd {
 
 namespace {
@@ -26,6 +28,31 @@ std::string trim(std::string_view s) {
     while (b < s.size() && blank(s[b]))
         ++b;
     return trimRight(s.substr(b));
+}
+
+std::string_view trimRightView(std::string_view s) {
+    // Fields are mostly padding: drop it a word at a time.
+    static constexpr char kSpaces32[] = "                                ";
+    constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+    std::size_t n = s.size();
+    while (n >= 32 && std::memcmp(s.data() + n - 32, kSpaces32, 32) == 0)
+        n -= 32;
+    while (n >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + n - 8, 8);
+        if (w != kSpaces) break;
+        n -= 8;
+    }
+    while (n > 0 && blank(s[n - 1]))
+        --n;
+    return s.substr(0, n);
+}
+
+std::string_view trimView(std::string_view s) {
+    s = trimRightView(s);
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    return s;
 }
 
 std::int16_t getLe16(std::string_view rec, std::size_t offset) {

@@ -13,6 +13,9 @@ std::string padField(std::string_view s, std::size_t width);
 std::string trimRight(std::string_view s);
 // Without blanks at both ends.
 std::string trim(std::string_view s);
+// The same without copying, for hot loops over stored records.
+std::string_view trimRightView(std::string_view s);
+std::string_view trimView(std::string_view s);
 
 std::int16_t getLe16(std::string_view rec, std::size_t offset);
 void putLe16(std::string& rec, std::size_t offset, std::int16_t v);

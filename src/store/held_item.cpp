@@ -84,6 +84,7 @@ Status SaveInPlaceOfHeldItem(const fs::path& programFolder, const fs::path& file
                              const ScheduleItem& item) {
     const fs::path held = HeldItemPath(programFolder);
     const RecordFile home(file, ScheduleItem::kSize);
+    NoteScheduleChange();
     std::string before;
     if (Status s = home.readWhole(before); !s) return s;
     // Append before the held file goes: a kill between the two leaves a

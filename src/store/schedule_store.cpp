@@ -2,6 +2,7 @@
 
 #include "ansi.h"
 #include "fields.h"
+#include "problems.h"
 #include "record_file.h"
 #include "text.h"
 
@@ -54,6 +55,18 @@ int KeyRecordValue(std::string_view key) {
     return neg ? -v : v;
 }
 
+namespace {
+std::uint64_t scheduleChanges = 0;
+} // namespace
+
+std::uint64_t ScheduleChanges() {
+    return scheduleChanges;
+}
+
+void NoteScheduleChange() {
+    ++scheduleChanges;
+}
+
 int CountItems(const fs::path& path) {
     return RecordFile(path, ScheduleItem::kSize).count();
 }
@@ -87,6 +100,19 @@ std::vector<ScheduleItem> ReadAllItems(const fs::path& path) {
     return decodeAll(RecordFile(path, ScheduleItem::kSize).readAllBytes());
 }
 
+void ReadScheduleBytes(const fs::path& path, std::string& into) {
+    if (Status s = storage().readAll(path, into); !s) {
+        into.clear();
+        ReportUnreadable(path, s, kShownEmpty);
+        return;
+    }
+    if (const std::size_t tail = into.size() % ScheduleItem::kSize) {
+        ReportFileProblem(path, "ends in a partial record (" + std::to_string(tail) + " bytes)",
+                          kReadAsFarAsWhole);
+        into.resize(into.size() - tail);
+    }
+}
+
 Status ReadAllStoredItems(const fs::path& path, std::vector<ScheduleItem>& out) {
     out.clear();
     std::string bytes;
@@ -96,16 +122,19 @@ Status ReadAllStoredItems(const fs::path& path, std::vector<ScheduleItem>& out) 
 }
 
 Status AppendItem(const fs::path& path, const ScheduleItem& item) {
+    ++scheduleChanges;
     return RecordFile(path, ScheduleItem::kSize).append(item.encode());
 }
 
 Status WriteItem(const fs::path& path, int n, const ScheduleItem& item) {
+    ++scheduleChanges;
     return RecordFile(path, ScheduleItem::kSize).overwrite(n, item.encode());
 }
 
 DeleteResult DeleteItemRecord(const fs::path& programFolder, int n, const fs::path& path,
                               Status* why) {
     if (n == 0) return DeleteResult::ZeroRecord;
+    ++scheduleChanges;
     Status s = RecordFile(path, ScheduleItem::kSize).remove(n, programFolder / "tempxxx1");
     if (why) *why = s;
     return s ? DeleteResult::Deleted : DeleteResult::Failed;

@@ -5,6 +5,7 @@
 #include "status.h"
 #include "storage.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,13 @@ std::string KeyRecordNumber(std::string_view key);
 // Its numeric value; below 1 when the key names no stored item.
 int KeyRecordValue(std::string_view key);
 
+// How many writes of schedule items this process has made (appends, rewrites
+// in place, deletes), failed ones included: what was read before may be stale
+// once it moves.
+std::uint64_t ScheduleChanges();
+// Counts a schedule write made outside these functions (the held item's).
+void NoteScheduleChange();
+
 // Whole records, for showing (an unreadable file counts 0, reported once).
 int CountItems(const fs::path& path);
 // Whole records for a write that depends on the count.
@@ -35,6 +43,10 @@ ScheduleItem ReadItem(const fs::path& path, int n);
 Status ReadStoredItem(const fs::path& path, int n, ScheduleItem& out);
 // Every record of the file from one read, in file order.
 std::vector<ScheduleItem> ReadAllItems(const fs::path& path);
+// The file's bytes cut to whole records, read into `into` (its room reused),
+// for showing: a file that cannot be read gives none, a partial tail is left
+// out; both are reported, as ReadAllItems does.
+void ReadScheduleBytes(const fs::path& path, std::string& into);
 // The same for a write that depends on them: a file that cannot be read is an
 // error, never an empty file.
 Status ReadAllStoredItems(const fs::path& path, std::vector<ScheduleItem>& out);

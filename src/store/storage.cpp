@@ -135,7 +135,8 @@ Status writeFully(int fd, std::string_view data, off_t offset, const fs::path& p
 
 // Exactly len bytes at offset, or an error.
 Status readFully(int fd, std::string& out, std::size_t len, off_t offset, const fs::path& p) {
-    out.assign(len, '\0');
+    // Every byte is read over, so the room out already has is not zeroed first.
+    out.resize(len);
     std::size_t got = 0;
     while (got < len) {
         ssize_t n = xpread(fd, out.data() + got, len - got, offset + static_cast<off_t>(got));
@@ -413,23 +414,26 @@ public:
 
 private:
     static Status readWhole(const fs::path& path, std::string& out, bool& exists) {
-        out.clear();
+        // out keeps its bytes until the read: a caller reading the same file
+        // again into the same string pays for no zeroing of it.
+        const auto fail = [&out](Status s) {
+            out.clear();
+            return s;
+        };
         exists = false;
         int fd = xopen(path, O_RDONLY);
-        if (fd < 0) return errno == ENOENT ? Status::Ok() : errnoFail("cannot open", path);
+        if (fd < 0) return fail(errno == ENOENT ? Status::Ok() : errnoFail("cannot open", path));
         exists = true;
         Fd f(fd);
         struct stat st {};
-        if (xfstat(fd, &st) != 0) return errnoFail("cannot look at", path);
-        if (!S_ISREG(st.st_mode)) return Status::Fail(path.string() + " is not a file");
+        if (xfstat(fd, &st) != 0) return fail(errnoFail("cannot look at", path));
+        if (!S_ISREG(st.st_mode)) return fail(Status::Fail(path.string() + " is not a file"));
         const auto len = static_cast<std::uint64_t>(st.st_size);
         if (len > kMaxFileBytes)
-            return Status::Fail(path.string() + " is too large (" + std::to_string(len) +
-                                " bytes)");
-        if (Status s = readFully(fd, out, static_cast<std::size_t>(len), 0, path); !s) {
-            out.clear();
-            return s;
-        }
+            return fail(
+                Status::Fail(path.string() + " is too large (" + std::to_string(len) + " bytes)"));
+        if (Status s = readFully(fd, out, static_cast<std::size_t>(len), 0, path); !s)
+            return fail(s);
         return Status::Ok();
     }
 

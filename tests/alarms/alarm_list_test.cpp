@@ -4,8 +4,13 @@
 #include "alarms/alarm_due.h"
 #include "alarms/alarm_list.h"
 #include "store/fields.h"
+#include "store/held_item.h"
+#include "support/passthrough_storage.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
 
 using namespace kd;
 using namespace kd::test;
@@ -105,4 +110,225 @@ TEST(AlarmList, AnOverlongRescheduledTextStillCarriesItsRecordNumber) {
     const std::string d = ReadItem(f.list(), 1).Description;
     EXPECT_EQ(d, text.substr(0, 214) + "      7" + std::string(4, ' '));
     EXPECT_EQ(ReminderDataOf(ReadItem(f.list(), 1)).key, "7/" + padField(kMonday, 25));
+}
+
+namespace {
+
+// Counts the calls that would change today's alarm list.
+class ListWrites final : public PassThroughStorage {
+public:
+    explicit ListWrites(fs::path list) : list_(std::move(list)) {}
+    int count = 0;
+    Status writeAt(const fs::path& p, std::uint64_t o, std::string_view d) override {
+        count += p == list_;
+        return PassThroughStorage::writeAt(p, o, d);
+    }
+    Status replace(const fs::path& t, std::string_view d, const fs::path& s) override {
+        count += t == list_;
+        return PassThroughStorage::replace(t, d, s);
+    }
+    Status remove(const fs::path& p) override {
+        count += p == list_;
+        return PassThroughStorage::remove(p);
+    }
+
+private:
+    fs::path list_;
+};
+
+} // namespace
+
+TEST(AlarmList, AnUnchangedListIsLeftAloneAndAChangedOneReplaced) {
+    AlarmFolder f;
+    f.add(f.month(),
+          MakeItem({.tag = kMonday, .time = "10:30:00 AM", .text = "dentist", .mode = "MSG"}));
+    f.add(f.recurring(),
+          MakeItem({.tag = "EVERYDAY", .time = "8:00:00 AM", .text = "plants", .mode = "NONE"}));
+    BuildAlarmList(f.state);
+    const std::string built = readFile(f.list());
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    fs::last_write_time(f.list(), old);
+
+    // Again in this run, and in a new run that has never seen the list.
+    AppState nextRun = f.state;
+    nextRun.AlarmListKnown = false;
+    nextRun.AlarmListBytes.clear();
+    for (AppState* st : {&f.state, &nextRun}) {
+        ListWrites writes(f.list());
+        st->AlarmSlots.fill("stale");
+        BuildAlarmList(*st);
+        EXPECT_EQ(writes.count, 0);
+        EXPECT_EQ(fs::last_write_time(f.list()), old);
+        EXPECT_EQ(readFile(f.list()), built);
+        EXPECT_EQ(st->AlarmSlots[0], "10:30:00 AM ");
+        EXPECT_EQ(st->AlarmSlots[1], "00:00:00 AM");
+    }
+
+    // The same length but another byte: rewritten.
+    ScheduleItem daily = ReadItem(f.recurring(), 1);
+    daily.Complete = "1";
+    (void)WriteItem(f.recurring(), 1, daily);
+    {
+        ListWrites writes(f.list());
+        BuildAlarmList(f.state);
+        EXPECT_EQ(writes.count, 1);
+        EXPECT_NE(fs::last_write_time(f.list()), old);
+        EXPECT_EQ(ReadItem(f.list(), 2).Complete, "1");
+        EXPECT_EQ(readFile(f.list()).size(), built.size());
+    }
+
+    // A list cut short on disk is put right although the items did not change.
+    const std::string full = readFile(f.list());
+    writeFile(f.list(), full.substr(0, 392));
+    BuildAlarmList(f.state);
+    EXPECT_EQ(readFile(f.list()), full);
+
+    // A day without items: no list, and nothing to remove the next time.
+    f.state.AlarmListKnown = false;
+    (void)DeleteItemRecord(f.dir.path(), 1, f.recurring());
+    (void)DeleteItemRecord(f.dir.path(), 1, f.month());
+    BuildAlarmList(f.state);
+    EXPECT_FALSE(fs::exists(f.list()));
+    ListWrites writes(f.list());
+    BuildAlarmList(f.state);
+    EXPECT_EQ(writes.count, 0);
+}
+
+TEST(AlarmList, IsStaleAfterAScheduleWriteOrANewDay) {
+    AlarmFolder f;
+    EXPECT_TRUE(AlarmListStale(f.state)) << "never built";
+    BuildAlarmList(f.state);
+    EXPECT_FALSE(AlarmListStale(f.state));
+    EXPECT_EQ(f.state.AlarmListBuilds, 1);
+
+    f.state.CurrentMonthFile.clear();
+    BuildAlarmListIfStale(f.state);
+    EXPECT_EQ(f.state.AlarmListBuilds, 1);
+    EXPECT_EQ(f.state.CurrentMonthFile, f.month()) << "names today's month file all the same";
+
+    // Every kind of schedule write, to any file, makes the list stale.
+    const ScheduleItem other = MakeItem({.tag = "03-04-2025", .text = "elsewhere", .mode = "ALL"});
+    const std::function<void()> writes[] = {
+        [&] { (void)AppendItem(f.month("03-04-2025"), other); },
+        [&] { (void)WriteItem(f.month("03-04-2025"), 1, other); },
+        [&] { (void)DeleteItemRecord(f.dir.path(), 1, f.month("03-04-2025")); },
+        [&] { (void)SaveInPlaceOfHeldItem(f.dir.path(), f.month("03-04-2025"), other); },
+    };
+    for (const auto& write : writes) {
+        write();
+        EXPECT_TRUE(AlarmListStale(f.state));
+        BuildAlarmListIfStale(f.state);
+        EXPECT_FALSE(AlarmListStale(f.state));
+    }
+    EXPECT_EQ(f.state.AlarmListBuilds, 5);
+
+    f.dir.clock().set({{2026, 12, 22}, 0, 0, 5});
+    EXPECT_TRUE(AlarmListStale(f.state));
+    BuildAlarmListIfStale(f.state);
+    EXPECT_EQ(f.state.AlarmListDate, kTuesday);
+}
+
+TEST(AlarmList, BytesAlreadyReadAreUsedOnlyForTodaysMonthFile) {
+    AlarmFolder f;
+    f.add(f.month(), MakeItem({.tag = kMonday, .text = "on disk", .mode = "ALL"}));
+    const std::string other =
+        MakeItem({.tag = kMonday, .text = "from another month", .mode = "ALL"}).encode();
+    const std::string recurring =
+        MakeItem({.tag = "EVERYDAY", .text = "handed over", .mode = "ALL"}).encode();
+    BuildAlarmList(f.state, {f.month("11-21-2026"), &other, &recurring});
+    ASSERT_EQ(CountItems(f.list()), 2);
+    EXPECT_EQ(ReadItem(f.list(), 1).Description.substr(0, 7), "on disk");
+    EXPECT_EQ(ReadItem(f.list(), 2).Description.substr(0, 11), "handed over");
+
+    const std::string month =
+        MakeItem({.tag = kMonday, .text = "handed over too", .mode = "ALL"}).encode();
+    BuildAlarmList(f.state, {f.month(), &month, &recurring});
+    EXPECT_EQ(ReadItem(f.list(), 1).Description.substr(0, 15), "handed over too");
+}
+
+TEST(AlarmList, AKnownListIsRewrittenForEveryChangeThatShowsInIt) {
+    // Each change starts from a list the run knows; afterwards the list on
+    // disk is exactly what a build from scratch gives, and only a change that
+    // shows in it rewrites it.
+    struct Case {
+        const char* what;
+        std::function<void(AlarmFolder&)> change;
+        bool rewrites;
+    };
+    const Case cases[] = {
+        {"another day's item removed: record numbers move",
+         [](AlarmFolder& f) { (void)DeleteItemRecord(f.dir.path(), 1, f.month()); }, true},
+        {"the text changed, same length",
+         [](AlarmFolder& f) {
+             ScheduleItem it = ReadItem(f.month(), 2);
+             it.Description = "dentisT";
+             (void)WriteItem(f.month(), 2, it);
+         },
+         true},
+        {"blanks before a dated text, which the list trims",
+         [](AlarmFolder& f) {
+             ScheduleItem it = ReadItem(f.month(), 2);
+             it.Description = "   dentist";
+             (void)WriteItem(f.month(), 2, it);
+         },
+         false},
+        {"blanks before a recurring text, which the list keeps",
+         [](AlarmFolder& f) {
+             ScheduleItem it = ReadItem(f.recurring(), 1);
+             it.Description = " plants";
+             (void)WriteItem(f.recurring(), 1, it);
+         },
+         true},
+        {"a field behind the text changed",
+         [](AlarmFolder& f) {
+             ScheduleItem it = ReadItem(f.recurring(), 1);
+             it.Category = "Personal Item";
+             (void)WriteItem(f.recurring(), 1, it);
+         },
+         true},
+        {"a recurring item of another weekday added",
+         [](AlarmFolder& f) {
+             f.add(f.recurring(), MakeItem({.tag = "EVERYFRI", .text = "fridays", .mode = "ALL"}));
+         },
+         false},
+        {"one more recurring item for today",
+         [](AlarmFolder& f) {
+             f.add(f.recurring(), MakeItem({.tag = "EVERYMON", .text = "mondays", .mode = "ALL"}));
+         },
+         true},
+        {"today's items removed: no list",
+         [](AlarmFolder& f) {
+             (void)DeleteItemRecord(f.dir.path(), 2, f.month());
+             (void)DeleteItemRecord(f.dir.path(), 1, f.recurring());
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        AlarmFolder f;
+        f.add(f.month(), MakeItem({.tag = "12-20-2026", .text = "other day", .mode = "ALL"}));
+        f.add(f.month(),
+              MakeItem({.tag = kMonday, .time = "10:30:00 AM", .text = "dentist", .mode = "MSG"}));
+        f.add(
+            f.recurring(),
+            MakeItem({.tag = "EVERYDAY", .time = "8:00:00 AM", .text = "plants", .mode = "NONE"}));
+        BuildAlarmList(f.state);
+        ASSERT_TRUE(f.state.AlarmListKnown) << c.what;
+        c.change(f);
+        ListWrites writes(f.list());
+        BuildAlarmList(f.state);
+        EXPECT_EQ(writes.count > 0, c.rewrites) << c.what;
+        const std::string fresh =
+            AlarmListBytes(kMonday, 2, readFile(f.month()), readFile(f.recurring()));
+        EXPECT_EQ(fs::exists(f.list()), !fresh.empty()) << c.what;
+        if (!fresh.empty()) {
+            EXPECT_EQ(readFile(f.list()), fresh) << c.what;
+        }
+    }
+}
+
+TEST(AlarmList, AnEmptyListFileIsRemovedWhenTheDayHasNoItems) {
+    AlarmFolder f;
+    writeFile(f.list(), "");
+    BuildAlarmList(f.state);
+    EXPECT_FALSE(fs::exists(f.list()));
 }

@@ -1,5 +1,6 @@
 #include "items.h"
 #include "schedule/day_rows.h"
+#include "store/problems.h"
 #include "store/record_file.h"
 #include "store/schedule_store.h"
 #include "support/temp_folder.h"
@@ -285,8 +286,25 @@ TEST(DayRows, LoadReadsTheMonthAndRecurringFiles) {
     auto nine = under(rows, "9:00 AM");
     ASSERT_EQ(nine.size(), 1u);
     EXPECT_EQ(nine[0].key, "2/" + Tag(kWed));
-    // Missing files count as empty.
+    // ...and told, as every reader of the file tells it.
+    std::vector<FileProblem> told = TakeFileProblems();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text(), MonthFilePath(pf.path(), kWed).string() +
+                                  ": ends in a partial record (100 bytes); read as far as it is "
+                                  "whole.");
+    // Missing files count as empty, and are no problem.
     EXPECT_EQ(LoadDayRows(pf.path(), "01-01-2001", "", {}).size(), 2u);
+    EXPECT_TRUE(TakeFileProblems().empty());
+    // A file that cannot be read shows nothing from it and is told.
+    fs::remove(RecurringFilePath(pf.path()));
+    fs::create_directory(RecurringFilePath(pf.path()));
+    DayFiles files;
+    files.recurring = "left from before";
+    ReadDayFiles(pf.path(), kWed, files);
+    EXPECT_TRUE(files.recurring.empty());
+    told = TakeFileProblems();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].file, RecurringFilePath(pf.path()));
 }
 
 TEST(DayRows, HourOfTimeField) {

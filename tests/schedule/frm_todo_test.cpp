@@ -184,17 +184,52 @@ TEST_F(ScheduleWindow, ShowsTheSelectedDateOnActivation) {
     EXPECT_EQ(rows(w)[nine + 4], "9:50   (Other)   Later addition");
 }
 
-TEST_F(ScheduleWindow, RefreshReadsEachFileOnce) {
+TEST_F(ScheduleWindow, RefreshReadsEachFileOnceAndRebuildsTheAlarmListOnlyAfterAChange) {
     fillDay();
-    frmToDo* w = open();
-    CountingStorage counting;
-    w->RefreshDayView();
-    EXPECT_EQ(counting.reads["dsch091998.vqd"], 1);
-    // Once for the rows and once for today's alarm list, built at the end.
-    EXPECT_EQ(counting.reads["dschEVERYDAY.vqd"], 2);
-    EXPECT_EQ(counting.reads["glob.vqc"], 1);
-    EXPECT_EQ(counting.reads["dtask091998.vqd"], 1);
-    EXPECT_EQ(counting.reads["dnote091998.vqd"], 1);
+    frmToDo* w = open(); // showing 09-30-1998; its first refresh built today's list
+    const int builds = state().AlarmListBuilds;
+    const std::string todays = "dsch122026.vqd";
+    {
+        CountingStorage counting;
+        w->RefreshDayView();
+        EXPECT_EQ(counting.reads["dsch091998.vqd"], 1);
+        EXPECT_EQ(counting.reads["dschEVERYDAY.vqd"], 1);
+        EXPECT_EQ(counting.reads["glob.vqc"], 1);
+        EXPECT_EQ(counting.reads["dtask091998.vqd"], 1);
+        EXPECT_EQ(counting.reads["dnote091998.vqd"], 1);
+        EXPECT_EQ(counting.reads[todays], 0) << "nothing changed: no build";
+        EXPECT_EQ(state().AlarmListBuilds, builds);
+        EXPECT_EQ(state().CurrentMonthFile, MonthFilePath(folder(), "12-21-2026"));
+    }
+    // A change to an item, then a refresh of another date: the build reads
+    // today's month file, the recurring file is read once for both.
+    AppendItem(MonthFilePath(folder(), "12-21-2026"), MakeItem({.tag = "12-21-2026",
+                                                                .time = "4:00:00 PM",
+                                                                .text = "Call home",
+                                                                .category = "Other",
+                                                                .mode = "SOUND"}));
+    {
+        CountingStorage counting;
+        w->RefreshDayView();
+        EXPECT_EQ(counting.reads["dschEVERYDAY.vqd"], 1);
+        EXPECT_EQ(counting.reads[todays], 1);
+        EXPECT_EQ(state().AlarmListBuilds, builds + 1);
+        EXPECT_EQ(ReadItem(folder() / "data" / "today.vqd", 1).Description.substr(0, 9),
+                  "Call home");
+    }
+    // Showing today after a change: both files once, for the rows and the list.
+    ScheduleItem done = ReadItem(MonthFilePath(folder(), "12-21-2026"), 1);
+    done.Complete = "1";
+    WriteItem(MonthFilePath(folder(), "12-21-2026"), 1, done);
+    state().SelectedDate = "12-21-2026";
+    {
+        CountingStorage counting;
+        w->RefreshDayView();
+        EXPECT_EQ(counting.reads["dschEVERYDAY.vqd"], 1);
+        EXPECT_EQ(counting.reads[todays], 1);
+        EXPECT_EQ(state().AlarmListBuilds, builds + 2);
+        EXPECT_EQ(ReadItem(folder() / "data" / "today.vqd", 1).Complete, "1");
+    }
 }
 
 TEST_F(ScheduleWindow, MenusAndDisplayChoices) {
@@ -623,7 +658,7 @@ TEST_F(ScheduleWindow, DisplayHoursDialogRebuildsTheDay) {
     EXPECT_GE(rowOf(w, "10:00 AM"), 0);
 }
 
-TEST_F(ScheduleWindow, TodaysAlarmListIsRebuiltOnEveryRefresh) {
+TEST_F(ScheduleWindow, TodaysAlarmListFollowsAChangeAtTheNextRefresh) {
     const fs::path today = folder() / "data" / "today.vqd";
     writeFile(today, std::string(392, 'x'));
     const fs::path todays = MonthFilePath(folder(), "12-21-2026");

@@ -354,6 +354,28 @@ TEST_F(OptionBarTest, TrayIconShowsTheClockAndOpensItsMenuOrTheBar) {
     EXPECT_TRUE(bar->isVisible());
 }
 
+TEST_F(OptionBarTest, AnIdleTickReadsTheClockOnce) {
+    // Counts the readings of the fake clock it stands in for.
+    class CountingClock final : public Clock {
+    public:
+        explicit CountingClock(const Clock& c) : c_(c) {}
+        DateTime now() const override {
+            ++readings;
+            return c_.now();
+        }
+        mutable int readings = 0;
+
+    private:
+        const Clock& c_;
+    } counting(clock());
+    clock().set({{2026, 12, 21}, 10, 41, 0});
+    setClock(&counting);
+    bar->AlarmClockTick();
+    setClock(&clock());
+    EXPECT_EQ(counting.readings, 1);
+    EXPECT_TRUE(bar->tray()->toolTip().startsWith("Kestrelday 4.0  [10:41AM, "));
+}
+
 TEST_F(OptionBarTest, GlobalMenuIconsAreThere) {
     for (int i = 0; i <= 10; ++i) {
         EXPECT_FALSE(bar->glIcon(i).isNull()) << i;

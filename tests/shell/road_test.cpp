@@ -18,6 +18,7 @@
 #include "store/schedule_store.h"
 #include "store/tasks_notes.h"
 #include "support/gui_fixture.h"
+#include "support/passthrough_storage.h"
 #include "support/schedule_items.h"
 #include "widgets/limited_text_edit.h"
 #include "widgets/window_names.h"
@@ -46,14 +47,15 @@ const std::string kToday = "12-21-2026"; // a Monday
 // start-up. The timers are stopped so the test drives the clock itself.
 class Road : public test::GuiTest {
 protected:
-    void start(const DateTime& at) {
+    void start(const DateTime& at, std::int16_t startupScreen = 0) {
         clock().set(at);
         WriteHoursMask(folder(), std::string(24, '1'));
         writeFile(folder() / "config" / "schcfg.vqc",
                   ScheduleSettingsBytes(InitialScheduleSlots()));
         writeFile(folder() / "config" / "schcfg2.vqc", InitialScheduleLook());
         writeFile(folder() / "config" / "tbar.vqc", SlotFileBytes(InitialToolbarSlots()));
-        GlobalConfig g; // no start-up window
+        GlobalConfig g; // no start-up window unless asked
+        g.StartupScreen = startupScreen;
         writeFile(folder() / "config" / "gcon.vqc", g.encode());
         RegisterWindows(shell());
         bar_ = shell().windows().instanceAs<frmOptionBar>(win::OptionBar);
@@ -406,3 +408,42 @@ TEST_F(Road, AStaleRowNeverOpensAnotherItem) {
 }
 
 } // namespace
+
+namespace {
+
+// Counts replacements of one file.
+class Replacements final : public test::PassThroughStorage {
+public:
+    explicit Replacements(fs::path file) : file_(std::move(file)) {}
+    int count = 0;
+    Status replace(const fs::path& t, std::string_view d, const fs::path& s) override {
+        count += t == file_;
+        return PassThroughStorage::replace(t, d, s);
+    }
+
+private:
+    fs::path file_;
+};
+
+} // namespace
+
+TEST_F(Road, StartingOnTheScheduleWindowBuildsTodaysAlarmListOnce) {
+    AppendItem(
+        month(kToday),
+        test::MakeItem({.tag = kToday, .time = "9:30:00 AM", .text = "Stand-up", .mode = "ALL"}));
+    Replacements replaced(alarmList());
+    start({{2026, 12, 21}, 9, 0, 0}, 1);
+    ASSERT_TRUE(day());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(day()));
+    test::processEvents();
+    EXPECT_EQ(state().AlarmListBuilds, 1);
+    EXPECT_EQ(replaced.count, 1);
+    EXPECT_EQ(CountItems(alarmList()), 1);
+    EXPECT_TRUE(rows().contains("9:30   (Meeting)   Stand-up [Alarm On]"));
+
+    // Leaving and coming back with nothing changed builds nothing either.
+    activate(bar_);
+    activate(day());
+    EXPECT_EQ(state().AlarmListBuilds, 1);
+    EXPECT_EQ(replaced.count, 1);
+}

@@ -1,8 +1,11 @@
 #include "store/record_file.h"
 #include "store/slot_file.h"
+#include "support/syscall_faults.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace kd;
 using kd::test::readFile;
@@ -72,4 +75,45 @@ TEST_F(RecordFileTest, SlotFileTouchesOnlyItsSlots) {
     SlotFile fresh(dir.config() / "t.vqc");
     ASSERT_TRUE(fresh.write(19, 6));
     EXPECT_EQ(readFile(fresh.path()), std::string(36, '\0') + std::string("\x06\x00", 2));
+}
+
+TEST_F(RecordFileTest, AReadIntoAStringOfAnEarlierReadGivesOnlyTheNewBytes) {
+    // The string keeps its room from one read to the next; what it held
+    // before never shows through.
+    std::string bytes(64, '#');
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<Status()> read;
+        bool ok;
+        std::string expect;
+    } const cases[] = {
+        {"a shorter file", [&] { writeFile(file, "abcdefgh"); },
+         [&] { return storage().readAll(file, bytes); }, true, "abcdefgh"},
+        {"the same length again", [&] { writeFile(file, "ijklmnop"); },
+         [&] { return storage().readAll(file, bytes); }, true, "ijklmnop"},
+        {"a longer file", [&] { writeFile(file, std::string(100, 'z')); },
+         [&] { return storage().readAll(file, bytes); }, true, std::string(100, 'z')},
+        {"no file", [&] { fs::remove(file); }, [&] { return storage().readAll(file, bytes); }, true,
+         ""},
+        {"a failed read", [&] { writeFile(file, "abcdefgh"); },
+         [&] {
+             test::FailingCall fail({sys::Call::Read});
+             return storage().readAll(file, bytes);
+         },
+         false, ""},
+        {"a failed look at the file", [&] { bytes = "left over"; },
+         [&] {
+             test::FailingCall fail({sys::Call::Fstat});
+             return storage().readAll(file, bytes);
+         },
+         false, ""},
+        {"a folder", [&] { bytes = "left over"; },
+         [&] { return storage().readAll(dir.data(), bytes); }, false, ""},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        EXPECT_EQ(static_cast<bool>(c.read()), c.ok) << c.what;
+        EXPECT_EQ(bytes, c.expect) << c.what;
+    }
 }
