@@ -7,6 +7,7 @@
 #include "exit_window.h"
 #include "option_bar.h"
 #include "schedule/schedule_entry.h"
+#include "search/search_entry.h"
 #include "shell.h"
 #include "tools/tools_entry.h"
 #include "widgets/window_names.h"
@@ -23,6 +24,7 @@ void RegisterWindows(Shell& shell) {
     RegisterCalendarWindows(shell);
     RegisterContactsWindows(shell);
     RegisterDeskslipsWindows(shell);
+    RegisterSearchWindows(shell);
     RegisterToolsWindows(shell);
     RegisterExchangeWindows(shell);
 }
