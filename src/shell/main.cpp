@@ -24,10 +24,9 @@ int main(int argc, char** argv) {
     // An export or import runs without any window, on the program folder.
     if (auto code = kd::RunExchangeCommandLine(argc, argv, std::filesystem::current_path()))
         return *code;
-    // A calendar or address book opened from the desktop: a copy already
-    // running shows the import window instead of this one.
+    // A calendar or address book opened from the desktop; a copy already
+    // running gets it through the single-instance channel below.
     const auto opened = kd::ExchangeFileArgument(argc, argv);
-    if (opened && kd::HandOverToRunningCopy(*opened)) return 0;
 
     kd::PreventSessionBusAutolaunch();
     QApplication app(argc, argv);
