@@ -5,6 +5,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -20,6 +21,8 @@ constexpr quint32 kMagic = 0x4b443031; // "KD01"
 // A command line is a few paths; anything far larger is not one.
 constexpr qint64 kMaxMessage = 1 << 20;
 constexpr int kPeerTimeoutMs = 5000;
+// How long a later start waits for an answer it asked for.
+constexpr int kAnswerTimeoutMs = 15 * 60 * 1000;
 // How long a later start waits for a first copy that is still starting.
 constexpr int kAttempts = 20;
 constexpr int kAttemptPauseMs = 250;
@@ -157,9 +160,12 @@ void SingleInstance::serve(QLocalSocket* peer) {
         peer->abort();
         return;
     }
-    QTimer::singleShot(kPeerTimeoutMs, peer, [peer] { peer->abort(); });
+    auto* timeout = new QTimer(peer);
+    timeout->setSingleShot(true);
+    connect(timeout, &QTimer::timeout, peer, [peer] { peer->abort(); });
+    timeout->start(kPeerTimeoutMs);
     auto buffer = std::make_shared<QByteArray>();
-    connect(peer, &QLocalSocket::readyRead, this, [this, peer, buffer] {
+    connect(peer, &QLocalSocket::readyRead, this, [this, peer, buffer, timeout] {
         buffer->append(peer->readAll());
         if (buffer->size() > kMaxMessage + 4) {
             peer->abort();
@@ -182,6 +188,22 @@ void SingleInstance::serve(QLocalSocket* peer) {
             peer->abort();
             return;
         }
+        if (asked_) {
+            QPointer<QLocalSocket> to(peer);
+            auto replied = std::make_shared<bool>(false);
+            const Reply reply = [to, replied](int code, const QString& text) {
+                if (*replied || !to) return;
+                *replied = true;
+                to->write("OK" + EncodeHandOver({QString::number(code)}, text));
+                to->flush();
+                to->disconnectFromServer();
+            };
+            // Answered later: the peer waits as long as the answer takes.
+            if (asked_(args, reply)) {
+                timeout->stop();
+                return;
+            }
+        }
         peer->write("OK");
         peer->flush();
         peer->disconnectFromServer();
@@ -199,6 +221,30 @@ bool SingleInstance::handOver(const QStringList& arguments) {
     while (reply.size() < 2 && s.waitForReadyRead(kPeerTimeoutMs))
         reply += s.readAll();
     return reply.startsWith("OK");
+}
+
+std::optional<std::pair<int, QString>> SingleInstance::ask(const std::filesystem::path& folder,
+                                                           const QStringList& arguments) {
+    QLocalSocket s;
+    s.connectToServer(socketName(folder));
+    if (!s.waitForConnected(1000)) return std::nullopt;
+    s.write(EncodeHandOver(arguments, QDir::currentPath()));
+    if (!s.waitForBytesWritten(2000)) return std::nullopt;
+    // A sync may take minutes; a copy that ends or is killed meanwhile
+    // closes the socket.
+    QByteArray reply;
+    while (s.state() == QLocalSocket::ConnectedState && reply.size() <= kMaxMessage + 6 &&
+           s.waitForReadyRead(kAnswerTimeoutMs))
+        reply += s.readAll();
+    reply += s.readAll();
+    QStringList code;
+    QString text;
+    if (!reply.startsWith("OK") || !DecodeHandOver(reply.mid(2), &code, &text) || code.size() != 1)
+        return std::nullopt;
+    bool ok = false;
+    const int n = code[0].toInt(&ok);
+    if (!ok) return std::nullopt;
+    return std::make_pair(n, text);
 }
 
 SingleInstance::Role SingleInstance::start(const QStringList& arguments) {

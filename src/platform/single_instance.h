@@ -5,7 +5,10 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QLocalServer;
 class QLocalSocket;
@@ -35,6 +38,19 @@ public:
     // The socket's and the lock's names for a folder (the same folder however
     // it is spelled).
     static QString socketName(const std::filesystem::path& folder);
+
+    // A later start that waits for the running copy's answer (a sync from a
+    // script): asked takes the arguments and, when it answers them, returns
+    // true and calls reply once, later, with an exit code and a text. Other
+    // command lines go to commandLine as before.
+    using Reply = std::function<void(int code, const QString& text)>;
+    void setAnswering(std::function<bool(const QStringList&, Reply)> asked) {
+        asked_ = std::move(asked);
+    }
+    // From a later start: the running copy's answer, or nothing when no copy
+    // runs on the folder (or it gave none).
+    static std::optional<std::pair<int, QString>> ask(const std::filesystem::path& folder,
+                                                      const QStringList& arguments);
     static std::filesystem::path lockPath(const std::filesystem::path& folder);
 
 signals:
@@ -52,6 +68,7 @@ private:
     std::unique_ptr<QLockFile> lock_;
     QLocalServer* server_ = nullptr;
     QString failure_;
+    std::function<bool(const QStringList&, Reply)> asked_;
 };
 
 // The bytes of one hand-over and their reading; nothing when they are not one.

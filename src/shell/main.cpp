@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
                      &kd::frmOptionBar::AlarmClockTick);
     kd::RunStartup(shell, *bar, folder,
                    QCoreApplication::arguments().contains(QLatin1String(kd::kAtLoginSwitch)));
+    // The periodic sync of the Sync tab's settings.
+    kd::InstallProgramSync(shell);
     if (opened) kd::OpenImportWindow(shell, *opened);
     return app.exec();
 }

@@ -9,6 +9,7 @@
 #include "shell.h"
 #include "splash.h"
 #include "store/dates.h"
+#include "sync/sync_entry.h"
 #include "widgets/pictures.h"
 
 #include <QActionGroup>
@@ -221,6 +222,15 @@ void frmOptionBar::buildMenus() {
     add(mnuPopup1_, "mnuTrayNewDeskslip", "Add a NEW Deskslip", [s] { s->NewDeskslip(); });
     mnuPopup1_->addSeparator();
     add(mnuPopup1_, "mnuTrayTools", "Tools && Configuration", [s] { s->OpenGlobalTools(); });
+    add(mnuPopup1_, "mnuTraySyncNow", "Sync Now", [s] {
+        // Told in a notification, where the desktop has them, else in a message.
+        SyncNow(s->state().ProgramFolder, [](const SyncOutcome& out) {
+            const QString text = QString::fromStdString(out.text);
+            if (!services().notifications ||
+                !services().notifications->notify(QStringLiteral("Kestrelday"), text, {}, {}))
+                services().messages->ok(nullptr, text);
+        });
+    });
     mnuPopup1_->addSeparator();
     add(mnuPopup1_, "mnuTrayExit", "Exit Kestrelday", [s] { s->AskExit(); });
 

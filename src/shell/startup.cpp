@@ -11,6 +11,7 @@
 #include "store/held_item.h"
 #include "store/problems.h"
 #include "store/storage.h"
+#include "sync/sync_entry.h"
 #include "widgets/window_names.h"
 
 #include <QDir>
@@ -28,6 +29,19 @@ std::vector<std::string> DataFileNames(const std::filesystem::path& folder) {
 }
 
 void ServeLaterStarts(SingleInstance& instance, Shell& shell) {
+    // kestrelday --sync [--password-stdin] from a script: this copy syncs,
+    // and the later start prints how it went.
+    instance.setAnswering([&shell](const QStringList& args, SingleInstance::Reply reply) {
+        if (args.value(0) != QLatin1String("--sync")) return false;
+        if (args.size() == 3 && args[1] == QLatin1String("--password"))
+            SetSyncPassword(args[2].toStdString());
+        else if (args.size() != 1)
+            return false;
+        SyncNow(shell.state().ProgramFolder, [reply](const SyncOutcome& out) {
+            reply(out.ok ? 0 : 1, QString::fromStdString(out.text));
+        });
+        return true;
+    });
     QObject::connect(&instance, &SingleInstance::commandLine, &shell,
                      [&shell](const QStringList& args, const QString& cwd) {
                          // A login start finding the program running leaves it be.

@@ -32,6 +32,13 @@ std::string conflictBody(const std::string& body) {
     return out + "END:VCALENDAR\r\n";
 }
 
+bool sameSources(const std::vector<exchange::EntrySource>& a,
+                 const std::vector<exchange::EntrySource>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.file == y.file && x.record == y.record && x.slot == y.slot;
+    });
+}
+
 } // namespace
 
 std::string SyncReport::summary() const {
@@ -203,6 +210,18 @@ void CalendarSync::fetch(std::shared_ptr<Run> r, std::size_t next) {
 }
 
 void CalendarSync::apply(std::shared_ptr<Run> r) {
+    // Records are positions: an edit made while the server was asked would
+    // move them under the plan, so the folder must be as it was read.
+    LocalCalendar now;
+    if (Status s = ReadLocalCalendar(folder_, r->kinds, stamp_, now);
+        !s || now.components != r->local.components ||
+        !sameSources(now.sources, r->local.sources)) {
+        r->report.error = s ? "the schedule was changed during the sync; the next sync takes the "
+                              "change up"
+                            : s.error();
+        r->done(r->report);
+        return;
+    }
     r->steps = PlanSync(r->local.entries, r->mine, r->remote);
     r->outcome.resize(r->steps.size());
     for (const LocalEntry& e : r->local.entries)

@@ -2,6 +2,7 @@
 
 #include "platform/secret_store.h"
 #include "platform/session_bus.h"
+#include "platform/single_instance.h"
 #include "platform/time_zone.h"
 #include "platform/window_services.h"
 #include "store/dates.h"
@@ -9,6 +10,7 @@
 #include "sync/calendar_sync.h"
 #include "sync/qt_http_transport.h"
 #include "sync/sync_local.h"
+#include "sync/sync_options.h"
 #include "sync/sync_state.h"
 
 #include <QCoreApplication>
@@ -24,7 +26,7 @@ namespace kd {
 namespace {
 
 std::string secretKey(const sync::SyncSetup& s) {
-    return s.user + " at " + s.url;
+    return SyncSecretKey(s.url, s.user);
 }
 
 bool readPassword(std::string& out) {
@@ -83,9 +85,17 @@ std::optional<int> RunSyncCommandLine(int argc, char** argv, const std::filesyst
     if (Status s = sync::LoadSyncSetup(folder, conf); !s) return fail(s.error());
     if (conf.url.empty()) return fail("no sync is set up: run kestrelday --sync-setup URL USER");
     std::string password, why;
-    if (fromStdin) {
-        if (!readPassword(password)) return fail("no password on standard input");
-    } else if (ReadSecret(secretKey(conf), password, why) != SecretAnswer::Ok) {
+    if (fromStdin && !readPassword(password)) return fail("no password on standard input");
+    // A copy running on the folder syncs itself, and says how it went.
+    QStringList handed{QStringLiteral("--sync")};
+    if (fromStdin) handed << QStringLiteral("--password") << QString::fromStdString(password);
+    if (auto answer = SingleInstance::ask(folder, handed)) {
+        const std::string text = answer->second.toStdString();
+        if (answer->first != 0) return fail(text);
+        std::cout << text << "\n";
+        return 0;
+    }
+    if (!fromStdin && ReadSecret(secretKey(conf), password, why) != SecretAnswer::Ok) {
         return fail("no password is kept" + (why.empty() ? std::string() : " (" + why + ")") +
                     ": give it with --password-stdin");
     }
@@ -111,9 +121,17 @@ std::optional<int> RunSyncCommandLine(int argc, char** argv, const std::filesyst
             return c.calendar &&
                    std::find(c.comps.begin(), c.comps.end(), "VEVENT") != c.comps.end();
         };
+        // The calendar ticked in the Sync tab, else the one the setup names.
+        sync::SyncOptions options;
+        (void)sync::LoadSyncOptions(folder, options);
         auto cal = std::find_if(found.begin(), found.end(), [&](const sync::DavCollection& c) {
-            return takes(c) && c.url == conf.url;
+            return takes(c) && std::find(options.collections.begin(), options.collections.end(),
+                                         c.url) != options.collections.end();
         });
+        if (cal == found.end())
+            cal = std::find_if(found.begin(), found.end(), [&](const sync::DavCollection& c) {
+                return takes(c) && c.url == conf.url;
+            });
         if (cal == found.end()) cal = std::find_if(found.begin(), found.end(), takes);
         if (cal == found.end()) {
             report.error = "the server has no calendar for this user";

@@ -3,10 +3,12 @@
 #include "data_import.h"
 #include "frm_browse.h"
 #include "platform/ansi_qt.h"
+#include "platform/secret_store.h"
 #include "platform/services.h"
 #include "store/file_copy.h"
 #include "store/global_config.h"
 #include "store/storage.h"
+#include "sync/sync_entry.h"
 #include "widgets/dialog_keys.h"
 #include "widgets/painted_icon.h"
 
@@ -18,12 +20,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -274,6 +279,7 @@ frmGlobalTools::frmGlobalTools(fs::path programFolder, QWidget* parent)
     il->addLayout(impRow);
     il->addStretch();
     tabs_->addTab(import, QStringLiteral("Import "));
+    tabs_->addTab(buildSyncTab(), QStringLiteral("Sync "));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -301,12 +307,24 @@ frmGlobalTools::frmGlobalTools(fs::path programFolder, QWidget* parent)
     connect(browseImport, &QPushButton::clicked, this, &frmGlobalTools::browse);
     connect(cmdBackupNow, &QPushButton::clicked, this, &frmGlobalTools::cmdBackupNow_Click);
     connect(cmdImport, &QPushButton::clicked, this, &frmGlobalTools::cmdImport_Click);
+    connect(cmdSyncFind_, &QPushButton::clicked, this, &frmGlobalTools::cmdSyncFind_Click);
+    connect(cmdSyncNow_, &QPushButton::clicked, this, &frmGlobalTools::cmdSyncNow_Click);
+    // A sync started elsewhere (the tray, the timer) shows its result here too.
+    QPointer<frmGlobalTools> self(this);
+    syncWatch_ = WatchSyncs([self](const SyncOutcome& out) {
+        if (self) self->showSyncResult(QString::fromStdString(out.text));
+    });
 
     option1_[4]->setChecked(true); // before anything is read
     load();
+    loadSync();
     setFixedSize(sizeHint().expandedTo(QSize(560, 0)));
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
+}
+
+frmGlobalTools::~frmGlobalTools() {
+    UnwatchSyncs(syncWatch_);
 }
 
 void frmGlobalTools::load() {
@@ -333,6 +351,7 @@ int frmGlobalTools::startupChoice() const {
 }
 
 bool frmGlobalTools::save() {
+    if (!saveSync()) return false;
     GlobalConfig c;
     c.AutoBackup = chkAutoBackup_->isChecked() ? 1 : 0;
     c.StartupScreen = static_cast<std::int16_t>(startupChoice());
@@ -451,6 +470,235 @@ void frmGlobalTools::cmdImport_Click() {
         services().messages->ok(this, text);
     }
     progImport_->setValue(0);
+}
+
+} // namespace kd
+
+namespace kd {
+
+QWidget* frmGlobalTools::buildSyncTab() {
+    auto* tab = new QWidget;
+    tab->setObjectName(QStringLiteral("tabSync"));
+    auto* sl = new QVBoxLayout(tab);
+    auto* grid = new QGridLayout;
+    auto field = [&](int row, const QString& caption, const char* name) {
+        auto* label = new QLabel(caption);
+        auto* edit = new QLineEdit;
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+        label->setBuddy(edit);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(edit, row, 1);
+        return edit;
+    };
+    txtSyncServer_ = field(0, QStringLiteral("Server address"), "txtSyncServer");
+    txtSyncServer_->setPlaceholderText(QStringLiteral("https://dav.example.org/"));
+    txtSyncServer_->setToolTip(QStringLiteral("The CalDAV / CardDAV server's address"));
+    txtSyncUser_ = field(1, QStringLiteral("User name"), "txtSyncUser");
+    txtSyncPassword_ = field(2, QStringLiteral("Password"), "txtSyncPassword");
+    txtSyncPassword_->setEchoMode(QLineEdit::Password);
+    txtSyncPassword_->setToolTip(
+        QStringLiteral("Kept in the desktop's secret store, never in a file"));
+    sl->addLayout(grid);
+    lblSyncPassword_ = explained(QString());
+    lblSyncPassword_->setObjectName(QStringLiteral("lblSyncPassword"));
+    lblSyncPassword_->setIndent(0);
+    sl->addWidget(lblSyncPassword_);
+
+    auto* listRow = new QHBoxLayout;
+    auto* listLabel = new QLabel(QStringLiteral("Calendars and address books to sync"));
+    listRow->addWidget(listLabel, 1);
+    cmdSyncFind_ = new QPushButton(QStringLiteral("Find"));
+    cmdSyncFind_->setObjectName(QStringLiteral("cmdSyncFind"));
+    cmdSyncFind_->setToolTip(QStringLiteral("Ask the server for its calendars and address books"));
+    listRow->addWidget(cmdSyncFind_);
+    sl->addLayout(listRow);
+    lstSyncCollections_ = new QListWidget;
+    lstSyncCollections_->setObjectName(QStringLiteral("lstSyncCollections"));
+    lstSyncCollections_->setAccessibleName(listLabel->text());
+    lstSyncCollections_->setFixedHeight(84);
+    // One calendar at a time: the folder's schedule is one calendar.
+    connect(lstSyncCollections_, &QListWidget::itemChanged, this, [this](QListWidgetItem* it) {
+        if (it->checkState() != Qt::Checked || !it->data(Qt::UserRole + 1).toBool()) return;
+        const QSignalBlocker block(lstSyncCollections_);
+        for (int i = 0; i < lstSyncCollections_->count(); ++i) {
+            QListWidgetItem* other = lstSyncCollections_->item(i);
+            if (other != it && other->data(Qt::UserRole + 1).toBool())
+                other->setCheckState(Qt::Unchecked);
+        }
+    });
+    sl->addWidget(lstSyncCollections_);
+
+    auto* everyRow = new QHBoxLayout;
+    auto* everyLabel = new QLabel(QStringLiteral("Sync every"));
+    spnSyncEvery_ = new QSpinBox;
+    spnSyncEvery_->setObjectName(QStringLiteral("spnSyncEvery"));
+    spnSyncEvery_->setAccessibleName(QStringLiteral("Sync every ... minutes"));
+    spnSyncEvery_->setRange(0, kMaxSyncEveryMinutes);
+    spnSyncEvery_->setSpecialValueText(QStringLiteral("never"));
+    everyLabel->setBuddy(spnSyncEvery_);
+    everyRow->addWidget(everyLabel);
+    everyRow->addWidget(spnSyncEvery_);
+    everyRow->addWidget(new QLabel(QStringLiteral("minutes")));
+    everyRow->addStretch();
+    cmdSyncNow_ = new QPushButton(QStringLiteral("Sync Now"));
+    cmdSyncNow_->setObjectName(QStringLiteral("cmdSyncNow"));
+    cmdSyncNow_->setToolTip(QStringLiteral("Click to sync with the server now"));
+    everyRow->addWidget(cmdSyncNow_);
+    sl->addLayout(everyRow);
+
+    auto* resultLabel = new QLabel(QStringLiteral("Last result"));
+    sl->addWidget(resultLabel);
+    lblSyncResult_ = new QLabel;
+    lblSyncResult_->setObjectName(QStringLiteral("lblSyncResult"));
+    lblSyncResult_->setAccessibleName(resultLabel->text());
+    lblSyncResult_->setWordWrap(true);
+    lblSyncResult_->setFrameShape(QFrame::StyledPanel);
+    lblSyncResult_->setMinimumHeight(48);
+    lblSyncResult_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblSyncResult_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    sl->addWidget(lblSyncResult_);
+    sl->addStretch();
+    return tab;
+}
+
+void frmGlobalTools::loadSync() {
+    std::string problems;
+    const SyncSettings st = LoadSyncSettings(folder_, problems);
+    txtSyncServer_->setText(QString::fromStdString(st.url));
+    txtSyncUser_->setText(QString::fromStdString(st.user));
+    spnSyncEvery_->setValue(st.everyMinutes);
+    lstSyncCollections_->clear();
+    for (const std::string& url : st.collections) {
+        auto* it = new QListWidgetItem(QString::fromStdString(url), lstSyncCollections_);
+        it->setData(Qt::UserRole, QString::fromStdString(url));
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setCheckState(Qt::Checked);
+    }
+    showSyncResult(QString::fromStdString(problems.empty() ? st.lastResult : problems));
+    lblSyncPassword_->setText(
+        st.url.empty() ? QString()
+                       : QStringLiteral("Leave the password empty to keep the one given before."));
+}
+
+bool frmGlobalTools::saveSync() {
+    std::string problems;
+    const SyncSettings before = LoadSyncSettings(folder_, problems);
+    SyncSettings st;
+    st.url = txtSyncServer_->text().trimmed().toStdString();
+    st.user = txtSyncUser_->text().trimmed().toStdString();
+    st.everyMinutes = spnSyncEvery_->value();
+    for (int i = 0; i < lstSyncCollections_->count(); ++i)
+        if (lstSyncCollections_->item(i)->checkState() == Qt::Checked)
+            st.collections.push_back(
+                lstSyncCollections_->item(i)->data(Qt::UserRole).toString().toStdString());
+    // Nothing set up and nothing typed: no sync files are made.
+    if (st.url.empty() && st.user.empty() && before.url.empty() && before.user.empty() &&
+        st.everyMinutes == before.everyMinutes && st.collections == before.collections)
+        return true;
+    std::string why;
+    if (!st.url.empty() && !IsAllowedSyncAddress(st.url, why)) {
+        tabs_->setCurrentWidget(tabs_->findChild<QWidget*>(QStringLiteral("tabSync")));
+        services().messages->ok(this, QStringLiteral("The server address cannot be used: ") +
+                                          QString::fromStdString(why));
+        return false;
+    }
+    if (!SaveSyncSettings(folder_, st, why)) {
+        services().messages->ok(this, QStringLiteral("Unable to save the sync settings.\r\n") +
+                                          QString::fromStdString(why));
+        return false;
+    }
+    const std::string password = txtSyncPassword_->text().toStdString();
+    if (!password.empty() && !st.url.empty()) {
+        SetSyncPassword(password);
+        if (StoreSecret(SyncSecretKey(st.url, st.user), password, why) == SecretAnswer::Ok)
+            lblSyncPassword_->setText(
+                QStringLiteral("The password is kept in the desktop's secret store."));
+        else
+            lblSyncPassword_->setText(
+                QStringLiteral("There is no secret store on this desktop: the password is kept "
+                               "only until Kestrelday ends, and asked for at the next start."));
+        txtSyncPassword_->clear();
+    }
+    RestartPeriodicSync();
+    return true;
+}
+
+void frmGlobalTools::showSyncResult(const QString& text) {
+    lblSyncResult_->setText(text);
+}
+
+void frmGlobalTools::cmdSyncFind_Click() {
+    const QString url = txtSyncServer_->text().trimmed();
+    std::string why;
+    if (!IsAllowedSyncAddress(url.toStdString(), why)) {
+        showSyncResult(QStringLiteral("The server address cannot be used: ") +
+                       QString::fromStdString(why));
+        return;
+    }
+    std::string password = txtSyncPassword_->text().toStdString();
+    if (password.empty())
+        (void)ReadSecret(
+            SyncSecretKey(url.toStdString(), txtSyncUser_->text().trimmed().toStdString()),
+            password, why);
+    cmdSyncFind_->setEnabled(false);
+    showSyncResult(QStringLiteral("Asking the server..."));
+    QPointer<frmGlobalTools> self(this);
+    DiscoverSyncCollections(
+        url.toStdString(), txtSyncUser_->text().trimmed().toStdString(), password,
+        [self](bool ok, std::string error, std::vector<SyncCollectionInfo> found) {
+            if (!self) return;
+            self->cmdSyncFind_->setEnabled(true);
+            if (!ok) {
+                self->showSyncResult(QStringLiteral("The server could not be asked: ") +
+                                     QString::fromStdString(error) + QLatin1Char('.'));
+                return;
+            }
+            QStringList chosen;
+            for (int i = 0; i < self->lstSyncCollections_->count(); ++i)
+                if (self->lstSyncCollections_->item(i)->checkState() == Qt::Checked)
+                    chosen << self->lstSyncCollections_->item(i)->data(Qt::UserRole).toString();
+            const QSignalBlocker block(self->lstSyncCollections_);
+            self->lstSyncCollections_->clear();
+            bool calendarChosen = false;
+            for (const SyncCollectionInfo& c : found) {
+                const QString u = QString::fromStdString(c.url);
+                QString name = QString::fromStdString(c.name);
+                if (name.isEmpty()) name = u;
+                auto* it = new QListWidgetItem(
+                    (c.calendar ? QStringLiteral("Calendar: ") : QStringLiteral("Address book: ")) +
+                        name,
+                    self->lstSyncCollections_);
+                it->setData(Qt::UserRole, u);
+                it->setData(Qt::UserRole + 1, c.calendar);
+                it->setToolTip(u);
+                it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+                bool on = chosen.contains(u) && !(c.calendar && calendarChosen);
+                calendarChosen = calendarChosen || (on && c.calendar);
+                it->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+            }
+            // Nothing chosen yet: the first calendar, as the command line would.
+            if (!calendarChosen)
+                for (int i = 0; i < self->lstSyncCollections_->count(); ++i)
+                    if (self->lstSyncCollections_->item(i)->data(Qt::UserRole + 1).toBool()) {
+                        self->lstSyncCollections_->item(i)->setCheckState(Qt::Checked);
+                        break;
+                    }
+            self->showSyncResult(found.empty()
+                                     ? QStringLiteral("The server has no calendar for this user.")
+                                     : QStringLiteral("Found %1 on the server: tick what to sync.")
+                                           .arg(found.size()));
+        });
+}
+
+void frmGlobalTools::cmdSyncNow_Click() {
+    if (!saveSync()) return;
+    cmdSyncNow_->setEnabled(false);
+    showSyncResult(QStringLiteral("Syncing..."));
+    QPointer<frmGlobalTools> self(this);
+    SyncNow(folder_, [self](const SyncOutcome&) {
+        if (self) self->cmdSyncNow_->setEnabled(true);
+    });
 }
 
 } // namespace kd

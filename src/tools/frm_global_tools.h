@@ -9,6 +9,8 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QSpinBox;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -25,6 +27,7 @@ class frmGlobalTools : public QWidget {
     Q_OBJECT
 public:
     explicit frmGlobalTools(std::filesystem::path programFolder, QWidget* parent = nullptr);
+    ~frmGlobalTools() override;
 
     // The start-up option chosen, 1 to 4.
     int startupChoice() const;
@@ -38,6 +41,13 @@ private:
     void browse();
     void cmdBackupNow_Click();
     void cmdImport_Click();
+    // The Sync tab: server, user, password, collections, interval, result.
+    QWidget* buildSyncTab();
+    void loadSync();
+    bool saveSync();
+    void cmdSyncFind_Click();
+    void cmdSyncNow_Click();
+    void showSyncResult(const QString& text);
 
     std::filesystem::path folder_;
     QTabWidget* tabs_ = nullptr;
@@ -54,6 +64,16 @@ private:
     QRadioButton* optAddImport_ = nullptr;
     QLineEdit* txtImportLocation_ = nullptr;
     QProgressBar* progImport_ = nullptr;
+    QLineEdit* txtSyncServer_ = nullptr;
+    QLineEdit* txtSyncUser_ = nullptr;
+    QLineEdit* txtSyncPassword_ = nullptr;
+    QListWidget* lstSyncCollections_ = nullptr;
+    QSpinBox* spnSyncEvery_ = nullptr;
+    QPushButton* cmdSyncNow_ = nullptr;
+    QPushButton* cmdSyncFind_ = nullptr;
+    QLabel* lblSyncResult_ = nullptr;
+    QLabel* lblSyncPassword_ = nullptr;
+    int syncWatch_ = 0;
     QPushButton* cmdCancel_ = nullptr;
     frmBrowse* browse_ = nullptr;
 };

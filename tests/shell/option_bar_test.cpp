@@ -334,7 +334,7 @@ TEST_F(OptionBarTest, TrayIconShowsTheClockAndOpensItsMenuOrTheBar) {
               QStringList({"Show Toolbar", "-", "Add a NEW Contact", "Open Contact Book", "-",
                            "View Calendar", "View Today's Schedule", "Add a NEW Schedule Item", "-",
                            "View Deskslips", "Add a NEW Deskslip", "-", "Tools && Configuration",
-                           "-", "Exit Kestrelday"}));
+                           "Sync Now", "-", "Exit Kestrelday"}));
     tray->simulateButton(TrayIcon::Right);
     EXPECT_TRUE(menu->isVisible());
     EXPECT_FALSE(bar->isVisible());

@@ -245,10 +245,11 @@ TEST_F(GlobalTools, EveryTextOfTheThreeTabs) {
     open();
     EXPECT_EQ(win->windowTitle(), "Kestrelday -- Global Tools & Configuration");
     auto* tabs = get<QTabWidget>("SSTab1");
-    ASSERT_EQ(tabs->count(), 3);
+    ASSERT_EQ(tabs->count(), 4);
     EXPECT_EQ(tabs->tabText(0), "Options ");
     EXPECT_EQ(tabs->tabText(1), "Backup ");
     EXPECT_EQ(tabs->tabText(2), "Import ");
+    EXPECT_EQ(tabs->tabText(3), "Sync ");
     const std::pair<const char*, const char*> captions[] = {
         {"Option1(1)", "Schedule && Tasks"},
         {"Option1(2)", "Calendar"},

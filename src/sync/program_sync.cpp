@@ -1,0 +1,339 @@
+#include "sync/program_sync.h"
+
+#include "alarms/alarms_entry.h"
+#include "platform/secret_store.h"
+#include "platform/services.h"
+#include "platform/time_zone.h"
+#include "store/dates.h"
+#include "store/held_item.h"
+#include "sync/calendar_sync.h"
+#include "sync/qt_http_transport.h"
+#include "sync/sync_entry.h"
+#include "sync/sync_local.h"
+#include "sync/sync_options.h"
+#include "sync/sync_state.h"
+#include "widgets/navigator.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace kd {
+
+namespace {
+
+struct ProgramSync {
+    Navigator* shell = nullptr;
+    sync::HttpTransport* transport = nullptr; // a test's
+    std::unique_ptr<sync::QtHttpTransport> qt;
+    QPointer<QTimer> timer;
+    bool running = false;
+    std::vector<std::function<void(const SyncOutcome&)>> waiting;
+    std::map<int, std::function<void(const SyncOutcome&)>> watchers;
+    int nextWatcher = 1;
+    std::string password; // typed this run
+    bool failureTold = false;
+};
+
+ProgramSync& ps() {
+    static ProgramSync p;
+    return p;
+}
+
+sync::HttpTransport& transport() {
+    ProgramSync& p = ps();
+    if (p.transport) return *p.transport;
+    if (!p.qt) p.qt = std::make_unique<sync::QtHttpTransport>();
+    return *p.qt;
+}
+
+// The data windows that show what a sync may change.
+bool showsData(const QWidget* w) {
+    const QString n = w->objectName();
+    return n == QLatin1String("frmToDo") || n == QLatin1String("frmAppointments") ||
+           n == QLatin1String("frmAddressBook");
+}
+
+// Each open data window sent the event it reacts to: a leave writes what was
+// typed into the day's boxes, an activation reads the files again.
+void tellDataWindows(QEvent::Type type, bool dayViewOnly) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !showsData(w)) continue;
+        if (dayViewOnly && w->objectName() != QLatin1String("frmToDo")) continue;
+        QEvent e(type);
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+struct Job {
+    fs::path folder;
+    sync::SyncSetup setup;
+    sync::SyncOptions options;
+    std::unique_ptr<sync::DavClient> client;
+    std::unique_ptr<sync::CalendarSync> calendar;
+    std::vector<sync::DavCollection> chosen;
+    std::vector<std::string> texts;
+    SyncOutcome out;
+    bool failed = false;
+};
+
+void finish(const std::shared_ptr<Job>& job) {
+    ProgramSync& p = ps();
+    SyncOutcome out = job->out;
+    if (out.text.empty()) {
+        std::string joined;
+        for (const std::string& t : job->texts)
+            joined += (joined.empty() ? "" : " ") + t;
+        out.text = joined;
+    }
+    out.ok = !job->failed;
+    // The last result is kept for the Sync tab; a failure to keep it changes nothing else.
+    sync::SyncOptions o;
+    if (sync::LoadSyncOptions(job->folder, o)) {
+        o.lastResult = out.text;
+        (void)sync::SaveSyncOptions(job->folder, o);
+    }
+    if (out.changedHere && p.shell) {
+        BuildAlarmList(p.shell->state());
+        tellDataWindows(QEvent::WindowActivate, false);
+    }
+    p.running = false;
+    auto waiting = std::move(p.waiting);
+    p.waiting.clear();
+    for (auto& w : waiting)
+        if (w) w(out);
+    auto watchers = p.watchers;
+    for (auto& [id, w] : watchers)
+        w(out);
+}
+
+void fail(const std::shared_ptr<Job>& job, const std::string& why) {
+    job->failed = true;
+    job->out.text = "The sync did not complete: " + why + ".";
+    // Answered later, as every sync is.
+    QTimer::singleShot(0, [job] { finish(job); });
+}
+
+void next(const std::shared_ptr<Job>& job, std::size_t at) {
+    if (at == job->chosen.size()) {
+        finish(job);
+        return;
+    }
+    const sync::DavCollection& c = job->chosen[at];
+    if (!c.calendar) {
+        job->texts.push_back("Address book \"" + c.name +
+                             "\": contacts are not synced by this version.");
+        next(job, at + 1);
+        return;
+    }
+    const std::string zone = SystemTimeZoneName();
+    job->calendar = std::make_unique<sync::CalendarSync>(*job->client, job->folder, zone,
+                                                         sync::UtcStampOf(clock().now(), zone));
+    job->calendar->run(c, [job, at](sync::SyncReport r) {
+        const std::string name =
+            job->chosen[at].name.empty() ? job->chosen[at].url : job->chosen[at].name;
+        job->texts.push_back("Calendar \"" + name + "\": " + r.summary());
+        if (!r.ok) job->failed = true;
+        if (r.received || r.deletedHere || r.conflicts) job->out.changedHere = true;
+        // Past the current call: the sync's objects are still on the stack.
+        QTimer::singleShot(0, [job, at] { next(job, at + 1); });
+    });
+}
+
+void start(const fs::path& folder) {
+    auto job = std::make_shared<Job>();
+    job->folder = folder;
+    if (Status s = sync::LoadSyncSetup(folder, job->setup); !s) return fail(job, s.error());
+    if (job->setup.url.empty() || job->setup.user.empty())
+        return fail(job, "no server is set up (Tools & Configuration, Sync tab)");
+    if (Status s = sync::LoadSyncOptions(folder, job->options); !s) return fail(job, s.error());
+    // The editor has an item out of its file: the sync would take it for deleted.
+    if (HeldItem(folder))
+        return fail(job, "an item is open in the editor; sync again once it is closed");
+    std::string password = ps().password, why;
+    if (password.empty() && ReadSecret(SyncSecretKey(job->setup.url, job->setup.user), password,
+                                       why) != SecretAnswer::Ok)
+        return fail(job, "no password is kept; type it in the Sync tab of Tools & Configuration");
+    // What the day view holds in its boxes is written before the files are read.
+    tellDataWindows(QEvent::WindowDeactivate, true);
+    job->client = std::make_unique<sync::DavClient>(transport(), job->setup.user, password);
+    job->client->discover(
+        job->setup.url, [job](sync::DavResult res, std::vector<sync::DavCollection> found) {
+            if (!res.ok) {
+                job->failed = true;
+                job->out.text = "The sync did not complete: " + res.error + ".";
+                finish(job);
+                return;
+            }
+            std::sort(found.begin(), found.end(),
+                      [](const auto& a, const auto& b) { return a.url < b.url; });
+            auto takes = [](const sync::DavCollection& c) {
+                return c.calendar &&
+                       std::find(c.comps.begin(), c.comps.end(), "VEVENT") != c.comps.end();
+            };
+            for (const sync::DavCollection& c : found)
+                if (std::find(job->options.collections.begin(), job->options.collections.end(),
+                              c.url) != job->options.collections.end())
+                    job->chosen.push_back(c);
+            // None chosen: as on the command line, the setup's calendar or the first.
+            if (job->options.collections.empty()) {
+                auto cal = std::find_if(found.begin(), found.end(), [&](const auto& c) {
+                    return takes(c) && c.url == job->setup.url;
+                });
+                if (cal == found.end()) cal = std::find_if(found.begin(), found.end(), takes);
+                if (cal != found.end()) job->chosen.push_back(*cal);
+            }
+            if (job->chosen.empty()) {
+                job->failed = true;
+                job->out.text = "The sync did not complete: none of the chosen calendars is on "
+                                "the server.";
+                finish(job);
+                return;
+            }
+            next(job, 0);
+        });
+}
+
+void periodicTick() {
+    ProgramSync& p = ps();
+    if (!p.shell || p.running) return;
+    // An item out in the editor: the next tick tries again, nobody told.
+    if (HeldItem(p.shell->state().ProgramFolder)) return;
+    SyncNow(p.shell->state().ProgramFolder, [](const SyncOutcome& out) {
+        ProgramSync& q = ps();
+        if (out.ok) {
+            q.failureTold = false;
+            return;
+        }
+        // Told once, not again while the server stays out of reach.
+        if (q.failureTold) return;
+        q.failureTold = true;
+        const QString text = QString::fromStdString(out.text);
+        if (!services().notifications ||
+            !services().notifications->notify(QStringLiteral("Kestrelday"), text, {}, {}))
+            if (services().messages) services().messages->ok(nullptr, text);
+    });
+}
+
+} // namespace
+
+void UseProgramSyncTransport(sync::HttpTransport* t) {
+    ps().transport = t;
+}
+
+SyncSettings LoadSyncSettings(const fs::path& folder, std::string& problems) {
+    SyncSettings out;
+    problems.clear();
+    sync::SyncSetup setup;
+    sync::SyncOptions o;
+    if (Status s = sync::LoadSyncSetup(folder, setup); !s) problems += s.error();
+    if (Status s = sync::LoadSyncOptions(folder, o); !s)
+        problems += (problems.empty() ? "" : "\n") + s.error();
+    out.url = setup.url;
+    out.user = setup.user;
+    out.everyMinutes = o.everyMinutes;
+    out.collections = o.collections;
+    out.lastResult = o.lastResult;
+    return out;
+}
+
+bool SaveSyncSettings(const fs::path& folder, const SyncSettings& settings, std::string& why) {
+    sync::SyncSetup before;
+    (void)sync::LoadSyncSetup(folder, before);
+    sync::SyncOptions o;
+    (void)sync::LoadSyncOptions(folder, o); // a damaged file is replaced
+    const sync::SyncSetup setup{settings.url, settings.user};
+    o.everyMinutes = std::clamp(settings.everyMinutes, 0, sync::kMaxSyncMinutes);
+    o.collections = settings.collections;
+    Status s = setup == before ? Status::Ok() : sync::SaveSyncSetup(folder, setup);
+    if (s) s = sync::SaveSyncOptions(folder, o);
+    why = s ? std::string() : s.error();
+    return s.ok();
+}
+
+bool IsAllowedSyncAddress(const std::string& url, std::string& why) {
+    return sync::IsAllowedUrl(url, why);
+}
+
+void StopProgramSync() {
+    ProgramSync& p = ps();
+    delete p.timer.data();
+    p.shell = nullptr;
+    p.password.clear();
+    p.failureTold = false;
+}
+
+std::string SyncSecretKey(const std::string& url, const std::string& user) {
+    return user + " at " + url;
+}
+
+void DiscoverSyncCollections(
+    const std::string& url, const std::string& user, const std::string& password,
+    std::function<void(bool ok, std::string error, std::vector<SyncCollectionInfo>)> done) {
+    auto client = std::make_shared<sync::DavClient>(transport(), user, password);
+    client->discover(url,
+                     [client, done](sync::DavResult res, std::vector<sync::DavCollection> found) {
+                         std::vector<SyncCollectionInfo> out;
+                         std::sort(found.begin(), found.end(),
+                                   [](const auto& a, const auto& b) { return a.url < b.url; });
+                         for (const sync::DavCollection& c : found)
+                             if (c.calendar || c.addressBook)
+                                 out.push_back({c.url, c.name, c.calendar, c.addressBook});
+                         // The client goes only after its call has returned.
+                         QTimer::singleShot(0, [client] {});
+                         done(res.ok, res.error, std::move(out));
+                     });
+}
+
+void InstallProgramSync(Navigator& shell) {
+    ps().shell = &shell;
+    RestartPeriodicSync();
+}
+
+void RestartPeriodicSync() {
+    ProgramSync& p = ps();
+    if (!p.shell) return;
+    if (!p.timer) {
+        p.timer = new QTimer(QCoreApplication::instance());
+        p.timer->setObjectName(QStringLiteral("tmrSync"));
+        QObject::connect(p.timer, &QTimer::timeout, [] { periodicTick(); });
+    }
+    sync::SyncOptions o;
+    (void)sync::LoadSyncOptions(p.shell->state().ProgramFolder, o);
+    if (o.everyMinutes <= 0) {
+        p.timer->stop();
+        return;
+    }
+    p.timer->start(o.everyMinutes * 60 * 1000);
+}
+
+void SyncNow(const fs::path& folder, std::function<void(const SyncOutcome&)> done) {
+    ProgramSync& p = ps();
+    p.waiting.push_back(std::move(done));
+    if (p.running) return;
+    p.running = true;
+    start(folder);
+}
+
+void SetSyncPassword(const std::string& password) {
+    ps().password = password;
+}
+
+int WatchSyncs(std::function<void(const SyncOutcome&)> told) {
+    ProgramSync& p = ps();
+    p.watchers[p.nextWatcher] = std::move(told);
+    return p.nextWatcher++;
+}
+
+void UnwatchSyncs(int id) {
+    ps().watchers.erase(id);
+}
+
+} // namespace kd

@@ -1,0 +1,315 @@
+// The Sync tab of the global tools window, the running program's periodic
+// sync and a later start's --sync, against a Radicale started on loopback.
+#include "platform/single_instance.h"
+#include "shell/option_bar.h"
+#include "shell/startup.h"
+#include "shell/windows.h"
+#include "store/record_file.h"
+#include "store/schedule_store.h"
+#include "support/gui_fixture.h"
+#include "support/schedule_items.h"
+#include "sync/dav_client.h"
+#include "sync/program_sync.h"
+#include "sync/qt_http_transport.h"
+#include "sync/radicale.h"
+#include "sync/sync_entry.h"
+#include "sync/sync_options.h"
+#include "sync/sync_state.h"
+#include "tools/frm_global_tools.h"
+#include "widgets/window_names.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace kd::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs events until ready() holds (at most 30 s).
+template <typename F> bool until(F ready) {
+    QElapsedTimer t;
+    t.start();
+    while (!ready() && t.elapsed() < 30000)
+        QTest::qWait(20);
+    return ready();
+}
+
+class SyncTab : public GuiTest {
+protected:
+    static void SetUpTestSuite() {
+        server_ = new Radicale;
+        server_->start(why_);
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override {
+        if (!why_.empty()) GTEST_SKIP() << why_;
+        InstallProgramSync(shell());
+    }
+    void TearDown() override {
+        win.reset();
+        StopProgramSync();
+    }
+
+    // A calendar of this test's own on the server.
+    std::string makeCalendar(const std::string& name) {
+        const std::string url = server_->url(
+            "/alice/" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            "-" + name + "/");
+        bool done = false, ok = false;
+        client.makeCollection(url, true, name, [&](sync::DavResult r) {
+            ok = r.ok;
+            done = true;
+        });
+        EXPECT_TRUE(until([&] { return done; }));
+        EXPECT_TRUE(ok);
+        return url;
+    }
+    std::vector<sync::RemoteEntry> members(const std::string& url) {
+        std::vector<sync::RemoteEntry> out;
+        bool done = false;
+        client.list(url, [&](sync::DavResult, std::vector<sync::RemoteEntry> e) {
+            out = std::move(e);
+            done = true;
+        });
+        EXPECT_TRUE(until([&] { return done; }));
+        return out;
+    }
+    void addItem(const ItemFields& f) {
+        ASSERT_TRUE(RecordFile(MonthFilePath(folder(), f.tag).string(), ScheduleItem::kSize)
+                        .append(MakeItem(f).encode()));
+    }
+
+    frmGlobalTools& open() {
+        win = std::make_unique<frmGlobalTools>(folder());
+        win->show();
+        auto* tabs = win->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+        QTabBar* bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(3).center());
+        EXPECT_EQ(tabs->currentIndex(), 3);
+        return *win;
+    }
+    template <class T> T* get(const char* name) {
+        T* w = win->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void type(const char* name, const QString& text) {
+        auto* e = get<QLineEdit>(name);
+        QTest::mouseClick(e, Qt::LeftButton);
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    }
+    void click(const char* name) {
+        auto* b = get<QPushButton>(name);
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    }
+    QString result() { return get<QLabel>("lblSyncResult")->text(); }
+    // Sync Now, then until its result is shown.
+    QString syncNow() {
+        click("cmdSyncNow");
+        EXPECT_TRUE(until([&] {
+            return get<QPushButton>("cmdSyncNow")->isEnabled() && !result().endsWith("...");
+        }));
+        return result();
+    }
+    bool anyFileHolds(const std::string& text) {
+        for (const auto& e : fs::recursive_directory_iterator(folder()))
+            if (e.is_regular_file() && readFile(e.path()).find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    static Radicale* server_;
+    static std::string why_;
+    sync::QtHttpTransport transport;
+    sync::DavClient client{transport, "alice", "secret"};
+    std::unique_ptr<frmGlobalTools> win;
+};
+
+Radicale* SyncTab::server_ = nullptr;
+std::string SyncTab::why_;
+
+TEST_F(SyncTab, FindsTheCalendarsTicksOneAndSyncsBothWays) {
+    const std::string first = makeCalendar("first"), second = makeCalendar("second");
+    addItem({.tag = "12-22-2026", .time = "3:00:00 PM", .text = "Dentist"});
+    open();
+    type("txtSyncServer", QString::fromStdString(server_->url()));
+    type("txtSyncUser", "alice");
+    type("txtSyncPassword", "secret");
+    click("cmdSyncFind");
+    auto* list = get<QListWidget>("lstSyncCollections");
+    ASSERT_TRUE(until([&] { return get<QPushButton>("cmdSyncFind")->isEnabled(); }));
+    ASSERT_GE(list->count(), 2) << result().toStdString();
+    QListWidgetItem *a = nullptr, *b = nullptr;
+    for (int i = 0; i < list->count(); ++i) {
+        const std::string url = list->item(i)->data(Qt::UserRole).toString().toStdString();
+        if (url == first) a = list->item(i);
+        if (url == second) b = list->item(i);
+    }
+    ASSERT_TRUE(a && b);
+    // The first calendar comes ticked; ticking another unticks it.
+    EXPECT_EQ(a->checkState(), Qt::Checked);
+    list->setCurrentItem(b);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(b->checkState(), Qt::Checked);
+    EXPECT_EQ(a->checkState(), Qt::Unchecked);
+    auto* every = get<QSpinBox>("spnSyncEvery");
+    QTest::mouseClick(every, Qt::LeftButton);
+    every->selectAll();
+    QTest::keyClicks(every, "30");
+    EXPECT_EQ(every->value(), 30);
+
+    const QString first_sync = syncNow();
+    EXPECT_TRUE(first_sync.contains("1 sent")) << first_sync.toStdString();
+    EXPECT_EQ(members(second).size(), 1u);
+    EXPECT_TRUE(members(first).empty());
+    // The choices are kept, the password in no file of the folder.
+    sync::SyncOptions o;
+    ASSERT_TRUE(sync::LoadSyncOptions(folder(), o));
+    EXPECT_EQ(o.everyMinutes, 30);
+    EXPECT_EQ(o.collections, std::vector<std::string>{second});
+    EXPECT_EQ(o.lastResult, first_sync.toStdString());
+    EXPECT_FALSE(anyFileHolds("secret"));
+    EXPECT_TRUE(get<QLineEdit>("txtSyncPassword")->text().isEmpty());
+
+    // An entry made on the server comes in; the alarm list is built again.
+    const std::string ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+                            "BEGIN:VEVENT\r\nUID:from-phone-1\r\nDTSTAMP:20261222T080000Z\r\n"
+                            "DTSTART:20261222T170000\r\nSUMMARY:Call from the phone\r\n"
+                            "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    bool put = false;
+    client.put(second + "from-phone-1.ics", ics, "text/calendar", "",
+               [&](sync::DavResult r, std::string) { put = r.ok; });
+    ASSERT_TRUE(until([&] { return put; }));
+    const int builds = state().AlarmListBuilds;
+    const QString second_sync = syncNow();
+    EXPECT_TRUE(second_sync.contains("1 received")) << second_sync.toStdString();
+    EXPECT_NE(readFile(MonthFilePath(folder(), "12-22-2026")).find("Call from the phone"),
+              std::string::npos);
+    EXPECT_GT(state().AlarmListBuilds, builds);
+
+    // The window opened again shows the setup and the last result.
+    win.reset();
+    open();
+    EXPECT_EQ(get<QLineEdit>("txtSyncServer")->text().toStdString(), server_->url());
+    EXPECT_EQ(result(), second_sync);
+    if (const char* dir = std::getenv("KESTRELDAY_SCREENSHOTS"))
+        win->grab().save(QString::fromLocal8Bit(dir) + "/tools_sync.png");
+}
+
+TEST_F(SyncTab, AnUnreachableServerIsToldOnceAndNothingLocalChanges) {
+    addItem({.tag = "12-22-2026", .time = "9:00:00 AM", .text = "Standup"});
+    const std::string before = readFile(MonthFilePath(folder(), "12-22-2026"));
+    quint16 port = 0;
+    {
+        QTcpServer probe; // a port nobody listens on once it is closed
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
+    ASSERT_TRUE(sync::SaveSyncSetup(folder(), {url, "alice"}));
+    sync::SyncOptions every;
+    every.everyMinutes = 1;
+    ASSERT_TRUE(sync::SaveSyncOptions(folder(), every));
+    SetSyncPassword("secret");
+    RestartPeriodicSync();
+    auto* timer = QCoreApplication::instance()->findChild<QTimer*>(QStringLiteral("tmrSync"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 60000);
+    int syncs = 0;
+    const int watch = WatchSyncs([&](const SyncOutcome& out) {
+        EXPECT_FALSE(out.ok);
+        ++syncs;
+    });
+    timer->setInterval(10);
+    EXPECT_TRUE(until([&] { return syncs >= 3; }));
+    timer->stop();
+    UnwatchSyncs(watch);
+    const auto told = rec.notifications.sent.size() + rec.messages.shown.size();
+    EXPECT_EQ(told, 1u);
+    EXPECT_EQ(readFile(MonthFilePath(folder(), "12-22-2026")), before);
+    EXPECT_FALSE(fs::exists(sync::SyncStatePath(folder())));
+    // Sync Now in the tab says why, in plain words.
+    open();
+    const QString why = syncNow();
+    EXPECT_TRUE(why.startsWith("The sync did not complete")) << why.toStdString();
+}
+
+TEST_F(SyncTab, ALaterStartsSyncRunsInTheRunningCopy) {
+    const std::string cal = makeCalendar("cal");
+    addItem({.tag = "12-24-2026", .time = "6:00:00 PM", .text = "Dinner"});
+    ASSERT_TRUE(sync::SaveSyncSetup(folder(), {cal, "alice"}));
+    SingleInstance instance(folder());
+    ASSERT_EQ(instance.start({}), SingleInstance::Role::First);
+    ServeLaterStarts(instance, shell());
+    int syncs = 0;
+    const int watch = WatchSyncs([&](const SyncOutcome&) { ++syncs; });
+    auto run = [&](const QByteArray& input, std::string& out, std::string& err) {
+        QProcess p;
+        p.setWorkingDirectory(QString::fromStdString(folder().string()));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DBUS_SESSION_BUS_ADDRESS");
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        p.setProcessEnvironment(env);
+        p.start(KESTRELDAY_BIN, {"--sync", "--password-stdin"});
+        p.write(input);
+        p.closeWriteChannel();
+        EXPECT_TRUE(until([&] { return p.state() == QProcess::NotRunning; }));
+        out = p.readAllStandardOutput().toStdString();
+        err = p.readAllStandardError().toStdString();
+        return p.exitCode();
+    };
+    std::string out, err;
+    EXPECT_EQ(run("wrong\n", out, err), 1) << out << err;
+    EXPECT_NE(err.find("user name or password"), std::string::npos) << err;
+    EXPECT_EQ(syncs, 1); // this copy ran it
+    EXPECT_EQ(run("secret\n", out, err), 0) << out << err;
+    EXPECT_NE(out.find("1 sent"), std::string::npos) << out;
+    EXPECT_EQ(syncs, 2);
+    EXPECT_EQ(members(cal).size(), 1u);
+    UnwatchSyncs(watch);
+}
+
+TEST_F(SyncTab, TheTrayMenusSyncNowSyncsAndTellsHowItWent) {
+    RegisterWindows(shell());
+    auto* bar = shell().windows().instanceAs<frmOptionBar>(win::OptionBar);
+    ASSERT_NE(bar, nullptr);
+    QAction* entry = bar->trayMenu()->findChild<QAction*>(QStringLiteral("mnuTraySyncNow"));
+    ASSERT_NE(entry, nullptr);
+    // Nothing set up: told so, in words that say where.
+    entry->trigger();
+    ASSERT_TRUE(until([&] { return rec.notifications.sent.size() == 1; }));
+    EXPECT_TRUE(rec.notifications.sent[0].body.contains("Sync tab"))
+        << rec.notifications.sent[0].body.toStdString();
+
+    const std::string cal = makeCalendar("cal");
+    addItem({.tag = "12-23-2026", .time = "8:00:00 AM", .text = "Gym"});
+    ASSERT_TRUE(sync::SaveSyncSetup(folder(), {cal, "alice"}));
+    SetSyncPassword("secret");
+    entry->trigger();
+    ASSERT_TRUE(until([&] { return rec.notifications.sent.size() == 2; }));
+    EXPECT_TRUE(rec.notifications.sent[1].body.contains("1 sent"))
+        << rec.notifications.sent[1].body.toStdString();
+    EXPECT_EQ(members(cal).size(), 1u);
+}
+
+} // namespace
+} // namespace kd::test
