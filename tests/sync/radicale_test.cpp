@@ -291,6 +291,49 @@ TEST_F(RadicaleSync, AChangeOnBothSidesKeepsBoth) {
 // Every request of a sync spoiled in turn, each way: nothing local is lost or
 // half-written, the user gets a reason, and the next sync completes the work
 // without duplicates on either side.
+// Records are positions: an edit made while the server is asked must not be
+// overwritten or shift what the sync removes. The sync stops before writing
+// and the next one takes the edit up.
+TEST_F(RadicaleSync, AnEditWhileTheServerIsAskedStopsTheSyncBeforeItWrites) {
+    addItem(a.path(), {.tag = "12-21-2026", .time = "3:00:00 PM", .text = "Dentist"});
+    addItem(a.path(), {.tag = "12-21-2026", .time = "5:00:00 PM", .text = "Haircut"});
+    sync(a.path());
+    sync(b.path());
+    // A deletes Haircut, its second record.
+    ASSERT_TRUE(RecordFile(MonthFilePath(a.path(), "12-21-2026").string(), ScheduleItem::kSize)
+                    .remove(2, a.data() / "scratch.tmp"));
+    sync(a.path());
+    // While B's sync asks the server, B's user deletes Dentist and adds Lunch:
+    // Lunch is now the second record, where Haircut was when the sync read.
+    class Editing final : public HttpTransport {
+    public:
+        Editing(HttpTransport& real, std::function<void()> edit) : real_(real), edit_(edit) {}
+        void send(HttpRequest req, std::function<void(HttpResponse)> done) override {
+            real_.send(std::move(req), [this, done](HttpResponse r) {
+                if (edit_) std::exchange(edit_, nullptr)();
+                done(std::move(r));
+            });
+        }
+
+    private:
+        HttpTransport& real_;
+        std::function<void()> edit_;
+    } editing(transport, [&] {
+        ASSERT_TRUE(RecordFile(MonthFilePath(b.path(), "12-21-2026").string(), ScheduleItem::kSize)
+                        .remove(1, b.data() / "scratch.tmp"));
+        addItem(b.path(), {.tag = "12-21-2026", .time = "1:00:00 PM", .text = "Lunch"});
+    });
+    DavClient through(editing, "alice", "secret");
+    const SyncReport stopped = sync(b.path(), &through, false);
+    EXPECT_FALSE(stopped.ok);
+    EXPECT_NE(stopped.error.find("changed during the sync"), std::string::npos) << stopped.error;
+    EXPECT_EQ(texts(b.path()), (std::vector<std::string>{"Haircut", "Lunch"}));
+    sync(b.path());
+    EXPECT_EQ(texts(b.path()), (std::vector<std::string>{"Lunch"}));
+    sync(a.path());
+    EXPECT_EQ(texts(a.path()), (std::vector<std::string>{"Lunch"}));
+}
+
 TEST_F(RadicaleSync, AFaultAtAnyRequestLosesNothingAndTheNextSyncCompletes) {
     using Fault = FaultyTransport::Fault;
     addItem(a.path(), {.tag = "12-24-2026", .time = "8:00:00 PM", .text = "Dinner"});

@@ -1,8 +1,11 @@
 // The sync state file: every field survives, a damaged file is refused whole,
-// and a failed write leaves the old state.
+// and a failed write leaves the old state; the Sync tab's options file.
 #include "support/syscall_faults.h"
 #include "support/temp_folder.h"
+#include "sync/sync_options.h"
 #include "sync/sync_state.h"
+
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -140,3 +143,45 @@ TEST(SyncStateFile, DigestIsFnv1a64) {
 }
 
 } // namespace
+
+TEST(SyncOptionsFile, SavedLoadedAndRefusedWhenDamaged) {
+    test::TempProgramFolder folder;
+    SyncOptions o;
+    ASSERT_TRUE(LoadSyncOptions(folder.path(), o));
+    EXPECT_EQ(o, SyncOptions{});
+    o.everyMinutes = 15;
+    o.collections = {"https://h/cal/", "https://h/book/"};
+    o.lastResult = "Calendar \"cal\":\tSynced\r\n2 sent.";
+    ASSERT_TRUE(SaveSyncOptions(folder.path(), o));
+    EXPECT_EQ(readFile(folder.config() / "kdsyncopts.txt"),
+              "KESTRELDAY-SYNC-OPTIONS 1\nevery\t15\nC\thttps://h/cal/\nC\thttps://h/book/\n"
+              "last\tCalendar \"cal\": Synced  2 sent.\n");
+    SyncOptions loaded;
+    ASSERT_TRUE(LoadSyncOptions(folder.path(), loaded));
+    o.lastResult = "Calendar \"cal\": Synced  2 sent."; // one line, as kept
+    EXPECT_EQ(loaded, o);
+    for (const char* bad :
+         {"", "KESTRELDAY-SYNC-OPTIONS 1\n", "KESTRELDAY-SYNC-OPTIONS 2\nevery\t1\n",
+          "KESTRELDAY-SYNC-OPTIONS 1\nevery\t-1\n", "KESTRELDAY-SYNC-OPTIONS 1\nevery\t1441\n",
+          "KESTRELDAY-SYNC-OPTIONS 1\nevery\t1x\n", "KESTRELDAY-SYNC-OPTIONS 1\nevery\t1",
+          "KESTRELDAY-SYNC-OPTIONS 1\nevery\t1\nevery\t2\n", "KESTRELDAY-SYNC-OPTIONS 1\nC\tu\n",
+          "KESTRELDAY-SYNC-OPTIONS 1\nevery\t1\nC\t\n", "KESTRELDAY-SYNC-OPTIONS 1\nevery\t1\r\n",
+          "KESTRELDAY-SYNC-OPTIONS 1\nevery\t1\nlast\ta\nC\tu\n",
+          "KESTRELDAY-SYNC-OPTIONS 1\nevery\t1\nlast\ta\tb\n",
+          "KESTRELDAY-SYNC-OPTIONS 1\nevery\t1\nX\ty\n"}) {
+        writeFile(folder.config() / "kdsyncopts.txt", bad);
+        EXPECT_FALSE(LoadSyncOptions(folder.path(), loaded)) << bad;
+        EXPECT_EQ(loaded, SyncOptions{}) << bad;
+    }
+    // Random bytes after the head are read or refused, never more.
+    std::mt19937 rng(7);
+    for (int i = 0; i < 2000; ++i) {
+        std::string bytes = "KESTRELDAY-SYNC-OPTIONS 1\nevery\t5\n";
+        for (int n = static_cast<int>(rng() % 40); n > 0; --n)
+            bytes += "\t\n\rCalst 0123\\"[rng() % 15];
+        SyncOptions r, back;
+        if (!DecodeSyncOptions(bytes, r)) continue;
+        ASSERT_TRUE(DecodeSyncOptions(EncodeSyncOptions(r), back)) << bytes;
+        EXPECT_EQ(back, r);
+    }
+}
