@@ -31,7 +31,7 @@ namespace {
 struct ProgramSync {
     Navigator* shell = nullptr;
     sync::HttpTransport* transport = nullptr; // a test's
-    std::unique_ptr<sync::QtHttpTransport> qt;
+    QPointer<sync::QtHttpTransport> qt; // goes with the application
     QPointer<QTimer> timer;
     bool running = false;
     std::vector<std::function<void(const SyncOutcome&)>> waiting;
@@ -49,7 +49,7 @@ ProgramSync& ps() {
 sync::HttpTransport& transport() {
     ProgramSync& p = ps();
     if (p.transport) return *p.transport;
-    if (!p.qt) p.qt = std::make_unique<sync::QtHttpTransport>();
+    if (!p.qt) p.qt = new sync::QtHttpTransport(30000, QCoreApplication::instance());
     return *p.qt;
 }
 
