@@ -1,11 +1,16 @@
 #include "items.h"
 #include "schedule/day_rows.h"
+#include "store/dates.h"
+#include "store/fields.h"
 #include "store/problems.h"
 #include "store/record_file.h"
 #include "store/schedule_store.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <random>
 
 using namespace kd;
 using kd::test::Bytes;
@@ -319,4 +324,120 @@ TEST(DayRows, HourOfTimeField) {
                           {"            ", 0}};
     for (const Case& c : cases)
         EXPECT_EQ(HourRowOfTime(c.time), c.row) << c.time;
+}
+
+namespace {
+
+// A row as the rows were first made: every text and key at once, from the
+// decoded items.
+struct EagerRow {
+    RowKind kind;
+    std::string text, key;
+    RowPicture picture;
+    friend bool operator==(const EagerRow&, const EagerRow&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const EagerRow& r) {
+        return os << static_cast<int>(r.kind) << " [" << r.text << "] [" << r.key << "] "
+                  << static_cast<int>(r.picture);
+    }
+};
+
+std::vector<EagerRow> EagerDayRows(const std::string& date, const std::string& mask,
+                                   const std::string& month, const std::string& recurring,
+                                   const DayViewOptions& o) {
+    constexpr std::size_t R = ScheduleItem::kSize;
+    std::vector<EagerRow> rows{{RowKind::Header, "Recurring Items", "", RowPicture::Recurring}};
+    std::string weekday;
+    if (auto d = ParseDateKey(date)) weekday = WeekdayTag(weekdayNumber(*d)).substr(5, 3);
+    for (std::size_t n = 1; n * R <= recurring.size(); ++n) {
+        const ScheduleItem it = ScheduleItem::decode(recurring.substr((n - 1) * R, R));
+        const bool falls = trim(it.DateTag) == "EVERYDAY" ||
+                           (!weekday.empty() && it.DateTag.substr(5, 3) == weekday);
+        if (falls && PassesCriteria(it, o.criteria))
+            rows.push_back({RowKind::Recurring, ItemRowText(it, true, o.show),
+                            MakeItemKey(static_cast<int>(n), it), RowPicture::Recurring});
+    }
+    rows.push_back({RowKind::Blank, "", "", RowPicture::None});
+    for (int k = 1; k <= 24; ++k) {
+        if (!HourShown(mask, k)) continue;
+        rows.push_back({k == 1 ? RowKind::TodaysEvents : RowKind::Hour, HourRowLabel(k), "",
+                        k == 1 ? RowPicture::TodaysEvents : RowPicture::Hour});
+        for (std::size_t n = 1; n * R <= month.size(); ++n) {
+            const ScheduleItem it = ScheduleItem::decode(month.substr((n - 1) * R, R));
+            if (trimRight(it.DateTag) != date || HourRowOfTime(it.Time) != k ||
+                !PassesCriteria(it, o.criteria))
+                continue;
+            rows.push_back({RowKind::Dated, ItemRowText(it, false, o.show),
+                            MakeItemKey(static_cast<int>(n), it),
+                            it.Complete == "1" ? RowPicture::Complete : RowPicture::Incomplete});
+        }
+        rows.push_back({RowKind::Blank, "", "", RowPicture::None});
+    }
+    return rows;
+}
+
+std::vector<EagerRow> Eager(const std::vector<DayRow>& rows) {
+    std::vector<EagerRow> out;
+    for (const DayRow& r : rows)
+        out.push_back({r.kind, r.text, r.key, r.picture});
+    return out;
+}
+
+// Records of a random day: mostly the day's and the week's, with the odd
+// field a stored file may hold.
+struct RandomDay {
+    std::mt19937 rng;
+    explicit RandomDay(unsigned seed) : rng(seed) {}
+    int below(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
+    std::string pick(std::initializer_list<const char*> options) {
+        return *(options.begin() + below(static_cast<int>(options.size())));
+    }
+    std::string text() {
+        static const char kChars[] = "ab Z9:()[]\r\n\t\0\xE9-";
+        std::string s(static_cast<std::size_t>(below(40)), ' ');
+        for (char& c : s)
+            c = kChars[below(sizeof kChars - 1)];
+        return s;
+    }
+    std::string record(const std::string& tag) {
+        ScheduleItem it;
+        it.DateTag = tag;
+        it.Time = below(8) ? TimeText(below(24), below(60))
+                           : pick({"", "9:", "09:05:00 AM", "12:30:00 XM", "13:00:00 PM"});
+        it.Description = text();
+        it.SoundFile = pick({"NONE", "ding.wav"});
+        it.Category = pick({"Meeting", "Other", "", " Meeting", "Personal Item"});
+        it.Complete = pick({"0", "1", "", "x"});
+        it.AlarmMode = pick({"NONE", "ALL", "MSG", "SOUND", "", "NONEX"});
+        std::string rec = it.encode();
+        if (below(10) == 0) rec[static_cast<std::size_t>(below(392))] = '\0';
+        return rec;
+    }
+};
+
+} // namespace
+
+// The rows made on demand say exactly what rows made at once from the decoded
+// items say, in the same order, over random days and every display choice.
+TEST(DayRows, TextsMadeOnDemandAreTheEagerTexts) {
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        SCOPED_TRACE(seed);
+        RandomDay r(seed);
+        const std::string date = r.below(6) ? kWed : r.pick({"09-29-1998", "", "99-99-1998"});
+        std::string month, recurring;
+        for (int i = r.below(60); i > 0; --i)
+            month += r.record(r.below(3) ? kWed : r.pick({"09-29-1998", "09-30-19", "EVERYWED"}));
+        for (int i = r.below(20); i > 0; --i)
+            recurring += r.record(r.pick({"EVERYDAY", "EVERYWED", "EVERYTHU", " EVERYDAY", ""}));
+        if (r.below(4) == 0) month += std::string(static_cast<std::size_t>(r.below(391)), 'x');
+        std::string mask(24, '0');
+        for (char& c : mask)
+            c = r.below(3) ? '1' : r.pick({"0", "x"})[0];
+        mask.resize(static_cast<std::size_t>(r.below(5) ? 24 : r.below(24)));
+        DayViewOptions o;
+        o.criteria = r.pick({kAllItems, kIncompleteItems, "Meeting", "Other", ""});
+        o.show = {r.below(2) == 0, r.below(2) == 0, r.below(2) == 0};
+        const std::string whole = month.substr(0, month.size() / 392 * 392);
+        EXPECT_EQ(Eager(BuildDayRows(date, mask, month, recurring, o)),
+                  EagerDayRows(date, mask, whole, recurring, o));
+    }
 }
