@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <random>
 
@@ -22,18 +23,19 @@ namespace {
 const std::string kAllHours(24, '1');
 const std::string kWed = "09-30-1998"; // a Wednesday
 
-std::vector<std::string> texts(const std::vector<DayRow>& rows) {
+std::vector<std::string> texts(const DayRows& rows) {
     std::vector<std::string> out;
     for (const auto& r : rows)
-        out.push_back(r.text);
+        out.push_back(r.text());
     return out;
 }
 
-// The rows between an hour label and the blank row that ends its group.
-std::vector<DayRow> under(const std::vector<DayRow>& rows, const std::string& label) {
+// The rows between an hour label and the blank row that ends its group
+// (used while `rows` lives).
+std::vector<DayRow> under(const DayRows& rows, const std::string& label) {
     std::vector<DayRow> out;
     auto it =
-        std::find_if(rows.begin(), rows.end(), [&](const DayRow& r) { return r.text == label; });
+        std::find_if(rows.begin(), rows.end(), [&](const DayRow& r) { return r.text() == label; });
     if (it == rows.end()) return out;
     for (++it; it != rows.end() && it->kind != RowKind::Blank; ++it)
         out.push_back(*it);
@@ -155,10 +157,10 @@ TEST(DayRows, ItemsStandUnderTheirHourInFileOrder) {
 
     auto nine = under(rows, "9:00 AM");
     ASSERT_EQ(nine.size(), 2u);
-    EXPECT_EQ(nine[0].text, "half past");
-    EXPECT_EQ(nine[1].text, "five past");
-    EXPECT_EQ(nine[0].key, "1/" + Tag(kWed));
-    EXPECT_EQ(nine[1].key, "3/" + Tag(kWed));
+    EXPECT_EQ(nine[0].text(), "half past");
+    EXPECT_EQ(nine[1].text(), "five past");
+    EXPECT_EQ(nine[0].key(), "1/" + Tag(kWed));
+    EXPECT_EQ(nine[1].key(), "3/" + Tag(kWed));
     EXPECT_EQ(nine[0].kind, RowKind::Dated);
     EXPECT_TRUE(NamesStoredItem(nine[0]));
 
@@ -166,18 +168,19 @@ TEST(DayRows, ItemsStandUnderTheirHourInFileOrder) {
     const std::string swapped = Bytes(
         {MakeItem({.tag = kWed, .text = "five past", .mode = "SOUND"}),
          MakeItem({.tag = kWed, .time = "9:30:00 AM", .text = "half past", .mode = "SOUND"})});
-    auto other = under(BuildDayRows(kWed, kAllHours, swapped, "", {kAllItems, plain}), "9:00 AM");
+    const DayRows swappedRows = BuildDayRows(kWed, kAllHours, swapped, "", {kAllItems, plain});
+    auto other = under(swappedRows, "9:00 AM");
     ASSERT_EQ(other.size(), 2u);
-    EXPECT_EQ(other[0].text, "five past");
-    EXPECT_EQ(other[1].text, "half past");
+    EXPECT_EQ(other[0].text(), "five past");
+    EXPECT_EQ(other[1].text(), "half past");
 
     auto events = under(rows, "Today's Events");
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].text, "all day");
-    EXPECT_EQ(events[1].text, "just after midnight");
-    EXPECT_EQ(under(rows, "12:00 PM").at(0).text, "lunch");
-    EXPECT_EQ(under(rows, "11:00 PM").at(0).text, "late");
-    EXPECT_EQ(under(rows, "9:00 PM").at(0).text, "evening");
+    EXPECT_EQ(events[0].text(), "all day");
+    EXPECT_EQ(events[1].text(), "just after midnight");
+    EXPECT_EQ(under(rows, "12:00 PM").at(0).text(), "lunch");
+    EXPECT_EQ(under(rows, "11:00 PM").at(0).text(), "late");
+    EXPECT_EQ(under(rows, "9:00 PM").at(0).text(), "evening");
     EXPECT_TRUE(under(rows, "3:00 AM").empty());
     EXPECT_TRUE(under(rows, "3:00 PM").empty());
     int items = 0;
@@ -191,12 +194,12 @@ TEST(DayRows, ItemsStandUnderTheirHourInFileOrder) {
     mask[9] = '0';
     auto hidden = BuildDayRows(kWed, mask, month, "", {kAllItems, plain});
     for (const auto& r : hidden) {
-        EXPECT_NE(r.text, "Today's Events");
-        EXPECT_NE(r.text, "all day");
-        EXPECT_NE(r.text, "half past");
-        EXPECT_NE(r.text, "9:00 AM");
+        EXPECT_NE(r.text(), "Today's Events");
+        EXPECT_NE(r.text(), "all day");
+        EXPECT_NE(r.text(), "half past");
+        EXPECT_NE(r.text(), "9:00 AM");
     }
-    EXPECT_EQ(under(hidden, "12:00 PM").at(0).text, "lunch");
+    EXPECT_EQ(under(hidden, "12:00 PM").at(0).text(), "lunch");
 }
 
 TEST(DayRows, RecurringItemsOfTheWeekdayInFileOrder) {
@@ -210,9 +213,9 @@ TEST(DayRows, RecurringItemsOfTheWeekdayInFileOrder) {
     auto rows = BuildDayRows(kWed, "", "", recurring, {kAllItems, {false, false, false}});
     ASSERT_EQ(texts(rows),
               (std::vector<std::string>{"Recurring Items", "wednesdays", "daily", "choir", ""}));
-    EXPECT_EQ(rows[1].key, "2/" + Tag("EVERYWED"));
-    EXPECT_EQ(rows[2].key, "3/" + Tag("EVERYDAY"));
-    EXPECT_EQ(rows[3].key, "5/" + Tag("EVERYWED"));
+    EXPECT_EQ(rows[1].key(), "2/" + Tag("EVERYWED"));
+    EXPECT_EQ(rows[2].key(), "3/" + Tag("EVERYDAY"));
+    EXPECT_EQ(rows[3].key(), "5/" + Tag("EVERYWED"));
     EXPECT_EQ(rows[1].kind, RowKind::Recurring);
     EXPECT_EQ(rows[1].picture, RowPicture::Recurring);
     // The next day is a Thursday.
@@ -262,13 +265,14 @@ TEST(DayRows, DisplayCriteria) {
         BuildDayRows(kWed, kAllHours, month, rec, {kIncompleteItems, {false, false, false}});
     auto nine = under(rows, "9:00 AM");
     ASSERT_EQ(nine.size(), 2u);
-    EXPECT_EQ(nine[0].text, "m");
+    EXPECT_EQ(nine[0].text(), "m");
     EXPECT_EQ(nine[0].picture, RowPicture::Incomplete);
-    EXPECT_EQ(nine[1].text, "l");
-    EXPECT_EQ(rows[1].text, "ri");
+    EXPECT_EQ(nine[1].text(), "l");
+    EXPECT_EQ(rows[1].text(), "ri");
     EXPECT_EQ(rows[2].kind, RowKind::Blank);
-    auto all = under(BuildDayRows(kWed, kAllHours, month, rec, {kAllItems, {false, false, false}}),
-                     "9:00 AM");
+    const DayRows allRows =
+        BuildDayRows(kWed, kAllHours, month, rec, {kAllItems, {false, false, false}});
+    auto all = under(allRows, "9:00 AM");
     EXPECT_EQ(all[1].picture, RowPicture::Complete);
 }
 
@@ -287,10 +291,10 @@ TEST(DayRows, LoadReadsTheMonthAndRecurringFiles) {
     test::writeFile(MonthFilePath(pf.path(), kWed),
                     test::readFile(MonthFilePath(pf.path(), kWed)) + std::string(100, 'x'));
     auto rows = LoadDayRows(pf.path(), kWed, kAllHours, {kAllItems, {false, false, false}});
-    EXPECT_EQ(rows[1].text, "weekly");
+    EXPECT_EQ(rows[1].text(), "weekly");
     auto nine = under(rows, "9:00 AM");
     ASSERT_EQ(nine.size(), 1u);
-    EXPECT_EQ(nine[0].key, "2/" + Tag(kWed));
+    EXPECT_EQ(nine[0].key(), "2/" + Tag(kWed));
     // ...and told, as every reader of the file tells it.
     std::vector<FileProblem> told = TakeFileProblems();
     ASSERT_EQ(told.size(), 1u);
@@ -317,11 +321,12 @@ TEST(DayRows, HourOfTimeField) {
         const char* time;
         int row;
     };
-    const Case cases[] = {{"12:00:00 AM ", 1},  {"12:59:00 AM ", 1},  {"1:00:00 AM  ", 2},
-                          {"9:05:00 AM  ", 10}, {"11:00:00 AM ", 12}, {"12:00:00 PM ", 13},
-                          {"1:30:00 PM  ", 14}, {"11:59:00 PM ", 24}, {"09:05:00 AM ", 0},
-                          {"0:05:00 AM  ", 0},  {"13:00:00 PM ", 0},  {"9:05:00     ", 0},
-                          {"            ", 0}};
+    const Case cases[] = {
+        {"12:00:00 AM ", 1},  {"12:59:00 AM ", 1},  {"1:00:00 AM  ", 2},  {"9:05:00 AM  ", 10},
+        {"11:00:00 AM ", 12}, {"12:00:00 PM ", 13}, {"1:30:00 PM  ", 14}, {"11:59:00 PM ", 24},
+        {"09:05:00 AM ", 0},  {"0:05:00 AM  ", 0},  {"13:00:00 PM ", 0},  {"9:05:00     ", 0},
+        {"            ", 0},  {"9:AM", 10},         {"1AM", 0},           {"12", 0},
+        {"7PM", 0},           {"7 PM", 0},          {"7:P M", 0}};
     for (const Case& c : cases)
         EXPECT_EQ(HourRowOfTime(c.time), c.row) << c.time;
 }
@@ -375,10 +380,10 @@ std::vector<EagerRow> EagerDayRows(const std::string& date, const std::string& m
     return rows;
 }
 
-std::vector<EagerRow> Eager(const std::vector<DayRow>& rows) {
+std::vector<EagerRow> Eager(const DayRows& rows) {
     std::vector<EagerRow> out;
     for (const DayRow& r : rows)
-        out.push_back({r.kind, r.text, r.key, r.picture});
+        out.push_back({r.kind, r.text(), r.key(), r.picture});
     return out;
 }
 
@@ -440,4 +445,69 @@ TEST(DayRows, TextsMadeOnDemandAreTheEagerTexts) {
         EXPECT_EQ(Eager(BuildDayRows(date, mask, month, recurring, o)),
                   EagerDayRows(date, mask, whole, recurring, o));
     }
+}
+
+// Rows keep the bytes they were built from: reading the files again, while
+// older rows are still held, leaves what those rows say.
+TEST(DayRows, RowsKeepTheirBytesWhileTheFilesAreReadAgain) {
+    test::TempProgramFolder pf;
+    const fs::path month = MonthFilePath(pf.path(), kWed);
+    const auto write = [&](const std::string& text) {
+        test::writeFile(month, MakeItem({.tag = kWed, .text = text}).encode());
+    };
+    const auto item = [](const DayRows& rows) {
+        for (const DayRow& r : rows)
+            if (r.kind == RowKind::Dated) return r;
+        return DayRow{};
+    };
+    const auto nine = [&](const DayRows& rows) { return item(rows).text(); };
+    const DayViewOptions plain{kAllItems, {false, false, false}};
+    DayFilesRoom room;
+    write("first");
+    auto first =
+        std::make_unique<DayRows>(BuildDayRows(kWed, kAllHours, room.read(pf.path(), kWed), plain));
+    write("second");
+    const DayRows second = BuildDayRows(kWed, kAllHours, room.read(pf.path(), kWed), plain);
+    write("third");
+    const DayRows third = BuildDayRows(kWed, kAllHours, room.read(pf.path(), kWed), plain);
+    ASSERT_EQ(nine(*first), "first");
+    EXPECT_EQ(nine(second), "second");
+    EXPECT_EQ(nine(third), "third");
+    // A copy keeps them too, after its original is gone; a set no rows keep is read into again.
+    const DayRows copy = *first;
+    first.reset();
+    write("fourth");
+    const DayRows fourth = BuildDayRows(kWed, kAllHours, room.read(pf.path(), kWed), plain);
+    EXPECT_EQ(nine(copy), "first");
+    EXPECT_EQ(nine(second), "second");
+    EXPECT_EQ(nine(third), "third");
+    EXPECT_EQ(nine(fourth), "fourth");
+    EXPECT_EQ(item(copy).key(), "1/" + Tag(kWed));
+}
+
+// Two rows are equal when they say the same: the same kind, picture, text
+// and key, whatever else their records hold.
+TEST(DayRows, RowsCompareByWhatTheySay) {
+    const ScheduleItem item = MakeItem({.tag = kWed, .text = "Dentist"});
+    ScheduleItem otherSound = item;
+    otherSound.SoundFile = "ding.wav";
+    ScheduleItem otherText = item;
+    otherText.Description = "Dentist at two";
+    ScheduleItem done = item;
+    done.Complete = "1";
+    const ShowSwitches all{true, true, true}, noAlarms{true, false, true};
+    const auto rows = [](const ScheduleItem& it, ShowSwitches show) {
+        return BuildDayRows(kWed, kAllHours, Bytes({it}), "", {kAllItems, show});
+    };
+    EXPECT_EQ(rows(item, all), rows(item, all));
+    EXPECT_EQ(rows(item, all), rows(otherSound, all));
+    EXPECT_EQ(rows(item, all), rows(item, noAlarms)); // no alarm to show either way
+    EXPECT_NE(rows(item, all), rows(otherText, all));
+    EXPECT_NE(rows(item, all), rows(done, all)); // the picture differs
+    EXPECT_NE(rows(item, all), rows(item, {false, true, true}));
+    // The same text under another record number is another row.
+    EXPECT_NE(rows(item, all),
+              BuildDayRows(kWed, kAllHours,
+                           Bytes({MakeItem({.tag = "09-29-1998", .text = "Dentist"}), item}), "",
+                           {kAllItems, all}));
 }
