@@ -1,7 +1,9 @@
 // The contact book's list building for 5,000 contacts against one plain read
-// of the contact file: a refresh (one checked read of the file, the rows of
-// the book shown, sorted by last name) and one letter tab's filter. Every case
-// reports "ratio_to_read", its time over the plain read's.
+// of the contact file (the floor: the file read whole into memory): a refresh
+// (one checked read of the file, the rows of the book shown, sorted by last
+// name) and one letter tab's filter. Goal: at most 3x the floor. The refresh
+// also prints its three steps apart (store_read_us, rows_us, sort_us).
+#include "floors.h"
 #include "generator.h"
 
 #include "contacts/contact_rows.h"
@@ -9,24 +11,18 @@
 #include "store/contact_store.h"
 #include "store/storage.h"
 
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace kd;
-using Steady = std::chrono::steady_clock;
 
 constexpr int kContacts = 5000;
 constexpr int kLastNameColumn = 2;
+constexpr int kRepetitions = 151;
 
 // A program folder holding only a contact file of 5,000 lifelike contacts;
 // allInMain puts every one of them into "Main" (the worst case for a book).
@@ -60,92 +56,68 @@ struct Folder {
     fs::path file() const { return ContactFilePathIn(root); }
 };
 
-// The median over repetitions of reading the file once with open/read/close.
-double plainReadSeconds(const fs::path& p) {
-    std::vector<char> buf(1 << 20);
-    std::vector<double> runs;
-    for (int rep = 0; rep < 41; ++rep) {
-        const auto t0 = Steady::now();
-        std::size_t total = 0;
-        const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            for (ssize_t n; (n = ::read(fd, buf.data(), buf.size())) > 0;)
-                total += static_cast<std::size_t>(n);
-            ::close(fd);
-        }
-        benchmark::DoNotOptimize(total);
-        runs.push_back(std::chrono::duration<double>(Steady::now() - t0).count());
-    }
-    std::nth_element(runs.begin(), runs.begin() + 20, runs.end());
-    return runs[20];
-}
-
-void report(benchmark::State& state, Steady::time_point t0, double read, int rows) {
-    const double each = std::chrono::duration<double>(Steady::now() - t0).count() /
-                        static_cast<double>(state.iterations());
-    state.counters["rows"] = rows;
-    state.counters["plain_read_us"] = read * 1e6;
-    state.counters["ratio_to_read"] = each / read;
-}
-
-// What RefreshContactList does before the window: one read, the rows, the sort.
-void BM_RefreshContactList(benchmark::State& state) {
+// What RefreshContactList does before the window: one checked read of the
+// file, the rows of one book and letter, the sort by last name.
+void RunListCase(benchmark::State& state, int tab, const std::string& what) {
     const Folder f(state.range(0) != 0);
     const ContactStore store(f.file(), f.root);
-    const double read = plainReadSeconds(f.file());
+    const std::vector<fs::path> files{f.file()};
+    benchmark::DoNotOptimize(bench::PlainReadWhole(files)); // into the page cache
+    bench::Stopwatch caseTime, floorTime, streamTime, readTime, rowsTime, sortTime;
     int rows = 0;
-    const auto t0 = Steady::now();
     for (auto _ : state) {
-        std::string bytes;
-        if (!store.ReadAllBytes(bytes)) std::abort();
-        ContactRows r = BuildContactRows(std::move(bytes), kMainBook, 0);
-        auto order = SortedOrder(r, kLastNameColumn);
-        rows = r.size();
-        benchmark::DoNotOptimize(order);
+        floorTime.start();
+        benchmark::DoNotOptimize(bench::PlainReadWhole(files));
+        floorTime.stop();
+        streamTime.start();
+        benchmark::DoNotOptimize(bench::PlainRead(files));
+        streamTime.stop();
+        caseTime.start();
+        {
+            readTime.start();
+            FileBytes bytes;
+            if (!store.ReadAllBytes(bytes)) std::abort();
+            readTime.stop();
+            rowsTime.start();
+            ContactRows r = BuildContactRows(std::move(bytes), kMainBook, tab);
+            rowsTime.stop();
+            sortTime.start();
+            const std::vector<int> order = SortedOrder(r, kLastNameColumn);
+            sortTime.stop();
+            benchmark::DoNotOptimize(order.data());
+            rows = r.size();
+        } // the rows' memory is given back inside the time
+        state.SetIterationTime(caseTime.stop() / 1e9);
     }
-    report(state, t0, read, rows);
+    state.counters["rows"] = rows;
+    state.counters["store_read_us"] = readTime.median() / 1e3;
+    state.counters["rows_us"] = rowsTime.median() / 1e3;
+    state.counters["sort_us"] = sortTime.median() / 1e3;
+    bench::Report(state, what + (state.range(0) ? ", all in Main" : ", a third in Main"),
+                  "plain read of the contact file", caseTime, floorTime, 3.0, &streamTime);
 }
-BENCHMARK(BM_RefreshContactList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_RefreshContactList(benchmark::State& state) {
+    RunListCase(state, 0, "contact list refresh");
+}
+BENCHMARK(BM_RefreshContactList)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(kRepetitions)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // A click on the "S" tab: the same work narrowed to one letter.
 void BM_TabFilter(benchmark::State& state) {
-    const Folder f(state.range(0) != 0);
-    const ContactStore store(f.file(), f.root);
-    const double read = plainReadSeconds(f.file());
-    const int tabS = 1 + ('S' - 'A');
-    int rows = 0;
-    const auto t0 = Steady::now();
-    for (auto _ : state) {
-        std::string bytes;
-        if (!store.ReadAllBytes(bytes)) std::abort();
-        ContactRows r = BuildContactRows(std::move(bytes), kMainBook, tabS);
-        auto order = SortedOrder(r, kLastNameColumn);
-        rows = r.size();
-        benchmark::DoNotOptimize(order);
-    }
-    report(state, t0, read, rows);
+    RunListCase(state, 1 + ('S' - 'A'), "contact tab filter S");
 }
-BENCHMARK(BM_TabFilter)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
-// The pure part alone, from a copy of bytes already in memory: the rows of
-// the book and the sort, without the store's read.
-void BM_BuildContactRows(benchmark::State& state) {
-    const Folder f(state.range(0) != 0);
-    std::string bytes;
-    if (!ContactStore(f.file(), f.root).ReadAllBytes(bytes)) std::abort();
-    const double read = plainReadSeconds(f.file());
-    int rows = 0;
-    const auto t0 = Steady::now();
-    for (auto _ : state) {
-        ContactRows r = BuildContactRows(bytes, kMainBook, 0);
-        auto order = SortedOrder(r, kLastNameColumn);
-        rows = r.size();
-        benchmark::DoNotOptimize(order);
-    }
-    report(state, t0, read, rows);
-}
-BENCHMARK(BM_BuildContactRows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TabFilter)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(kRepetitions)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+KD_BENCH_MAIN()

@@ -3,7 +3,9 @@
 // folder synced), against whole-file replacement (scratch written and synced,
 // renamed, folder synced) and a bare pwrite + fsync that a kill can tear. A
 // 20 KB month file of 392-byte records and an 8 MB file of 1626-byte contact
-// records, both on the disk of the build folder.
+// records, both on the disk of the build folder. Last, the index card's save
+// of one contact through the contact store, in a file of as many contacts.
+#include "store/contact_store.h"
 #include "store/record_file.h"
 #include "store/storage.h"
 
@@ -73,12 +75,39 @@ void bare(benchmark::State& state, const Case& c) {
     }
 }
 
+// The record read with its bytes, then written only while it still holds them.
+void contactSave(benchmark::State& state) {
+    const fs::path dir = fs::current_path() / "overwrite-bench" / "program";
+    fs::create_directories(dir / "data");
+    const kd::ContactStore store(kd::ContactFilePathIn(dir), dir);
+    std::string bytes;
+    for (int i = 0; i < kContacts.records; ++i) {
+        kd::ContactRecord c;
+        c[kd::ContactRecord::FirstName] = "First" + std::to_string(i);
+        c[kd::ContactRecord::LastName] = "Last";
+        c[kd::ContactRecord::BookName] = kd::kMainBook;
+        bytes += c.encode();
+    }
+    kd::fileSystemStorage().replace(store.path(), bytes, store.scratch());
+    int n = 0;
+    for (auto _ : state) {
+        const int at = kContacts.records / 2 + n % 3;
+        kd::ContactRecord held;
+        std::string raw;
+        if (!store.ReadContact(at, held, &raw)) state.SkipWithError("read failed");
+        held[kd::ContactRecord::LastName] = "Last" + std::to_string(n++ % 26);
+        if (store.WriteContactIfUnchanged(at, raw, held) != kd::ContactStore::WriteResult::Written)
+            state.SkipWithError("write failed");
+    }
+}
+
 BENCHMARK_CAPTURE(journaled, month_20KB, kMonth)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(replaced, month_20KB, kMonth)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(bare, month_20KB, kMonth)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(journaled, contacts_8MB, kContacts)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(replaced, contacts_8MB, kContacts)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(bare, contacts_8MB, kContacts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(contactSave)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

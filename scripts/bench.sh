@@ -11,7 +11,7 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 status=0
 summary=""
-for b in bench_alarm_list bench_day_rows bench_store bench_contact_rows bench_overwrite; do
+for b in bench_alarm_list bench_day_rows bench_store bench_contact_rows bench_overwrite bench_search; do
   out="$(cd "$scratch" && "$here/build/release/bench/$b" "$@" 2>&1)" || status=1
   printf '%s\n' "$out" | sed '/^case (median/,$d'
   summary+="$(printf '%s\n' "$out" | sed -n '/^case (median/,$p' | sed '1{/^case/!d}')"$'\n'

@@ -6,7 +6,7 @@ set -u
 root="${1:-.}"
 cd "$root/src" || exit 2
 fail=0
-areas="schedule alarms calendar contacts deskslips search tools"
+areas="schedule alarms calendar contacts deskslips search tools exchange"
 
 hits=$(grep -rnE '\b(QMessageBox|QSoundEffect|QDesktopServices|QPrinter|QPrinterInfo|QFileDialog)\b|QDateTime::current|QDate::currentDate|QTime::currentTime|std::chrono::system_clock|\btime\(nullptr\)|\blocaltime' \
   --include='*.cpp' --include='*.h' . | grep -v '^./platform/')

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/storage.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,11 +25,13 @@ public:
     int size() const { return static_cast<int>(records_.size()); }
     bool empty() const { return records_.empty(); }
     std::string cell(int row, int column) const;
+    // The same text added to the end of out, without a string of its own.
+    void appendCell(int row, int column, std::string& out) const;
     int recordNumber(int row) const { return records_[static_cast<std::size_t>(row)]; }
 
 private:
-    friend ContactRows BuildContactRows(std::string bytes, std::string_view book, int tab);
-    std::shared_ptr<const std::string> bytes_;
+    friend ContactRows BuildContactRows(FileBytes bytes, std::string_view book, int tab);
+    std::shared_ptr<const FileBytes> bytes_;
     std::vector<int> records_;
 };
 
@@ -38,7 +42,9 @@ std::string TabCaption(int tab);
 // The rows of the records held in bytes (whole 1626-byte records, record 1
 // first) whose book name without trailing blanks is book exactly and, for a
 // letter tab, whose stored last name starts with that letter in either case.
-ContactRows BuildContactRows(std::string bytes, std::string_view book, int tab);
+ContactRows BuildContactRows(FileBytes bytes, std::string_view book, int tab);
+// The same from a copy of bytes.
+ContactRows BuildContactRows(std::string_view bytes, std::string_view book, int tab);
 
 // The status panel: a space, the count, " entries     ".
 std::string EntriesText(int count);
@@ -50,5 +56,7 @@ std::vector<int> SortedOrder(const ContactRows& rows, int column);
 // A field as the list shows it: control characters become spaces, then the
 // blanks at both ends go.
 std::string ShownField(std::string_view stored);
+// The same added to the end of out.
+void AppendShownField(std::string_view stored, std::string& out);
 
 } // namespace kd

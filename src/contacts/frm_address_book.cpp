@@ -162,9 +162,9 @@ void frmAddressBook::activate() {
     st.ContactFilePath = ContactFilePathIn(st.ProgramFolder);
     {
         BusyPointer busy;
-        std::string bytes = readContactFile();
+        FileBytes bytes = readContactFile();
         // The book chosen stays chosen: the box is refilled before the list.
-        fillBooks(bytes);
+        fillBooks(bytes.view());
         setTitle();
         fillList(std::move(bytes));
     }
@@ -177,16 +177,16 @@ void frmAddressBook::activate() {
     activating_ = false;
 }
 
-std::string frmAddressBook::readContactFile() {
+FileBytes frmAddressBook::readContactFile() {
     const AppState& st = shell_.state();
     const ContactStore store(st.ContactFilePath, st.ProgramFolder);
-    std::string bytes;
+    FileBytes bytes;
     const Status s = store.ReadAllBytes(bytes);
     tellUnreadableOnce(this, st.ContactFilePath, s);
     return bytes;
 }
 
-void frmAddressBook::fillList(std::string bytes) {
+void frmAddressBook::fillList(FileBytes bytes) {
     list_->setUpdatesEnabled(false);
     model_->setRows(BuildContactRows(std::move(bytes), toAnsi(cmbAddressBook_->currentText()),
                                      tabs_->currentIndex()),
@@ -196,7 +196,7 @@ void frmAddressBook::fillList(std::string bytes) {
     statusMessage_->setText(toQString(EntriesText(model_->rowCount())));
 }
 
-void frmAddressBook::fillBooks(const std::string& bytes) {
+void frmAddressBook::fillBooks(std::string_view bytes) {
     const QString chosen = cmbAddressBook_->currentText();
     QStringList names;
     for (const std::string& n : BookNamesOf(bytes))
@@ -224,7 +224,7 @@ void frmAddressBook::RefreshContactList() {
 }
 
 void frmAddressBook::RefreshBookList() {
-    fillBooks(readContactFile());
+    fillBooks(readContactFile().view());
     setTitle();
 }
 
@@ -357,8 +357,7 @@ void frmAddressBook::DeleteAllContacts() {
     }
     services().messages->ok(this, QStringLiteral("Contact Database Deleted."));
     if (card_ && card_->recordNumber() > 0) card_->closeDiscarding();
-    const std::string none;
-    fillBooks(none);
+    fillBooks({});
     setTitle();
     RefreshContactList();
     st.CurrentContactRecord = 0;
@@ -367,14 +366,14 @@ void frmAddressBook::DeleteAllContacts() {
 // ---------------------------------------------------------------- printing
 
 void frmAddressBook::PrintContactList() {
-    const std::string bytes = readContactFile();
+    const FileBytes bytes = readContactFile();
     std::vector<ContactRecord> contacts;
     contacts.reserve(static_cast<std::size_t>(model_->rowCount()));
     const std::size_t count = bytes.size() / ContactRecord::kSize;
     for (int r = 0; r < model_->rowCount(); ++r) {
         const int n = model_->recordNumberAt(r);
         if (n < 1 || static_cast<std::size_t>(n) > count) continue;
-        contacts.push_back(ContactRecord::decode(std::string_view(bytes).substr(
+        contacts.push_back(ContactRecord::decode(bytes.view().substr(
             static_cast<std::size_t>(n - 1) * ContactRecord::kSize, ContactRecord::kSize)));
     }
     PrintContactLines(ContactListPrintout(toAnsi(tabs_->tabText(tabs_->currentIndex())), contacts));

@@ -2,6 +2,7 @@
 
 #include "frm_index_card.h"
 #include "store/contact_book_layout.h"
+#include "store/storage.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -69,9 +70,9 @@ private:
     void relayout();
     void setTitle();
     // One read of the contact file, the user told once when it fails.
-    std::string readContactFile();
-    void fillList(std::string bytes);
-    void fillBooks(const std::string& bytes);
+    FileBytes readContactFile();
+    void fillList(FileBytes bytes);
+    void fillBooks(std::string_view bytes);
     // A card with unsaved edits is asked about first; false when it stays.
     bool cardMayBeReused();
     frmIndexCard* takeCard();

@@ -22,4 +22,15 @@ std::string toAnsi(const QString& text) {
     return out;
 }
 
+bool toAnsiExact(const QString& text, std::string& out) {
+    out.clear();
+    out.reserve(static_cast<std::size_t>(text.size()));
+    for (char32_t cp : text.toUcs4()) {
+        const char c = ansi::fromUnicode(cp);
+        if (c == '?' && cp != U'?') return false;
+        out += c;
+    }
+    return true;
+}
+
 } // namespace kd

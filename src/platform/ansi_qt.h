@@ -11,5 +11,8 @@ namespace kd {
 QString toQString(std::string_view ansi);
 // Characters Windows-1252 cannot hold become "?".
 std::string toAnsi(const QString& text);
+// The text in Windows-1252 when every character has its byte there; false
+// (out unspecified) when one has none.
+bool toAnsiExact(const QString& text, std::string& out);
 
 } // namespace kd

@@ -1,3 +1,4 @@
+#include "exchange/exchange_entry.h"
 #include "option_bar.h"
 #include "platform/services.h"
 #include "platform/session_bus.h"
@@ -13,6 +14,14 @@
 #include <filesystem>
 
 int main(int argc, char** argv) {
+    // An export or import runs without any window, on the program folder.
+    if (auto code = kd::RunExchangeCommandLine(argc, argv, std::filesystem::current_path()))
+        return *code;
+    // A calendar or address book opened from the desktop: a copy already
+    // running shows the import window instead of this one.
+    const auto opened = kd::ExchangeFileArgument(argc, argv);
+    if (opened && kd::HandOverToRunningCopy(*opened)) return 0;
+
     kd::PreventSessionBusAutolaunch();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrelday"));
@@ -24,5 +33,6 @@ int main(int argc, char** argv) {
     kd::RegisterWindows(shell);
     auto* bar = shell.windows().instanceAs<kd::frmOptionBar>(kd::win::OptionBar);
     kd::RunStartup(shell, *bar, std::filesystem::current_path());
+    if (opened) kd::OpenImportWindow(shell, *opened);
     return app.exec();
 }

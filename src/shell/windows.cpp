@@ -3,9 +3,11 @@
 #include "calendar/calendar_entry.h"
 #include "contacts/contacts_entry.h"
 #include "deskslips/deskslips_entry.h"
+#include "exchange/exchange_entry.h"
 #include "exit_window.h"
 #include "option_bar.h"
 #include "schedule/schedule_entry.h"
+#include "search/search_entry.h"
 #include "shell.h"
 #include "tools/tools_entry.h"
 #include "widgets/window_names.h"
@@ -22,7 +24,9 @@ void RegisterWindows(Shell& shell) {
     RegisterCalendarWindows(shell);
     RegisterContactsWindows(shell);
     RegisterDeskslipsWindows(shell);
+    RegisterSearchWindows(shell);
     RegisterToolsWindows(shell);
+    RegisterExchangeWindows(shell);
 }
 
 } // namespace kd

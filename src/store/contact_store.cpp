@@ -33,20 +33,46 @@ int ContactStore::ContactCount() const {
     return std::min(records().count(), kMaxRecords);
 }
 
-Status ContactStore::ReadAllBytes(std::string& bytes) const {
-    bytes.clear();
-    open();
-    const RecordFile f = records();
-    const int count = f.count();
-    if (count > kMaxRecords)
-        return Status::Fail(file_.string() + " is larger than a contact file can be");
+namespace {
+void readShown(const RecordFile& f, std::string& bytes) {
     bytes = f.readAllBytes();
+}
+void readShown(const RecordFile& f, FileBytes& bytes) {
+    f.readAllBytes(bytes);
+}
+
+template <class Bytes> Status readAllOf(const RecordFile& f, int count, Bytes& bytes) {
+    bytes.clear();
+    if (count > ContactStore::kMaxRecords)
+        return Status::Fail(f.path().string() + " is larger than a contact file can be");
+    readShown(f, bytes);
     // A read that failed gives fewer bytes than the length promised: what
     // came is no copy of the file to write back.
     if (bytes.size() != static_cast<std::size_t>(count) * kRec) {
         bytes.clear();
-        return Status::Fail(file_.string() + " cannot be read");
+        return Status::Fail(f.path().string() + " cannot be read");
     }
+    return Status::Ok();
+}
+} // namespace
+
+Status ContactStore::ReadAllBytes(std::string& bytes) const {
+    open();
+    const RecordFile f = records();
+    return readAllOf(f, f.count(), bytes);
+}
+
+Status ContactStore::ReadAllBytes(FileBytes& bytes) const {
+    open();
+    const RecordFile f = records();
+    return readAllOf(f, f.count(), bytes);
+}
+
+Status ContactStore::countForWrite(int& count) const {
+    open();
+    if (Status s = records().count(count); !s) return s;
+    if (count > kMaxRecords)
+        return Status::Fail(file_.string() + " is larger than a contact file can be");
     return Status::Ok();
 }
 
@@ -84,31 +110,29 @@ Status ContactStore::AppendContact(const ContactRecord& rec, int* number) const 
 }
 
 Status ContactStore::WriteContact(int n, const ContactRecord& rec) const {
-    std::string bytes;
-    if (Status s = ReadAllBytes(bytes); !s) return s;
-    if (n < 1 || static_cast<std::size_t>(n) > bytes.size() / kRec)
-        return Status::Fail("no contact " + std::to_string(n));
-    bytes.replace(static_cast<std::size_t>(n - 1) * kRec, kRec, rec.encode());
-    return replaceWith(bytes);
+    int count = 0;
+    if (Status s = countForWrite(count); !s) return s;
+    if (n < 1 || n > count) return Status::Fail("no contact " + std::to_string(n));
+    // The record it replaces must read: a file that cannot be read is not written.
+    std::string stored;
+    if (Status s = records().readExisting(n, stored); !s) return s;
+    return records().overwrite(n, rec.encode());
 }
 
 ContactStore::WriteResult ContactStore::WriteContactIfUnchanged(int n, std::string_view expected,
                                                                 const ContactRecord& rec,
                                                                 Status* why) const {
-    std::string bytes;
-    if (Status s = ReadAllBytes(bytes); !s) {
+    const auto failed = [why](const Status& s) {
         if (why) *why = s;
         return WriteResult::Failed;
-    }
-    const std::size_t at = static_cast<std::size_t>(std::max(n - 1, 0)) * kRec;
-    if (n < 1 || static_cast<std::size_t>(n) > bytes.size() / kRec ||
-        std::string_view(bytes).substr(at, kRec) != expected)
-        return WriteResult::Stale;
-    bytes.replace(at, kRec, rec.encode());
-    if (Status s = replaceWith(bytes); !s) {
-        if (why) *why = s;
-        return WriteResult::Failed;
-    }
+    };
+    int count = 0;
+    if (Status s = countForWrite(count); !s) return failed(s);
+    if (n < 1 || n > count) return WriteResult::Stale;
+    std::string stored;
+    if (Status s = records().readExisting(n, stored); !s) return failed(s);
+    if (stored != expected) return WriteResult::Stale;
+    if (Status s = records().overwrite(n, rec.encode()); !s) return failed(s);
     return WriteResult::Written;
 }
 

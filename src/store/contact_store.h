@@ -16,10 +16,12 @@ fs::path ContactFilePathIn(const fs::path& programFolder);
 
 // The contact file: all contacts of all address books, records numbered from
 // 1 in file order. Every call opens, works and closes (creating an empty file
-// when there is none); every change goes through the scratch file "tempxxxx"
-// of the program folder and a whole-file replacement, so a failure or a kill
-// leaves the file as it was. A write starts from a checked read of the whole
-// file: one that cannot be read is never written over.
+// when there is none). An overwrite writes the one record in place under the
+// folder's undo journal; an append or a delete goes through the scratch file
+// "tempxxxx" of the program folder and a whole-file replacement. Either way a
+// failure or a kill leaves the file as it was. A write starts from a checked
+// read (the length, the record, or the whole file): a file that cannot be
+// read is never written over.
 class ContactStore {
 public:
     // A file beyond this many records is not read at all (reported as unreadable).
@@ -39,6 +41,8 @@ public:
     Status ReadContact(int n, ContactRecord& out, std::string* raw = nullptr) const;
     // Every whole record's bytes from one read; a trailing piece is dropped.
     Status ReadAllBytes(std::string& bytes) const;
+    // The same straight into bytes' memory (the list's read of the file).
+    Status ReadAllBytes(FileBytes& bytes) const;
 
     // Writes the record as number ContactCount() + 1, which number receives.
     Status AppendContact(const ContactRecord& rec, int* number = nullptr) const;
@@ -62,6 +66,8 @@ public:
 private:
     RecordFile records() const;
     void open() const;
+    // The checked count for a write, refused beyond kMaxRecords.
+    Status countForWrite(int& count) const;
     Status replaceWith(std::string_view bytes) const;
 
     fs::path file_;

@@ -90,9 +90,9 @@ Status ReadDeskslip(const fs::path& programFolder, int n, DeskslipRecord& out, s
 Status AppendDeskslip(const fs::path& programFolder, const DeskslipRecord& rec, int* n) {
     DeskslipRecord r = rec;
     r.reserved.assign(DeskslipRecord::kReservedSize, '\0');
-    const RecordFile file = deskslipFile(programFolder);
-    Status s = file.append(r.encode());
-    if (s && n) *n = file.count(); // the record just written is the last
+    int written = 0;
+    const Status s = deskslipFile(programFolder).append(r.encode(), written);
+    if (n) *n = written;
     return s;
 }
 

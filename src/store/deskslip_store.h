@@ -50,7 +50,8 @@ Status ReadAllDeskslips(const fs::path& programFolder, std::vector<DeskslipRecor
 // outside the file is an error. raw, when given, receives the record's bytes.
 Status ReadDeskslip(const fs::path& programFolder, int n, DeskslipRecord& out,
                     std::string* raw = nullptr);
-// Appends rec with a zero reserved field; n receives its record number.
+// Appends rec with a zero reserved field; n receives the number it was
+// written as (0 on failure).
 Status AppendDeskslip(const fs::path& programFolder, const DeskslipRecord& rec, int* n = nullptr);
 // Overwrites record n, which must exist, in one write.
 Status WriteDeskslip(const fs::path& programFolder, int n, const DeskslipRecord& rec);

@@ -74,6 +74,35 @@ Status RecordFile::readExisting(int n, std::string& out) const {
     return Status::Ok();
 }
 
+namespace {
+Status readAllOf(const fs::path& path, std::string& out) {
+    return storage().readAll(path, out);
+}
+Status readAllOf(const fs::path& path, FileBytes& out) {
+    return storage().readAllInto(path, out);
+}
+void cutTo(std::string& bytes, std::size_t n) {
+    bytes.resize(n);
+}
+void cutTo(FileBytes& bytes, std::size_t n) {
+    bytes.truncate(n);
+}
+
+template <class Bytes> void readShown(const fs::path& path, std::size_t size, Bytes& bytes) {
+    if (Status s = readAllOf(path, bytes); !s) {
+        ReportUnreadable(path, s, kShownEmpty);
+        cutTo(bytes, 0);
+        return;
+    }
+    if (bytes.size() % size) {
+        ReportFileProblem(
+            path, "ends in a partial record (" + std::to_string(bytes.size() % size) + " bytes)",
+            kReadAsFarAsWhole);
+        cutTo(bytes, bytes.size() - bytes.size() % size);
+    }
+}
+} // namespace
+
 Status RecordFile::readWhole(std::string& out) const {
     if (Status s = storage().readAll(path_, out); !s) return s;
     out.resize(out.size() - out.size() % size_);
@@ -82,17 +111,12 @@ Status RecordFile::readWhole(std::string& out) const {
 
 std::string RecordFile::readAllBytes() const {
     std::string bytes;
-    if (Status s = storage().readAll(path_, bytes); !s) {
-        ReportUnreadable(path_, s, kShownEmpty);
-        return {};
-    }
-    if (bytes.size() % size_) {
-        ReportFileProblem(
-            path_, "ends in a partial record (" + std::to_string(bytes.size() % size_) + " bytes)",
-            kReadAsFarAsWhole);
-        bytes.resize(bytes.size() - bytes.size() % size_);
-    }
+    readShown(path_, size_, bytes);
     return bytes;
+}
+
+void RecordFile::readAllBytes(FileBytes& out) const {
+    readShown(path_, size_, out);
 }
 
 std::vector<std::string> RecordFile::readAll() const {
@@ -112,6 +136,14 @@ std::string RecordFile::fit(std::string_view rec) const {
 
 Status RecordFile::append(std::string_view rec) const {
     return storage().append(path_, fit(rec), size_);
+}
+
+Status RecordFile::append(std::string_view rec, int& number) const {
+    number = 0;
+    std::uint64_t at = 0;
+    if (Status s = storage().appendAt(path_, fit(rec), size_, at); !s) return s;
+    number = static_cast<int>(at / size_) + 1;
+    return Status::Ok();
 }
 
 Status RecordFile::overwrite(int n, std::string_view rec) const {

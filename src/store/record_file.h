@@ -36,12 +36,16 @@ public:
     std::vector<std::string> readAll() const;
     // The file's bytes cut to whole records, from one read, for showing.
     std::string readAllBytes() const;
+    // The same into out's memory, without clearing it first.
+    void readAllBytes(FileBytes& out) const;
     // The file's bytes cut to whole records, for a write that depends on them.
     Status readWhole(std::string& out) const;
 
     // Writes rec as record count + 1 (creating the file); a partial tail is
     // overwritten. The count is taken from the open file.
     Status append(std::string_view rec) const;
+    // The same; number receives the record number it was written as.
+    Status append(std::string_view rec, int& number) const;
     // Writes rec as record n in place; n beyond the end extends with zero records.
     Status overwrite(int n, std::string_view rec) const;
     // Removes record n: every other record goes into scratch, which then takes

@@ -133,13 +133,11 @@ Status writeFully(int fd, std::string_view data, off_t offset, const fs::path& p
     return Status::Ok();
 }
 
-// Exactly len bytes at offset, or an error.
-Status readFully(int fd, std::string& out, std::size_t len, off_t offset, const fs::path& p) {
-    // Every byte is read over, so the room out already has is not zeroed first.
-    out.resize(len);
+// Exactly len bytes at offset into buf, or an error.
+Status readFully(int fd, char* buf, std::size_t len, off_t offset, const fs::path& p) {
     std::size_t got = 0;
     while (got < len) {
-        ssize_t n = xpread(fd, out.data() + got, len - got, offset + static_cast<off_t>(got));
+        ssize_t n = xpread(fd, buf + got, len - got, offset + static_cast<off_t>(got));
         if (n < 0) {
             if (errno == EINTR) continue;
             return errnoFail("cannot read", p);
@@ -148,6 +146,20 @@ Status readFully(int fd, std::string& out, std::size_t len, off_t offset, const 
         got += static_cast<std::size_t>(n);
     }
     return Status::Ok();
+}
+
+// Room for len bytes to be read into. Every byte is read over, so the room
+// out already has is not zeroed first.
+char* roomFor(std::string& out, std::size_t len) {
+    out.resize(len);
+    return out.data();
+}
+char* roomFor(FileBytes& out, std::size_t len) {
+    return out.resizeForOverwrite(len);
+}
+
+Status readFully(int fd, std::string& out, std::size_t len, off_t offset, const fs::path& p) {
+    return readFully(fd, roomFor(out, len), len, offset, p);
 }
 
 Status syncFolder(const fs::path& dir) {
@@ -287,6 +299,12 @@ public:
         return readWhole(path, out, exists);
     }
 
+    Status readAllInto(const fs::path& path, FileBytes& out) override {
+        recoverIfDirty(path);
+        bool exists = false;
+        return readWhole(path, out, exists);
+    }
+
     Status readAt(const fs::path& path, std::uint64_t offset, std::size_t len,
                   std::string& out) override {
         out.assign(len, '\0');
@@ -319,6 +337,12 @@ public:
     Status append(const fs::path& path, std::string_view data, std::size_t recordSize) override {
         if (recordSize == 0) return Status::Fail("bad record size");
         return journaledWrite(path, std::nullopt, recordSize, data);
+    }
+
+    Status appendAt(const fs::path& path, std::string_view data, std::size_t recordSize,
+                    std::uint64_t& at) override {
+        if (recordSize == 0) return Status::Fail("bad record size");
+        return journaledWrite(path, std::nullopt, recordSize, data, &at);
     }
 
     Status replace(const fs::path& target, std::string_view data,
@@ -413,7 +437,7 @@ public:
     }
 
 private:
-    static Status readWhole(const fs::path& path, std::string& out, bool& exists) {
+    template <class Bytes> static Status readWhole(const fs::path& path, Bytes& out, bool& exists) {
         // out keeps its bytes until the read: a caller reading the same file
         // again into the same string pays for no zeroing of it.
         const auto fail = [&out](Status s) {
@@ -432,8 +456,8 @@ private:
         if (len > kMaxFileBytes)
             return fail(
                 Status::Fail(path.string() + " is too large (" + std::to_string(len) + " bytes)"));
-        if (Status s = readFully(fd, out, static_cast<std::size_t>(len), 0, path); !s)
-            return fail(s);
+        const auto n = static_cast<std::size_t>(len);
+        if (Status s = readFully(fd, roomFor(out, n), n, 0, path); !s) return fail(s);
         return Status::Ok();
     }
 
@@ -443,8 +467,10 @@ private:
         if (!dirty_.empty() && dirty_.count(folderOf(path).string())) (void)recover(folderOf(path));
     }
 
+    // written, when given, receives the offset the data went to.
     Status journaledWrite(const fs::path& path, std::optional<std::uint64_t> at,
-                          std::size_t recordSize, std::string_view data) {
+                          std::size_t recordSize, std::string_view data,
+                          std::uint64_t* written = nullptr) {
         const fs::path dir = folderOf(path);
         if (Status s = recover(dir); !s) return s;
         struct stat st {};
@@ -487,6 +513,7 @@ private:
             if (undo(path, u) && clearJournal(journal)) return s;
             dirty_.insert(dir.string()); // the journal stays for the next try
         }
+        if (s && written) *written = u.offset;
         return s;
     }
 
@@ -512,6 +539,36 @@ FileSystemStorage& realStorage() {
 Storage* current = nullptr;
 
 } // namespace
+
+FileBytes::FileBytes(std::string_view bytes) {
+    if (!bytes.empty()) std::memcpy(resizeForOverwrite(bytes.size()), bytes.data(), bytes.size());
+}
+
+char* FileBytes::resizeForOverwrite(std::size_t n) {
+    if (n > capacity_) {
+        data_.reset(); // the old memory goes before the new is taken
+        data_ = std::make_unique_for_overwrite<char[]>(n);
+        capacity_ = n;
+    }
+    size_ = n;
+    return data_.get();
+}
+
+Status Storage::readAllInto(const fs::path& path, FileBytes& out) {
+    std::string bytes;
+    const Status s = readAll(path, bytes);
+    out = FileBytes(bytes);
+    return s;
+}
+
+Status Storage::appendAt(const fs::path& path, std::string_view data, std::size_t recordSize,
+                         std::uint64_t& at) {
+    if (recordSize == 0) return Status::Fail("bad record size");
+    std::optional<std::uint64_t> len;
+    if (Status s = length(path, len); !s) return s;
+    at = len ? *len - *len % recordSize : 0;
+    return append(path, data, recordSize);
+}
 
 Storage& storage() {
     return current ? *current : realStorage();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,32 @@ struct DirEntry {
     std::string name;
     bool isFile = false;
     bool hidden = false;
+};
+
+// A file's bytes read whole. Unlike a std::string's, its memory is not
+// cleared before the read fills it: for a file of megabytes the clearing
+// costs about as much as the read itself.
+class FileBytes {
+public:
+    FileBytes() = default;
+    explicit FileBytes(std::string_view bytes);
+
+    const char* data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::string_view view() const { return {data_.get(), size_}; }
+
+    // Room for n bytes whose content is left for the caller to fill; the
+    // memory is kept when it is large enough.
+    char* resizeForOverwrite(std::size_t n);
+    // Keeps the first n bytes (no more than there are).
+    void truncate(std::size_t n) { size_ = n < size_ ? n : size_; }
+    void clear() { size_ = 0; }
+
+private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
 };
 
 // Every file access of the core goes through this interface so tests can make
@@ -33,6 +60,8 @@ public:
     // Whole file in one read. A missing file gives ok and no bytes; a file
     // larger than kMaxFileBytes is refused unread.
     virtual Status readAll(const fs::path& path, std::string& out) = 0;
+    // As readAll, straight into out's memory. The default goes through readAll.
+    virtual Status readAllInto(const fs::path& path, FileBytes& out);
     // Up to len bytes at offset; fewer when the file is shorter.
     virtual Status readAt(const fs::path& path, std::uint64_t offset, std::size_t len,
                           std::string& out) = 0;
@@ -44,6 +73,10 @@ public:
     // As writeAt, at the end of the last whole record of recordSize bytes
     // (a partial tail is overwritten); the length is taken from the open file.
     virtual Status append(const fs::path& path, std::string_view data, std::size_t recordSize) = 0;
+    // As append; at receives the offset the data went to. The default takes
+    // it from length() before calling append.
+    virtual Status appendAt(const fs::path& path, std::string_view data, std::size_t recordSize,
+                            std::uint64_t& at);
     // Writes scratch in full with target's permission bits, syncs it, renames
     // it over target and syncs the folder. On failure target keeps its old
     // bytes and scratch is removed. A read-only target is refused.

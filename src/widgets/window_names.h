@@ -19,5 +19,6 @@ inline const QString Exit = QStringLiteral("frmExit");
 inline const QString Search = QStringLiteral("frmSearch");
 inline const QString DesktopNote = QStringLiteral("frmNote");
 inline const QString Reminder = QStringLiteral("frmReminder");
+inline const QString ImportFile = QStringLiteral("frmImportFile");
 
 } // namespace kd::win

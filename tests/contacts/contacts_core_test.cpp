@@ -3,9 +3,12 @@
 #include "contacts/book_geometry.h"
 #include "contacts/contact_printout.h"
 #include "contacts/contact_rows.h"
+#include "plain_sorted_order.h"
 #include "store/contact_record.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace kd;
 using F = ContactRecord::Field;
@@ -94,6 +97,48 @@ TEST(ContactRowsTest, SortingComparesTextsAscendingWithoutCaseAndIsStable) {
     EXPECT_EQ(firsts, (std::vector<std::string>{"c", "d", "e", "b", "a"}))
         << "10 before 9, a before b, B and b by their bytes";
     EXPECT_EQ(SortedOrder(rows, ContactRows::kRecordColumn), (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+TEST(ContactRowsTest, LongTextsSharingTheirFirstBytesSortAsTheWholeTexts) {
+    // Names alike in their first 8 or 16 bytes, in case only, or one the
+    // start of another; equal ones must keep their file order.
+    const char* lasts[] = {"Kowalski-Nowak",
+                           "kowalski-nowak",
+                           "Kowalski-Nowa",
+                           "Kowalski",
+                           "KOWALSKI",
+                           "Kowalsk",
+                           "Kowalski-Nowak",
+                           "Kowalskiego",
+                           "",
+                           "Zed",
+                           "ab",
+                           "AB",
+                           "Ab",
+                           "M\xFCller",
+                           "M\xDCller",
+                           "Mueller",
+                           "Kowalski-Nowakowska-Wisniewska",
+                           "Kowalski-Nowakowska-Wisniewsk",
+                           "kowalski",
+                           "Kowalski "};
+    std::string bytes;
+    for (const char* last : lasts)
+        bytes += contact("n", last).encode();
+    const ContactRows rows = BuildContactRows(bytes, "Main", 0);
+    ASSERT_EQ(rows.size(), static_cast<int>(std::size(lasts)));
+    for (int col : {2, 0, ContactRows::kRecordColumn})
+        EXPECT_EQ(SortedOrder(rows, col), test::PlainSortedOrder(rows, col)) << col;
+    const std::vector<int> order = SortedOrder(rows, 2);
+    // Rows 3 "Kowalski", 4 "KOWALSKI", 18 "kowalski" and 19 "Kowalski " (trimmed) are one
+    // text folded: by their bytes, then in file order.
+    const auto at = [&](int row) {
+        return std::find(order.begin(), order.end(), row) - order.begin();
+    };
+    EXPECT_EQ(at(4) + 1, at(3));
+    EXPECT_EQ(at(3) + 1, at(19)) << "equal shown texts keep file order";
+    EXPECT_EQ(at(19) + 1, at(18));
+    EXPECT_EQ(at(0) + 1, at(6));
 }
 
 TEST(BookGeometryTest, ResizeRules) {

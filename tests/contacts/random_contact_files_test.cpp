@@ -3,6 +3,8 @@
 // results keep their shapes.
 #include "contacts/contact_printout.h"
 #include "contacts/contact_rows.h"
+#include "plain_sorted_order.h"
+#include "store/ansi.h"
 #include "store/contact_book_layout.h"
 #include "store/contact_store.h"
 #include "support/temp_folder.h"
@@ -85,8 +87,23 @@ TEST(RandomContactFiles, EveryReaderKeepsItsShape) {
                     }
                     shown.push_back(store.ReadContact(n));
                 }
-                const std::vector<int> order = SortedOrder(rows, b.below(ContactRows::kColumns));
-                EXPECT_EQ(order.size(), static_cast<std::size_t>(rows.size()));
+                // The rows are the records of the book (trailing blanks aside) and letter.
+                std::vector<int> expected;
+                for (int n = 1; n <= records; ++n) {
+                    const std::string_view rec = std::string_view(whole).substr(
+                        static_cast<std::size_t>(n - 1) * 1626, 1626);
+                    std::string_view name = ContactField(rec, F::BookName);
+                    while (!name.empty() && (name.back() == ' ' || name.back() == '\0'))
+                        name.remove_suffix(1);
+                    if (name == book && (tab == 0 || ansi::toUpper(rec[36]) == 'A' + tab - 1))
+                        expected.push_back(n);
+                }
+                std::vector<int> numbers;
+                for (int r = 0; r < rows.size(); ++r)
+                    numbers.push_back(rows.recordNumber(r));
+                EXPECT_EQ(numbers, expected) << book << " tab " << tab;
+                const int col = b.below(ContactRows::kColumns);
+                EXPECT_EQ(SortedOrder(rows, col), test::PlainSortedOrder(rows, col)) << col;
                 const auto lines = ContactListPrintout(TabCaption(tab), shown);
                 EXPECT_GE(lines.size(), 5u);
             }

@@ -3,6 +3,7 @@
 #include "deskslip_fixture.h"
 #include "deskslips/note_text.h"
 #include "platform/window_services.h"
+#include "support/syscall_faults.h"
 #include "widgets/limited_text_edit.h"
 
 #include <QClipboard>
@@ -246,6 +247,23 @@ TEST_F(NoteWindow, AFailedSaveKeepsTheWindowAndTheFile) {
     ASSERT_EQ(rec.messages.shown.size(), 1u);
     EXPECT_EQ(rec.messages.shown[0].text, "The Deskslip could not be saved (disk full).");
     n->close();
+}
+
+TEST_F(NoteWindow, ANewNoteWhoseRecordNumberCannotBeLearntIsNotSavedAndTheUserIsTold) {
+    frmNote* n = newNote();
+    QTest::keyClicks(n->textArea(), "new");
+    {
+        // The append learns where it writes from the open file's length.
+        test::FailingCall lengths({sys::Call::Fstat});
+        saveAndExit(n);
+    }
+    EXPECT_TRUE(n->isVisible());
+    EXPECT_EQ(CountDeskslips(folder()), 0);
+    ASSERT_EQ(rec.messages.shown.size(), 1u);
+    EXPECT_TRUE(rec.messages.shown[0].text.startsWith("The Deskslip could not be saved ("))
+        << rec.messages.shown[0].text.toStdString();
+    saveAndExit(n);
+    EXPECT_EQ(CountDeskslips(folder()), 1) << "saved once, as record 1";
 }
 
 TEST_F(NoteWindow, TheBorderResizesAndTheKeyboardSaves) {

@@ -31,10 +31,11 @@ std::string spaces(std::size_t n) {
 }
 
 TEST(Template, HoldsEveryFileAndFolderOfANewProgramFolder) {
-    for (const char* f : {"config/gcon.vqc", "config/glob.vqc", "config/tbar.vqc",
-                          "config/schcfg.vqc", "config/schcfg2.vqc", "config/calcfg.vqc",
-                          "vqhelp/index.html", "vqhelp/default.wav", "vqhelp/calendar.html",
-                          "vqhelp/deskslips.html", "vqhelp/tools.html", "vqhelp/fixwright.html"}) {
+    for (const char* f :
+         {"config/gcon.vqc", "config/glob.vqc", "config/tbar.vqc", "config/schcfg.vqc",
+          "config/schcfg2.vqc", "config/calcfg.vqc", "vqhelp/index.html", "vqhelp/default.wav",
+          "vqhelp/calendar.html", "vqhelp/deskslips.html", "vqhelp/tools.html",
+          "vqhelp/fixwright.html", "vqhelp/search.html"}) {
         SCOPED_TRACE(f);
         EXPECT_TRUE(fs::is_regular_file(kTemplate / f));
         EXPECT_GT(fs::file_size(kTemplate / f), 0u);
@@ -56,6 +57,8 @@ TEST(Template, HoldsEveryFileAndFolderOfANewProgramFolder) {
     EXPECT_EQ(wav.substr(36, 4), "data");
     EXPECT_NE(readFile(kTemplate / "vqhelp" / "index.html").find("<html"), std::string::npos);
     EXPECT_NE(readFile(kTemplate / "vqhelp" / "index.html").find("href=\"deskslips.html\""),
+              std::string::npos);
+    EXPECT_NE(readFile(kTemplate / "vqhelp" / "index.html").find("href=\"search.html\""),
               std::string::npos);
 }
 

@@ -4,9 +4,14 @@
 #include "store/contact_store.h"
 #include "support/faulty_storage.h"
 #include "support/passthrough_storage.h"
+#include "support/syscall_faults.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kd;
 using kd::test::readFile;
@@ -185,6 +190,98 @@ TEST_F(ContactStoreTest, AFailedChangeLeavesTheOldFile) {
     }
     EXPECT_EQ(readFile(file), before);
     EXPECT_FALSE(fs::exists(dir.path() / "tempxxxx"));
+}
+
+TEST_F(ContactStoreTest, AnOverwriteWritesTheOneRecordInPlace) {
+    fill({contact("Ann", "Lee"), contact("Bob", "Ray"), contact("Cy", "Day")});
+    const std::string before = readFile(file);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    const ino_t inode = st.st_ino;
+    ContactRecord held;
+    std::string raw;
+    ASSERT_TRUE(store.ReadContact(3, held, &raw));
+    ASSERT_EQ(store.WriteContactIfUnchanged(3, raw, contact("Cy", "Dayton")),
+              ContactStore::WriteResult::Written);
+    ASSERT_TRUE(store.WriteContact(1, contact("Ann", "Smith")));
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_ino, inode) << "the same file, not a replacement";
+    const std::string after = readFile(file);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.substr(1626, 1626), before.substr(1626, 1626)) << "record 2 untouched";
+    EXPECT_EQ(store.ReadContact(1).trimmed(ContactRecord::LastName), "Smith");
+    EXPECT_EQ(store.ReadContact(3).trimmed(ContactRecord::LastName), "Dayton");
+    EXPECT_FALSE(fs::exists(dir.path() / "tempxxxx"));
+    EXPECT_FALSE(fs::exists(dir.data() / kJournalName));
+
+    // A partial tail stays a tail; the records before it are written in place.
+    writeFile(file, after + "tail");
+    ASSERT_TRUE(store.WriteContact(2, contact("Bob", "Rayburn")));
+    EXPECT_EQ(readFile(file).substr(3 * 1626), "tail");
+    EXPECT_EQ(store.ReadContact(2).trimmed(ContactRecord::LastName), "Rayburn");
+
+    // A read-only file is not written, nor is a record beyond the end made.
+    const std::string kept = readFile(file);
+    ::chmod(file.c_str(), 0444);
+    EXPECT_FALSE(store.WriteContact(1, contact("X", "Y")));
+    ASSERT_TRUE(store.ReadContact(1, held, &raw));
+    EXPECT_EQ(store.WriteContactIfUnchanged(1, raw, contact("X", "Y")),
+              ContactStore::WriteResult::Failed);
+    ::chmod(file.c_str(), 0644);
+    EXPECT_FALSE(store.WriteContact(4, contact("X", "Y")));
+    EXPECT_EQ(readFile(file), kept);
+}
+
+TEST_F(ContactStoreTest, TheListReadGivesTheWholeRecordsOrAFailure) {
+    fill({contact("Ann", "Lee"), contact("Bob", "Ray")});
+    writeFile(file, readFile(file) + "tail");
+    const std::string records = readFile(file).substr(0, 2 * 1626);
+    FileBytes bytes;
+    ASSERT_TRUE(store.ReadAllBytes(bytes));
+    EXPECT_EQ(bytes.view(), records);
+    {
+        // Every read cut to half its length in turn: the rest is read after it.
+        int calls = 0;
+        {
+            test::SyscallFault count;
+            ASSERT_TRUE(store.ReadAllBytes(bytes));
+            calls = count.calls();
+        }
+        for (int at = 1; at <= calls; ++at) {
+            test::SyscallFault shorter(at, test::SyscallFault::Mode::Short);
+            FileBytes again;
+            ASSERT_TRUE(store.ReadAllBytes(again)) << at;
+            EXPECT_EQ(again.view(), records) << at;
+        }
+    }
+    {
+        test::FailingCall reads({sys::Call::Read});
+        EXPECT_FALSE(store.ReadAllBytes(bytes));
+        EXPECT_TRUE(bytes.empty()) << "no part of a file is given as the file";
+    }
+    // Memory kept from a longer read holds only the new bytes.
+    writeFile(file, records.substr(0, 1626));
+    ASSERT_TRUE(store.ReadAllBytes(bytes));
+    EXPECT_EQ(bytes.view(), records.substr(0, 1626));
+
+    // Beyond the size limit the file is refused unread (sparse: nothing on disk).
+    {
+        const int fd = ::open(file.c_str(), O_WRONLY);
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kMaxFileBytes) + 1626), 0);
+        ::close(fd);
+    }
+    struct ReadBytes final : sys::Hook {
+        std::size_t asked = 0;
+        int before(sys::Call c, std::size_t* len) override {
+            if (c == sys::Call::Read && len) asked += *len;
+            return 0;
+        }
+    } reads;
+    sys::Hook* previous = sys::setHook(&reads);
+    EXPECT_FALSE(store.ReadAllBytes(bytes));
+    sys::setHook(previous);
+    EXPECT_EQ(reads.asked, 0u);
+    EXPECT_TRUE(bytes.empty());
 }
 
 TEST(ContactBookLayoutFile, SlotsRoundTripAndBadValuesKeepTheDefaults) {

@@ -1,6 +1,8 @@
 // What the store does when a call fails, a process dies inside a write, a
 // file is read-only, damaged or huge: it never reports a success that is not
 // on disk, never tears or drops a record, and says what it could not read.
+#include "store/contact_store.h"
+#include "store/deskslip_store.h"
 #include "store/held_item.h"
 #include "store/problems.h"
 #include "store/record_file.h"
@@ -276,6 +278,28 @@ struct Operation {
 
 const std::string kHeld = item("05-12-1999", "held for editing").encode();
 
+ContactRecord contact(const std::string& first, const std::string& last) {
+    ContactRecord c;
+    c[ContactRecord::FirstName] = first;
+    c[ContactRecord::LastName] = last;
+    c[ContactRecord::BookName] = kMainBook;
+    return c;
+}
+
+// Three contacts (the third crosses the 4 KiB page boundary) and two Deskslips.
+std::string contactsBefore() {
+    return contact("Ann", "Lee").encode() + contact("Bob", "Ray").encode() +
+           contact("Cy", "Day").encode();
+}
+DeskslipRecord deskslip(const std::string& text) {
+    DeskslipRecord d;
+    d.text = text;
+    return d;
+}
+std::string deskslipsBefore() {
+    return deskslip("first").encode() + deskslip("second").encode();
+}
+
 std::vector<Operation> operations() {
     return {
         {"overwrite across a page",
@@ -302,6 +326,29 @@ std::vector<Operation> operations() {
          ""},
         {"put back", [](const fs::path& d, const fs::path&) { return PutBackHeldItem(d).ok(); },
          kHeld},
+        {"contact overwrite across a page",
+         [](const fs::path& d, const fs::path&) {
+             // As the card saves: the record it was read with must still be there.
+             const ContactStore store(ContactFilePathIn(d), d);
+             ContactRecord held;
+             std::string raw;
+             return store.ReadContact(3, held, &raw).ok() &&
+                    store.WriteContactIfUnchanged(3, raw, contact("Cy", "Dayton")) ==
+                        ContactStore::WriteResult::Written;
+         },
+         ""},
+        {"contact delete",
+         [](const fs::path& d, const fs::path&) {
+             return ContactStore(ContactFilePathIn(d), d).DeleteContact(2).ok();
+         },
+         ""},
+        {"Deskslip append",
+         [](const fs::path& d, const fs::path&) {
+             // A success names the record written, never 0 or a guess.
+             int n = 0;
+             return AppendDeskslip(d, deskslip("third"), &n).ok() && n == 3;
+         },
+         ""},
     };
 }
 
@@ -313,9 +360,13 @@ std::vector<Operation> operations() {
 TEST_F(StoreFaults, EveryCallOfEveryOperationFailedShortenedOrKilled) {
     const fs::path slots = dir.config() / "tbar.vqc";
     const std::string slotsBefore(20, '\x05');
+    const fs::path contacts = ContactFilePathIn(dir.path());
+    const fs::path deskslips = DeskslipFilePath(dir.path());
     auto reset = [&](const Operation& op) {
         writeFile(file, before);
         writeFile(slots, slotsBefore);
+        writeFile(contacts, contactsBefore());
+        writeFile(deskslips, deskslipsBefore());
         fs::remove(HeldItemPath(dir.path()));
         if (!op.held.empty()) writeFile(HeldItemPath(dir.path()), op.held);
         fs::remove(dir.data() / kJournalName);
@@ -323,7 +374,8 @@ TEST_F(StoreFaults, EveryCallOfEveryOperationFailedShortenedOrKilled) {
     };
     // The held record plus the month file: the item is in one of them, whole.
     auto snapshot = [&] {
-        return readFile(file) + "|" + readFile(HeldItemPath(dir.path())) + "|" + readFile(slots);
+        return readFile(file) + "|" + readFile(HeldItemPath(dir.path())) + "|" + readFile(slots) +
+               "|" + readFile(contacts) + "|" + readFile(deskslips);
     };
     int cases = 0;
     for (const Operation& op : operations()) {
@@ -340,10 +392,11 @@ TEST_F(StoreFaults, EveryCallOfEveryOperationFailedShortenedOrKilled) {
         // appends it before it empties the held file: a kill between the two
         // leaves it in both places, never in neither.
         std::string between = old;
+        const std::string others = "|" + contactsBefore() + "|" + deskslipsBefore();
         if (std::string(op.name) == "take out")
-            between = before + "|" + before.substr(3 * 392, 392) + "|" + slotsBefore;
+            between = before + "|" + before.substr(3 * 392, 392) + "|" + slotsBefore + others;
         if (std::string(op.name) == "put back")
-            between = before + kHeld + "|" + kHeld + "|" + slotsBefore;
+            between = before + kHeld + "|" + kHeld + "|" + slotsBefore + others;
         ASSERT_NE(done, old) << op.name;
         ASSERT_GT(calls, 3) << op.name;
         for (int at = 1; at <= calls; ++at) {

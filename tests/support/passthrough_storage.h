@@ -6,7 +6,8 @@ namespace kd::test {
 
 // Stands in for the storage while it lives and forwards every call to the
 // real file system; a test's storage overrides only the calls it watches or
-// breaks.
+// breaks. readAllInto and appendAt keep Storage's defaults, which go through
+// readAll and length + append, so a broken readAll or append breaks them too.
 class PassThroughStorage : public Storage {
 public:
     PassThroughStorage() : real_(fileSystemStorage()), previous_(setStorage(this)) {}

@@ -1,0 +1,23 @@
+// An iCalendar file of random bytes: the checks, libical's tree, the plan
+// of an import into a folder, its write, and an export of the result read back.
+#include "exchange/calendar_exchange.h"
+#include "memory_storage.h"
+
+using namespace kd;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::MemoryStorage files;
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    exchange::ImportPlan plan;
+    std::string error;
+    if (!exchange::PrepareCalendarImport(fuzz::kFolder, bytes, "America/New_York", plan, error))
+        return 0;
+    if (!plan.batch.commit(fuzz::kFolder / "tempxxx1")) return 0;
+    exchange::CalendarExport out;
+    if (!exchange::ExportCalendar(fuzz::kFolder, {}, "20261221T100000Z", out)) return 0;
+    // What the export writes must import again.
+    exchange::ImportPlan again;
+    if (!exchange::PrepareCalendarImport(fuzz::kFolder, out.bytes, "UTC", again, error))
+        __builtin_trap();
+    return 0;
+}

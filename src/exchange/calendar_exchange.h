@@ -1,0 +1,56 @@
+#pragma once
+
+#include "exchange/import_report.h"
+#include "store/dates.h"
+#include "store/file_batch.h"
+#include "store/status.h"
+#include "store/storage.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The schedule, the To-Do lists and the daily notes to and from iCalendar
+// files, through libical.
+namespace kd::exchange {
+
+struct ExportRange {
+    std::optional<Date> from, to; // dated entries outside are left out
+    bool holds(const Date& d) const;
+};
+
+struct CalendarExport {
+    std::string bytes;
+    int events = 0, todos = 0, notes = 0;
+};
+
+// The calendar of a program folder: every dated item as a VEVENT at its
+// local (floating) time, 30 minutes long, "Today's Events" as all-day events,
+// the recurring items with their weekly or daily rule, each To-Do entry as a
+// VTODO and each note as a VJOURNAL. stampUtc is the DTSTAMP
+// ("YYYYMMDDTHHMMSSZ"). Fails on a file of the folder that cannot be read.
+Status ExportCalendar(const fs::path& programFolder, const ExportRange& range,
+                      const std::string& stampUtc, CalendarExport& out);
+
+// What an import will write, prepared in memory and checked in full.
+struct ImportPlan {
+    FileBatch batch;
+    ImportReport report;
+};
+
+// Reads an iCalendar file into the changes of the program folder's files.
+// localZone is an Olson name ("Europe/Berlin"); times in other zones are
+// converted to it. Fails, with the reason in error and nothing planned, on a
+// file that is no well-formed iCalendar or holds a date the store cannot.
+bool PrepareCalendarImport(const fs::path& programFolder, std::string_view bytes,
+                           const std::string& localZone, ImportPlan& plan, std::string& error);
+
+// A local time of localZone as UTC, in the DTSTAMP form.
+std::string UtcStamp(const DateTime& local, const std::string& localZone);
+
+// The most entries (events, to-dos, notes) one file may hold.
+inline constexpr int kMaxCalendarEntries = 50000;
+// The years the program's windows offer and the store's date keys hold.
+inline constexpr int kFirstYear = 1900, kLastYear = 2099;
+
+} // namespace kd::exchange

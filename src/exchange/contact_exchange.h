@@ -1,0 +1,32 @@
+#pragma once
+
+#include "exchange/import_report.h"
+#include "store/contact_record.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Contacts to and from vCard files.
+namespace kd::exchange {
+
+// Every contact of the records (whole 1626-byte records), or only those of
+// book when it is not empty, as vCard 3.0 in file order; count receives how many.
+std::string ContactsToVCard(std::string_view records, std::string_view book, int* count = nullptr);
+
+struct ContactImport {
+    std::vector<ContactRecord> records;
+    ImportReport report;
+};
+
+// Reads a vCard file (2.1, 3.0 or 4.0) into contact records. Each goes into
+// book when it is not empty, else into its first category, else "Main".
+// Fails, with nothing in out, on a file that is no well-formed vCard.
+bool ReadVCardFile(std::string_view bytes, std::string_view book, ContactImport& out,
+                   std::string& error);
+
+// Drops the records the contact file holds already, byte for byte (each
+// stored record answers for one), counting them in the report.
+void DropStoredContacts(std::string_view storedRecords, ContactImport& in);
+
+} // namespace kd::exchange

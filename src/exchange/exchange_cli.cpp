@@ -1,0 +1,235 @@
+#include "exchange/exchange_cli.h"
+
+#include "exchange/contact_exchange.h"
+#include "exchange/exchange_text.h"
+#include "store/ansi.h"
+#include "store/contact_store.h"
+#include "store/fields.h"
+
+namespace kd::exchange {
+
+namespace {
+
+constexpr std::uint64_t kMaxInput = 32u << 20;
+
+Status readInput(const fs::path& file, std::string& bytes) {
+    const auto len = storage().size(file);
+    if (!len) return Status::Fail("cannot be read (no such file)");
+    if (*len > kMaxInput)
+        return Status::Fail("larger than " + std::to_string(kMaxInput >> 20) + " MB");
+    if (Status s = storage().readAll(file, bytes); !s) return Status::Fail("cannot be read");
+    if (bytes.size() != *len) return Status::Fail("cannot be read whole");
+    return Status::Ok();
+}
+
+fs::path scratchFor(const fs::path& file) {
+    return file.parent_path() / ("." + file.filename().string() + ".part");
+}
+
+Status writeOutput(const fs::path& file, const std::string& bytes) {
+    return storage().replace(file, bytes, scratchFor(file));
+}
+
+bool prepareContacts(const fs::path& folder, std::string_view bytes, const std::string& book,
+                     ImportPlan& plan, std::string& error) {
+    ContactImport imp;
+    std::string bookName;
+    if (!book.empty())
+        bookName = FitField(ToStoreText(book), ContactRecord::kWidth[ContactRecord::BookName]).text;
+    if (!ReadVCardFile(bytes, bookName, imp, error)) return false;
+    std::string* stored = nullptr;
+    if (Status s = plan.batch.load(ContactFilePathIn(folder), ContactRecord::kSize, stored,
+                                   ContactStore::kMaxRecords);
+        !s) {
+        error = s.error();
+        return false;
+    }
+    DropStoredContacts(*stored, imp);
+    if (stored->size() / ContactRecord::kSize + imp.records.size() >
+        static_cast<std::size_t>(ContactStore::kMaxRecords)) {
+        error = "the contact file cannot hold that many more contacts";
+        return false;
+    }
+    for (const ContactRecord& r : imp.records)
+        *stored += r.encode();
+    plan.report = imp.report;
+    return true;
+}
+
+struct Options {
+    std::string op;
+    fs::path file;
+    std::optional<Date> from, to;
+    std::string book;
+    bool bookGiven = false;
+};
+
+bool isOp(const std::string& a) {
+    return a == "--export-calendar" || a == "--export-contacts" || a == "--import-calendar" ||
+           a == "--import-contacts";
+}
+
+bool isOption(const std::string& a) {
+    return isOp(a) || a == "--from" || a == "--to" || a == "--book";
+}
+
+// false with a message on a malformed command line.
+bool parse(const std::vector<std::string>& args, Options& o, std::string& error) {
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        std::string a = args[i], value;
+        bool hasValue = false;
+        if (const std::size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = a.substr(eq + 1);
+            a = a.substr(0, eq);
+            hasValue = true;
+        }
+        if (!isOption(a)) {
+            error = "unknown argument " + args[i];
+            return false;
+        }
+        if (!hasValue) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            value = args[++i];
+        }
+        if (isOp(a)) {
+            if (!o.op.empty()) {
+                error = "only one of --export-calendar, --export-contacts, --import-calendar "
+                        "and --import-contacts at a time";
+                return false;
+            }
+            o.op = a;
+            o.file = value;
+        } else if (a == "--book") {
+            o.book = value;
+            o.bookGiven = true;
+        } else {
+            const auto d = ParseDateKey(value);
+            if (!d || !isValidDate(*d)) {
+                error = a + " takes a date as MM-DD-YYYY, not " + value;
+                return false;
+            }
+            (a == "--from" ? o.from : o.to) = d;
+        }
+    }
+    if (o.op.empty()) {
+        error = "--from, --to and --book go with an export or an import";
+        return false;
+    }
+    if ((o.from || o.to) && o.op != "--export-calendar") {
+        error = "--from and --to go with --export-calendar";
+        return false;
+    }
+    if (o.bookGiven && o.op != "--export-contacts" && o.op != "--import-contacts") {
+        error = "--book goes with --export-contacts or --import-contacts";
+        return false;
+    }
+    if (o.bookGiven && trim(o.book).empty()) {
+        error = "--book needs a name";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+FileKind KindOfFile(const fs::path& file) {
+    const std::string ext = ansi::lower(file.extension().string());
+    if (ext == ".ics" || ext == ".ical" || ext == ".icalendar" || ext == ".ifb")
+        return FileKind::Calendar;
+    if (ext == ".vcf" || ext == ".vcard") return FileKind::Contacts;
+    return FileKind::Unknown;
+}
+
+bool PrepareImport(const fs::path& folder, const fs::path& file, FileKind kind,
+                   const std::string& book, const std::string& zone, PreparedImport& out,
+                   std::string& error) {
+    out = PreparedImport{};
+    out.kind = kind;
+    out.file = file;
+    std::string bytes;
+    if (Status s = readInput(file, bytes); !s) {
+        error = s.error();
+        return false;
+    }
+    const bool ok = kind == FileKind::Calendar
+                        ? PrepareCalendarImport(folder, bytes, zone, out.plan, error)
+                        : prepareContacts(folder, bytes, book, out.plan, error);
+    if (!ok) out.plan = ImportPlan{};
+    return ok;
+}
+
+Status CommitImport(const fs::path& folder, PreparedImport& p) {
+    if (p.plan.batch.changedFiles() == 0) return Status::Ok();
+    if (Status s = storage().makeDirs(folder / "data"); !s) return s;
+    return p.plan.batch.commit(folder / (p.kind == FileKind::Contacts ? "tempxxxx" : "tempxxx1"));
+}
+
+std::optional<int> RunCommandLine(const std::vector<std::string>& args, const fs::path& folder,
+                                  const std::string& zone, const DateTime& now, std::ostream& out,
+                                  std::ostream& err) {
+    bool ours = false;
+    for (std::size_t i = 1; i < args.size(); ++i)
+        ours = ours || isOption(args[i].substr(0, args[i].find('=')));
+    if (!ours) return std::nullopt;
+
+    Options o;
+    std::string error;
+    if (!parse(args, o, error)) {
+        err << "kestrelday: " << error << "\n";
+        return kExitBadInput;
+    }
+    const std::string name = o.file.string();
+
+    if (o.op == "--export-calendar") {
+        CalendarExport cal;
+        if (Status s = ExportCalendar(folder, {o.from, o.to}, UtcStamp(now, zone), cal); !s) {
+            err << "kestrelday: " << s.error() << "\n";
+            return kExitFailed;
+        }
+        if (Status s = writeOutput(o.file, cal.bytes); !s) {
+            err << "kestrelday: " << name << ": " << s.error() << "\n";
+            return kExitFailed;
+        }
+        out << "Exported " << Counted(cal.events, {"event", "events"}) << ", "
+            << Counted(cal.todos, {"to-do", "to-dos"}) << " and "
+            << Counted(cal.notes, {"note", "notes"}) << " to " << name << "\n";
+        return kExitOk;
+    }
+    if (o.op == "--export-contacts") {
+        std::string records;
+        ContactStore store(ContactFilePathIn(folder), folder);
+        if (Status s = store.ReadAllBytes(records); !s) {
+            err << "kestrelday: " << s.error() << "\n";
+            return kExitFailed;
+        }
+        int count = 0;
+        const std::string bytes =
+            ContactsToVCard(records, o.bookGiven ? ToStoreText(o.book) : "", &count);
+        if (Status s = writeOutput(o.file, bytes); !s) {
+            err << "kestrelday: " << name << ": " << s.error() << "\n";
+            return kExitFailed;
+        }
+        out << "Exported " << Counted(count, {"contact", "contacts"}) << " to " << name << "\n";
+        return kExitOk;
+    }
+
+    PreparedImport prepared;
+    const FileKind kind = o.op == "--import-calendar" ? FileKind::Calendar : FileKind::Contacts;
+    if (!PrepareImport(folder, o.file, kind, o.book, zone, prepared, error)) {
+        err << "kestrelday: " << name << ": " << error << "; nothing was imported\n";
+        return kExitBadInput;
+    }
+    if (Status s = CommitImport(folder, prepared); !s) {
+        err << "kestrelday: " << s.error() << "; nothing was imported\n";
+        return kExitFailed;
+    }
+    out << "Imported from " << name << ": " << prepared.report().summary() << "\n";
+    for (const std::string& line : prepared.report().detailLines())
+        out << line << "\n";
+    return kExitOk;
+}
+
+} // namespace kd::exchange

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Text crossing between the exchange files (UTF-8, line feeds) and the
+// store's fields (Windows-1252, CR LF, fixed widths).
+namespace kd::exchange {
+
+// Whether s is well-formed UTF-8 (no overlong forms, no surrogates); badAt
+// receives the offset of the first bad byte.
+bool IsValidUtf8(std::string_view s, std::size_t* badAt = nullptr);
+
+// UTF-8 with any line ending -> Windows-1252 with CR LF; characters the code
+// page lacks become '?', as the windows make them.
+std::string ToStoreText(std::string_view utf8);
+// A stored field (already trimmed) -> UTF-8 with line feeds.
+std::string FromStoreText(std::string_view ansi);
+
+struct Fitted {
+    std::string text;
+    bool cut = false;
+};
+// Windows-1252 text trimmed at both ends and cut to width; a cut never leaves
+// half of a CR LF behind.
+Fitted FitField(std::string_view ansi, std::size_t width);
+
+// 64-bit FNV-1a, for identifiers derived from content.
+std::uint64_t Fnv1a64(std::string_view s);
+std::string Hex64(std::uint64_t v);
+
+} // namespace kd::exchange

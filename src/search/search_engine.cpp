@@ -1,0 +1,414 @@
+#include "search_engine.h"
+
+#include "contact_source.h"
+#include "store/deskslip_store.h"
+#include "store/fields.h"
+#include "store/problems.h"
+#include "store/record_file.h"
+#include "store/schedule_item.h"
+#include "store/tasks_notes.h"
+#include "store/text.h"
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace kd::search {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+struct AreaInfo {
+    const char* text;
+    int picture;
+};
+constexpr std::array<AreaInfo, kAreaCount> kAreas = {{{"All Areas", 1},
+                                                      {"Scheduled Items", 4},
+                                                      {"To Do Items", 5},
+                                                      {"Daily Notes", 6},
+                                                      {"Contacts", 3},
+                                                      {"Deskslips", 7}}};
+
+struct KindInfo {
+    Kind kind;
+    const char* text;
+    int picture;
+};
+constexpr std::array<KindInfo, 5> kKinds = {{{Kind::ScheduledItem, " Scheduled Item", 4},
+                                             {Kind::ToDoItem, " To Do Item", 5},
+                                             {Kind::DailyNote, " Daily Note", 6},
+                                             {Kind::Contact, " Contact", 2},
+                                             {Kind::Deskslip, " Deskslip", 7}}};
+
+const KindInfo& info(Kind k) {
+    return kKinds[static_cast<std::size_t>(k)];
+}
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+std::string_view field(std::string_view rec, FieldSpan f) {
+    return rec.substr(f.at, f.width);
+}
+
+// The file's bytes from one read, cut to whole records; false (the file
+// noted as unreadable) when it cannot be read. A missing file has none. Each
+// problem is also noted for the user, once a run.
+bool readRecords(const fs::path& path, std::size_t recordSize, std::string& bytes, Outcome& out) {
+    bytes.clear();
+    if (Status s = storage().readAll(path, bytes); !s) {
+        bytes.clear();
+        ReportUnreadable(path, s, kNotSearched);
+        out.unreadable.push_back({path.string(), s.error()});
+        return false;
+    }
+    if (const std::size_t tail = bytes.size() % recordSize) {
+        ReportFileProblem(path, "ends in a partial record (" + std::to_string(tail) + " bytes)",
+                          kReadAsFarAsWhole);
+        out.partial.push_back(path.string());
+        bytes.resize(bytes.size() - tail);
+    }
+    return true;
+}
+
+// Finds pat in the records of bytes wherever it lies wholly inside one of
+// the fields; onHit(record index from 0, field index) answers where to look
+// on. Hits across a field's edge or in other fields are passed over.
+template <class OnHit>
+void scanFields(std::string_view bytes, std::size_t recordSize, const FieldSpan* fields,
+                std::size_t fieldCount, std::string_view pat, OnHit&& onHit) {
+    const std::size_t m = pat.size();
+    std::size_t pos = 0;
+    while ((pos = FindFolded(bytes, pos, pat)) != npos) {
+        const std::size_t rec = pos / recordSize, off = pos % recordSize;
+        std::size_t k = 0;
+        while (k < fieldCount &&
+               !(off >= fields[k].at && off + m <= fields[k].at + fields[k].width))
+            ++k;
+        pos = k < fieldCount ? onHit(rec, k) : pos + 1;
+    }
+}
+
+std::vector<std::string> filesStarting(const Sources& src, std::string_view prefix) {
+    std::vector<std::string> names;
+    for (const std::string& n : src.dataFiles)
+        if (startsWith(n, prefix)) names.push_back(n);
+    return names;
+}
+
+bool blank(char c) {
+    return c == ' ' || c == '\0';
+}
+
+// Without blanks (spaces, and the zeros of a never-written record) at both
+// ends. Long fields are mostly padding, so the end is passed over sixteen
+// bytes at a time.
+std::string_view trimmed(std::string_view s) {
+    std::size_t e = s.size();
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(' '), zero = _mm_setzero_si128();
+    while (e >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + e - 16));
+        const __m128i b = _mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, zero));
+        if (_mm_movemask_epi8(b) != 0xFFFF) break;
+        e -= 16;
+    }
+#endif
+    while (e > 0 && blank(s[e - 1]))
+        --e;
+    std::size_t b = 0;
+    while (b < e && blank(s[b]))
+        ++b;
+    return s.substr(b, e - b);
+}
+
+// The trimmed fields joined by single spaces, into buf.
+std::string_view joinInto(std::string& buf, std::string_view rec, const FieldSpan* fields,
+                          std::size_t count) {
+    buf.clear();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k) buf += ' ';
+        buf += trimmed(field(rec, fields[k]));
+    }
+    return buf;
+}
+
+// FirstLine without copying: the trimmed text up to its first line break.
+std::string_view firstLine(std::string_view text) {
+    text = trimmed(text);
+    std::size_t i = 0;
+    while (i < text.size() && text[i] != '\r' && text[i] != '\n')
+        ++i;
+    return text.substr(0, i);
+}
+
+// The pieces joined, in one allocation.
+std::string cat(std::initializer_list<std::string_view> parts) {
+    std::size_t n = 0;
+    for (std::string_view p : parts)
+        n += p.size();
+    std::string out;
+    out.reserve(n);
+    for (std::string_view p : parts)
+        out += p;
+    return out;
+}
+
+// Records whose joined fields hold the needle: a needle without a space lies
+// inside one field, so a raw hit inside a field is a match; one with a space
+// is looked for by its longest piece and confirmed on the joined text.
+template <class OnMatch>
+void scanJoined(std::string_view bytes, std::size_t recordSize, const FieldSpan* fields,
+                std::size_t count, const Needle& needle, OnMatch&& onMatch) {
+    const bool confirm = needle.hasSpace();
+    std::string buf;
+    scanFields(bytes, recordSize, fields, count, confirm ? needle.piece() : needle.whole(),
+               [&](std::size_t rec, std::size_t) {
+                   const std::string_view r = bytes.substr(rec * recordSize, recordSize);
+                   if (!confirm || needle.in(joinInto(buf, r, fields, count))) onMatch(rec, r);
+                   return (rec + 1) * recordSize;
+               });
+}
+
+} // namespace
+
+std::string AreaItemText(int area) {
+    if (area < 1 || area > kAreaCount) return {};
+    return std::string("    ") + kAreas[static_cast<std::size_t>(area - 1)].text + "    ";
+}
+
+int AreaPicture(int area) {
+    return area >= 1 && area <= kAreaCount ? kAreas[static_cast<std::size_t>(area - 1)].picture : 0;
+}
+
+int AreaOfText(std::string_view trimmed) {
+    for (std::size_t i = 0; i < kAreas.size(); ++i)
+        if (trimmed == kAreas[i].text) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+int ChosenArea(int searchArea) {
+    return searchArea >= 1 && searchArea <= kAreaCount ? searchArea : AllAreas;
+}
+
+const char* KindText(Kind k) {
+    return info(k).text;
+}
+
+bool KindOfText(std::string_view trimmed, Kind& out) {
+    for (const KindInfo& k : kKinds)
+        if (trimmed == std::string_view(k.text).substr(1)) {
+            out = k.kind;
+            return true;
+        }
+    return false;
+}
+
+int KindPicture(Kind k) {
+    return info(k).picture;
+}
+
+std::vector<std::string> ListDataFiles(const fs::path& dataFolder) {
+    std::vector<std::string> names;
+    for (const DirEntry& e : storage().list(dataFolder))
+        if (e.isFile) names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool IsReservedScheduleName(std::string_view name) {
+    return name == "dschann.vqd" || name == "dschhol.vqd" || name == "dschbir.vqd";
+}
+
+std::string SearchTextOf(std::string_view typed) {
+    const std::size_t b = typed.find_first_not_of(' ');
+    if (b == npos) return {};
+    return std::string(typed.substr(b, typed.find_last_not_of(' ') - b + 1));
+}
+
+void SearchToDo(const Sources& src, const Needle& needle, Outcome& out) {
+    constexpr std::size_t R = TaskRecord::kSize;
+    std::array<FieldSpan, kToDoEntries> entries{};
+    for (int i = 1; i <= kToDoEntries; ++i)
+        entries[static_cast<std::size_t>(i - 1)] = {TaskRecord::entryAt(i),
+                                                    TaskRecord::kEntryWidth};
+    std::string bytes;
+    for (const std::string& name : filesStarting(src, "dtask")) {
+        if (!readRecords(src.programFolder / "data" / name, R, bytes, out)) continue;
+        out.searched += static_cast<std::int64_t>(kToDoEntries * (bytes.size() / R));
+        if (needle.never()) continue;
+        // Each entry is its own candidate, so a needle with spaces is looked
+        // for whole inside the entry's field.
+        scanFields(bytes, R, entries.data(), entries.size(), needle.whole(),
+                   [&](std::size_t rec, std::size_t k) {
+                       const std::string_view r = std::string_view(bytes).substr(rec * R, R);
+                       const std::string_view date = trimmed(r.substr(0, TaskRecord::kDateWidth));
+                       out.rows.push_back({Kind::ToDoItem,
+                                           cat({date, " - ", trimmed(field(r, entries[k]))}),
+                                           static_cast<int>(rec) + 1, std::string(date)});
+                       return rec * R + entries[k].at + entries[k].width;
+                   });
+    }
+}
+
+void SearchSchedule(const Sources& src, const Needle& needle, Outcome& out) {
+    constexpr std::size_t R = ScheduleItem::kSize;
+    const std::array<FieldSpan, 2> fields = {
+        FieldSpan{ScheduleItem::kDescriptionAt, ScheduleItem::kDescriptionWidth},
+        FieldSpan{ScheduleItem::kCategoryAt, ScheduleItem::kCategoryWidth}};
+    std::string bytes;
+    for (const std::string& name : filesStarting(src, "dsch")) {
+        if (IsReservedScheduleName(name)) continue;
+        const fs::path path = src.programFolder / "data" / name;
+        if (!readRecords(path, R, bytes, out)) continue;
+        out.searched += static_cast<std::int64_t>(2 * (bytes.size() / R));
+        if (needle.never()) continue;
+        const std::string file = path.string();
+        scanJoined(
+            bytes, R, fields.data(), fields.size(), needle,
+            [&](std::size_t rec, std::string_view r) {
+                // A record never written (first byte zero) is counted, not listed.
+                if (r[0] == '\0') return;
+                // FirstLine of description, space, category, from the two
+                // trimmed fields without joining them.
+                const std::string_view d = trimmed(field(r, fields[0]));
+                const std::string_view c = trimmed(field(r, fields[1]));
+                const std::string_view dl = firstLine(d), cl = firstLine(c);
+                const bool both = !d.empty() && dl.size() == d.size() && !c.empty();
+                out.rows.push_back(
+                    {Kind::ScheduledItem,
+                     cat({trimmed(r.substr(ScheduleItem::kDateTagAt, ScheduleItem::kDateTagWidth)),
+                          " / ", r.substr(ScheduleItem::kTimeAt, ScheduleItem::kTimeWidth), " - ",
+                          d.empty() ? cl : dl, both ? " " : "", both ? cl : ""}),
+                     static_cast<int>(rec) + 1, file});
+            });
+    }
+}
+
+void SearchContacts(const Sources& src, const Needle& needle, Outcome& out) {
+    const ContactLayout& L = ContactSearchLayout();
+    std::string bytes;
+    if (Status s = ReadContactBytes(src.programFolder, bytes); !s) {
+        out.unreadable.push_back({ContactFileOf(src.programFolder).string(), s.error()});
+        return;
+    }
+    // The store reads whole records and notes a partial tail itself.
+    if (auto len = storage().size(ContactFileOf(src.programFolder)); len && *len % L.recordSize)
+        out.partial.push_back(ContactFileOf(src.programFolder).string());
+    out.searched += static_cast<std::int64_t>(kContactSearchFields * (bytes.size() / L.recordSize));
+    if (needle.never()) return;
+    const std::string file = ContactFileOf(src.programFolder).string();
+    scanJoined(bytes, L.recordSize, L.searched.data(), L.searched.size(), needle,
+               [&](std::size_t rec, std::string_view r) {
+                   out.rows.push_back(
+                       {Kind::Contact,
+                        cat({trimmed(field(r, L.firstName)), " ", trimmed(field(r, L.lastName))}),
+                        static_cast<int>(rec) + 1, file});
+               });
+}
+
+void SearchNotes(const Sources& src, const Needle& needle, Outcome& out) {
+    constexpr std::size_t R = NoteRecord::kSize;
+    const FieldSpan note{NoteRecord::kNoteAt, NoteRecord::kNoteWidth};
+    std::string bytes;
+    for (const std::string& name : filesStarting(src, "dnote")) {
+        if (!readRecords(src.programFolder / "data" / name, R, bytes, out)) continue;
+        out.searched += static_cast<std::int64_t>(bytes.size() / R);
+        if (needle.never()) continue;
+        scanFields(bytes, R, &note, 1, needle.whole(), [&](std::size_t rec, std::size_t) {
+            const std::string_view r = std::string_view(bytes).substr(rec * R, R);
+            const std::string_view date = trimmed(r.substr(0, NoteRecord::kDateWidth));
+            out.rows.push_back({Kind::DailyNote, cat({date, " - ", trimmed(field(r, note))}),
+                                static_cast<int>(rec) + 1, std::string(date)});
+            return (rec + 1) * R;
+        });
+    }
+}
+
+void SearchDeskslips(const Sources& src, const Needle& needle, Outcome& out) {
+    constexpr std::size_t R = DeskslipRecord::kSize;
+    // The text field follows the six numbers, the reserved bytes and the date.
+    const FieldSpan text{R - DeskslipRecord::kTextWidth, DeskslipRecord::kTextWidth};
+    std::string bytes;
+    if (!readRecords(DeskslipFilePath(src.programFolder), R, bytes, out)) return;
+    out.searched += static_cast<std::int64_t>(bytes.size() / R);
+    if (needle.never()) return;
+    scanFields(bytes, R, &text, 1, needle.whole(), [&](std::size_t rec, std::size_t) {
+        const std::string_view r = std::string_view(bytes).substr(rec * R, R);
+        out.rows.push_back({Kind::Deskslip, std::string(firstLine(field(r, text))),
+                            static_cast<int>(rec) + 1, std::string()});
+        return (rec + 1) * R;
+    });
+}
+
+bool StillFound(const Sources& src, const Row& row, const Needle& needle) {
+    Outcome out;
+    switch (row.kind) {
+    case Kind::ScheduledItem: {
+        const Sources one{src.programFolder, {fs::path(row.filename).filename().string()}};
+        SearchSchedule(one, needle, out);
+        break;
+    }
+    case Kind::Contact: SearchContacts(src, needle, out); break;
+    case Kind::Deskslip: SearchDeskslips(src, needle, out); break;
+    case Kind::ToDoItem:
+    case Kind::DailyNote: return true;
+    }
+    return std::find(out.rows.begin(), out.rows.end(), row) != out.rows.end();
+}
+
+std::string ColumnText(const Row& row, int column) {
+    switch (column) {
+    case 0: return KindText(row.kind);
+    case 1: return row.description;
+    case 2: return std::to_string(row.recNum);
+    case 3: return row.filename;
+    default: return {};
+    }
+}
+
+void SortRows(std::vector<Row>& rows, int column) {
+    // Each key folded once, then the rows put in the keys' order.
+    std::vector<std::pair<std::string, std::size_t>> keys(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::string k = ColumnText(rows[i], column);
+        for (char& c : k)
+            c = static_cast<char>(Fold(static_cast<unsigned char>(c)));
+        keys[i] = {std::move(k), i};
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (auto& k : keys)
+        sorted.push_back(std::move(rows[k.second]));
+    rows = std::move(sorted);
+}
+
+Outcome Search(int area, const Sources& src, const Needle& needle) {
+    Outcome out;
+    switch (area) {
+    case AllAreas:
+        SearchToDo(src, needle, out);
+        SearchSchedule(src, needle, out);
+        SearchContacts(src, needle, out);
+        SearchNotes(src, needle, out);
+        SearchDeskslips(src, needle, out);
+        break;
+    case ScheduledItems: SearchSchedule(src, needle, out); break;
+    case ToDoItems: SearchToDo(src, needle, out); break;
+    case DailyNotes: SearchNotes(src, needle, out); break;
+    case Contacts: SearchContacts(src, needle, out); break;
+    case Deskslips: SearchDeskslips(src, needle, out); break;
+    default: break;
+    }
+    return out;
+}
+
+} // namespace kd::search
