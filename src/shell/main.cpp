@@ -2,6 +2,8 @@
 #include "option_bar.h"
 #include "platform/services.h"
 #include "platform/session_bus.h"
+#include "platform/single_instance.h"
+#include "platform/sleep_watch.h"
 #include "platform/window_services.h"
 #include "shell.h"
 #include "startup.h"
@@ -11,16 +13,16 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <filesystem>
 
 int main(int argc, char** argv) {
     // An export or import runs without any window, on the program folder.
     if (auto code = kd::RunExchangeCommandLine(argc, argv, std::filesystem::current_path()))
         return *code;
-    // A calendar or address book opened from the desktop: a copy already
-    // running shows the import window instead of this one.
+    // A calendar or address book opened from the desktop; a copy already
+    // running gets it through the single-instance channel below.
     const auto opened = kd::ExchangeFileArgument(argc, argv);
-    if (opened && kd::HandOverToRunningCopy(*opened)) return 0;
 
     kd::PreventSessionBusAutolaunch();
     QApplication app(argc, argv);
@@ -29,10 +31,27 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(kd::pictures::AppIcon());
     kd::installQtServices();
 
+    // One copy per program folder: a later start hands its command line over.
+    const std::filesystem::path folder = std::filesystem::current_path();
+    kd::SingleInstance instance(folder);
+    switch (instance.start(QCoreApplication::arguments().mid(1))) {
+    case kd::SingleInstance::Role::HandedOver: return 0;
+    case kd::SingleInstance::Role::Failed:
+        std::fprintf(stderr, "kestrelday: %s\n", qPrintable(instance.failure()));
+        kd::services().messages->ok(nullptr, instance.failure());
+        return 1;
+    case kd::SingleInstance::Role::First: break;
+    }
+
     kd::Shell shell;
     kd::RegisterWindows(shell);
     auto* bar = shell.windows().instanceAs<kd::frmOptionBar>(kd::win::OptionBar);
-    kd::RunStartup(shell, *bar, std::filesystem::current_path());
+    kd::ServeLaterStarts(instance, shell);
+    // On waking from a suspend the missed alarms come at once.
+    QObject::connect(kd::SleepWatch::OfTheSystem(&shell), &kd::SleepWatch::woke, bar,
+                     &kd::frmOptionBar::AlarmClockTick);
+    kd::RunStartup(shell, *bar, folder,
+                   QCoreApplication::arguments().contains(QLatin1String(kd::kAtLoginSwitch)));
     if (opened) kd::OpenImportWindow(shell, *opened);
     return app.exec();
 }
