@@ -7,6 +7,7 @@
 #include "platform/window_services.h"
 #include "shell.h"
 #include "startup.h"
+#include "sync/sync_entry.h"
 #include "widgets/pictures.h"
 #include "widgets/window_names.h"
 #include "windows.h"
@@ -17,6 +18,9 @@
 #include <filesystem>
 
 int main(int argc, char** argv) {
+    // A sync from a script, without any window.
+    if (auto code = kd::RunSyncCommandLine(argc, argv, std::filesystem::current_path()))
+        return *code;
     // An export or import runs without any window, on the program folder.
     if (auto code = kd::RunExchangeCommandLine(argc, argv, std::filesystem::current_path()))
         return *code;
