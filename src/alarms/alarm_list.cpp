@@ -139,10 +139,14 @@ bool stillSettled(const SeenScheduleFile& seen, const fs::path& path) {
 }
 
 void fillSlots(AppState& state, std::string_view list) {
-    state.AlarmSlotCount = AppState::kAlarmSlotCapacity;
-    state.AlarmSlots.fill(kNoAlarm);
-    for (std::size_t i = 0; i < state.AlarmSlots.size() && (i + 1) * IS::kSize <= list.size();
-         ++i) {
+    const std::size_t records = list.size() / IS::kSize;
+    const std::size_t slots =
+        std::max(records, static_cast<std::size_t>(AppState::kAlarmSlotsAtLeast));
+    state.AlarmSlotCount = static_cast<int>(slots);
+    state.AlarmSlots.resize(slots);
+    for (std::string& slot : state.AlarmSlots)
+        slot = kNoAlarm;
+    for (std::size_t i = 0; i < records; ++i) {
         const std::string_view rec = list.substr(i * IS::kSize, IS::kSize);
         if (trimRightView(rec.substr(IS::kAlarmModeAt, IS::kAlarmModeWidth)) != "NONE")
             state.AlarmSlots[i] = std::string(rec.substr(IS::kTimeAt, IS::kTimeWidth));

@@ -47,8 +47,10 @@ struct AppState {
     int ContactOpenRecordNumber = 0;
     int ContactCardChanged = 0;
 
-    static constexpr int kAlarmSlotCapacity = 15;
-    std::array<std::string, kAlarmSlotCapacity> AlarmSlots{};
+    // One slot per record of the alarm list, and never fewer than 15, so an
+    // alarm is watched wherever its item falls in a busy day.
+    static constexpr int kAlarmSlotsAtLeast = 15;
+    std::vector<std::string> AlarmSlots = std::vector<std::string>(kAlarmSlotsAtLeast);
     int AlarmSlotCount = 0;
     // The date key the alarm list was last built for.
     std::string AlarmListDate;

@@ -62,7 +62,7 @@ TEST(AlarmList, CopiesTodaysItemsThenRecurringOnesWithTheirRecordNumbers) {
     EXPECT_EQ(KeyFilePath(f.dir.path(), r.key), f.month());
 }
 
-TEST(AlarmList, FifteenSlotsFollowTheFirstFifteenRecords) {
+TEST(AlarmList, EveryRecordOfABusyDayHasItsSlot) {
     AlarmFolder f;
     for (int i = 1; i <= 20; ++i) {
         const bool alarm = i != 3 && (i <= 5 || i >= 16);
@@ -71,10 +71,11 @@ TEST(AlarmList, FifteenSlotsFollowTheFirstFifteenRecords) {
                                    .text = "item " + std::to_string(i),
                                    .mode = alarm ? "ALL" : "NONE"}));
     }
-    f.state.AlarmSlots.fill("stale");
+    f.state.AlarmSlots.assign(15, "stale");
     BuildAlarmList(f.state);
 
-    EXPECT_EQ(f.state.AlarmSlotCount, 15);
+    EXPECT_EQ(f.state.AlarmSlotCount, 20);
+    ASSERT_EQ(f.state.AlarmSlots.size(), 20u);
     EXPECT_EQ(CountItems(f.list()), 20);
     EXPECT_EQ(f.state.AlarmSlots[0], "2:15:00 PM  "); // all 12 characters as stored
     EXPECT_EQ(f.state.AlarmSlots[1], "3:15:00 PM  ");
@@ -82,6 +83,16 @@ TEST(AlarmList, FifteenSlotsFollowTheFirstFifteenRecords) {
     EXPECT_EQ(f.state.AlarmSlots[3], "5:15:00 PM  ");
     for (int i = 6; i <= 15; ++i)
         EXPECT_EQ(f.state.AlarmSlots[i - 1], "00:00:00 AM") << i;
+    EXPECT_EQ(f.state.AlarmSlots[15], "5:15:00 PM  "); // item 16, past the first fifteen
+    EXPECT_EQ(f.state.AlarmSlots[19], "9:15:00 PM  ");
+
+    // A quiet day still has its fifteen empty slots.
+    AlarmFolder quiet;
+    quiet.add(quiet.month(), MakeItem({.tag = kMonday, .text = "one", .mode = "ALL"}));
+    BuildAlarmList(quiet.state);
+    EXPECT_EQ(quiet.state.AlarmSlotCount, 15);
+    ASSERT_EQ(quiet.state.AlarmSlots.size(), 15u);
+    EXPECT_EQ(quiet.state.AlarmSlots[1], "00:00:00 AM");
 }
 
 TEST(AlarmList, MissingMonthFileIsCreatedAndAnEmptyDayLeavesNoList) {
@@ -156,7 +167,7 @@ TEST(AlarmList, AnUnchangedListIsLeftAloneAndAChangedOneReplaced) {
     nextRun.AlarmListBytes.clear();
     for (AppState* st : {&f.state, &nextRun}) {
         ListWrites writes(f.list());
-        st->AlarmSlots.fill("stale");
+        st->AlarmSlots.assign(15, "stale");
         BuildAlarmList(*st);
         EXPECT_EQ(writes.count, 0);
         EXPECT_EQ(fs::last_write_time(f.list()), old);
@@ -385,7 +396,7 @@ TEST(AlarmList, SettledFilesWithTheirIdentityAreNotReadAgain) {
     {
         Reads reads;
         ListWrites writes(f.list());
-        f.state.AlarmSlots.fill("stale");
+        f.state.AlarmSlots.assign(15, "stale");
         BuildAlarmList(f.state);
         EXPECT_EQ(reads.total(), 0);
         EXPECT_EQ(writes.count, 0);
