@@ -31,7 +31,7 @@ namespace {
 struct ProgramSync {
     Navigator* shell = nullptr;
     sync::HttpTransport* transport = nullptr; // a test's
-    QPointer<sync::QtHttpTransport> qt; // goes with the application
+    QPointer<sync::QtHttpTransport> qt;       // goes with the application
     QPointer<QTimer> timer;
     bool running = false;
     std::vector<std::function<void(const SyncOutcome&)>> waiting;
