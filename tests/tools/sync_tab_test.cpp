@@ -4,8 +4,10 @@
 #include "shell/option_bar.h"
 #include "shell/startup.h"
 #include "shell/windows.h"
+#include "store/fields.h"
 #include "store/record_file.h"
 #include "store/schedule_store.h"
+#include "store/tasks_notes.h"
 #include "support/gui_fixture.h"
 #include "support/schedule_items.h"
 #include "sync/dav_client.h"
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
@@ -309,6 +312,55 @@ TEST_F(SyncTab, TheTrayMenusSyncNowSyncsAndTellsHowItWent) {
     EXPECT_TRUE(rec.notifications.sent[1].body.contains("1 sent"))
         << rec.notifications.sent[1].body.toStdString();
     EXPECT_EQ(members(cal).size(), 1u);
+}
+
+// The day view writes its boxes when it loses the focus: after a sync brought
+// today's note it must show that note, not write its old box back over it.
+TEST_F(SyncTab, TheOpenDayViewShowsWhatTheSyncBroughtAndKeepsIt) {
+    const std::string cal = makeCalendar("cal");
+    {
+        // A second computer, writing today's note.
+        struct {
+            fs::path root;
+            const fs::path& path() const { return root; }
+        } other{folder() / "other"};
+        fs::create_directories(other.path() / "data");
+        fs::create_directories(other.path() / "config");
+        std::string rec(NoteRecord::kSize, ' ');
+        putField(rec, NoteRecord::kDateAt, NoteRecord::kDateWidth, "12-22-2026");
+        putField(rec, NoteRecord::kNoteAt, NoteRecord::kNoteWidth, "Written on the phone");
+        ASSERT_TRUE(RecordFile(NoteFilePath(other.path(), "12-22-2026").string(), NoteRecord::kSize)
+                        .append(rec));
+        ASSERT_TRUE(sync::SaveSyncSetup(other.path(), {cal, "alice"}));
+        SetSyncPassword("secret");
+        bool done = false;
+        SyncNow(other.path(), [&](const SyncOutcome& out) {
+            EXPECT_TRUE(out.ok) << out.text;
+            done = true;
+        });
+        ASSERT_TRUE(until([&] { return done; }));
+    }
+    state().ProgramFolder = folder();
+    clock().set({{2026, 12, 22}, 9, 0, 0});
+    RegisterWindows(shell());
+    shell().OpenTodaysSchedule();
+    QWidget* day = shell().windows().existing(win::Schedule);
+    ASSERT_NE(day, nullptr);
+    auto* note = day->findChild<QPlainTextEdit*>(QStringLiteral("txtNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->toPlainText().isEmpty());
+
+    ASSERT_TRUE(sync::SaveSyncSetup(folder(), {cal, "alice"}));
+    bool done = false;
+    SyncNow(folder(), [&](const SyncOutcome& out) {
+        EXPECT_TRUE(out.changedHere) << out.text;
+        done = true;
+    });
+    ASSERT_TRUE(until([&] { return done; }));
+    EXPECT_EQ(note->toPlainText(), "Written on the phone");
+    QEvent leave(QEvent::WindowDeactivate);
+    QApplication::sendEvent(day, &leave);
+    EXPECT_EQ(LoadDayNote(folder(), "12-22-2026").substr(0, 20), "Written on the phone");
 }
 
 } // namespace
