@@ -209,13 +209,14 @@ TEST_F(SyncTab, FindsTheCalendarsTicksOneAndSyncsBothWays) {
               std::string::npos);
     EXPECT_GT(state().AlarmListBuilds, builds);
 
+    if (const char* dir = std::getenv("KESTRELDAY_SCREENSHOTS"))
+        win->grab().save(QString::fromLocal8Bit(dir) + "/tools_sync.png");
+
     // The window opened again shows the setup and the last result.
     win.reset();
     open();
     EXPECT_EQ(get<QLineEdit>("txtSyncServer")->text().toStdString(), server_->url());
     EXPECT_EQ(result(), second_sync);
-    if (const char* dir = std::getenv("KESTRELDAY_SCREENSHOTS"))
-        win->grab().save(QString::fromLocal8Bit(dir) + "/tools_sync.png");
 }
 
 TEST_F(SyncTab, AnUnreachableServerIsToldOnceAndNothingLocalChanges) {
