@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 
 namespace kd::sync {
 
@@ -107,6 +108,80 @@ ContactRecord ConflictContact(const ContactRecord& server) {
     }
     r[F::LastName] = exchange::FitField(marked, ContactRecord::kWidth[F::LastName]).text;
     return r;
+}
+
+namespace {
+
+// The logical lines of a card (folds joined), without their ends.
+std::vector<std::string> unfolded(std::string_view text) {
+    std::vector<std::string> out;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty() && (line[0] == ' ' || line[0] == '\t') && !out.empty())
+            out.back() += line.substr(1);
+        else if (!line.empty())
+            out.emplace_back(line);
+    }
+    return out;
+}
+
+// The one property of a line, read as a card of its own.
+bool propertyOf(const std::string& line, vcard::Property& out) {
+    std::vector<vcard::Card> cards;
+    vcard::Error err;
+    if (!vcard::Parse("BEGIN:VCARD\r\nVERSION:3.0\r\n" + vcard::Fold(line) + "END:VCARD\r\n", cards,
+                      err) ||
+        cards.size() != 1 || cards[0].props.size() != 1)
+        return false;
+    out = cards[0].props[0];
+    return true;
+}
+
+std::string storeValue(std::string v, std::string_view scheme) {
+    if (v.size() > scheme.size() && exchange::ToStoreText(v.substr(0, scheme.size())) == scheme)
+        v.erase(0, scheme.size());
+    return trim(exchange::ToStoreText(v));
+}
+
+} // namespace
+
+std::string KeepServerFields(std::string_view ours, std::string_view server,
+                             std::string_view book) {
+    std::vector<vcard::Card> cards;
+    vcard::Error err;
+    if (!vcard::Parse(server, cards, err) || cards.size() != 1 || cards[0].version != "3.0")
+        return std::string(ours);
+    // What the server's card gave the record: those values are ours to set.
+    ContactRecord had;
+    {
+        exchange::ContactImport in;
+        std::string error;
+        if (exchange::ReadVCardFile(server, book, in, error) && in.records.size() == 1)
+            had = in.records.front();
+    }
+    std::set<std::string> phones, mails;
+    for (F f : {F::HomePhone, F::WorkPhone, F::Fax, F::Cell, F::Pager})
+        phones.insert(had.trimmed(f));
+    for (F f : {F::HomeEmail, F::WorkEmail})
+        mails.insert(had.trimmed(f));
+    static const std::set<std::string> mapped = {"BEGIN",  "END", "VERSION", "N",          "FN",
+                                                 "ADR",    "URL", "NOTE",    "CATEGORIES", "UID",
+                                                 "PRODID", "REV", "LABEL",   "SORT-STRING"};
+    std::string kept;
+    for (const std::string& line : unfolded(server)) {
+        vcard::Property p;
+        if (!propertyOf(line, p) || mapped.count(p.name)) continue;
+        if (p.name == "TEL" && phones.count(storeValue(p.text(), "tel:"))) continue;
+        if (p.name == "EMAIL" && mails.count(storeValue(p.text(), "mailto:"))) continue;
+        kept += vcard::Fold(line);
+    }
+    std::string card(ours);
+    const std::size_t end = card.rfind("END:VCARD");
+    if (end != std::string::npos) card.insert(end, kept);
+    return card;
 }
 
 std::string ContactResourceName(std::string_view key) {

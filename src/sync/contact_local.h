@@ -34,6 +34,13 @@ std::uint64_t ContactDigest(const ContactRecord& r, std::string_view book);
 // The vCard 3.0 of the contact with that UID, for a PUT.
 std::string ContactCard(const ContactRecord& r, std::string_view uid);
 
+// Our card for a resource the server holds as server: with the server's
+// properties the mapping has no place for (photo, birthday, organisation,
+// further phone numbers and e-mail addresses, X- properties), so an edit here
+// does not take them off the server. Only between vCard 3.0 cards; ours as it
+// is otherwise.
+std::string KeepServerFields(std::string_view ours, std::string_view server, std::string_view book);
+
 struct ServerCard {
     std::string uid;          // as written in the card; empty without one
     bool storable = false;    // false: a card without a name

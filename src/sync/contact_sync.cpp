@@ -58,7 +58,8 @@ struct ContactSync::Run {
     SyncState state;
     std::vector<SyncEntry> mine;
     std::vector<RemoteEntry> remote;
-    std::vector<ServerCard> cards; // by remote index, once fetched
+    std::vector<ServerCard> cards;   // by remote index, once fetched
+    std::vector<std::string> bodies; // the same, as the server sent them
     std::vector<std::size_t> toFetch;
     std::vector<Step> steps;
     std::vector<bool> skip; // a step left undone: the server's card holds no name
@@ -148,6 +149,7 @@ void ContactSync::list(std::shared_ptr<Run> r) {
 void ContactSync::listed(std::shared_ptr<Run> r, std::vector<RemoteEntry> remote) {
     r->remote = std::move(remote);
     r->cards.resize(r->remote.size());
+    r->bodies.resize(r->remote.size());
     std::map<std::string, std::string> known;
     for (const SyncEntry& e : r->mine)
         known[e.href] = e.etag;
@@ -178,6 +180,7 @@ void ContactSync::fetch(std::shared_ptr<Run> r, std::size_t next) {
                         r->done(r->report);
                         return;
                     }
+                    r->bodies[i] = std::move(body);
                     r->remote[i].uid = r->cards[i].uid;
                     // A card without a name matches no record.
                     r->remote[i].digest = r->cards[i].storable ? r->cards[i].digest : 0;
@@ -306,24 +309,45 @@ void ContactSync::push(std::shared_ptr<Run> r, std::size_t n) {
                 ifMatch = r->remote[st.remote].etag;
                 if (!r->remote[st.remote].uid.empty()) uid = r->remote[st.remote].uid;
             }
-            client_.put(DavClient::Resolve(collection, href),
-                        ContactCard(r->local.contacts[st.local], uid), "text/vcard; charset=utf-8",
-                        ifMatch,
-                        [this, r, n, st, href, uid, entryFor](DavResult res, std::string etag) {
-                            if (res.ok) {
-                                r->outcome[n] = entryFor(href, etag, uid);
-                                ++r->report.sent;
-                            } else if (res.status == 412) {
-                                ++r->report.refused;
-                                if (st.state >= 0) r->outcome[n] = r->mine[st.state];
-                            } else {
-                                r->report.error = res.error;
-                                if (st.state >= 0) r->outcome[n] = r->mine[st.state];
-                                finish(r);
-                                return;
-                            }
-                            push(r, n + 1);
-                        });
+            auto send = [this, r, n, st, href, ifMatch, uid, entryFor,
+                         collection](const std::string& server) {
+                std::string card = ContactCard(r->local.contacts[st.local], uid);
+                if (!server.empty()) card = KeepServerFields(card, server, r->book);
+                client_.put(DavClient::Resolve(collection, href), card, "text/vcard; charset=utf-8",
+                            ifMatch,
+                            [this, r, n, st, href, uid, entryFor](DavResult res, std::string etag) {
+                                if (res.ok) {
+                                    r->outcome[n] = entryFor(href, etag, uid);
+                                    ++r->report.sent;
+                                } else if (res.status == 412) {
+                                    ++r->report.refused;
+                                    if (st.state >= 0) r->outcome[n] = r->mine[st.state];
+                                } else {
+                                    r->report.error = res.error;
+                                    if (st.state >= 0) r->outcome[n] = r->mine[st.state];
+                                    finish(r);
+                                    return;
+                                }
+                                push(r, n + 1);
+                            });
+            };
+            if (st.action == Action::PushCreate) {
+                send("");
+            } else if (st.action == Action::Conflict) {
+                send(r->bodies[st.remote]);
+            } else {
+                // The server's card as it stands, for what the mapping leaves out.
+                client_.get(DavClient::Resolve(collection, href),
+                            [this, r, n, st, send](DavResult res, std::string body, std::string) {
+                                if (!res.ok && res.status != 404) {
+                                    r->report.error = res.error;
+                                    if (st.state >= 0) r->outcome[n] = r->mine[st.state];
+                                    finish(r);
+                                    return;
+                                }
+                                send(res.ok ? body : std::string());
+                            });
+            }
             return;
         }
         if (st.action == Action::PushDelete) {

@@ -246,7 +246,7 @@ TEST_F(ContactRadicale, AFaultAtAnyRequestLosesNothingAndTheNextSyncCompletes) {
 }
 
 // A card made by another client (a phone): its UID is kept when the contact
-// is edited here, and fields the mapping has no place for are counted.
+// is edited here, and so are the fields the program has no place for.
 TEST_F(ContactRadicale, ACardOfAnotherClientIsUpdatedUnderItsOwnUid) {
     user(4);
     ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Ada", "Lovelace", "Main")));
@@ -259,7 +259,8 @@ TEST_F(ContactRadicale, ACardOfAnotherClientIsUpdatedUnderItsOwnUid) {
     wait([&](auto done) {
         c.put(DavClient::Resolve(book, "phone-1.vcf"),
               "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:phone-uid-1\r\nFN:Tim Berners-Lee\r\n"
-              "N:Berners-Lee;Tim;;;\r\nTEL;TYPE=CELL:555-0142\r\nEND:VCARD\r\n",
+              "N:Berners-Lee;Tim;;;\r\nTEL;TYPE=CELL:555-0142\r\nTEL;TYPE=CELL:555-0144\r\n"
+              "BDAY:1955-06-08\r\nORG:CERN\r\nX-PHONE-RING:bell\r\nEND:VCARD\r\n",
               "text/vcard", "", [&, done](DavResult r, std::string) {
                   put = r;
                   done();
@@ -283,6 +284,22 @@ TEST_F(ContactRadicale, ACardOfAnotherClientIsUpdatedUnderItsOwnUid) {
     });
     EXPECT_NE(body.find("UID:phone-uid-1"), std::string::npos) << body;
     EXPECT_NE(body.find("555-0143"), std::string::npos) << body;
+    // What the program has no place for stays on the server.
+    for (const char* kept : {"555-0144", "BDAY", "CERN", "X-PHONE-RING"})
+        EXPECT_NE(body.find(kept), std::string::npos) << kept << " in " << body;
+    // A phone number the record held and lost here goes from the server too.
+    r[F::Cell] = "";
+    ASSERT_TRUE(storeOf(a.path()).WriteContact(n, r));
+    EXPECT_EQ(sync(a.path()).sent, 1);
+    wait([&](auto done) {
+        c.get(DavClient::Resolve(book, "phone-1.vcf"),
+              [&, done](DavResult, std::string b, std::string) {
+                  body = b;
+                  done();
+              });
+    });
+    EXPECT_EQ(body.find("555-0142"), std::string::npos) << body;
+    EXPECT_NE(body.find("555-0144"), std::string::npos) << body;
     sync(b.path());
     EXPECT_EQ(contacts(b.path()),
               (std::vector<std::string>{"Main: Ada Lovelace", "Main: Tim Berners-Lee"}));
