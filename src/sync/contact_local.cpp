@@ -170,10 +170,26 @@ std::string KeepServerFields(std::string_view ours, std::string_view server,
     static const std::set<std::string> mapped = {"BEGIN",  "END", "VERSION", "N",          "FN",
                                                  "ADR",    "URL", "NOTE",    "CATEGORIES", "UID",
                                                  "PRODID", "REV", "LABEL",   "SORT-STRING"};
+    // The address the record took (the first at home, else the first); the others stay.
+    int adrs = 0, chosen = -1;
+    bool chosenHome = false;
+    for (const vcard::Property* a : cards[0].all("ADR")) {
+        if (chosen < 0 || (a->hasType("HOME") && !chosenHome)) {
+            chosen = adrs;
+            chosenHome = a->hasType("HOME");
+        }
+        ++adrs;
+    }
     std::string kept;
+    int adr = 0;
     for (const std::string& line : unfolded(server)) {
         vcard::Property p;
-        if (!propertyOf(line, p) || mapped.count(p.name)) continue;
+        if (!propertyOf(line, p)) continue;
+        if (p.name == "ADR" && adr++ != chosen) {
+            kept += vcard::Fold(line);
+            continue;
+        }
+        if (mapped.count(p.name)) continue;
         if (p.name == "TEL" && phones.count(storeValue(p.text(), "tel:"))) continue;
         if (p.name == "EMAIL" && mails.count(storeValue(p.text(), "mailto:"))) continue;
         kept += vcard::Fold(line);

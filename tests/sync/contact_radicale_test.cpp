@@ -11,6 +11,7 @@
 #include "radicale_server.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -245,6 +246,37 @@ TEST_F(ContactRadicale, AFaultAtAnyRequestLosesNothingAndTheNextSyncCompletes) {
     EXPECT_GT(cases, 15);
 }
 
+// A contact saved here while the sync waits for the server: the sync writes
+// nothing over it, says why, and the next sync takes both.
+TEST_F(ContactRadicale, AContactSavedDuringTheSyncIsNotWrittenOver) {
+    user(6);
+    ASSERT_TRUE(storeOf(b.path()).AppendContact(contact("Ada", "Lovelace", "Main")));
+    sync(b.path());
+    class Meddling final : public HttpTransport {
+    public:
+        Meddling(HttpTransport& real, fs::path folder) : real_(real), folder_(std::move(folder)) {}
+        void send(HttpRequest req, std::function<void(HttpResponse)> done) override {
+            if (req.method == "GET") {
+                EXPECT_TRUE(storeOf(folder_).AppendContact(contact("Alan", "Turing", "Main")));
+            }
+            real_.send(std::move(req), std::move(done));
+        }
+
+    private:
+        HttpTransport& real_;
+        fs::path folder_;
+    } meddling(transport, a.path());
+    const SyncReport spoiled = sync(a.path(), &meddling, false);
+    EXPECT_FALSE(spoiled.ok);
+    EXPECT_NE(spoiled.error.find("changed during the sync"), std::string::npos) << spoiled.error;
+    EXPECT_EQ(contacts(a.path()), (std::vector<std::string>{"Main: Alan Turing"}));
+    sync(a.path());
+    sync(b.path());
+    const std::vector<std::string> all{"Main: Ada Lovelace", "Main: Alan Turing"};
+    EXPECT_EQ(contacts(a.path()), all);
+    EXPECT_EQ(contacts(b.path()), all);
+}
+
 // A card made by another client (a phone): its UID is kept when the contact
 // is edited here, and so are the fields the program has no place for.
 TEST_F(ContactRadicale, ACardOfAnotherClientIsUpdatedUnderItsOwnUid) {
@@ -260,6 +292,7 @@ TEST_F(ContactRadicale, ACardOfAnotherClientIsUpdatedUnderItsOwnUid) {
         c.put(DavClient::Resolve(book, "phone-1.vcf"),
               "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:phone-uid-1\r\nFN:Tim Berners-Lee\r\n"
               "N:Berners-Lee;Tim;;;\r\nTEL;TYPE=CELL:555-0142\r\nTEL;TYPE=CELL:555-0144\r\n"
+              "ADR;TYPE=HOME:;;1 Lane;Geneva;;1211;\r\nADR;TYPE=WORK:;;CERN;Meyrin;;1217;\r\n"
               "BDAY:1955-06-08\r\nORG:CERN\r\nX-PHONE-RING:bell\r\nEND:VCARD\r\n",
               "text/vcard", "", [&, done](DavResult r, std::string) {
                   put = r;
@@ -285,8 +318,9 @@ TEST_F(ContactRadicale, ACardOfAnotherClientIsUpdatedUnderItsOwnUid) {
     EXPECT_NE(body.find("UID:phone-uid-1"), std::string::npos) << body;
     EXPECT_NE(body.find("555-0143"), std::string::npos) << body;
     // What the program has no place for stays on the server.
-    for (const char* kept : {"555-0144", "BDAY", "CERN", "X-PHONE-RING"})
+    for (const char* kept : {"555-0144", "BDAY", "ORG:CERN", "Meyrin", "X-PHONE-RING"})
         EXPECT_NE(body.find(kept), std::string::npos) << kept << " in " << body;
+    EXPECT_EQ(body.find("Geneva"), body.rfind("Geneva")) << "the home address once: " << body;
     // A phone number the record held and lost here goes from the server too.
     r[F::Cell] = "";
     ASSERT_TRUE(storeOf(a.path()).WriteContact(n, r));
@@ -303,6 +337,34 @@ TEST_F(ContactRadicale, ACardOfAnotherClientIsUpdatedUnderItsOwnUid) {
     sync(b.path());
     EXPECT_EQ(contacts(b.path()),
               (std::vector<std::string>{"Main: Ada Lovelace", "Main: Tim Berners-Lee"}));
+}
+
+// --sync, as a script runs it, syncs the contacts too (here a server with
+// address books only).
+TEST_F(ContactRadicale, TheCommandLineSyncsContacts) {
+    user(5);
+    auto run = [&](const QStringList& args, const QByteArray& input, std::string& out) {
+        QProcess p;
+        p.setWorkingDirectory(QString::fromStdString(a.path().string()));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DBUS_SESSION_BUS_ADDRESS");
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        p.setProcessEnvironment(env);
+        p.start(KESTRELDAY_BIN, args);
+        p.write(input);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(30000));
+        out = (p.readAllStandardOutput() + p.readAllStandardError()).toStdString();
+        return p.exitCode();
+    };
+    ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Ada", "Lovelace", "Friends")));
+    std::string out;
+    const QString url = QString::fromStdString(server_->url("/" + user_ + "/"));
+    EXPECT_EQ(run({"--sync-setup", url, QString::fromStdString(user_)}, "", out), 0) << out;
+    EXPECT_EQ(run({"--sync", "--password-stdin"}, "secret\n", out), 0) << out;
+    EXPECT_NE(out.find("Contacts: Synced: 1 sent"), std::string::npos) << out;
+    sync(b.path());
+    EXPECT_EQ(contacts(b.path()), (std::vector<std::string>{"Friends: Ada Lovelace"}));
 }
 
 } // namespace
