@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -25,6 +26,14 @@ struct RowSource {
     std::string text; // a given row's description
     bool given = false;
 };
+
+struct KeptFiles {
+    std::unordered_map<std::string, std::weak_ptr<RowSource>> files; // by full path
+};
+
+std::shared_ptr<KeptFiles> NewKeptFiles() {
+    return std::make_shared<KeptFiles>();
+}
 
 struct RowMaker {
     static Row make(Kind k, const std::shared_ptr<RowSource>& src, std::size_t rec,
@@ -230,12 +239,44 @@ std::string describe(Kind k, std::string_view r, std::size_t entry) {
     return {};
 }
 
-// The source to read the next file into: the last one again unless rows
-// keep it.
-RowSource& sourceFor(std::shared_ptr<RowSource>& src) {
-    if (!src || src.use_count() > 1) src = std::make_shared<RowSource>();
-    return *src;
-}
+// The bytes of each file a search reads, for its rows to hold: read into a
+// scratch source used again from file to file while no row holds it, or,
+// when rows of an earlier search still hold the same bytes of the file,
+// those (nothing new is kept, and rows of the two compare at once).
+class FileSources {
+public:
+    explicit FileSources(const Sources& src) : kept_(src.kept.get()) {}
+
+    // Where the next file is read into.
+    RowSource& scratch() {
+        current_.reset();
+        if (!scratch_ || scratch_.use_count() > 1) scratch_ = std::make_shared<RowSource>();
+        return *scratch_;
+    }
+    // After a read into scratch(): the source rows of the file take.
+    const std::shared_ptr<RowSource>& settle(const std::string& path) {
+        path_ = path;
+        current_ = scratch_;
+        if (!kept_) return current_;
+        const auto it = kept_->files.find(path);
+        if (it == kept_->files.end()) return current_;
+        if (std::shared_ptr<RowSource> k = it->second.lock();
+            k && k->bytes.view() == scratch_->bytes.view())
+            current_ = std::move(k);
+        return current_;
+    }
+    // After the scan: bytes fresh rows hold are kept for later searches.
+    void done() {
+        if (kept_ && current_ == scratch_ && scratch_.use_count() > 2)
+            kept_->files[path_] = scratch_;
+        current_.reset();
+    }
+
+private:
+    KeptFiles* kept_;
+    std::shared_ptr<RowSource> scratch_, current_;
+    std::string path_;
+};
 
 // Records whose joined fields hold the needle: a needle without a space lies
 // inside one field, so a raw hit inside a field is a match; one with a space
@@ -314,10 +355,11 @@ void SearchToDo(const Sources& src, const Needle& needle, Outcome& out) {
     std::array<FieldSpan, kToDoEntries> entries{};
     for (std::size_t k = 0; k < entries.size(); ++k)
         entries[k] = toDoEntry(k);
-    std::shared_ptr<RowSource> source;
+    FileSources files(src);
     for (const std::string& name : filesStarting(src, "dtask")) {
-        if (!readRecords(src.programFolder / "data" / name, R, sourceFor(source).bytes, out))
-            continue;
+        const fs::path path = src.programFolder / "data" / name;
+        if (!readRecords(path, R, files.scratch().bytes, out)) continue;
+        const std::shared_ptr<RowSource>& source = files.settle(path.string());
         const std::string_view bytes = source->bytes.view();
         out.searched += static_cast<std::int64_t>(kToDoEntries * (bytes.size() / R));
         if (needle.never()) continue;
@@ -328,56 +370,65 @@ void SearchToDo(const Sources& src, const Needle& needle, Outcome& out) {
                        out.rows.push_back(RowMaker::make(Kind::ToDoItem, source, rec, R, k));
                        return rec * R + entries[k].at + entries[k].width;
                    });
+        files.done();
     }
 }
 
 void SearchSchedule(const Sources& src, const Needle& needle, Outcome& out) {
     constexpr std::size_t R = ScheduleItem::kSize;
     const std::array<FieldSpan, 2> fields = {kDescription, kCategory};
-    std::shared_ptr<RowSource> source;
+    FileSources files(src);
     for (const std::string& name : filesStarting(src, "dsch")) {
         if (IsReservedScheduleName(name)) continue;
         const fs::path path = src.programFolder / "data" / name;
-        RowSource& s = sourceFor(source);
+        RowSource& s = files.scratch();
         if (!readRecords(path, R, s.bytes, out)) continue;
-        out.searched += static_cast<std::int64_t>(2 * (s.bytes.size() / R));
-        if (needle.never()) continue;
         s.file = path.string();
-        scanJoined(s.bytes.view(), R, fields.data(), fields.size(), needle,
+        const std::shared_ptr<RowSource>& source = files.settle(s.file);
+        const std::string_view bytes = source->bytes.view();
+        out.searched += static_cast<std::int64_t>(2 * (bytes.size() / R));
+        if (needle.never()) continue;
+        scanJoined(bytes, R, fields.data(), fields.size(), needle,
                    [&](std::size_t rec, std::string_view r) {
                        // A record never written (first byte zero) is counted, not listed.
                        if (r[0] == '\0') return;
                        out.rows.push_back(RowMaker::make(Kind::ScheduledItem, source, rec, R));
                    });
+        files.done();
     }
 }
 
 void SearchContacts(const Sources& src, const Needle& needle, Outcome& out) {
     const ContactLayout& L = ContactSearchLayout();
-    auto source = std::make_shared<RowSource>();
-    const FileBytes& bytes = source->bytes;
-    if (Status s = ReadContactBytes(src.programFolder, source->bytes); !s) {
-        out.unreadable.push_back({ContactFileOf(src.programFolder).string(), s.error()});
+    const std::string file = ContactFileOf(src.programFolder).string();
+    FileSources files(src);
+    RowSource& s = files.scratch();
+    if (Status st = ReadContactBytes(src.programFolder, s.bytes); !st) {
+        out.unreadable.push_back({file, st.error()});
         return;
     }
+    s.file = file;
+    const std::shared_ptr<RowSource>& source = files.settle(file);
+    const std::string_view bytes = source->bytes.view();
     // The store reads whole records and notes a partial tail itself.
     if (auto len = storage().size(ContactFileOf(src.programFolder)); len && *len % L.recordSize)
-        out.partial.push_back(ContactFileOf(src.programFolder).string());
+        out.partial.push_back(file);
     out.searched += static_cast<std::int64_t>(kContactSearchFields * (bytes.size() / L.recordSize));
     if (needle.never()) return;
-    source->file = ContactFileOf(src.programFolder).string();
-    scanJoined(bytes.view(), L.recordSize, L.searched.data(), L.searched.size(), needle,
+    scanJoined(bytes, L.recordSize, L.searched.data(), L.searched.size(), needle,
                [&](std::size_t rec, std::string_view) {
                    out.rows.push_back(RowMaker::make(Kind::Contact, source, rec, L.recordSize));
                });
+    files.done();
 }
 
 void SearchNotes(const Sources& src, const Needle& needle, Outcome& out) {
     constexpr std::size_t R = NoteRecord::kSize;
-    std::shared_ptr<RowSource> source;
+    FileSources files(src);
     for (const std::string& name : filesStarting(src, "dnote")) {
-        if (!readRecords(src.programFolder / "data" / name, R, sourceFor(source).bytes, out))
-            continue;
+        const fs::path path = src.programFolder / "data" / name;
+        if (!readRecords(path, R, files.scratch().bytes, out)) continue;
+        const std::shared_ptr<RowSource>& source = files.settle(path.string());
         const std::string_view bytes = source->bytes.view();
         out.searched += static_cast<std::int64_t>(bytes.size() / R);
         if (needle.never()) continue;
@@ -385,13 +436,16 @@ void SearchNotes(const Sources& src, const Needle& needle, Outcome& out) {
             out.rows.push_back(RowMaker::make(Kind::DailyNote, source, rec, R));
             return (rec + 1) * R;
         });
+        files.done();
     }
 }
 
 void SearchDeskslips(const Sources& src, const Needle& needle, Outcome& out) {
     constexpr std::size_t R = DeskslipRecord::kSize;
-    auto source = std::make_shared<RowSource>();
-    if (!readRecords(DeskslipFilePath(src.programFolder), R, source->bytes, out)) return;
+    const fs::path path = DeskslipFilePath(src.programFolder);
+    FileSources files(src);
+    if (!readRecords(path, R, files.scratch().bytes, out)) return;
+    const std::shared_ptr<RowSource>& source = files.settle(path.string());
     const std::string_view bytes = source->bytes.view();
     out.searched += static_cast<std::int64_t>(bytes.size() / R);
     if (needle.never()) return;
@@ -399,6 +453,7 @@ void SearchDeskslips(const Sources& src, const Needle& needle, Outcome& out) {
         out.rows.push_back(RowMaker::make(Kind::Deskslip, source, rec, R));
         return (rec + 1) * R;
     });
+    files.done();
 }
 
 bool StillFound(const Sources& src, const Row& row, const Needle& needle) {

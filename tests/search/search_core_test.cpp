@@ -358,28 +358,41 @@ TEST_F(SearchFolder, RowTextsFollowTheTrimAndFirstLineRulesOnAnyBytes) {
 }
 
 TEST_F(SearchFolder, RowsOutliveTheirSearchAndCompareByTheirTexts) {
-    const std::vector<Row> rows = run(AllAreas, "smith").rows;
-    // Another search reads the files again into bytes of its own.
-    EXPECT_EQ(run(AllAreas, "smith").rows, rows);
+    // One Sources, as a window keeps it: a search of unchanged files shares
+    // the bytes earlier rows hold, a changed file is read afresh.
+    const Sources src = sources();
+    const Needle smith("smith");
+    const std::vector<Row> rows = Search(AllAreas, src, smith).rows;
+    EXPECT_EQ(Search(AllAreas, src, smith).rows, rows);
+    EXPECT_EQ(Search(AllAreas, sources(), smith).rows, rows) << "bytes of their own";
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_NE(rows[0], rows[1]) << "two entries of one To-Do record";
     // Bytes that change no text of a row leave the row equal; a changed
-    // text does not.
+    // text does not, and the earlier rows keep theirs.
     ContactText ann;
     ann.first = "Ann";
     ann.last = "Smith";
     ann.notes = "new notes";
     writeFile(folder_.data() / "addr.vqd", ContactRec(ann));
-    const std::vector<Row> notes = run(Contacts, "smith").rows;
+    const std::vector<Row> notes = Search(Contacts, src, smith).rows;
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0], rows[4]);
     ann.first = "Anne";
     writeFile(folder_.data() / "addr.vqd", ContactRec(ann));
-    const std::vector<Row> renamed = run(Contacts, "smith").rows;
+    const std::vector<Row> renamed = Search(Contacts, src, smith).rows;
     ASSERT_EQ(renamed.size(), 1u);
     EXPECT_NE(renamed[0], rows[4]);
     EXPECT_EQ(renamed[0].description(), "Anne Smith");
     EXPECT_EQ(rows[4].description(), "Ann Smith");
+    EXPECT_EQ(notes[0].description(), "Ann Smith");
+    // A schedule file changed in place: the new search lists what it holds now.
+    writeFile(
+        folder_.data() / "dschEVERYDAY.vqd",
+        MakeItem({.tag = "EVERYTUE", .time = "8:00:00 AM", .text = "Smith's review"}).encode());
+    const std::vector<Row> moved = Search(ScheduledItems, src, smith).rows;
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(moved[1].description(), "EVERYTUE / 8:00:00 AM   - Smith's review Meeting");
+    EXPECT_EQ(rows[3].description(), "EVERYMON / 8:00:00 AM   - Smith's standup Meeting");
 }
 
 TEST(SearchRows, SortByAColumnAscendingAndStable) {
