@@ -6,7 +6,8 @@ set -euo pipefail
 pkgs=(build-essential cmake ninja-build qt6-base-dev qt6-qpa-plugins libxcb1-dev pkg-config qt6-multimedia-dev libgl1-mesa-dev
       libgtest-dev libgmock-dev libbenchmark-dev clang-format clang libclang-rt-dev fonts-liberation fonts-comic-neue
       xvfb xauth imagemagick poppler-utils libical-dev
-      calcurse khal python3-icalendar python3-vobject)
+      calcurse khal python3-icalendar python3-vobject
+      qt6-wayland dbus-daemon desktop-file-utils appstream)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

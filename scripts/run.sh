@@ -4,6 +4,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/deps.sh"
 cmake --preset release -S "$here" >/dev/null
-cmake --build --preset release
+# Only what it runs: the program and the template of a new program folder.
+cmake --build --preset release --target kestrelday kd_template
 exec env KESTRELDAY_TEMPLATE="$here/build/release/template" \
      KESTRELDAY_BIN="$here/build/release/kestrelday" "$here/scripts/launch.sh" "$@"

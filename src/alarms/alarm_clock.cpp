@@ -14,11 +14,26 @@ int RunAlarmClockTick(Navigator& shell) {
 
 int RunAlarmClockTick(Navigator& shell, const DateTime& now) {
     const AlarmTick tick = PlanAlarmClockTick(shell.state(), now);
+    // One sound for the tick, the last due one's: a newer sound would replace
+    // an older one anyway, and alarms caught up after a sleep ring once.
+    const DueAlarm* ringing = nullptr;
+    for (const DueAlarm& a : tick.alarms)
+        if (a.sound) ringing = &a;
+    QString soundProblem;
+    if (ringing && services().sound &&
+        !services().sound->play(QString::fromStdString(ringing->soundFile.string()))) {
+        soundProblem = QStringLiteral("The alarm sound could not be played: this computer has "
+                                      "no sound output (is the sound server running?).");
+        // Told once in the log; each reminder of such a tick says it too.
+        if (!shell.state().AlarmSoundFailureLogged)
+            qWarning("kestrelday: %s", qPrintable(soundProblem));
+        shell.state().AlarmSoundFailureLogged = true;
+    }
+    // The windows in time order; none waits for another.
     for (const DueAlarm& a : tick.alarms) {
-        // A newer sound replaces one still playing; the window does not wait.
-        if (a.sound && services().sound)
-            services().sound->play(QString::fromStdString(a.soundFile.string()));
-        if (a.message) OpenReminder(shell, a.reminder);
+        if (!a.message) continue;
+        frmReminder* r = OpenReminder(shell, a.reminder);
+        if (a.sound && !soundProblem.isEmpty()) r->setSoundProblem(soundProblem);
     }
     return tick.intervalMs;
 }

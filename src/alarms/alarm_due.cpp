@@ -11,7 +11,9 @@ namespace kd {
 
 namespace {
 
-constexpr int kCatchUpMinutes = 2;
+// Served alarms are remembered this long, so a clock set back by up to a day
+// repeats none of them.
+constexpr long long kServedMemoryMinutes = 2 * 1440;
 
 DateTime fromStamp(long long stamp) {
     DateTime t;
@@ -35,10 +37,20 @@ int leadingNumber(std::string_view s) {
     return static_cast<int>(v);
 }
 
-void collectDue(AppState& state, const DateTime& at, std::vector<DueAlarm>& out) {
+// What names one alarm across rebuilds of the list (which renumber records):
+// its minute and the fields of its item, with how many equal ones came first.
+std::string alarmIdentity(long long minute, const ScheduleItem& r, int equalBefore) {
+    return std::to_string(minute) + '|' + r.DateTag + '|' + r.Time + '|' + r.Category + '|' +
+           r.AlarmMode + '|' + r.SoundFile + '|' + ReminderDataOf(r).text + '#' +
+           std::to_string(equalBefore);
+}
+
+void collectDue(AppState& state, const DateTime& at, bool late, std::vector<DueAlarm>& out) {
     const std::string todayKey = DateKey(at.date);
     const fs::path list = AlarmListFile(state);
     const int slots = std::min(state.AlarmSlotCount, AppState::kAlarmSlotCapacity);
+    const long long minute = MinuteStamp(at);
+    std::vector<std::string> seen;
     for (int i = 1; i <= slots; ++i) {
         if (!SlotFallsDue(state.AlarmSlots[static_cast<std::size_t>(i - 1)], at.hour, at.minute))
             continue;
@@ -48,9 +60,16 @@ void collectDue(AppState& state, const DateTime& at, std::vector<DueAlarm>& out)
         const std::string mode = trimRight(r.AlarmMode);
         DueAlarm a;
         a.slot = i;
+        a.late = late;
         a.sound = mode == "ALL" || mode == "SOUND";
         a.message = mode == "ALL" || mode == "MSG";
         if (!a.sound && !a.message) continue;
+        // An alarm already served (before the clock was set back) is not served again.
+        const std::string base = alarmIdentity(minute, r, 0);
+        const int equalBefore = static_cast<int>(std::count(seen.begin(), seen.end(), base));
+        seen.push_back(base);
+        if (!state.AlarmsServed.insert({minute, alarmIdentity(minute, r, equalBefore)}).second)
+            continue;
         if (a.sound) {
             const std::string s = trim(r.SoundFile);
             if (s.empty() || ansi::upper(s) == "NONE")
@@ -95,27 +114,47 @@ ReminderData ReminderDataOf(const ScheduleItem& r) {
 AlarmTick PlanAlarmClockTick(AppState& state, const DateTime& now) {
     AlarmTick tick;
     if (now.second == 0) state.AlarmClockMinutePhase = true;
-    tick.intervalMs = state.AlarmClockMinutePhase ? 60000 : 1000;
+    // Once a minute, at second 0: a tick that came late, or after the clock
+    // jumped or the machine slept, is put back on the minute's start.
+    if (state.AlarmClockMinutePhase) tick.intervalMs = (60 - now.second) * 1000;
 
     const long long current = MinuteStamp(now);
-    long long first = current;
-    if (state.AlarmClockLastMinute >= 0 && state.AlarmClockLastMinute <= current)
-        first = std::max(state.AlarmClockLastMinute + 1, current - kCatchUpMinutes);
-    // A clock set back starts afresh at the current minute.
+    const long long last = state.AlarmClockLastMinute;
+    // Every minute since the last one handled: a late tick, a suspend or a
+    // clock set forward. A clock set back starts afresh at the current minute.
+    const long long first = last >= 0 && last < current ? last + 1 : current;
     state.AlarmClockLastMinute = current;
+    while (!state.AlarmsServed.empty() &&
+           state.AlarmsServed.begin()->first < current - kServedMemoryMinutes)
+        state.AlarmsServed.erase(state.AlarmsServed.begin());
 
-    for (long long m = first; m <= current; ++m) {
-        const DateTime at = fromStamp(m);
-        // The new day's list before its slots are checked; a list of an
-        // earlier day (a tick that slept over midnight) is replaced as well.
-        // The build is for the clock's date, so only that date's minutes ask.
-        const bool midnight = at.hour == 0 && at.minute == 0;
-        const bool stale = !state.AlarmListDate.empty() && state.AlarmListDate != DateKey(at.date);
-        if ((midnight || stale) && at.date == now.date && !tick.rebuilt) {
-            BuildAlarmList(state);
-            tick.rebuilt = true;
+    // The minutes served: the rest of the day the list was built for, while
+    // it is still that day's, then today's. Days between hold no list.
+    const long long todayStart = daysFromCivil(now.date) * 1440;
+    std::vector<std::pair<long long, long long>> spans;
+    if (const auto listDay = ParseDateKey(state.AlarmListDate)) {
+        const long long listStart = daysFromCivil(*listDay) * 1440;
+        if (listStart < todayStart)
+            spans.emplace_back(std::max(first, listStart), std::min(current, listStart + 1439));
+    }
+    spans.emplace_back(std::max(first, todayStart), current);
+
+    for (const auto& [from, to] : spans) {
+        for (long long m = from; m <= to; ++m) {
+            const DateTime at = fromStamp(m);
+            // The new day's list before its slots are checked; a list of an
+            // earlier day (a tick that slept over midnight) is replaced as
+            // well. The build is for the clock's date, so only that date's
+            // minutes ask.
+            const bool midnight = at.hour == 0 && at.minute == 0;
+            const bool stale =
+                !state.AlarmListDate.empty() && state.AlarmListDate != DateKey(at.date);
+            if ((midnight || stale) && at.date == now.date && !tick.rebuilt) {
+                BuildAlarmList(state);
+                tick.rebuilt = true;
+            }
+            collectDue(state, at, m != current, tick.alarms);
         }
-        collectDue(state, at, tick.alarms);
     }
     return tick;
 }

@@ -30,6 +30,7 @@ ReminderData ReminderDataOf(const ScheduleItem& alarmListRecord);
 
 struct DueAlarm {
     int slot = 0;
+    bool late = false; // its minute had passed before this tick
     bool sound = false;
     std::filesystem::path soundFile; // the item's file, or \vqhelp\default.wav
     bool message = false;
@@ -42,11 +43,14 @@ struct AlarmTick {
     std::vector<DueAlarm> alarms; // in slot order, minute by minute
 };
 
-// One tick of the alarm clock at `now`: the timer's next interval, the
-// midnight rebuild, and every alarm that falls due. Each minute is handled
-// once: the repeated ticks of the one-second phase add nothing, and a minute
-// that a late timer stepped over is caught up (at most two back). Reads
-// today's alarm list only for due slots.
+// One tick of the alarm clock at `now`: the timer's next interval (to the
+// next second 0 once in the minute phase), the midnight rebuild, and every
+// alarm that falls due, in time order. Each minute is handled once: the
+// repeated ticks of the one-second phase add nothing, and every minute since
+// the last tick (a late timer, a suspend, a clock set forward) is caught up,
+// for the rest of the list's day and for today. An alarm once served is never
+// served again, even when the clock is set back. Reads today's alarm list
+// only for due slots.
 AlarmTick PlanAlarmClockTick(AppState& state, const DateTime& now);
 
 // Minutes since 1970-01-01 of a local time.

@@ -8,8 +8,11 @@
 #include "schedule/schedule_entry.h"
 #include "store/dates.h"
 #include "store/schedule_store.h"
+#include "store/text.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/limited_text_edit.h"
 #include "widgets/navigator.h"
+#include "widgets/status_panel.h"
 #include "widgets/window_registry.h"
 
 #include <QCheckBox>
@@ -17,6 +20,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTextCursor>
@@ -190,15 +194,17 @@ frmReminder::frmReminder(Navigator& shell, ReminderData data, QWidget* parent)
 
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
+    status->setAccessibleName(QStringLiteral("Status bar"));
     status->setSizeGripEnabled(false);
-    clockPanel_ = new QLabel(clockText(), status);
+    clockPanel_ = new QLabel(status);
     clockPanel_->setObjectName(QStringLiteral("StatusBar1.Clock"));
-    clockPanel_->setAccessibleName(QStringLiteral("Clock"));
+    SetPanelText(clockPanel_, QStringLiteral("Clock"), clockText());
     status->addPermanentWidget(clockPanel_);
     place(status, 0, kHeight - 330, kWidth, 330);
     clockTimer_ = new QTimer(this);
     clockTimer_->setInterval(1000);
-    connect(clockTimer_, &QTimer::timeout, this, [this] { clockPanel_->setText(clockText()); });
+    connect(clockTimer_, &QTimer::timeout, this,
+            [this] { SetPanelText(clockPanel_, QStringLiteral("Clock"), clockText()); });
     clockTimer_->start();
 
     // Out of sight below the window's lower edge, and hidden so that screen
@@ -215,6 +221,8 @@ frmReminder::frmReminder(Navigator& shell, ReminderData data, QWidget* parent)
 
     connect(Check1_, &QCheckBox::toggled, this, &frmReminder::deleteBoxChanged);
     connect(ok, &QPushButton::clicked, this, &frmReminder::doOk);
+    // Enter as "&Ok", even in the text box (Ctrl+Enter starts a new line).
+    BindDialogKeys(this, ok, nullptr, /*enterInTextBoxes=*/true);
     connect(reschedule, &QPushButton::clicked, this, &frmReminder::doReschedule);
 }
 
@@ -251,8 +259,35 @@ void frmReminder::deleteBoxChanged() {
 }
 
 void frmReminder::finish() {
+    if (notification_ && services().notifications)
+        services().notifications->withdraw(notification_);
+    notification_ = 0;
     closing_ = true;
     close();
+}
+
+void frmReminder::notifyDesktop() {
+    if (!services().notifications || notification_) return;
+    const QString body =
+        toQString(trim(data_.time)) + QStringLiteral("\n") + toQString(FirstLine(data_.text));
+    QPointer<frmReminder> self(this);
+    notification_ = services().notifications->notify(
+        windowTitle(), body,
+        {{QStringLiteral("ok"), QStringLiteral("OK")},
+         {QStringLiteral("reschedule"), QStringLiteral("Reschedule")}},
+        [self](const QString& key) {
+            if (!self) return;
+            self->notification_ = 0; // the desktop has closed it
+            if (key == QLatin1String("ok"))
+                self->doOk();
+            else if (key == QLatin1String("reschedule"))
+                self->doReschedule();
+        });
+}
+
+void frmReminder::setSoundProblem(const QString& why) {
+    setToolTip(why);
+    band_->setToolTip(why);
 }
 
 bool frmReminder::report(ReminderResult result, const std::string& why) {
@@ -298,11 +333,16 @@ void frmReminder::doReschedule() {
 }
 
 frmReminder* OpenReminder(Navigator& shell, const ReminderData& data) {
+    int open = 0;
+    for (QWidget* other : shell.windows().openPerRequest())
+        open += qobject_cast<frmReminder*>(other) && other->isVisible();
     auto* w = new frmReminder(shell, data);
     shell.windows().adopt(w);
+    PlaceOnPointerScreen(w, open);
     w->show();
     w->raise();
     w->activateWindow();
+    w->notifyDesktop();
     return w;
 }
 

@@ -24,6 +24,7 @@ class Navigator;
 // Command1         "&Ok"                                     doOk: does what is ticked, closes
 // Command2         "Reschedule"                              doReschedule: the item in the editor
 // StatusBar1.Clock                                           the time now
+// (notification)   "OK", "Reschedule"                         as Command1, Command2
 class frmReminder : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +36,12 @@ public:
     // "&Ok" and "Reschedule".
     void doOk();
     void doReschedule();
+
+    // Sends the desktop notification whose "OK" and "Reschedule" do what the
+    // buttons do; it is taken back when the window closes.
+    void notifyDesktop();
+    // Why the alarm's sound was not heard, shown as the window's tool tip.
+    void setSoundProblem(const QString& why);
 
 protected:
     bool event(QEvent* e) override;
@@ -50,6 +57,7 @@ private:
     Navigator& shell_;
     ReminderData data_;
     bool closing_ = false;
+    quint32 notification_ = 0;
     QLabel* band_;
     QLabel* lblCategory_;
     LimitedTextEdit* lblReminderText_;
@@ -59,7 +67,9 @@ private:
     QTimer* clockTimer_;
 };
 
-// Opens a reminder for a due alarm, modeless; it is deleted when it closes.
+// Opens a reminder for a due alarm, modeless, in front, in the middle of the
+// screen with the pointer (a little below and right of those already open),
+// with its desktop notification; it is deleted when it closes.
 frmReminder* OpenReminder(Navigator& shell, const ReminderData& data);
 
 } // namespace kd

@@ -323,7 +323,7 @@ void frmAppointments::PrintCalendar() {
     PrinterService* printer = services().printer;
     if (!printer) return;
     const PrintPageSize size = PrintPageFromPrinter(printer->pageWidth(), printer->pageHeight());
-    // No printer: no page size, and nothing happens.
+    // No page size (not even a PDF's): nothing happens.
     if (size.width <= 0 || size.height <= 0) return;
 
     CalendarPage content;
@@ -336,6 +336,7 @@ void frmAppointments::PrintCalendar() {
     page->resize(TwipsToPixels(size.width, page), TwipsToPixels(size.height, page));
     page->LayoutPage();
     printer->endDoc();
+    printer->setTitle(PrintoutTitle(QStringLiteral("Calendar ") + title_->text()));
     printer->printWindowImage(page);
     printer->endDoc();
     page->close();

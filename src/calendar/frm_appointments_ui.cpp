@@ -11,6 +11,7 @@
 #include "widgets/global_menu.h"
 #include "widgets/navigator.h"
 #include "widgets/pictures.h"
+#include "widgets/status_panel.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -207,6 +208,7 @@ void frmAppointments::buildBody() {
 
     frame_ = new QFrame(client_);
     frame_->setObjectName(QStringLiteral("Frame2"));
+    frame_->setAccessibleName(QStringLiteral("Month"));
     frame_->setFrameShape(QFrame::StyledPanel);
     frame_->setFrameShadow(QFrame::Sunken);
 
@@ -244,6 +246,7 @@ void frmAppointments::buildBody() {
     // The quick scan panel, shown to the right of the grid.
     panel_ = new QFrame(client_);
     panel_->setObjectName(QStringLiteral("Frame11"));
+    panel_->setAccessibleName(QStringLiteral("Quick scan"));
     panel_->setFrameShape(QFrame::StyledPanel);
     panel_->setFrameShadow(QFrame::Raised);
     const QColor titleBack = palette().color(QPalette::Active, QPalette::Highlight);
@@ -259,6 +262,7 @@ void frmAppointments::buildBody() {
     fill(panelTitle_, titleBack, titleText);
     panelBox_ = new QFrame(panel_);
     panelBox_->setObjectName(QStringLiteral("Picture11"));
+    panelBox_->setAccessibleName(QStringLiteral("Quick scan items"));
     panelBox_->setFrameShape(QFrame::StyledPanel);
     panelBox_->setFrameShadow(QFrame::Sunken);
     fill(panelBox_, Qt::white);
@@ -277,6 +281,7 @@ void frmAppointments::buildBody() {
 
     auto* status = new QStatusBar;
     status->setObjectName(QStringLiteral("StatusBar1"));
+    status->setAccessibleName(QStringLiteral("Status bar"));
     statusTime_ = new QLabel;
     statusTime_->setObjectName(QStringLiteral("sbTime"));
     statusTime_->setAccessibleName(QStringLiteral("Time"));
@@ -399,10 +404,11 @@ void frmAppointments::resizeEvent(QResizeEvent* e) {
 void frmAppointments::UpdateStatusClock() {
     const DateTime t = clock().now();
     const int h = t.hour % 12 == 0 ? 12 : t.hour % 12;
-    statusTime_->setText(QStringLiteral("%1:%2 %3")
-                             .arg(h)
-                             .arg(t.minute, 2, 10, QLatin1Char('0'))
-                             .arg(t.hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM")));
+    SetPanelText(statusTime_, QStringLiteral("Time"),
+                 QStringLiteral("%1:%2 %3")
+                     .arg(h)
+                     .arg(t.minute, 2, 10, QLatin1Char('0'))
+                     .arg(t.hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM")));
 }
 
 } // namespace kd

@@ -2,7 +2,6 @@
 
 #include "store/ansi.h"
 #include "store/fields.h"
-#include "store/record_file.h"
 #include "store/schedule_item.h"
 #include "store/schedule_store.h"
 #include "store/text.h"
@@ -10,6 +9,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kd {
 
@@ -55,75 +58,111 @@ const FoldTable& fold() {
     return t;
 }
 
-// Lower-cases n bytes into out, as ansi::toLower does: eight plain ASCII
-// bytes at a time, a word holding any other byte through the table.
-void FoldInto(const char* in, std::size_t n, char* out) {
-    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    const FoldTable& f = fold();
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, in + i, 8);
-        if (w & kHigh) {
-            for (std::size_t k = i; k < i + 8; ++k)
-                out[k] = f(in[k]);
-            continue;
-        }
-        // The high bit of each byte: at least 'A', and above 'Z'.
-        const std::uint64_t atLeastA = w + kOnes * (0x80 - 'A');
-        const std::uint64_t aboveZ = w + kOnes * (0x7F - 'Z');
-        w |= ((atLeastA ^ aboveZ) & kHigh) >> 2;
-        std::memcpy(out + i, &w, 8);
-    }
-    for (; i < n; ++i)
-        out[i] = f(in[i]);
-}
-
-// A case-blind search for one text in many short fields. Each field is
-// lower-cased, then eight places at a time are tried at once by the text's
-// first and last byte; only a place where both agree is compared in full.
+// A case-blind search for one text in many short fields, reading them where
+// they lie, copying and allocating nothing. The spaces that end a field are
+// passed over 64 and 16 bytes at a time: a text ending in no blank never
+// matches ending in one. Then sixteen places are tried at once by the text's
+// first and last byte: a byte c passes for the folded byte x when
+// (c | d) == (x | d), d being the bits in which the bytes that fold to x
+// differ, so every byte that folds to x passes (and a few others). Only a
+// place where both ends pass is compared in full through the table.
 class FoldedSearch {
 public:
-    explicit FoldedSearch(std::string_view needle) : needle_(needle.size(), '\0') {
-        FoldInto(needle.data(), needle.size(), needle_.data());
-        if (!needle_.empty()) {
-            first_ = kOnes * static_cast<unsigned char>(needle_.front());
-            last_ = kOnes * static_cast<unsigned char>(needle_.back());
-        }
+    // Past the end of a field the search reads up to this many bytes (and
+    // ignores them).
+    static constexpr std::size_t kSlack = 16;
+
+    explicit FoldedSearch(std::string_view needle) : fold_(fold()), needle_(needle.size(), '\0') {
+        for (std::size_t i = 0; i < needle.size(); ++i)
+            needle_[i] = fold_(needle[i]);
+#if defined(__SSE2__)
+        if (needle_.empty()) return;
+        const auto spread = [&](char x) {
+            unsigned d = 0;
+            for (int c = 0; c < 256; ++c)
+                if (fold_(static_cast<char>(c)) == x) d |= static_cast<unsigned char>(c ^ x);
+            return static_cast<char>(d);
+        };
+        const char fd = spread(needle_.front()), ld = spread(needle_.back());
+        v_ = {_mm_set1_epi8(fd), _mm_set1_epi8(static_cast<char>(needle_.front() | fd)),
+              _mm_set1_epi8(ld), _mm_set1_epi8(static_cast<char>(needle_.back() | ld))};
+#endif
     }
-    // hay: a Description, at most kMaxHay bytes.
-    bool in(std::string_view hay) const {
-        const std::size_t m = needle_.size();
-        const std::size_t n = std::min(hay.size(), kMaxHay);
-        if (m == 0) return true;
-        if (n < m) return false;
-        // Room past the text for the last word's reads, zeroed.
-        std::array<char, kMaxHay + 16> f;
-        FoldInto(hay.data(), n, f.data());
-        std::memset(f.data() + n, 0, 16);
-        for (std::size_t i = 0; i + m <= n; i += 8) {
-            std::uint64_t a, b;
-            std::memcpy(&a, f.data() + i, 8);
-            std::memcpy(&b, f.data() + i + m - 1, 8);
-            const std::uint64_t x = (a ^ first_) | (b ^ last_);
-            // A byte of x is zero where both agree (and, rarely, just above one).
-            std::uint64_t z = (x - kOnes) & ~x & kHigh;
-            while (z) {
-                const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(z)) / 8;
-                if (at + m <= n && std::memcmp(f.data() + at, needle_.data(), m) == 0) return true;
-                z &= z - 1;
-            }
-        }
-        return false;
+
+    // True when hay[0, n), its blanks on the right removed, holds the needle;
+    // hay + n + kSlack must be readable.
+    bool in(const char* hay, std::size_t n) const {
+        if (needle_.empty()) return true;
+        if (blank(needle_.back())) return plainIn(hay, n);
+#if defined(__SSE2__)
+        return in16(hay, n);
+#else
+        return plainIn(hay, n);
+#endif
     }
 
 private:
-    static constexpr std::size_t kMaxHay = ScheduleItem::kDescriptionWidth;
-    static constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    static constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    // Place by place; only a needle ending in a blank (which a match may not
+    // find in the padding) comes here, or a processor without SSE2.
+    bool plainIn(const char* hay, std::size_t n) const {
+        while (n > 0 && blank(hay[n - 1]))
+            --n;
+        for (std::size_t i = 0; i + needle_.size() <= n; ++i)
+            if (equalAt(hay + i)) return true;
+        return false;
+    }
+#if defined(__SSE2__)
+    static __m128i load16(const char* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    }
+    bool in16(const char* hay, std::size_t n) const {
+        const __m128i sp = _mm_set1_epi8(' ');
+        while (n >= 64 && _mm_movemask_epi8(_mm_and_si128(
+                              _mm_and_si128(_mm_cmpeq_epi8(load16(hay + n - 64), sp),
+                                            _mm_cmpeq_epi8(load16(hay + n - 48), sp)),
+                              _mm_and_si128(_mm_cmpeq_epi8(load16(hay + n - 32), sp),
+                                            _mm_cmpeq_epi8(load16(hay + n - 16), sp)))) == 0xFFFF)
+            n -= 64;
+        while (n >= 16) {
+            const auto spaces = static_cast<std::uint16_t>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(load16(hay + n - 16), sp)));
+            n -= static_cast<std::size_t>(std::countl_one(spaces));
+            if (spaces != 0xFFFF) break;
+        }
+        const std::size_t m = needle_.size();
+        if (n < m) return false;
+        const std::size_t lastStart = n - m;
+        for (std::size_t i = 0; i <= lastStart; i += 16) {
+            const __m128i a = _mm_or_si128(load16(hay + i), v_.firstBits);
+            const __m128i b = _mm_or_si128(load16(hay + i + m - 1), v_.lastBits);
+            auto bits = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpeq_epi8(a, v_.first), _mm_cmpeq_epi8(b, v_.last))));
+            // No place may start after lastStart.
+            if (lastStart - i < 15) bits &= (2u << (lastStart - i)) - 1;
+            if (bits && anyAt(hay + i, bits)) return true;
+        }
+        return false;
+    }
+#endif
+    // Out of the loop, which then keeps its values in registers.
+    [[gnu::noinline]] bool anyAt(const char* base, std::uint32_t bits) const {
+        for (; bits; bits &= bits - 1)
+            if (equalAt(base + std::countr_zero(bits))) return true;
+        return false;
+    }
+    bool equalAt(const char* p) const {
+        for (std::size_t k = 0; k < needle_.size(); ++k)
+            if (fold_(p[k]) != needle_[k]) return false;
+        return true;
+    }
+
+    const FoldTable& fold_;
     std::string needle_;
-    std::uint64_t first_ = 0, last_ = 0;
+#if defined(__SSE2__)
+    struct {
+        __m128i firstBits, first, lastBits, last;
+    } v_{};
+#endif
 };
 
 // A blank-padded field whose text, trimmed at both ends, is exactly text.
@@ -148,6 +187,12 @@ private:
     std::string_view text_;
     bool possible_ = true;
 };
+
+std::uint64_t word(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
 
 int twoDigits(std::string_view s) {
     if (s.size() != 2 || s[0] < '0' || s[0] > '9' || s[1] < '0' || s[1] > '9') return -1;
@@ -204,6 +249,18 @@ DayMarks MarkDays(std::string_view bytes, const HighlightFilter& filter, int mon
     const std::string_view mm = std::string_view(key).substr(0, 2);
     std::uint32_t year4;
     std::memcpy(&year4, key.data() + 6, 4);
+    // The same as three words of a tag padded with spaces: "MM-", "-YYYY" and
+    // spaces up to byte 24, the day's two bytes masked out.
+    std::string padded = key;
+    padded.resize(24, ' ');
+    std::uint64_t want[3];
+    std::memcpy(want, padded.data(), 24);
+    constexpr std::uint64_t kNoDay = ~(std::uint64_t{0xFFFF} << 24);
+    want[0] &= kNoDay;
+    static_assert(ScheduleItem::kDescriptionAt + ScheduleItem::kDescriptionWidth +
+                          FoldedSearch::kSlack <=
+                      kRec,
+                  "the text search reads past the Description inside its record");
     const FoldedSearch search(filter.searchText);
     const TrimmedEquals category(filter.text);
     const bool anyText = filter.contains && filter.searchText.empty();
@@ -211,21 +268,23 @@ DayMarks MarkDays(std::string_view bytes, const HighlightFilter& filter, int mon
     for (std::size_t off = 0; off + kRec <= bytes.size(); off += kRec) {
         const std::string_view rec = bytes.substr(off, kRec);
         const std::string_view tag = rec.substr(ScheduleItem::kDateTagAt, 25);
-        std::uint32_t tagYear;
-        std::memcpy(&tagYear, tag.data() + 6, 4);
-        if (tag[0] != mm[0] || tag[1] != mm[1] || tag[2] != '-' || tag[5] != '-' ||
-            tagYear != year4 || !allBlank(tag.substr(10)))
-            continue;
+        if (((word(tag.data()) & kNoDay) != want[0] || word(tag.data() + 8) != want[1] ||
+             word(tag.data() + 16) != want[2] || tag[24] != ' ')) {
+            // Not in the common form: the exact rule, padding of NULs too.
+            std::uint32_t tagYear;
+            std::memcpy(&tagYear, tag.data() + 6, 4);
+            if (tag[0] != mm[0] || tag[1] != mm[1] || tag[2] != '-' || tag[5] != '-' ||
+                tagYear != year4 || !allBlank(tag.substr(10)))
+                continue;
+        }
         const int d = twoDigits(tag.substr(3, 2));
         if (d < 1 || d > days || marks.test(static_cast<std::size_t>(d))) continue;
 
         bool match = filter.allDates;
         if (!match && filter.contains) {
-            const std::string_view text = trimRightView(
-                rec.substr(ScheduleItem::kDescriptionAt, ScheduleItem::kDescriptionWidth));
-            // The search text is trimmed, so a match never lies in the padding;
-            // with no search text any text at all matches.
-            match = anyText ? !allBlank(text) : search.in(text);
+            const char* text = rec.data() + ScheduleItem::kDescriptionAt;
+            match = anyText ? !allBlank(std::string_view(text, ScheduleItem::kDescriptionWidth))
+                            : search.in(text, ScheduleItem::kDescriptionWidth);
         }
         if (!match)
             match = category(rec.substr(ScheduleItem::kCategoryAt, ScheduleItem::kCategoryWidth));
@@ -288,8 +347,9 @@ void MonthCalendar::setYear(int year) {
     memory_.CalendarYear = std::clamp(year, kCalendarFirstYear, kCalendarLastYear);
 }
 
-std::string MonthCalendar::readMonth(const fs::path& path) {
-    return RecordFile(path, kRec).readAllBytes();
+const std::string& MonthCalendar::readMonth(const fs::path& path) {
+    ReadScheduleBytes(path, monthBytes_);
+    return monthBytes_;
 }
 
 void MonthCalendar::refresh(std::string_view calendarFilter, bool autoHighlight,

@@ -116,7 +116,8 @@ public:
     const fs::path& currentMonthFile() const { return currentMonthFile_; }
 
 private:
-    std::string readMonth(const fs::path& path);
+    // The month file's whole records, read into the same memory every time.
+    const std::string& readMonth(const fs::path& path);
 
     CalendarMemory& memory_;
     fs::path folder_;
@@ -125,6 +126,7 @@ private:
     std::string panelTitle_;
     std::string panelText_;
     fs::path currentMonthFile_;
+    std::string monthBytes_;
 };
 
 } // namespace kd

@@ -376,7 +376,8 @@ void frmAddressBook::PrintContactList() {
         contacts.push_back(ContactRecord::decode(bytes.view().substr(
             static_cast<std::size_t>(n - 1) * ContactRecord::kSize, ContactRecord::kSize)));
     }
-    PrintContactLines(ContactListPrintout(toAnsi(tabs_->tabText(tabs_->currentIndex())), contacts));
+    PrintContactLines(ContactListPrintout(toAnsi(tabs_->tabText(tabs_->currentIndex())), contacts),
+                      QStringLiteral("Contact Book"));
 }
 
 // ---------------------------------------------------------------- look

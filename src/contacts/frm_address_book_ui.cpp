@@ -169,6 +169,7 @@ void frmAddressBook::buildBody() {
 
     header_ = new QFrame(client_);
     header_->setObjectName(QStringLiteral("picHeader"));
+    header_->setAccessibleName(QStringLiteral("Contact Book heading"));
     header_->setAutoFillBackground(true);
     QPalette hp = header_->palette();
     hp.setColor(QPalette::Window, palette().color(QPalette::Active, QPalette::Highlight));
@@ -191,6 +192,7 @@ void frmAddressBook::buildBody() {
 
     tabFrame_ = new QFrame(client_);
     tabFrame_->setObjectName(QStringLiteral("TabStripFrame"));
+    tabFrame_->setAccessibleName(QStringLiteral("Address books"));
     tabFrame_->setFrameShape(QFrame::StyledPanel);
     tabs_ = new QTabBar(tabFrame_);
     tabs_->setObjectName(QStringLiteral("TabStrip1"));
@@ -247,6 +249,7 @@ void frmAddressBook::buildBody() {
 
     auto* status = new QStatusBar;
     status->setObjectName(QStringLiteral("StatusBar1"));
+    status->setAccessibleName(QStringLiteral("Status bar"));
     statusDate_ = new QLabel;
     statusDate_->setObjectName(QStringLiteral("sbDate"));
     statusTime_ = new QLabel;

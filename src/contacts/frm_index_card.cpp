@@ -154,6 +154,7 @@ frmIndexCard::frmIndexCard(Navigator& shell, QWidget* parent) : QMainWindow(pare
 
     auto* status = new QStatusBar;
     status->setObjectName(QStringLiteral("StatusBar1"));
+    status->setAccessibleName(QStringLiteral("Status bar"));
     statusDate_ = new QLabel;
     statusDate_->setObjectName(QStringLiteral("sbDate"));
     statusTime_ = new QLabel;
@@ -575,7 +576,7 @@ void frmIndexCard::PrintContact() {
     c.workEmail = text(F::WorkEmail);
     c.webAddress = text(F::WebAddress);
     c.notes = txtNotes_->storedText();
-    PrintContactLines(ContactCardPrintout(c));
+    PrintContactLines(ContactCardPrintout(c), QStringLiteral("Index Card"));
 }
 
 void frmIndexCard::sendMail(int which) {

@@ -5,10 +5,11 @@
 
 namespace kd {
 
-void PrintContactLines(const std::vector<ContactPrintLine>& lines) {
+void PrintContactLines(const std::vector<ContactPrintLine>& lines, const QString& what) {
     PrinterService* printer = services().printer;
     if (!printer) return;
     printer->endDoc();
+    printer->setTitle(PrintoutTitle(what));
     printer->setLeftMargin(-800);
     const QString arial = QStringLiteral("Arial");
     for (const ContactPrintLine& line : lines) {

@@ -2,13 +2,16 @@
 
 #include "contact_printout.h"
 
+#include <QString>
+
 #include <vector>
 
 namespace kd {
 
 // Ends any document still open, moves the text 800 twips in from the left
-// edge, prints every line in Arial and ends the document. Without a printer
-// nothing is printed and nothing else happens.
-void PrintContactLines(const std::vector<ContactPrintLine>& lines);
+// edge, prints every line in Arial and ends the document, titled after `what`
+// ("Contact Book") and today. Without a printer it becomes a PDF file (the
+// printer service says where).
+void PrintContactLines(const std::vector<ContactPrintLine>& lines, const QString& what);
 
 } // namespace kd

@@ -371,6 +371,7 @@ void frmNote::doPrint() {
     PrinterService* p = services().printer;
     if (!p) return;
     p->endDoc();
+    p->setTitle(PrintoutTitle(QStringLiteral("Deskslip")));
     p->setLeftMargin(-800);
     p->setFont(text_->font().family(), text_->font().pointSizeF(), false, false);
     p->printLine(QString());

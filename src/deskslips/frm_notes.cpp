@@ -219,6 +219,7 @@ void frmNotes::buildBody() {
     clock_->setObjectName(QStringLiteral("StatusBar1.Time"));
     statusBar()->addPermanentWidget(clock_);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->setAccessibleName(QStringLiteral("Status bar"));
     clockTimer_ = new QTimer(this);
     clockTimer_->setInterval(1000);
     auto tick = [this] {

@@ -4,6 +4,7 @@
 #include "platform/ansi_qt.h"
 #include "platform/services.h"
 #include "platform/time_zone.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/navigator.h"
 
 #include <QHBoxLayout>
@@ -61,6 +62,7 @@ frmImportFile::frmImportFile(Navigator& shell, std::filesystem::path file, QWidg
 
     connect(cmdImport_, &QPushButton::clicked, this, &frmImportFile::cmdImport_Click);
     connect(cmdCancel_, &QPushButton::clicked, this, &frmImportFile::cmdCancel_Click);
+    BindDialogKeys(this, cmdImport_, cmdCancel_);
 
     if (prepare()) {
         const exchange::ImportReport& r = prepared_.report();

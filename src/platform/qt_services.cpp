@@ -1,11 +1,14 @@
 #include "file_dialog.h"
+#include "notifications_qt.h"
 #include "printer_qt.h"
 #include "process_end.h"
 #include "services.h"
 #include "window_services.h"
 
+#include <QAudioDevice>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QMessageBox>
 #include <QSoundEffect>
 #include <QUrl>
@@ -57,13 +60,15 @@ public:
 
 class QtSound final : public SoundService {
 public:
-    void play(const QString& path) override {
+    bool play(const QString& path) override {
         // A fresh effect per sound: the old one stops, and a file that fails
         // to load simply stays silent.
         effect_ = std::make_unique<QSoundEffect>();
-        if (!QFileInfo(path).isFile()) return;
+        if (QMediaDevices::audioOutputs().isEmpty()) return false;
+        if (!QFileInfo(path).isFile()) return true;
         effect_->setSource(QUrl::fromLocalFile(path));
         effect_->play();
+        return true;
     }
     void stop() override {
         if (effect_) effect_->stop();
@@ -93,8 +98,10 @@ void installQtServices() {
     static QtSound sound;
     static QtLaunch launch;
     static QtPrinter printer;
-    services() =
-        Services{&messages, &sound, &launch, &printer, &QtFileDialogs(), &SystemProcessEnd()};
+    // Lives to the end of the process, past the application object.
+    static auto* notifications = new QtNotifications(QDBusConnection::sessionBus());
+    services() = Services{&messages,           &sound,       &launch, &printer, &QtFileDialogs(),
+                          &SystemProcessEnd(), notifications};
     InstallSystemClock();
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
+#include <string>
 
 class QWidget;
 
@@ -26,7 +29,9 @@ public:
 class SoundService {
 public:
     virtual ~SoundService() = default;
-    virtual void play(const QString& path) = 0;
+    // False when nothing can be heard at all: the system has no sound output
+    // (no sound server).
+    virtual bool play(const QString& path) = 0;
     virtual void stop() = 0;
 };
 
@@ -42,8 +47,13 @@ public:
 class PrinterService {
 public:
     virtual ~PrinterService() = default;
-    // Ends and sends an open document; with none open it does nothing.
+    // Ends and sends an open document; with none open it does nothing. The
+    // user is told where a document went that did not reach a printer.
     virtual void endDoc() = 0;
+    // The next document's title ("Kestrelday -- Schedule & Tasks 12-22-2026"):
+    // the print job's name, a PDF's title and file name. Set before its first
+    // line; each document ended forgets it.
+    virtual void setTitle(const QString& title) = 0;
     // -800 starts text 800 twips right of the printable area's left edge.
     virtual void setLeftMargin(int scaleLeft) = 0;
     virtual void setFont(const QString& name, double points, bool bold, bool underline) = 0;
@@ -55,6 +65,10 @@ public:
     virtual void printWindowImage(QWidget* window) = 0;
 };
 
+// A printout's title: "Kestrelday -- " + what + " " + the date key (today's
+// when none is given), as in "Kestrelday -- Schedule & Tasks 12-22-2026".
+QString PrintoutTitle(const QString& what, const std::string& dateKey = {});
+
 // The system's file-open dialog.
 class FileDialogService {
 public:
@@ -62,6 +76,23 @@ public:
     // The chosen file's full path; nothing when the user cancelled.
     virtual std::optional<QString> openFile(QWidget* parent, const QString& caption,
                                             const QString& startFolder, const QString& filter) = 0;
+};
+
+// Desktop notifications with the program's icon and a few actions.
+class NotificationService {
+public:
+    struct Action {
+        QString key;
+        QString label;
+    };
+    using Chosen = std::function<void(const QString& actionKey)>;
+    virtual ~NotificationService() = default;
+    // Shows a notification; `chosen` runs with the key of the action the user
+    // picks on it. Returns its handle, 0 when it cannot be shown at all.
+    virtual quint32 notify(const QString& summary, const QString& body,
+                           const QList<Action>& actions, Chosen chosen) = 0;
+    // Takes a notification back; its actions no longer run.
+    virtual void withdraw(quint32 handle) = 0;
 };
 
 // The end of the process (platform/process_end.h: EndProcess).
@@ -78,6 +109,7 @@ struct Services {
     PrinterService* printer = nullptr;
     FileDialogService* fileDialogs = nullptr;
     ProcessEndService* processEnd = nullptr;
+    NotificationService* notifications = nullptr;
 };
 
 // The services in use: the one seam between the program and the system. The

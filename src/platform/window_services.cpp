@@ -3,6 +3,7 @@
 #include "store/dates.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDateTime>
 #include <QMenu>
 #include <QMenuBar>
@@ -152,6 +153,22 @@ public:
 void InstallSystemClock() {
     static SystemClock c;
     setClock(&c);
+}
+
+void PlaceOnPointerScreen(QWidget* window, int step) {
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen || !window) return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = window->frameGeometry().size();
+    const int offset = step * TwipsToPixels(360, window);
+    QPoint at =
+        area.center() - QPoint(size.width() / 2, size.height() / 2) + QPoint(offset, offset);
+    at.setX(
+        std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+    at.setY(
+        std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+    window->move(at);
 }
 
 } // namespace kd

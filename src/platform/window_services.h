@@ -28,6 +28,11 @@ void DragWindow(QWidget* window, QPoint pressGlobal);
 // the mouse itself.
 void ResizeWindow(QWidget* window, Qt::Edges edges, QPoint pressGlobal);
 
+// Places a window not yet shown in the middle of the free area of the screen
+// that holds the pointer, `step` small steps down and right of it (so windows
+// opened one after another do not hide each other), inside that area.
+void PlaceOnPointerScreen(QWidget* window, int step = 0);
+
 // Twips (1/1440 inch) at the screen's logical resolution: 15 per pixel at 96 DPI.
 int TwipsToPixels(int twips, const QWidget* w = nullptr);
 int PixelsToTwips(int pixels, const QWidget* w = nullptr);

@@ -4,6 +4,7 @@
 #include "platform/ansi_qt.h"
 #include "platform/services.h"
 #include "platform/window_services.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/navigator.h"
 #include "widgets/window_names.h"
 #include "widgets/window_registry.h"
@@ -112,6 +113,8 @@ frmAlarm::frmAlarm(Navigator& shell, QWidget* parent)
     connect(browse, &QPushButton::clicked, this, &frmAlarm::doBrowse);
     connect(test, &QPushButton::clicked, this, &frmAlarm::doTest);
     connect(done, &QPushButton::clicked, this, &frmAlarm::doDone);
+    // "Done" is its only way out, so Escape leaves through it too.
+    BindDialogKeys(this, done, done);
 }
 
 frmAddToDoItem* frmAlarm::editor() const {

@@ -50,8 +50,9 @@ QVariant DayListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant DayListModel::headerData(int, Qt::Orientation, int role) const {
-    // The single column's header carries no text.
+    // The single column's header carries no text; a screen reader hears one.
     if (role == Qt::DisplayRole) return QString();
+    if (role == Qt::AccessibleTextRole) return QStringLiteral("Schedule");
     return {};
 }
 

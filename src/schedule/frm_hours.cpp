@@ -5,6 +5,7 @@
 #include "platform/window_services.h"
 #include "schedule_pictures.h"
 #include "store/hours_mask.h"
+#include "widgets/dialog_keys.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -104,6 +105,7 @@ frmHours::frmHours(std::filesystem::path programFolder, QWidget* owner)
     top->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(okButton, &QPushButton::clicked, this, &frmHours::ok);
+    BindDialogKeys(this, okButton, cancel);
 
     applyMask(ReadHoursMask(folder_));
     layout()->setSizeConstraint(QLayout::SetFixedSize);

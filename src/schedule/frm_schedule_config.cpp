@@ -4,6 +4,7 @@
 #include "platform/launch.h"
 #include "platform/services.h"
 #include "platform/window_services.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/pictures.h"
 
 #include <QCheckBox>
@@ -110,6 +111,7 @@ frmScheduleConfig::frmScheduleConfig(ScheduleLookTarget& target,
         b->setMinimumWidth(TwipsToPixels(1095, this));
     }
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    BindDialogKeys(this, done, cancel);
     connect(apply, &QPushButton::clicked, this, &frmScheduleConfig::doApply);
     connect(done, &QPushButton::clicked, this, &frmScheduleConfig::doDone);
     auto* buttons = new QHBoxLayout;

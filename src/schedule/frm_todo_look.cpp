@@ -12,6 +12,7 @@
 #include "widgets/limited_text_edit.h"
 #include "widgets/navigator.h"
 #include "widgets/pictures.h"
+#include "widgets/status_panel.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -355,13 +356,14 @@ void frmToDo::SetMenuPictures() {
 
 void frmToDo::UpdateStatusClock() {
     const DateTime t = clock().now();
-    statusDate_->setText(
-        QStringLiteral("%1/%2/%3").arg(t.date.month).arg(t.date.day).arg(t.date.year));
+    SetPanelText(statusDate_, QStringLiteral("Date"),
+                 QStringLiteral("%1/%2/%3").arg(t.date.month).arg(t.date.day).arg(t.date.year));
     const int h = t.hour % 12 == 0 ? 12 : t.hour % 12;
-    statusTime_->setText(QStringLiteral("%1:%2 %3")
-                             .arg(h)
-                             .arg(t.minute, 2, 10, QLatin1Char('0'))
-                             .arg(t.hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM")));
+    SetPanelText(statusTime_, QStringLiteral("Time"),
+                 QStringLiteral("%1:%2 %3")
+                     .arg(h)
+                     .arg(t.minute, 2, 10, QLatin1Char('0'))
+                     .arg(t.hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM")));
 }
 
 // ---------------------------------------------------------------- printing
@@ -373,7 +375,7 @@ void frmToDo::PrintDay() {
     for (std::size_t i = 0; i < 6; ++i)
         day.toDo[i] = toDo_[i]->storedText();
     day.note = note_->storedText();
-    kd::PrintDay(day);
+    kd::PrintDay(day, shell_.state().SelectedDate);
 }
 
 } // namespace kd

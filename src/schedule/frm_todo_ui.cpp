@@ -296,6 +296,7 @@ void frmToDo::buildBody() {
     // The header band: the date caption and the calendar button.
     header_ = new QFrame(client_);
     header_->setObjectName(QStringLiteral("Label2"));
+    header_->setAccessibleName(QStringLiteral("Date heading"));
     header_->setAutoFillBackground(true);
     QPalette hp = header_->palette();
     hp.setColor(QPalette::Window, palette().color(QPalette::Active, QPalette::Highlight));
@@ -313,6 +314,7 @@ void frmToDo::buildBody() {
     hl->addWidget(label1_, 1);
     auto* t7 = new QToolBar;
     t7->setObjectName(QStringLiteral("Toolbar7"));
+    t7->setAccessibleName(QStringLiteral("Schedule tool bar"));
     t7->setIconSize(QSize(22, 22));
     t7->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; }"));
     QAction* cal = toolButton(t7, 1, QStringLiteral("Calendar"),
@@ -344,6 +346,7 @@ void frmToDo::buildBody() {
 
     toDoFrame_ = new QFrame(client_);
     toDoFrame_->setObjectName(QStringLiteral("ToDoFrame"));
+    toDoFrame_->setAccessibleName(QStringLiteral("To-Do list"));
     toDoFrame_->setFrameShape(QFrame::StyledPanel);
     toDoHeading_ = headingText("tb10(0)", QStringLiteral("  Today's TO DO List"));
     toDoHeading_->setStyleSheet(QStringLiteral("QLabel { %1 color: #1e2a3c; }").arg(kHeadingFace));
@@ -375,6 +378,7 @@ void frmToDo::buildBody() {
     // The note area under both.
     noteHeading_ = new QFrame(client_);
     noteHeading_->setObjectName(QStringLiteral("tb11"));
+    noteHeading_->setAccessibleName(QStringLiteral("Notes heading"));
     noteHeading_->setStyleSheet(QStringLiteral("QFrame#tb11 { %1 }").arg(kHeadingFace));
     noteHeadingText_ = headingText("picNotes", QStringLiteral("   Notes"));
     noteHeadingText_->setStyleSheet(
@@ -395,6 +399,7 @@ void frmToDo::buildBody() {
 
     auto* status = new QStatusBar;
     status->setObjectName(QStringLiteral("StatusBar1"));
+    status->setAccessibleName(QStringLiteral("Status bar"));
     statusDate_ = new QLabel;
     statusDate_->setObjectName(QStringLiteral("sbDate"));
     statusTime_ = new QLabel;

@@ -13,6 +13,7 @@
 #include "store/schedule_store.h"
 #include "store/text.h"
 #include "widgets/category_list.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/limited_text_edit.h"
 #include "widgets/navigator.h"
 #include "widgets/window_names.h"
@@ -84,7 +85,8 @@ frmAddToDoItem::frmAddToDoItem(Navigator& shell, QWidget* parent)
 void frmAddToDoItem::build() {
     lblTitle_ = new QLabel(this);
     lblTitle_->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle_->setAccessibleName(QStringLiteral("Title"));
+    // Unnamed, so a screen reader says its text (the item's first line).
+    lblTitle_->setAccessibleDescription(QStringLiteral("Title"));
     QFont tf(QStringLiteral("Arial"));
     tf.setPointSizeF(12);
     tf.setBold(true);
@@ -233,6 +235,10 @@ void frmAddToDoItem::build() {
         place(b, 5760, buttons[i].y, 1740, 390);
         made[i] = b;
     }
+
+    // Escape as "&Cancel"; Enter on the focused button (no default: Enter in a
+    // field applies nothing by surprise).
+    BindDialogKeys(this, nullptr, made[2]);
 
     // Carried through unseen: it lies below the window's lower edge.
     chkComplete_ = new QCheckBox(QStringLiteral("Mark item as \"Complete\""), this);

@@ -5,10 +5,11 @@
 
 namespace kd {
 
-void PrintDay(const DayPrintout& day) {
+void PrintDay(const DayPrintout& day, const std::string& dateKey) {
     PrinterService* printer = services().printer;
     if (!printer) return;
     printer->endDoc();
+    printer->setTitle(PrintoutTitle(QStringLiteral("Schedule & Tasks"), dateKey));
     printer->setLeftMargin(-800);
     const QString arial = QStringLiteral("Arial");
     for (const PrintedLine& line : DayPrintoutLines(day)) {

@@ -1,5 +1,8 @@
 #include "spinner.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -8,8 +11,54 @@
 
 namespace kd {
 
+namespace {
+
+// A spin button to a screen reader: its number, its limits, and the
+// increase and decrease actions its arrows do.
+class AccessibleSpinner final : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit AccessibleSpinner(Spinner* s) : QAccessibleWidget(s, QAccessible::SpinBox) {}
+    Spinner* spinner() const { return static_cast<Spinner*>(widget()); }
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return QString::number(spinner()->value());
+        return QAccessibleWidget::text(t);
+    }
+    QVariant currentValue() const override { return spinner()->value(); }
+    void setCurrentValue(const QVariant& v) override { spinner()->setValue(v.toInt()); }
+    QVariant maximumValue() const override { return spinner()->maximum(); }
+    QVariant minimumValue() const override { return spinner()->minimum(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+    QStringList actionNames() const override {
+        return QStringList{increaseAction(), decreaseAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name == increaseAction())
+            spinner()->stepUp();
+        else if (name == decreaseAction())
+            spinner()->stepDown();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
+QAccessibleInterface* spinnerFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("kd::Spinner") && object && object->isWidgetType())
+        return new AccessibleSpinner(static_cast<Spinner*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 Spinner::Spinner(int minimum, int maximum, const QString& accessibleName, QWidget* parent)
     : QWidget(parent), min_(minimum), max_(maximum), value_(minimum) {
+    static const bool factoryInstalled = (QAccessible::installFactory(spinnerFactory), true);
+    (void)factoryInstalled;
     setAccessibleName(accessibleName);
     setFocusPolicy(Qt::TabFocus);
     up_ = new QToolButton(this);
@@ -33,11 +82,19 @@ void Spinner::setValue(int v) {
     v = std::clamp(v, min_, max_);
     if (v == value_) return;
     value_ = v;
+    tellValue();
     emit valueChanged(value_);
 }
 
 void Spinner::setValueQuietly(int v) {
     value_ = std::clamp(v, min_, max_);
+    tellValue();
+}
+
+void Spinner::tellValue() {
+    if (!QAccessible::isActive()) return;
+    QAccessibleValueChangeEvent e(this, value_);
+    QAccessible::updateAccessibility(&e);
 }
 
 bool Spinner::handleKey(int key) {

@@ -39,6 +39,9 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // Tells a screen reader the new number.
+    void tellValue();
+
     int min_, max_, value_;
     QToolButton* up_;
     QToolButton* down_;

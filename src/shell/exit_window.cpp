@@ -8,6 +8,7 @@
 #include "platform/window_services.h"
 #include "shell.h"
 #include "store/global_config.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/pictures.h"
 #include "widgets/window_names.h"
 
@@ -107,6 +108,8 @@ frmExit::frmExit(Shell& shell, QWidget* parent)
     command1_->setObjectName(QStringLiteral("Command1"));
     command1_->setAccessibleName(QStringLiteral("Don't Exit"));
     command1_->setDefault(true); // Enter keeps the program running
+    // Enter on the focused button, Escape as " Don't Exit".
+    BindDialogKeys(this, command1_, command1_);
     place(command1_, 4500, 675, 1335, 405);
 
     check1_ = new QCheckBox(QStringLiteral("Backup all data files upon exiting"), this);

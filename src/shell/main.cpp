@@ -2,6 +2,8 @@
 #include "option_bar.h"
 #include "platform/services.h"
 #include "platform/session_bus.h"
+#include "platform/single_instance.h"
+#include "platform/sleep_watch.h"
 #include "platform/window_services.h"
 #include "shell.h"
 #include "startup.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <filesystem>
 
 int main(int argc, char** argv) {
@@ -29,10 +32,27 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(kd::pictures::AppIcon());
     kd::installQtServices();
 
+    // One copy per program folder: a later start hands its command line over.
+    const std::filesystem::path folder = std::filesystem::current_path();
+    kd::SingleInstance instance(folder);
+    switch (instance.start(QCoreApplication::arguments().mid(1))) {
+    case kd::SingleInstance::Role::HandedOver: return 0;
+    case kd::SingleInstance::Role::Failed:
+        std::fprintf(stderr, "kestrelday: %s\n", qPrintable(instance.failure()));
+        kd::services().messages->ok(nullptr, instance.failure());
+        return 1;
+    case kd::SingleInstance::Role::First: break;
+    }
+
     kd::Shell shell;
     kd::RegisterWindows(shell);
     auto* bar = shell.windows().instanceAs<kd::frmOptionBar>(kd::win::OptionBar);
-    kd::RunStartup(shell, *bar, std::filesystem::current_path());
+    kd::ServeLaterStarts(instance, shell);
+    // On waking from a suspend the missed alarms come at once.
+    QObject::connect(kd::SleepWatch::OfTheSystem(&shell), &kd::SleepWatch::woke, bar,
+                     &kd::frmOptionBar::AlarmClockTick);
+    kd::RunStartup(shell, *bar, folder,
+                   QCoreApplication::arguments().contains(QLatin1String(kd::kAtLoginSwitch)));
     if (opened) kd::OpenImportWindow(shell, *opened);
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include "alarms/alarms_entry.h"
 #include "platform/launch.h"
 #include "platform/process_end.h"
+#include "platform/services.h"
 #include "platform/tray_icon.h"
 #include "platform/window_services.h"
 #include "shell.h"
@@ -11,6 +12,7 @@
 #include "widgets/pictures.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDate>
@@ -81,6 +83,8 @@ frmOptionBar::frmOptionBar(Shell& shell, QWidget* parent)
     timer1_.setObjectName(QStringLiteral("Timer1"));
     timer2_.setObjectName(QStringLiteral("Timer2"));
     timer1_.setInterval(1000);
+    // A coarse minute timer may fire seconds early or late.
+    timer1_.setTimerType(Qt::PreciseTimer);
     timer2_.setInterval(1000);
     connect(&timer1_, &QTimer::timeout, this, &frmOptionBar::AlarmClockTick);
     connect(&timer2_, &QTimer::timeout, this, &frmOptionBar::SplashTick);
@@ -116,9 +120,49 @@ frmOptionBar::frmOptionBar(Shell& shell, QWidget* parent)
     tray_->setEnabled(true);
 
     ApplyArrangement(1);
+    // Every window that goes away is a moment the program could be left with
+    // none (see keepReachable).
+    qApp->installEventFilter(this);
 }
 
 frmOptionBar::~frmOptionBar() = default;
+
+namespace {
+
+// A window the user can come back through (not a menu, tip or the like).
+bool isProgramWindow(const QWidget* w) {
+    if (!w->isWindow() || !w->isVisible()) return false;
+    const Qt::WindowType type = w->windowType();
+    return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool || type == Qt::SplashScreen;
+}
+
+} // namespace
+
+void frmOptionBar::HideToolbar() {
+    if (TrayIcon::desktopHasTray()) {
+        hide();
+        return;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && isProgramWindow(w)) {
+            hide();
+            return;
+        }
+    services().messages->ok(
+        this, QStringLiteral("This desktop has no notification area, so the tool bar stays: it is "
+                             "the way back into Kestrelday. To end the program, choose \"Exit "
+                             "Kestrelday\" in the menu of any of its windows."));
+}
+
+// Without a notification area, the bar comes back when the last other window
+// goes, so the running program always has a window.
+void frmOptionBar::keepReachable() {
+    reachableCheckQueued_ = false;
+    if (isVisible() || TrayIcon::desktopHasTray()) return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && isProgramWindow(w)) return;
+    shell_.ShowToolbar();
+}
 
 void frmOptionBar::buildButtons() {
     toolbar1_ = new QWidget(this);
@@ -140,18 +184,13 @@ void frmOptionBar::buildButtons() {
     }
     Shell* s = &shell_;
     const std::array<std::function<void()>, kBarButtonCount> actions = {
-        [this] { togglePin(); },
-        [s] { s->ViewContacts(); },
-        [s] { s->NewContact(); },
-        [s] { s->OpenTodaysSchedule(); },
-        [s] { s->NewScheduleItem(); },
-        [s] { s->ViewDeskslips(); },
-        [s] { s->NewDeskslip(); },
-        [s] { s->ViewCalendar(); },
-        [s] { s->OpenGlobalTools(); },
-        [this] { OpenLocalHelp(this); },
+        [this] { togglePin(); },       [s] { s->ViewContacts(); },
+        [s] { s->NewContact(); },      [s] { s->OpenTodaysSchedule(); },
+        [s] { s->NewScheduleItem(); }, [s] { s->ViewDeskslips(); },
+        [s] { s->NewDeskslip(); },     [s] { s->ViewCalendar(); },
+        [s] { s->OpenGlobalTools(); }, [this] { OpenLocalHelp(this); },
         [s] { s->OpenSearch(1); }, // "All Areas"
-        [this] { hide(); },
+        [this] { HideToolbar(); },
     };
     for (int i = 0; i < kBarButtonCount; ++i)
         connect(buttons_[static_cast<std::size_t>(i)], &QToolButton::clicked, this,
@@ -187,7 +226,7 @@ void frmOptionBar::buildMenus() {
 
     mnuPopup2_ = new QMenu(this);
     mnuPopup2_->setObjectName(QStringLiteral("mnuPopup2"));
-    add(mnuPopup2_, "mnuHideToolbar", "Hide Toolbar", [this] { hide(); });
+    add(mnuPopup2_, "mnuHideToolbar", "Hide Toolbar", [this] { HideToolbar(); });
     mnuPopup2_->addSeparator();
     alwaysOnTopItem_ = add(mnuPopup2_, "mnuAlwaysOnTop", "Always on Top", {});
     alwaysOnTopItem_->setCheckable(true);
@@ -272,6 +311,11 @@ void frmOptionBar::layoutStrip() {
 }
 
 bool frmOptionBar::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && watched != this && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow() && !reachableCheckQueued_) {
+        reachableCheckQueued_ = true;
+        QTimer::singleShot(0, this, &frmOptionBar::keepReachable);
+    }
     const bool onStrip = watched == picture1_ || watched == image1_;
     const bool onButtons = watched == toolbar1_ || watched->parent() == toolbar1_;
     switch (event->type()) {
@@ -299,7 +343,7 @@ bool frmOptionBar::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void frmOptionBar::applyStoredSettings() {
+void frmOptionBar::applyStoredSettings(bool atLogin) {
     const BarSettings s = ReadBarSettings(shell_.state().ProgramFolder);
     placed_ = s;
     // Place and size.
@@ -327,7 +371,7 @@ void frmOptionBar::applyStoredSettings() {
     if (s.AlwaysOnTop == 1) SetAlwaysOnTop(true);
     // Without a notification area the bar is the only way in, so it is shown.
     if (s.ShowOnStartup == 1) showOnStartupItem_->setChecked(true);
-    if (s.ShowOnStartup == 1 || !TrayIcon::desktopHasTray()) show();
+    if (!TrayIcon::desktopHasTray() || (s.ShowOnStartup == 1 && !atLogin)) show();
 }
 
 // A place left on a screen that is gone brings the bar onto the primary one.

@@ -30,9 +30,9 @@ class TrayIcon;
 // Toolbar1.Buttons(2..9) "Open Contact Book" .. "Tools..."  the Navigator operation of each
 // Toolbar1.Buttons(10)   "Help"                            the local help pages
 // Toolbar1.Buttons(11)   "Search"                          the search over all areas
-// Toolbar1.Buttons(12)   "Hide Toolbar"                    hides the bar (the tray stays)
-// TrayIt1                "Kestrelday"                      shows the bar; right-click: mnuPopup1
-// mnuPopup1 (mnuTray*)   the tray menu                     the windows, "Exit Kestrelday"
+// Toolbar1.Buttons(12)   "Hide Toolbar"                    HideToolbar: hides the bar (the tray
+// stays) TrayIt1                "Kestrelday"                      shows the bar; right-click:
+// mnuPopup1 mnuPopup1 (mnuTray*)   the tray menu                     the windows, "Exit Kestrelday"
 // mnuPopup2              the bar's menu                    hide, on top, show on start-up, layout
 // Timer1                                                   AlarmClockTick: due alarms
 // Timer2                                                   SplashTick: the start-up splash's end
@@ -47,7 +47,9 @@ public:
     QTimer* splashTimer() { return &timer2_; }
 
     // Start-up step 7: position, arrangement, always on top, show on start-up.
-    void applyStoredSettings();
+    // Started at login (`atLogin`), the bar stays in the tray where there is
+    // one, whatever "Show Toolbar upon startup" says.
+    void applyStoredSettings(bool atLogin = false);
     // Starts both clocks; the start-up's last act.
     void startTimers();
 
@@ -78,6 +80,11 @@ public:
     // GlobalMenuIcons: glIcon(0) .. glIcon(10), beside the global menus' items.
     QIcon glIcon(int i) const { return glIcons_.at(static_cast<std::size_t>(i)); }
 
+    // "Hide Toolbar". Without a notification area the bar is the way back into
+    // the program: it hides only while another of its windows is shown (and
+    // comes back when the last one goes); else it stays and says why.
+    void HideToolbar();
+
     // Saves the bar's settings, removes the tray icon and ends the process.
     void doExitProgram();
 
@@ -91,6 +98,7 @@ private:
     void togglePin();
     void layoutStrip();
     void keepOnAScreen();
+    void keepReachable();
     BarSettings currentSettings() const;
 
     Shell& shell_;
@@ -105,6 +113,7 @@ private:
     ControlArray<QIcon, 13> imageList1_; // ImageList1, pictures 1 .. 13
     std::array<QIcon, 11> glIcons_;
     int pinPicture_ = 1;
+    bool reachableCheckQueued_ = false;
 
     TrayIcon* tray_ = nullptr;
     QMenu* mnuPopup1_ = nullptr;

@@ -1,15 +1,19 @@
 #include "startup.h"
 
 #include "alarms/alarms_entry.h"
+#include "exchange/exchange_entry.h"
 #include "option_bar.h"
 #include "platform/file_problems.h"
 #include "platform/launch.h"
+#include "platform/single_instance.h"
 #include "shell.h"
 #include "store/global_config.h"
 #include "store/held_item.h"
 #include "store/problems.h"
 #include "store/storage.h"
 #include "widgets/window_names.h"
+
+#include <QDir>
 
 #include <algorithm>
 
@@ -23,11 +27,32 @@ std::vector<std::string> DataFileNames(const std::filesystem::path& folder) {
     return names;
 }
 
-void RunStartup(Shell& shell, frmOptionBar& bar, const std::filesystem::path& currentFolder) {
+void ServeLaterStarts(SingleInstance& instance, Shell& shell) {
+    QObject::connect(&instance, &SingleInstance::commandLine, &shell,
+                     [&shell](const QStringList& args, const QString& cwd) {
+                         // A login start finding the program running leaves it be.
+                         if (args.contains(QLatin1String(kAtLoginSwitch))) return;
+                         // A calendar or address book opened from the desktop, named from
+                         // where that start was made.
+                         if (args.size() == 1 && !args[0].startsWith(QChar('-'))) {
+                             std::string named = QDir(cwd).absoluteFilePath(args[0]).toStdString();
+                             char program[] = "kestrelday";
+                             char* argv[] = {program, named.data()};
+                             if (auto file = ExchangeFileArgument(2, argv)) {
+                                 OpenImportWindow(shell, *file);
+                                 return;
+                             }
+                         }
+                         shell.ShowToolbar();
+                     });
+}
+
+void RunStartup(Shell& shell, frmOptionBar& bar, const std::filesystem::path& currentFolder,
+                bool atLogin) {
     AppState& st = shell.state();
     // The tool bar stays hidden behind the splash until its settings are read.
     bar.hide();
-    shell.ShowStartupSplash();
+    if (!atLogin) shell.ShowStartupSplash();
     // The program's folder and its help pages are where it was started.
     st.ProgramFolder = currentFolder;
     // A write a kill or an I/O error left unfinished is undone before
@@ -42,7 +67,7 @@ void RunStartup(Shell& shell, frmOptionBar& bar, const std::filesystem::path& cu
     st.AlarmListPath = st.ProgramFolder / "data" / "today.vqd";
     // The data files as they are now, for the backup on exit.
     st.DataFileSnapshot = DataFileNames(st.ProgramFolder / "data");
-    bar.applyStoredSettings();
+    bar.applyStoredSettings(atLogin);
     st.SelectedDate = Shell::TodayKey();
     // An item the editor held when the last run ended goes back into its file.
     if (Status s = PutBackHeldItem(st.ProgramFolder); !s)

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ struct AppState {
     // alarms it handled (minutes since 1970-01-01, -1 for none).
     bool AlarmClockMinutePhase = false;
     long long AlarmClockLastMinute = -1;
+    // The alarms served lately, by minute and what names the alarm.
+    std::set<std::pair<long long, std::string>> AlarmsServed;
+    // An alarm sound that could not be heard has been logged.
+    bool AlarmSoundFailureLogged = false;
 
     std::filesystem::path dataFolder() const { return ProgramFolder / "data"; }
     std::filesystem::path configFolder() const { return ProgramFolder / "config"; }

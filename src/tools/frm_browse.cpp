@@ -1,4 +1,5 @@
 #include "frm_browse.h"
+#include "widgets/dialog_keys.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -98,6 +99,7 @@ frmBrowse::frmBrowse(const QString& start, QWidget* parent)
     buttons->addWidget(ok);
     top->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    BindDialogKeys(this, ok, cancel);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     const QStringList list = drives();

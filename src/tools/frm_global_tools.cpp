@@ -7,6 +7,7 @@
 #include "store/file_copy.h"
 #include "store/global_config.h"
 #include "store/storage.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/painted_icon.h"
 
 #include <QApplication>
@@ -158,6 +159,7 @@ frmGlobalTools::frmGlobalTools(fs::path programFolder, QWidget* parent)
     ol->addLayout(choices, 1, 0);
     previewFrame_ = new QFrame;
     previewFrame_->setObjectName(QStringLiteral("framePreview"));
+    previewFrame_->setAccessibleName(QStringLiteral("Start-up window preview"));
     previewFrame_->setAutoFillBackground(true);
     previewFrame_->setFixedSize(256, 184);
     auto* pl = new QVBoxLayout(previewFrame_);
@@ -288,6 +290,7 @@ frmGlobalTools::frmGlobalTools(fs::path programFolder, QWidget* parent)
     top->addLayout(buttons);
 
     connect(cmdCancel_, &QPushButton::clicked, this, &QWidget::close);
+    BindDialogKeys(this, cmdOK, cmdCancel_);
     connect(cmdApply, &QPushButton::clicked, this, [this] {
         if (save()) cmdCancel_->setEnabled(false);
     });

@@ -40,7 +40,11 @@ protected:
             QPlainTextEdit::keyPressEvent(e);
             return;
         }
-        e->accept(); // discarded
+        // Escape and Enter go on to the window's buttons; the rest is discarded.
+        if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            e->ignore();
+        else
+            e->accept();
     }
 };
 
@@ -412,6 +416,23 @@ void frmMain::runUpgrade() {
     command3_->setText(QStringLiteral("Exit"));
     command2_->setEnabled(false);
     QApplication::restoreOverrideCursor();
+}
+
+void frmMain::keyPressEvent(QKeyEvent* e) {
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    QPushButton* target = nullptr;
+    if (mods == Qt::NoModifier && e->key() == Qt::Key_Escape) {
+        target = command3_;
+    } else if (mods == Qt::NoModifier &&
+               (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        target = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        if (!target || target->window() != this) target = command1_;
+    }
+    if (target && target->isEnabled() && target->isVisible()) {
+        target->click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 } // namespace vqf

@@ -7,6 +7,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+class QKeyEvent;
+
 namespace vqf {
 
 class frmBrowse;
@@ -22,6 +24,10 @@ public:
     frmBrowse* browser() const { return browse_; }
 
     static QString whatsNew();
+
+protected:
+    // Escape as "Cancel"; Enter on the focused button, else "Next >".
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void showPage(int page);

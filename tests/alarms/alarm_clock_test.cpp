@@ -4,9 +4,14 @@
 #include "alarms/alarm_list.h"
 #include "alarms/alarms_entry.h"
 #include "alarms/reminder_window.h"
+#include "platform/sleep_watch.h"
 #include "schedule/editor_fixture.h"
 #include "shell/option_bar.h"
 #include "store/fields.h"
+#include "support/private_bus.h"
+
+#include <QDBusMessage>
+#include <QThread>
 
 using namespace kd;
 using namespace kd::test;
@@ -121,7 +126,8 @@ TEST_F(AlarmClock, EveryAlarmOnceAcrossTheOneSecondPhaseAndEachItsOwnWindow) {
     BuildAlarmList(state());
     clock().set({{2026, 12, 21}, 9, 0, 12}); // started inside the alarms' minute
     tickUntil(9, 3, 0);
-    EXPECT_EQ(rec.sound.played, QStringList({"/snd/bell.wav", "/snd/bell.wav", "/snd/bell.wav"}));
+    // One sound in each minute: the second of 9:00 would replace the first.
+    EXPECT_EQ(rec.sound.played, QStringList({"/snd/bell.wav", "/snd/bell.wav"}));
     ASSERT_EQ(reminders().size(), 2);
     QStringList shown;
     for (frmReminder* r : reminders())
@@ -140,5 +146,79 @@ TEST_F(AlarmClock, TheToolBarTimerTakesTheIntervalOfEachTick) {
     EXPECT_EQ(bar.alarmTimer()->interval(), 60000);
     clock().set({{2026, 12, 21}, 9, 2, 1});
     bar.AlarmClockTick();
+    EXPECT_EQ(bar.alarmTimer()->interval(), 59000);
+    EXPECT_EQ(bar.alarmTimer()->timerType(), Qt::PreciseTimer);
+}
+
+TEST_F(AlarmClock, AfterASimulatedSuspendTheMissedRemindersOpenInTimeOrderWithOneSound) {
+    const fs::path f = month(kToday);
+    AppendItem(f, MakeItem({.tag = kToday,
+                            .time = "9:40:00 AM",
+                            .text = "later",
+                            .mode = "ALL",
+                            .sound = "/snd/late.wav"}));
+    AppendItem(f, MakeItem({.tag = kToday,
+                            .time = "9:10:00 AM",
+                            .text = "earlier",
+                            .mode = "ALL",
+                            .sound = "/snd/early.wav"}));
+    BuildAlarmList(state());
+    frmOptionBar bar(shell());
+    clock().set({{2026, 12, 21}, 9, 0, 0});
+    bar.AlarmClockTick();
+    ASSERT_EQ(bar.alarmTimer()->interval(), 60000);
+    // The machine sleeps; the timer's next tick comes after waking at 9:55:20.
+    clock().set({{2026, 12, 21}, 9, 55, 20});
+    bar.AlarmClockTick();
+    ASSERT_EQ(reminders().size(), 2);
+    EXPECT_EQ(reminders()[0]->shownText(), "earlier");
+    EXPECT_EQ(reminders()[1]->shownText(), "later");
+    EXPECT_EQ(reminders()[0]->findChild<QLabel*>("lblTime")->text(), "9:10:00 AM  ");
+    EXPECT_EQ(rec.sound.played, QStringList{"/snd/late.wav"}) << "one sound for the lot";
+    EXPECT_EQ(bar.alarmTimer()->interval(), 40000) << "the next tick at second 0";
+    clock().advanceSeconds(40);
+    bar.AlarmClockTick();
+    EXPECT_EQ(reminders().size(), 2) << "served once";
     EXPECT_EQ(bar.alarmTimer()->interval(), 60000);
+}
+
+TEST_F(AlarmClock, WakingFromASuspendTicksAtOnceOnLogindsWordOnly) {
+    PrivateBus bus;
+    ASSERT_TRUE(bus.running()) << "dbus-daemon is needed (scripts/deps.sh installs it)";
+    QDBusConnection logind = bus.connect("logind");
+    ASSERT_TRUE(logind.registerService("org.freedesktop.login1"));
+    const fs::path f = month(kToday);
+    AppendItem(f, MakeItem({.tag = kToday, .time = "9:10:00 AM", .text = "missed", .mode = "MSG"}));
+    BuildAlarmList(state());
+    frmOptionBar bar(shell());
+    SleepWatch watch(bus.connect("program"));
+    ASSERT_TRUE(watch.watching());
+    QObject::connect(&watch, &SleepWatch::woke, &bar, &frmOptionBar::AlarmClockTick);
+    clock().set({{2026, 12, 21}, 9, 0, 0});
+    bar.AlarmClockTick();
+
+    const auto sleepSignal = [](bool starting) {
+        QDBusMessage m = QDBusMessage::createSignal(
+            "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep");
+        m << starting;
+        return m;
+    };
+    const auto settle = [] {
+        for (int i = 0; i < 30; ++i) {
+            processEvents();
+            QThread::msleep(5);
+        }
+    };
+    clock().set({{2026, 12, 21}, 9, 30, 12});
+    // Another program saying so is not logind.
+    bus.connect("other").send(sleepSignal(false));
+    logind.send(sleepSignal(true)); // going to sleep: nothing yet
+    settle();
+    EXPECT_TRUE(reminders().isEmpty());
+    logind.send(sleepSignal(false));
+    for (int i = 0; i < 200 && reminders().isEmpty(); ++i)
+        settle();
+    ASSERT_EQ(reminders().size(), 1);
+    EXPECT_EQ(reminders()[0]->shownText(), "missed");
+    EXPECT_EQ(bar.alarmTimer()->interval(), 48000) << "and back on second 0";
 }

@@ -85,14 +85,17 @@ TEST(SlotTime, ReadsTheStoredFormAndLenientVariantsButNeverTheEmptySlot) {
     EXPECT_FALSE(SlotFallsDue("9:05:00 PM  ", 9, 5)); // the half of the day counts
 }
 
-TEST(AlarmTick, OneSecondTicksUntilSecondZeroThenOneAMinuteForGood) {
+TEST(AlarmTick, OneSecondTicksUntilSecondZeroThenOneAtEachSecondZero) {
     AlarmFolder f;
     BuildAlarmList(f.state);
     EXPECT_EQ(PlanAlarmClockTick(f.state, at(kMon, 9, 0, 58)).intervalMs, 1000);
     EXPECT_EQ(PlanAlarmClockTick(f.state, at(kMon, 9, 0, 59)).intervalMs, 1000);
     EXPECT_EQ(PlanAlarmClockTick(f.state, at(kMon, 9, 1, 0)).intervalMs, 60000);
-    EXPECT_EQ(PlanAlarmClockTick(f.state, at(kMon, 9, 2, 1)).intervalMs, 60000);
-    EXPECT_EQ(PlanAlarmClockTick(f.state, at(kMon, 9, 3, 30)).intervalMs, 60000);
+    // A tick late by a second, or after the clock jumped by half a minute, is
+    // followed by one at the next second 0.
+    EXPECT_EQ(PlanAlarmClockTick(f.state, at(kMon, 9, 2, 1)).intervalMs, 59000);
+    EXPECT_EQ(PlanAlarmClockTick(f.state, at(kMon, 9, 3, 30)).intervalMs, 30000);
+    EXPECT_EQ(PlanAlarmClockTick(f.state, at(kMon, 9, 4, 0)).intervalMs, 60000);
 }
 
 TEST(AlarmTick, EachAlarmOnceInItsMinuteAcrossTheOneSecondPhase) {
@@ -283,4 +286,93 @@ TEST(AlarmTick, ATickAfterSleepingOverMidnightRebuildsForTheNewDay) {
     EXPECT_TRUE(t.rebuilt);
     ASSERT_EQ(t.alarms.size(), 1u);
     EXPECT_EQ(t.alarms[0].reminder.text, "tuesday at eight");
+}
+
+namespace {
+
+std::vector<std::string> textsOf(const AlarmTick& t) {
+    std::vector<std::string> out;
+    for (const auto& a : t.alarms)
+        out.push_back(a.reminder.text + (a.late ? " (late)" : ""));
+    return out;
+}
+
+void addAlarm(AlarmFolder& f, const fs::path& file, const std::string& tag, const char* time,
+              const char* text, const char* mode = "MSG") {
+    f.add(
+        file,
+        MakeItem({.tag = tag, .time = time, .text = text, .mode = mode, .sound = "/snd/bell.wav"}));
+}
+
+} // namespace
+
+TEST(AlarmTick, AfterASuspendEveryMissedAlarmOfTodayComesOnceInTimeOrder) {
+    AlarmFolder f;
+    addAlarm(f, f.month(), kMonday, "9:20:00 AM", "second");
+    addAlarm(f, f.month(), kMonday, "9:05:00 AM", "first", "ALL");
+    addAlarm(f, f.month(), kMonday, "9:20:00 AM", "second");
+    addAlarm(f, f.month(), kMonday, "10:10:00 AM", "after waking");
+    BuildAlarmList(f.state);
+    PlanAlarmClockTick(f.state, at(kMon, 9, 0, 0));
+    // Asleep from 9:00 to 9:45:37.
+    const AlarmTick woke = PlanAlarmClockTick(f.state, at(kMon, 9, 45, 37));
+    EXPECT_EQ(textsOf(woke),
+              (std::vector<std::string>{"first (late)", "second (late)", "second (late)"}));
+    EXPECT_EQ(woke.intervalMs, 23000) << "back on second 0";
+    std::vector<std::string> after;
+    for (int m = 46; m < 60 + 15; ++m)
+        for (const auto& t : textsOf(PlanAlarmClockTick(f.state, at(kMon, 9 + m / 60, m % 60))))
+            after.push_back(t);
+    EXPECT_EQ(after, std::vector<std::string>{"after waking"});
+}
+
+TEST(AlarmTick, ASleepOverMidnightServesTheRestOfTheListsDayThenTheNewDays) {
+    AlarmFolder f;
+    addAlarm(f, f.month(), kMonday, "11:30:00 PM", "monday late");
+    addAlarm(f, f.month(), kTuesday, "7:00:00 AM", "tuesday early");
+    addAlarm(f, f.recurring(), "EVERYMON", "3:00:00 AM", "mondays only");
+    addAlarm(f, f.recurring(), "EVERYDAY", "6:00:00 AM", "every day");
+    f.dir.clock().set(at(kMon, 22, 0));
+    BuildAlarmList(f.state);
+    PlanAlarmClockTick(f.state, at(kMon, 22, 0));
+    f.dir.clock().set(at(kTue, 8, 0, 5));
+    const AlarmTick t = PlanAlarmClockTick(f.state, at(kTue, 8, 0, 5));
+    EXPECT_TRUE(t.rebuilt);
+    EXPECT_EQ(textsOf(t), (std::vector<std::string>{"monday late (late)", "every day (late)",
+                                                    "tuesday early (late)"}));
+}
+
+TEST(AlarmTick, ADaysLongSleepServesNoDayWithoutAList) {
+    AlarmFolder f;
+    addAlarm(f, f.recurring(), "EVERYDAY", "9:30:00 AM", "daily");
+    f.dir.clock().set(at(kMon, 9, 0));
+    BuildAlarmList(f.state);
+    PlanAlarmClockTick(f.state, at(kMon, 9, 0));
+    constexpr Date kThursday{2026, 12, 24};
+    f.dir.clock().set(at(kThursday, 10, 0));
+    EXPECT_EQ(textsOf(PlanAlarmClockTick(f.state, at(kThursday, 10, 0))),
+              (std::vector<std::string>{"daily (late)", "daily (late)"}))
+        << "Monday's and Thursday's, not Tuesday's or Wednesday's";
+}
+
+TEST(AlarmTick, AClockSetBackNeverRepeatsAnAlarmServedButServesNewOnes) {
+    AlarmFolder f;
+    addAlarm(f, f.month(), kMonday, "9:05:00 AM", "twin");
+    addAlarm(f, f.month(), kMonday, "9:05:00 AM", "twin");
+    BuildAlarmList(f.state);
+    EXPECT_EQ(PlanAlarmClockTick(f.state, at(kMon, 9, 5)).alarms.size(), 2u) << "both twins";
+
+    // Set back to 9:00; an item added meanwhile, before the others in the file.
+    f.dir.clock().set(at(kMon, 9, 0));
+    writeFile(f.month(), "");
+    addAlarm(f, f.month(), kMonday, "9:07:00 AM", "new");
+    addAlarm(f, f.month(), kMonday, "9:05:00 AM", "twin");
+    addAlarm(f, f.month(), kMonday, "9:05:00 AM", "twin");
+    addAlarm(f, f.month(), kMonday, "9:05:00 AM", "triplet of the twins");
+    BuildAlarmList(f.state);
+    std::vector<std::string> seen;
+    for (int m = 0; m <= 10; ++m)
+        for (const auto& t : textsOf(PlanAlarmClockTick(f.state, at(kMon, 9, m))))
+            seen.push_back(t);
+    EXPECT_EQ(seen, (std::vector<std::string>{"triplet of the twins", "new"}));
 }

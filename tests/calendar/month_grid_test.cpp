@@ -165,12 +165,61 @@ TEST(HighlightScan, EachFilterMarksItsDates) {
     EXPECT_TRUE(MarkDays({}, ParseHighlightFilter("_All dates with items"), 3, 1999).none());
 }
 
+// A record marks its day only when its DateTag, trailing spaces or NULs
+// removed, is a date key of the month: every byte of the tag counts.
+TEST(HighlightScan, EveryByteOfTheDateTagCounts) {
+    const auto tag = [](std::string key, std::string rest) {
+        key += rest;
+        key.resize(ScheduleItem::kDateTagWidth, ' ');
+        return key;
+    };
+    struct Case {
+        std::string tag;
+        int day; // 0: marks nothing
+    } cases[] = {
+        {tag("03-07-1999", ""), 7},
+        {tag("03-07-1999", std::string(15, '\0')), 7},
+        {tag("03-07-1999", std::string(" \0 \0\0  ", 7)), 7},
+        {tag("03-31-1999", ""), 31},
+        {tag("03-07-1999", std::string(14, ' ') + "x"), 0}, // its last byte
+        {tag("03-07-1999", std::string(6, ' ') + "x"), 0},
+        {tag("03-07-1999", "x"), 0},
+        {tag("03-07-1999", "\t"), 0},
+        {tag("03/07-1999", ""), 0},
+        {tag("03-07/1999", ""), 0},
+        {tag("03/31-1999", ""), 0},
+        {tag("03-07-1998", ""), 0},
+        {tag("13-07-1999", ""), 0},
+        {tag("04-07-1999", ""), 0},
+        {tag("03-7-1999", ""), 0},
+        {tag("03-0x-1999", ""), 0},
+        {tag("03-32-1999", ""), 0},
+        {tag("03-00-1999", ""), 0},
+        {tag(" 03-07-1999", ""), 0},
+        {std::string(ScheduleItem::kDateTagWidth, '\0'), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tag \"" << c.tag << "\"");
+        std::string rec = MakeItem({.tag = "", .text = "Dentist", .category = "Other"}).encode();
+        rec.replace(ScheduleItem::kDateTagAt, ScheduleItem::kDateTagWidth, c.tag);
+        std::vector<int> want;
+        if (c.day) want.push_back(c.day);
+        for (const char* filter : {"_All dates with items", "_Contains dentist", "Other"})
+            EXPECT_EQ(Days(MarkDays(rec, ParseHighlightFilter(filter), 3, 1999)), want) << filter;
+    }
+}
+
 // The scan's case-blind search against the plain rule (both sides lower-cased
-// by ansi::toLower, the text's trailing blanks removed, then a find), over
-// texts of every length whose letters, accented capitals and line breaks fall
-// anywhere in the eight-byte words the search reads.
+// by ansi::toLower, the text's trailing blanks removed, then a find). Texts of
+// every length and needles of 1 to 20 bytes put every byte the case table
+// treats apart anywhere in the sixteen-byte blocks the search reads: accented
+// capitals and small letters, the pairs 8A/9A and 9F/FF, the bytes that differ
+// from FF only in its case bits (BF, DF), D7 and F7 (no case), line breaks,
+// inner spaces and NULs. The needles end the text, lie anywhere in it (in
+// mixed case), run on from its end into the sound file that follows it, or
+// are random. The padding is spaces as written, NULs, or a mix.
 TEST(HighlightScan, TheTextSearchAgreesWithThePlainRule) {
-    const std::string alphabet = "aAbB \xC0\xE0\r\n\x8A\x9A";
+    const std::string alphabet("aAbB \xC0\xE0\r\n\x8A\x9A\x9F\xFF\xBF\xDF\xD7\xF7\0", 18);
     std::mt19937 rng(20260105);
     const auto pick = [&](std::size_t n) {
         std::string s;
@@ -183,16 +232,34 @@ TEST(HighlightScan, TheTextSearchAgreesWithThePlainRule) {
             c = ansi::toLower(c);
         return s;
     };
+    constexpr std::size_t kWidth = ScheduleItem::kDescriptionWidth;
     for (int round = 0; round < 4000; ++round) {
-        const std::string text = pick(rng() % (ScheduleItem::kDescriptionWidth + 1));
-        std::string needle = trim(pick(1 + rng() % 6));
+        const int kind = round % 5;
+        // Run-on needles need a text that (nearly) fills its field.
+        const std::string text = pick(kind == 2 ? kWidth - rng() % 4 : rng() % (kWidth + 1));
+        std::string field = text;
+        const int padding = static_cast<int>(rng() % 4);
+        while (field.size() < kWidth)
+            field += padding == 2 || (padding == 3 && rng() % 2) ? '\0' : ' ';
+        const std::string sound = pick(ScheduleItem::kSoundFileWidth);
+
+        std::string needle = pick(1 + rng() % 20);
+        const std::size_t n = 1 + rng() % 20;
+        if (kind == 0) needle = text.substr(text.size() - std::min(n, text.size()));
+        if (kind == 1 && !text.empty()) needle = text.substr(rng() % text.size(), n);
+        if (kind == 2) needle = field.substr(kWidth - n % 12) + sound.substr(0, 1 + rng() % 4);
+        for (char& c : needle)
+            c = rng() % 2 ? ansi::toUpper(c) : ansi::toLower(c);
+        needle = trim(needle);
         if (needle.empty()) needle = "b";
-        const std::string stored =
-            MakeItem({.tag = "03-05-1999", .text = text, .category = "Other"}).encode();
-        const bool found =
-            lower(trimRight(text.substr(0, ScheduleItem::kDescriptionWidth))).find(lower(needle)) !=
-            std::string::npos;
-        SCOPED_TRACE(testing::Message() << "text \"" << text << "\" needle \"" << needle << "\"");
+
+        std::string stored =
+            MakeItem({.tag = "03-05-1999", .text = "", .category = "Other"}).encode();
+        stored.replace(ScheduleItem::kDescriptionAt, kWidth, field);
+        stored.replace(ScheduleItem::kSoundFileAt, sound.size(), sound);
+        const bool found = lower(trimRight(field)).find(lower(needle)) != std::string::npos;
+        SCOPED_TRACE(testing::Message() << "round " << round << " text \"" << text << "\" needle \""
+                                        << needle << "\"");
         EXPECT_EQ(MarkDays(stored, ParseHighlightFilter("_Contains " + needle), 3, 1999).test(5),
                   found);
     }

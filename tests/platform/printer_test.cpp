@@ -1,5 +1,11 @@
+#include "contacts/print_contacts.h"
 #include "platform/printer_qt.h"
+#include "schedule/print_day.h"
+#include "support/fake_clock.h"
 #include "support/recording.h"
+
+#include <QFileInfo>
+#include <QPrinter>
 
 #include <QDir>
 #include <QLabel>
@@ -123,21 +129,96 @@ TEST(QtPrinter, PrintsToPdfOneDocumentPerPrintout) {
     EXPECT_LT(a.indexOf(QStringLiteral("Schedule for")), a.indexOf(QStringLiteral("Dentist")));
 }
 
-TEST(QtPrinter, WithoutPrinterOrPdfSettingNothingHappens) {
-    if (!QPrinterInfo::defaultPrinter().isNull())
-        GTEST_SKIP() << "this machine has a default printer";
+QString pdfTitle(const QString& pdf) {
+    QProcess run;
+    run.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!run.waitForFinished(30000)) return {};
+    for (const QString& line : QString::fromUtf8(run.readAllStandardOutput()).split('\n'))
+        if (line.startsWith("Title:")) return line.mid(6).trimmed();
+    return {};
+}
+
+// A setup with no printer, or with one that writes where it is told, and a
+// documents folder of the test's own.
+PrinterSetup setupFor(const QTemporaryDir& docs, std::optional<QString> printerFile) {
+    PrinterSetup s;
+    s.systemPrinter = [printerFile]() -> std::unique_ptr<QPrinter> {
+        if (!printerFile) return nullptr;
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(*printerFile);
+        return p;
+    };
+    const QString folder = docs.filePath(QStringLiteral("Documents"));
+    s.documentsFolder = [folder] { return folder; };
+    return s;
+}
+
+TEST(QtPrinter, WithNoPrinterEachPrintoutIsAPdfInTheDocumentsFolderAndTheUserIsTold) {
     EnvScope pdf("KESTRELDAY_PRINT_PDF", QByteArray());
-    QtPrinter printer;
+    RecordingServices rec;
+    QTemporaryDir docs;
+    QtPrinter printer(setupFor(docs, std::nullopt));
+    const QString title = QStringLiteral("Kestrelday -- Schedule & Tasks 12-22-2026");
+    for (int i = 0; i < 2; ++i) {
+        printer.endDoc();
+        printer.setTitle(title);
+        EXPECT_GT(printer.pageWidth(), 0) << "a page to lay the printout out on";
+        printer.printLine(QStringLiteral("Dentist"));
+        printer.endDoc();
+    }
+    const QString first = docs.filePath("Documents/" + title + ".pdf");
+    const QString second = docs.filePath("Documents/" + title + " (2).pdf");
+    ASSERT_TRUE(QFileInfo::exists(first));
+    ASSERT_TRUE(QFileInfo::exists(second)) << "an earlier one is never overwritten";
+    EXPECT_EQ(pdfTitle(first), title);
+    EXPECT_TRUE(pdfText(first).contains("Dentist"));
+    ASSERT_EQ(rec.messages.shown.size(), 2u);
+    EXPECT_TRUE(rec.messages.shown[0].text.contains("no printer"));
+    EXPECT_TRUE(rec.messages.shown[0].text.endsWith(first))
+        << rec.messages.shown[0].text.toStdString();
+    EXPECT_TRUE(rec.messages.shown[1].text.endsWith(second));
+
+    // A title that names folders stays one file in the documents folder.
+    printer.setTitle(QStringLiteral("../up/and away"));
+    printer.printLine(QStringLiteral("x"));
     printer.endDoc();
-    printer.setLeftMargin(-800);
-    printer.setFont(QStringLiteral("Arial"), 12, true, false);
-    printer.printLine(QStringLiteral("lost"));
-    QLabel shown(QStringLiteral("x"));
-    printer.printWindowImage(&shown);
-    EXPECT_EQ(printer.pageWidth(), 0);
-    EXPECT_EQ(printer.pageHeight(), 0);
-    printer.endDoc();
-    EXPECT_TRUE(printer.lastPdfPath().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(docs.filePath("Documents/_..-up-and away.pdf")));
+}
+
+TEST(QtPrinter, APrintJobCarriesItsTitleAndAFailingPrinterIsTold) {
+    EnvScope pdf("KESTRELDAY_PRINT_PDF", QByteArray());
+    RecordingServices rec;
+    QTemporaryDir docs;
+    const QString job = docs.filePath(QStringLiteral("job.pdf"));
+    {
+        QtPrinter printer(setupFor(docs, job));
+        printer.setTitle(QStringLiteral("Kestrelday -- Deskslip 12-22-2026"));
+        printer.printLine(QStringLiteral("note"));
+        printer.endDoc();
+    }
+    EXPECT_EQ(pdfTitle(job), "Kestrelday -- Deskslip 12-22-2026");
+    EXPECT_TRUE(rec.messages.shown.empty()) << "a printout that reached its printer says nothing";
+
+    // A printer that cannot take the job: told once, not once a line.
+    QtPrinter broken(setupFor(docs, QStringLiteral("/nonexistent/folder/job.pdf")));
+    broken.printLine(QStringLiteral("a"));
+    broken.printLine(QStringLiteral("b"));
+    broken.endDoc();
+    ASSERT_EQ(rec.messages.shown.size(), 1u);
+    EXPECT_EQ(rec.messages.shown[0].text.toStdString(),
+              "The printout could not be started on the printer.");
+}
+
+TEST(PrintoutTitles, EachPrintoutNamesItselfAndItsDate) {
+    RecordingServices rec;
+    FakeClock clock({{2026, 12, 22}, 9, 0, 0});
+    setClock(&clock);
+    PrintDay(DayPrintout{}, "12-23-2026");
+    PrintContactLines({}, QStringLiteral("Contact Book"));
+    EXPECT_EQ(rec.printer.titles, QStringList({"Kestrelday -- Schedule & Tasks 12-23-2026",
+                                               "Kestrelday -- Contact Book 12-22-2026"}));
+    setClock(nullptr);
 }
 
 } // namespace

@@ -178,7 +178,7 @@ TEST(DayPrintout, EveryLineWithItsFontInOrder) {
 
     // Through the printer: its own document, 800 twips in, Arial throughout.
     RecordingServices rec;
-    PrintDay(day);
+    PrintDay(day, "09-29-1998");
     ASSERT_EQ(rec.printer.lines.size(), want.size());
     EXPECT_EQ(rec.printer.endDocs, 2); // the one left open, then this one
     for (std::size_t i = 0; i < want.size(); ++i) {
@@ -200,7 +200,7 @@ TEST(DayPrintout, FromTheFilesARowMarkedCompleteKeepsItsWeight) {
                                             "ALL ITEMS", {"a", "", "", "", "", "caf\xE9"}, "");
     EXPECT_EQ(day.caption, "Wednesday, September 30, 1998");
     RecordingServices rec;
-    PrintDay(day);
+    PrintDay(day, "09-29-1998");
     const auto& lines = rec.printer.lines;
     auto find = [&](const QString& t) {
         for (const auto& l : lines)
@@ -233,7 +233,7 @@ TEST(DayPrintout, WithoutAPrinterNothingHappens) {
     services().printer = nullptr;
     DayPrintout day;
     day.caption = "x";
-    PrintDay(day); // neither a crash nor an end of the program
+    PrintDay(day, "09-29-1998"); // neither a crash nor an end of the program
     EXPECT_TRUE(rec.printer.lines.empty());
 }
 
@@ -253,7 +253,8 @@ TEST(DayPrintout, PrintsToAPdfThatReadsBack) {
         QtPrinter printer;
         services().printer = &printer;
         PrintDay(MakeDayPrintout(tf.path(), kWednesday, {true, true, true}, "ALL ITEMS",
-                                 {"Buy milk", "", "", "", "", ""}, "Bring the\r\nreport"));
+                                 {"Buy milk", "", "", "", "", ""}, "Bring the\r\nreport"),
+                 "09-29-1998");
         ASSERT_FALSE(printer.lastPdfPath().isEmpty());
         ASSERT_TRUE(QFile::exists(printer.lastPdfPath()));
         QProcess p;

@@ -1,6 +1,7 @@
 #include "fake_windows.h"
 #include "platform/launch.h"
 #include "shell/option_bar.h"
+#include "shell/shell_test_support.h"
 #include "shell/splash.h"
 #include "shell/startup.h"
 #include "store/fields.h"
@@ -234,6 +235,27 @@ TEST_F(Startup, WorksInTheFolderItIsGivenNotWhereTheProgramIs) {
     ASSERT_EQ(rec.launch.opened.size(), 1u);
     EXPECT_EQ(rec.launch.opened[0].toLocalFile().toStdString(),
               (folder() / "vqhelp" / "index.html").string());
+}
+
+// Started at login by the autostart entry, with "Show Toolbar upon startup" on.
+TEST_F(Startup, AtLoginNoSplashAndTheBarStaysInTheTrayWhereThereIsOne) {
+    std::string shown = hiddenToolbarSettings();
+    putLe16(shown, (12 + 4) * 2, 1);
+    for (const bool tray : {true, false}) {
+        SCOPED_TRACE(tray ? "tray" : "no tray");
+        writeFile(folder() / "config" / "tbar.vqc", shown);
+        TrayAvailability has(tray);
+        Shell shell;
+        FakeWindows fakes(shell);
+        shell.windows().registerSingle(win::OptionBar, [&] { return new frmOptionBar(shell); });
+        auto* bar = shell.windows().instanceAs<frmOptionBar>(win::OptionBar);
+        RunStartup(shell, *bar, folder(), /*atLogin=*/true);
+        EXPECT_FALSE(shell.splash());
+        EXPECT_EQ(bar->isVisible(), !tray);
+        EXPECT_TRUE(bar->showOnStartup()) << "the setting itself is kept";
+        EXPECT_TRUE(bar->alarmTimer()->isActive());
+        shell.windows().clear();
+    }
 }
 
 } // namespace

@@ -54,8 +54,27 @@ void RecordingProcessEnd::end(int code) {
     if (endForReal) EndProcessNow(code);
 }
 
+quint32 RecordingNotifications::notify(const QString& summary, const QString& body,
+                                       const QList<Action>& actions, Chosen chosen) {
+    if (!available) return 0;
+    sent.push_back({summary, body, actions, std::move(chosen)});
+    return static_cast<quint32>(sent.size());
+}
+
+void RecordingNotifications::withdraw(quint32 handle) {
+    if (handle >= 1 && handle <= sent.size()) sent[handle - 1].withdrawn = true;
+}
+
+void RecordingNotifications::choose(quint32 handle, const QString& key) {
+    Sent& s = sent.at(handle - 1);
+    if (s.withdrawn || !s.chosen) return;
+    s.withdrawn = true;
+    s.chosen(key);
+}
+
 RecordingServices::RecordingServices() : saved_(services()) {
-    services() = Services{&messages, &sound, &launch, &printer, &fileDialogs, &processEnd};
+    services() =
+        Services{&messages, &sound, &launch, &printer, &fileDialogs, &processEnd, &notifications};
 }
 
 RecordingServices::~RecordingServices() {

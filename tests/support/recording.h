@@ -34,10 +34,32 @@ private:
 
 class RecordingSound final : public SoundService {
 public:
-    void play(const QString& path) override { played.push_back(path); }
+    bool play(const QString& path) override {
+        played.push_back(path);
+        return audible;
+    }
     void stop() override { ++stops; }
     QStringList played;
     int stops = 0;
+    bool audible = true; // false: a system without sound output
+};
+
+// Keeps every notification; a test picks an action on one as the user would.
+class RecordingNotifications final : public NotificationService {
+public:
+    struct Sent {
+        QString summary, body;
+        QList<Action> actions;
+        Chosen chosen;
+        bool withdrawn = false;
+    };
+    quint32 notify(const QString& summary, const QString& body, const QList<Action>& actions,
+                   Chosen chosen) override;
+    void withdraw(quint32 handle) override;
+    // The user picks an action on notification `handle` (1 for the first).
+    void choose(quint32 handle, const QString& key);
+    std::vector<Sent> sent;
+    bool available = true;
 };
 
 class RecordingLaunch final : public LaunchService {
@@ -62,6 +84,7 @@ public:
         int document = 0; // count of endDoc calls before this line
     };
     void endDoc() override;
+    void setTitle(const QString& title) override { titles.push_back(title); }
     void setLeftMargin(int scaleLeft) override { scaleLeft_ = scaleLeft; }
     void setFont(const QString& name, double points, bool bold, bool underline) override;
     void printLine(const QString& text) override;
@@ -74,6 +97,7 @@ public:
 
     std::vector<Line> lines;
     std::vector<QWidget*> images;
+    QStringList titles; // every title set, in order
     // Called with the window while it is printed, for a look at what it held.
     std::function<void(QWidget*)> onImage;
     int endDocs = 0;
@@ -128,6 +152,7 @@ public:
     RecordingPrinter printer;
     RecordingFileDialogs fileDialogs;
     RecordingProcessEnd processEnd;
+    RecordingNotifications notifications;
 
 private:
     Services saved_;

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -163,3 +164,24 @@ TEST_F(Wizard, TheFolderPickerFillsThePathBox) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(get<QLineEdit>("Text1")->text(), f.win);
 }
+
+namespace {
+
+TEST_F(Wizard, EscapeIsCancelAndEnterTheFocusedButtonOrNext) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QSignalSpy next(get<QPushButton>("Command1"), &QPushButton::clicked);
+    QSignalSpy cancel(get<QPushButton>("Command3"), &QPushButton::clicked);
+    // No button focused: "Next >".
+    if (QWidget* f = w->focusWidget()) f->clearFocus();
+    QTest::keyClick(w.get(), Qt::Key_Return);
+    EXPECT_EQ(next.count(), 1);
+    get<QPushButton>("Command3")->setFocus();
+    QTest::keyClick(get<QPushButton>("Command3"), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(cancel.count(), 1) << "the focused button";
+    w->show();
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_EQ(cancel.count(), 2);
+    EXPECT_EQ(next.count(), 1);
+}
+
+} // namespace

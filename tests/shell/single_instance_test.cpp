@@ -1,0 +1,225 @@
+// One copy per program folder: a later start hands its command line to the
+// running copy and ends; a lock left by a killed copy is taken over.
+#include "alarms/alarms_entry.h"
+#include "alarms/reminder_window.h"
+#include "exchange/exchange_entry.h"
+#include "platform/single_instance.h"
+#include "shell/option_bar.h"
+#include "shell/startup.h"
+#include "store/schedule_store.h"
+#include "support/gui_fixture.h"
+#include "support/schedule_items.h"
+#include "widgets/window_names.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace kd::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A started program (the probe or the real one) in a folder.
+class Child {
+public:
+    Child(const QString& program, const QStringList& args, const fs::path& cwd) {
+        p_.setProgram(program);
+        p_.setArguments(args);
+        p_.setWorkingDirectory(QString::fromStdString(cwd.string()));
+        p_.start();
+        EXPECT_TRUE(p_.waitForStarted(10000));
+    }
+    ~Child() {
+        if (p_.state() != QProcess::NotRunning) {
+            p_.kill();
+            p_.waitForFinished(10000);
+        }
+    }
+    QProcess& process() { return p_; }
+    // The next line of its output, waiting for it.
+    QString line() {
+        while (!p_.canReadLine())
+            if (!p_.waitForReadyRead(20000)) return {};
+        return QString::fromUtf8(p_.readLine()).trimmed();
+    }
+    int finish() {
+        EXPECT_TRUE(p_.waitForFinished(30000));
+        return p_.exitCode();
+    }
+    bool running() const { return p_.state() == QProcess::Running; }
+    void kill() {
+        p_.kill();
+        p_.waitForFinished(10000);
+    }
+
+private:
+    QProcess p_;
+};
+
+const QString kProbe = QStringLiteral(KD_INSTANCE_PROBE);
+const QString kProgram = QStringLiteral(KD_PROGRAM);
+
+qint64 lockOwner(const fs::path& folder) {
+    QLockFile lock(QString::fromStdString(SingleInstance::lockPath(folder).string()));
+    qint64 pid = 0;
+    QString host, app;
+    return lock.getLockInfo(&pid, &host, &app) ? pid : 0;
+}
+
+// Waits until the given process holds the folder and listens on its socket.
+bool waitUntilServing(const fs::path& folder, qint64 pid) {
+    for (int i = 0; i < 400; ++i) {
+        if (lockOwner(folder) == pid && QFileInfo::exists(SingleInstance::socketName(folder)))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+class OneCopy : public GuiTest {};
+
+TEST_F(OneCopy, ALaterStartHandsItsCommandLineToTheFirstAndEnds) {
+    Child first(kProbe, {QString::fromStdString(folder().string()), "--hold"}, folder());
+    ASSERT_EQ(first.line(), "first");
+
+    // The same folder, however it is spelled, from another working folder.
+    const fs::path elsewhere = folder() / "data";
+    const QStringList line = {"--open", "/tmp/a b.vqd",
+                              QString::fromUtf8("Z\xc3\xbcrich \xe2\x82\xac")};
+    Child later(kProbe,
+                QStringList{QString::fromStdString((folder() / "." / "config" / "..").string())} +
+                    line,
+                elsewhere);
+    EXPECT_EQ(later.finish(), 3);
+    EXPECT_EQ(later.line(), "handed-over");
+    EXPECT_EQ(first.line(),
+              "got " + (QStringList{QString::fromStdString(elsewhere.string())} + line).join('|'));
+    EXPECT_TRUE(first.running());
+
+    // Another folder is another copy.
+    const fs::path other = folder() / "stationery";
+    Child second(kProbe, {QString::fromStdString(other.string())}, other);
+    EXPECT_EQ(second.finish(), 0);
+    EXPECT_EQ(second.line(), "first");
+}
+
+TEST_F(OneCopy, ALockLeftByAKilledCopyIsTakenOver) {
+    const QString dir = QString::fromStdString(folder().string());
+    Child killed(kProbe, {dir, "--hold"}, folder());
+    ASSERT_EQ(killed.line(), "first");
+    killed.kill();
+    ASSERT_TRUE(fs::exists(SingleInstance::lockPath(folder()))) << "the lock outlives a kill";
+
+    Child next(kProbe, {dir, "--hold"}, folder());
+    EXPECT_EQ(next.line(), "first");
+    Child later(kProbe, {dir, "again"}, folder());
+    EXPECT_EQ(later.finish(), 3);
+    EXPECT_EQ(next.line(), "got " + dir + "|again");
+}
+
+TEST_F(OneCopy, TheRealProgramStartedTwiceRunsOnceAndTakesOverAfterAKill) {
+    Child a(kProgram, {}, folder());
+    ASSERT_TRUE(waitUntilServing(folder(), a.process().processId()));
+    Child b(kProgram, {}, folder());
+    EXPECT_EQ(b.finish(), 0) << "the second start ends";
+    EXPECT_TRUE(a.running());
+
+    a.kill();
+    Child c(kProgram, {}, folder());
+    ASSERT_TRUE(waitUntilServing(folder(), c.process().processId())) << "the stale lock is taken";
+    Child d(kProgram, {}, folder());
+    EXPECT_EQ(d.finish(), 0);
+    EXPECT_TRUE(c.running());
+}
+
+TEST_F(OneCopy, TheRunningCopyShowsItsToolBarAndOneAlarmOpensOneReminder) {
+    shell().windows().registerSingle(win::OptionBar, [this] { return new frmOptionBar(shell()); });
+    auto* bar = shell().windows().instanceAs<frmOptionBar>(win::OptionBar);
+    SingleInstance instance(folder());
+    ASSERT_EQ(instance.start({}), SingleInstance::Role::First);
+    ServeLaterStarts(instance, shell());
+    bar->hide();
+    AppendItem(
+        folder() / "data" / "dsch122026.vqd",
+        MakeItem({.tag = "12-21-2026", .time = "9:05:00 AM", .text = "dentist", .mode = "MSG"}));
+    BuildAlarmList(state());
+
+    ASSERT_FALSE(bar->isVisible());
+    QProcess later;
+    later.start(kProbe, {QString::fromStdString(folder().string())});
+    ASSERT_TRUE(later.waitForStarted(10000));
+    for (int i = 0; i < 600 && later.state() != QProcess::NotRunning; ++i) {
+        processEvents();
+        later.waitForFinished(50);
+    }
+    EXPECT_EQ(later.exitCode(), 3);
+    processEvents();
+    EXPECT_TRUE(bar->isVisible());
+
+    clock().set({{2026, 12, 21}, 9, 5, 0});
+    RunAlarmClockTick(shell());
+    int reminders = 0;
+    for (QWidget* w : shell().windows().openPerRequest())
+        reminders += qobject_cast<frmReminder*>(w) != nullptr;
+    EXPECT_EQ(reminders, 1);
+    shell().windows().clear();
+}
+
+TEST_F(OneCopy, ALaterStartNamingACalendarFileOpensItsImportInTheRunningCopy) {
+    RegisterExchangeWindows(shell());
+    shell().windows().registerSingle(win::OptionBar, [this] { return new frmOptionBar(shell()); });
+    auto* bar = shell().windows().instanceAs<frmOptionBar>(win::OptionBar);
+    bar->hide();
+    SingleInstance instance(folder());
+    ASSERT_EQ(instance.start({}), SingleInstance::Role::First);
+    ServeLaterStarts(instance, shell());
+    const fs::path elsewhere = folder() / "stationery";
+    writeFile(elsewhere / "trip.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n");
+
+    QProcess later;
+    later.setWorkingDirectory(QString::fromStdString(elsewhere.string()));
+    later.start(kProbe, {QString::fromStdString(folder().string()), "trip.ics"});
+    ASSERT_TRUE(later.waitForStarted(10000));
+    for (int i = 0; i < 600 && later.state() != QProcess::NotRunning; ++i) {
+        processEvents();
+        later.waitForFinished(50);
+    }
+    EXPECT_EQ(later.exitCode(), 3);
+    processEvents();
+    int imports = 0;
+    for (QWidget* w : shell().windows().openPerRequest())
+        imports += w->objectName() == win::ImportFile;
+    EXPECT_EQ(imports, 1) << "the file named from the later start's folder";
+    EXPECT_FALSE(bar->isVisible());
+    shell().windows().clear();
+}
+
+TEST(HandOver, RoundTripsAndRefusesAnythingElse) {
+    const QStringList args = {"", "--x", QString(300, QChar(0x20ac))};
+    const QByteArray bytes = EncodeHandOver(args, "/home/u");
+    QStringList got;
+    QString cwd;
+    ASSERT_TRUE(DecodeHandOver(bytes, &got, &cwd));
+    EXPECT_EQ(got, args);
+    EXPECT_EQ(cwd, "/home/u");
+
+    for (qsizetype n = 0; n < bytes.size(); ++n)
+        EXPECT_FALSE(DecodeHandOver(bytes.left(n), &got, &cwd)) << n;
+    EXPECT_FALSE(DecodeHandOver(bytes + "x", &got, &cwd));
+    QRandomGenerator rng(18);
+    for (int i = 0; i < 2000; ++i) {
+        QByteArray junk = bytes;
+        junk[static_cast<qsizetype>(rng.bounded(static_cast<int>(junk.size())))] =
+            static_cast<char>(rng.bounded(256));
+        DecodeHandOver(junk, &got, &cwd); // no crash, no runaway allocation
+    }
+}
+
+} // namespace
+} // namespace kd::test
