@@ -240,41 +240,45 @@ std::string describe(Kind k, std::string_view r, std::size_t entry) {
 }
 
 // The bytes of each file a search reads, for its rows to hold: read into a
-// scratch source used again from file to file while no row holds it, or,
-// when rows of an earlier search still hold the same bytes of the file,
-// those (nothing new is kept, and rows of the two compare at once).
+// scratch source used again from file to file while no row holds it. A row
+// whose record an earlier search's rows still hold, byte for byte, shares
+// those bytes instead, so a repeated search keeps nothing new and its rows
+// compare with the earlier ones at once.
 class FileSources {
 public:
     explicit FileSources(const Sources& src) : kept_(src.kept.get()) {}
 
     // Where the next file is read into.
     RowSource& scratch() {
-        current_.reset();
+        earlier_.reset();
         if (!scratch_ || scratch_.use_count() > 1) scratch_ = std::make_shared<RowSource>();
         return *scratch_;
     }
-    // After a read into scratch(): the source rows of the file take.
-    const std::shared_ptr<RowSource>& settle(const std::string& path) {
+    // After a read into scratch(): the file's path.
+    void settle(const std::string& path) {
         path_ = path;
-        current_ = scratch_;
-        if (!kept_) return current_;
-        const auto it = kept_->files.find(path);
-        if (it == kept_->files.end()) return current_;
-        if (std::shared_ptr<RowSource> k = it->second.lock();
-            k && k->bytes.view() == scratch_->bytes.view())
-            current_ = std::move(k);
-        return current_;
+        earlier_.reset();
+        if (!kept_) return;
+        if (const auto it = kept_->files.find(path); it != kept_->files.end())
+            earlier_ = it->second.lock();
+    }
+    std::string_view bytes() const { return scratch_->bytes.view(); }
+    // The source a row of the record at `at` holds.
+    const std::shared_ptr<RowSource>& forRecord(std::size_t at, std::size_t size) {
+        if (earlier_ && at + size <= earlier_->bytes.size() &&
+            earlier_->bytes.view().substr(at, size) == bytes().substr(at, size))
+            return earlier_;
+        return scratch_;
     }
     // After the scan: bytes fresh rows hold are kept for later searches.
     void done() {
-        if (kept_ && current_ == scratch_ && scratch_.use_count() > 2)
-            kept_->files[path_] = scratch_;
-        current_.reset();
+        if (kept_ && scratch_.use_count() > 1) kept_->files[path_] = scratch_;
+        earlier_.reset();
     }
 
 private:
     KeptFiles* kept_;
-    std::shared_ptr<RowSource> scratch_, current_;
+    std::shared_ptr<RowSource> scratch_, earlier_;
     std::string path_;
 };
 
@@ -359,15 +363,16 @@ void SearchToDo(const Sources& src, const Needle& needle, Outcome& out) {
     for (const std::string& name : filesStarting(src, "dtask")) {
         const fs::path path = src.programFolder / "data" / name;
         if (!readRecords(path, R, files.scratch().bytes, out)) continue;
-        const std::shared_ptr<RowSource>& source = files.settle(path.string());
-        const std::string_view bytes = source->bytes.view();
+        files.settle(path.string());
+        const std::string_view bytes = files.bytes();
         out.searched += static_cast<std::int64_t>(kToDoEntries * (bytes.size() / R));
         if (needle.never()) continue;
         // Each entry is its own candidate, so a needle with spaces is looked
         // for whole inside the entry's field.
         scanFields(bytes, R, entries.data(), entries.size(), needle.whole(),
                    [&](std::size_t rec, std::size_t k) {
-                       out.rows.push_back(RowMaker::make(Kind::ToDoItem, source, rec, R, k));
+                       out.rows.push_back(
+                           RowMaker::make(Kind::ToDoItem, files.forRecord(rec * R, R), rec, R, k));
                        return rec * R + entries[k].at + entries[k].width;
                    });
         files.done();
@@ -384,15 +389,16 @@ void SearchSchedule(const Sources& src, const Needle& needle, Outcome& out) {
         RowSource& s = files.scratch();
         if (!readRecords(path, R, s.bytes, out)) continue;
         s.file = path.string();
-        const std::shared_ptr<RowSource>& source = files.settle(s.file);
-        const std::string_view bytes = source->bytes.view();
+        files.settle(s.file);
+        const std::string_view bytes = files.bytes();
         out.searched += static_cast<std::int64_t>(2 * (bytes.size() / R));
         if (needle.never()) continue;
         scanJoined(bytes, R, fields.data(), fields.size(), needle,
                    [&](std::size_t rec, std::string_view r) {
                        // A record never written (first byte zero) is counted, not listed.
                        if (r[0] == '\0') return;
-                       out.rows.push_back(RowMaker::make(Kind::ScheduledItem, source, rec, R));
+                       out.rows.push_back(RowMaker::make(Kind::ScheduledItem,
+                                                         files.forRecord(rec * R, R), rec, R));
                    });
         files.done();
     }
@@ -408,8 +414,8 @@ void SearchContacts(const Sources& src, const Needle& needle, Outcome& out) {
         return;
     }
     s.file = file;
-    const std::shared_ptr<RowSource>& source = files.settle(file);
-    const std::string_view bytes = source->bytes.view();
+    files.settle(file);
+    const std::string_view bytes = files.bytes();
     // The store reads whole records and notes a partial tail itself.
     if (auto len = storage().size(ContactFileOf(src.programFolder)); len && *len % L.recordSize)
         out.partial.push_back(file);
@@ -417,7 +423,9 @@ void SearchContacts(const Sources& src, const Needle& needle, Outcome& out) {
     if (needle.never()) return;
     scanJoined(bytes, L.recordSize, L.searched.data(), L.searched.size(), needle,
                [&](std::size_t rec, std::string_view) {
-                   out.rows.push_back(RowMaker::make(Kind::Contact, source, rec, L.recordSize));
+                   const std::size_t R = L.recordSize;
+                   out.rows.push_back(
+                       RowMaker::make(Kind::Contact, files.forRecord(rec * R, R), rec, R));
                });
     files.done();
 }
@@ -428,12 +436,13 @@ void SearchNotes(const Sources& src, const Needle& needle, Outcome& out) {
     for (const std::string& name : filesStarting(src, "dnote")) {
         const fs::path path = src.programFolder / "data" / name;
         if (!readRecords(path, R, files.scratch().bytes, out)) continue;
-        const std::shared_ptr<RowSource>& source = files.settle(path.string());
-        const std::string_view bytes = source->bytes.view();
+        files.settle(path.string());
+        const std::string_view bytes = files.bytes();
         out.searched += static_cast<std::int64_t>(bytes.size() / R);
         if (needle.never()) continue;
         scanFields(bytes, R, &kNote, 1, needle.whole(), [&](std::size_t rec, std::size_t) {
-            out.rows.push_back(RowMaker::make(Kind::DailyNote, source, rec, R));
+            out.rows.push_back(
+                RowMaker::make(Kind::DailyNote, files.forRecord(rec * R, R), rec, R));
             return (rec + 1) * R;
         });
         files.done();
@@ -445,12 +454,12 @@ void SearchDeskslips(const Sources& src, const Needle& needle, Outcome& out) {
     const fs::path path = DeskslipFilePath(src.programFolder);
     FileSources files(src);
     if (!readRecords(path, R, files.scratch().bytes, out)) return;
-    const std::shared_ptr<RowSource>& source = files.settle(path.string());
-    const std::string_view bytes = source->bytes.view();
+    files.settle(path.string());
+    const std::string_view bytes = files.bytes();
     out.searched += static_cast<std::int64_t>(bytes.size() / R);
     if (needle.never()) return;
     scanFields(bytes, R, &kSlipText, 1, needle.whole(), [&](std::size_t rec, std::size_t) {
-        out.rows.push_back(RowMaker::make(Kind::Deskslip, source, rec, R));
+        out.rows.push_back(RowMaker::make(Kind::Deskslip, files.forRecord(rec * R, R), rec, R));
         return (rec + 1) * R;
     });
     files.done();
