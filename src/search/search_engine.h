@@ -87,17 +87,18 @@ struct Outcome {
 // What became of a data file the search could not read (for the user's note).
 inline constexpr const char* kNotSearched = "not searched";
 
+struct KeptFiles;
+std::shared_ptr<KeptFiles> NewKeptFiles();
+
 // Where the searches look: the program folder, and the names of the data
 // files taken when the search window loaded (every ordinary file of \data,
 // in name order); a file made later is not searched.
-struct KeptFiles;
-std::shared_ptr<KeptFiles> NewKeptFiles();
 struct Sources {
     fs::path programFolder;
     std::vector<std::string> dataFiles;
-    // The bytes of the files rows of earlier searches still hold, by path: a
-    // search of an unchanged file shares them. Copies of Sources share it;
-    // one thread searches at a time.
+    // The bytes rows of earlier searches still hold, by file: a row whose
+    // record is unchanged shares them. Copies of Sources share it; one
+    // thread searches at a time.
     std::shared_ptr<KeptFiles> kept = NewKeptFiles();
 };
 std::vector<std::string> ListDataFiles(const fs::path& dataFolder);
