@@ -6,9 +6,9 @@ set -u
 root="${1:-.}"
 cd "$root/src" || exit 2
 fail=0
-areas="schedule alarms calendar contacts deskslips search tools exchange"
+areas="schedule alarms calendar contacts deskslips search tools exchange sync"
 
-hits=$(grep -rnE '\b(QMessageBox|QSoundEffect|QDesktopServices|QPrinter|QPrinterInfo|QFileDialog|QLocalServer|QLocalSocket|QLockFile|QDBusConnection|QDBusInterface|QDBusMessage)\b|QDateTime::current|QDate::currentDate|QTime::currentTime|std::chrono::system_clock|\btime\(nullptr\)|\blocaltime' \
+hits=$(grep -rnE '\b(QMessageBox|QSoundEffect|QDesktopServices|QPrinter|QPrinterInfo|QFileDialog|QLocalServer|QLocalSocket|QLockFile|QDBusConnection|QDBusInterface|QDBusMessage|QKeychain)\b|QDateTime::current|QDate::currentDate|QTime::currentTime|std::chrono::system_clock|\btime\(nullptr\)|\blocaltime' \
   --include='*.cpp' --include='*.h' . | grep -v '^./platform/')
 if [ -n "$hits" ]; then
   echo "System services named outside src/platform:"
@@ -66,6 +66,8 @@ while IFS=: read -r file inc; do
     if is_area "$top" && [ "$target" = "$top/${top}_entry.h" ] &&
       { is_area "$dir" || [ "$dir" = shell ]; }; then
       :
+    elif [ "$dir" = sync ] && [ "$top" = exchange ] && is_core "$file" && is_core "$target"; then
+      : # the sync's core uses the exchange's Qt-free mapping to iCalendar
     else
       bad="goes up or sideways"
     fi

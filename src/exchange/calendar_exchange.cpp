@@ -315,6 +315,7 @@ Status ExportCalendar(const fs::path& folder, const ExportRange& range, const st
             icalcomponent_add_component(cal.get(),
                                         eventOf(it, *date, "", uids.make(itemContent(it)), stamp));
             ++out.events;
+            out.sources.push_back({mf.path, static_cast<int>(off / ScheduleItem::kSize) + 1, 0});
         }
     }
 
@@ -336,6 +337,8 @@ Status ExportCalendar(const fs::path& folder, const ExportRange& range, const st
         icalcomponent_add_component(cal.get(),
                                     eventOf(it, first, tag, uids.make(itemContent(it)), stamp));
         ++out.events;
+        out.sources.push_back(
+            {RecurringFilePath(folder), static_cast<int>(off / ScheduleItem::kSize) + 1, 0});
     }
 
     for (const MonthFile& mf : monthFiles(folder, "dtask")) {
@@ -368,6 +371,7 @@ Status ExportCalendar(const fs::path& folder, const ExportRange& range, const st
                 addX(td, kPositionProp, std::to_string(i));
                 icalcomponent_add_component(cal.get(), td);
                 ++out.todos;
+                out.sources.push_back({mf.path, n, i});
             }
         }
     }
@@ -395,6 +399,7 @@ Status ExportCalendar(const fs::path& folder, const ExportRange& range, const st
             icalcomponent_add_property(j, icalproperty_new_description(text.c_str()));
             icalcomponent_add_component(cal.get(), j);
             ++out.notes;
+            out.sources.push_back({mf.path, n, 0});
         }
     }
 
@@ -890,6 +895,14 @@ bool plan(const fs::path& folder, Reading& rd, ImportPlan& out, std::string& err
 bool PrepareCalendarImport(const fs::path& folder, std::string_view bytes,
                            const std::string& localZone, ImportPlan& out, std::string& error) {
     out = ImportPlan{};
+    if (PrepareCalendarImportInto(folder, bytes, localZone, out, error)) return true;
+    out = ImportPlan{};
+    return false;
+}
+
+bool PrepareCalendarImportInto(const fs::path& folder, std::string_view bytes,
+                               const std::string& localZone, ImportPlan& out, std::string& error) {
+    out.report = ImportReport{};
     if (!precheck(bytes, error)) return false;
     icalerror_set_errors_are_fatal(0);
     const std::string text(bytes);
@@ -939,10 +952,7 @@ bool PrepareCalendarImport(const fs::path& folder, std::string_view bytes,
             }
         }
     }
-    if (!plan(folder, rd, out, error)) {
-        out = ImportPlan{};
-        return false;
-    }
+    if (!plan(folder, rd, out, error)) return false;
     out.report = rd.report;
     return true;
 }

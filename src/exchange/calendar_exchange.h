@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The schedule, the To-Do lists and the daily notes to and from iCalendar
 // files, through libical.
@@ -19,9 +20,17 @@ struct ExportRange {
     bool holds(const Date& d) const;
 };
 
+// Where an exported entry's record is: the file, the record (from 1) and, for
+// a To-Do entry, its slot (from 1; 0 for the other kinds).
+struct EntrySource {
+    fs::path file;
+    int record = 0, slot = 0;
+};
+
 struct CalendarExport {
     std::string bytes;
     int events = 0, todos = 0, notes = 0;
+    std::vector<EntrySource> sources; // one per entry, in the order written
 };
 
 // The calendar of a program folder: every dated item as a VEVENT at its
@@ -44,6 +53,12 @@ struct ImportPlan {
 // file that is no well-formed iCalendar or holds a date the store cannot.
 bool PrepareCalendarImport(const fs::path& programFolder, std::string_view bytes,
                            const std::string& localZone, ImportPlan& plan, std::string& error);
+
+// As PrepareCalendarImport, but into plan's batch as it stands: files loaded
+// and changed before (the sync's removals) are planned on as changed. On a
+// failure the plan is to be dropped.
+bool PrepareCalendarImportInto(const fs::path& programFolder, std::string_view bytes,
+                               const std::string& localZone, ImportPlan& plan, std::string& error);
 
 // A local time of localZone as UTC, in the DTSTAMP form.
 std::string UtcStamp(const DateTime& local, const std::string& localZone);

@@ -46,11 +46,6 @@ std::optional<std::filesystem::path> ExchangeFileArgument(int argc, char** argv)
     return ec ? file : full;
 }
 
-bool HandOverToRunningCopy(const std::filesystem::path&) {
-    // No channel to a running copy yet: this copy opens the window itself.
-    return false;
-}
-
 void OpenImportWindow(Navigator& shell, const std::filesystem::path& file) {
     pendingFile() = file;
     shell.windows().openNew(win::ImportFile);

@@ -19,11 +19,6 @@ std::optional<int> RunExchangeCommandLine(int argc, char** argv,
 // desktop passes a file opened with the program.
 std::optional<std::filesystem::path> ExchangeFileArgument(int argc, char** argv);
 
-// Gives the file to a copy of the program that is already running, which
-// opens its import window; false when none can be reached, and this copy
-// opens the window itself.
-bool HandOverToRunningCopy(const std::filesystem::path& file);
-
 // The import window on a file: what it holds, then "Import" or "Cancel".
 void OpenImportWindow(Navigator& shell, const std::filesystem::path& file);
 

@@ -7,6 +7,7 @@
 #include "platform/window_services.h"
 #include "shell.h"
 #include "startup.h"
+#include "sync/sync_entry.h"
 #include "widgets/pictures.h"
 #include "widgets/window_names.h"
 #include "windows.h"
@@ -17,13 +18,15 @@
 #include <filesystem>
 
 int main(int argc, char** argv) {
+    // A sync from a script, without any window.
+    if (auto code = kd::RunSyncCommandLine(argc, argv, std::filesystem::current_path()))
+        return *code;
     // An export or import runs without any window, on the program folder.
     if (auto code = kd::RunExchangeCommandLine(argc, argv, std::filesystem::current_path()))
         return *code;
-    // A calendar or address book opened from the desktop: a copy already
-    // running shows the import window instead of this one.
+    // A calendar or address book opened from the desktop; a copy already
+    // running gets it through the single-instance channel below.
     const auto opened = kd::ExchangeFileArgument(argc, argv);
-    if (opened && kd::HandOverToRunningCopy(*opened)) return 0;
 
     kd::PreventSessionBusAutolaunch();
     QApplication app(argc, argv);

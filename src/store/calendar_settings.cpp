@@ -37,7 +37,7 @@ CalendarSettings CalendarSettings::decode(std::string_view b) {
 
 CalendarSettings DefaultCalendarSettings() {
     CalendarSettings s;
-    s.Top = 600;
+    s.Top = 1200; // below a tool bar at its first place
     s.Left = 600;
     s.Height = kDesignHeight;
     s.Width = kDesignWidth;

@@ -14,7 +14,8 @@ std::string InitialHoursFile() {
 
 std::vector<std::int16_t> InitialToolbarSlots() {
     BarSettings b;
-    b.Top = 600;
+    // At the top of the screen, above the places where the windows first open.
+    b.Top = 0;
     b.Left = 900;
     b.Height = 690; // of "1 x 12"
     b.Width = 4455;

@@ -377,7 +377,7 @@ TEST_F(CalendarWindow, TheQuickScanPanelFollowsTheMouse) {
 TEST_F(CalendarWindow, SettingsAreWrittenOnCloseOnlyWhileTicked) {
     frmAppointments* w = open();
     // The installation's place and size, in pixels at 96 DPI.
-    EXPECT_EQ(w->pos(), QPoint(40, 40));
+    EXPECT_EQ(w->pos(), QPoint(40, 80));
     EXPECT_EQ(w->size(), QSize(720, 520));
     w->move(60, 30);
     w->resize(800, 560);

@@ -1,10 +1,13 @@
 // The folder a new user starts with, as the build made it.
+#include "store/contact_book_layout.h"
 #include "store/schedule_settings.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <regex>
+#include <set>
 
 #include <cstdint>
 #include <filesystem>
@@ -72,7 +75,7 @@ TEST(Template, SettingsFilesHoldTheNewUsersValues) {
     // Tool bar: slots 13..19 top, left, height, width, shown on start-up, not
     // on top, one row of twelve.
     std::vector<std::int16_t> tbar(19, 0);
-    const std::int16_t bar[] = {600, 900, 690, 4455, 1, 0, 1};
+    const std::int16_t bar[] = {0, 900, 690, 4455, 1, 0, 1};
     for (int i = 0; i < 7; ++i)
         tbar[12 + i] = bar[i];
     EXPECT_EQ(readFile(kTemplate / "config" / "tbar.vqc"), slots(tbar));
@@ -102,9 +105,68 @@ TEST(Template, SettingsFilesHoldTheNewUsersValues) {
     EXPECT_EQ(readFile(kTemplate / "config" / "schcfg.vqc"),
               slots({sch.values.begin(), sch.values.end()}));
 
-    // Calendar: top 600, left 600, 7800 high, 10800 wide, quick scan panel
+    // Calendar: top 1200, left 600, 7800 high, 10800 wide, quick scan panel
     // and Auto Highlight on.
-    EXPECT_EQ(readFile(kTemplate / "config" / "calcfg.vqc"), slots({600, 600, 7800, 10800, 1, 1}));
+    EXPECT_EQ(readFile(kTemplate / "config" / "calcfg.vqc"), slots({1200, 600, 7800, 10800, 1, 1}));
+}
+
+// Help only ever opens the contents page, so every window's page must be
+// reachable from it, and no link may lead nowhere.
+TEST(Template, EveryHelpPageIsLinkedFromTheContentsAndEveryLinkArrives) {
+    const fs::path help = kTemplate / "vqhelp";
+    const std::regex href(R"(href="([^"#:]*)(#([^"]*))?")");
+    std::set<std::string> linked;
+    for (const auto& e : fs::directory_iterator(help)) {
+        if (e.path().extension() != ".html") continue;
+        const std::string page = readFile(e.path());
+        for (std::sregex_iterator m(page.begin(), page.end(), href), end; m != end; ++m) {
+            const std::string target =
+                (*m)[1].str().empty() ? e.path().filename().string() : (*m)[1].str();
+            SCOPED_TRACE(e.path().filename().string() + " -> " + (*m)[0].str());
+            ASSERT_TRUE(fs::is_regular_file(help / target));
+            if ((*m)[3].matched) {
+                EXPECT_NE(readFile(help / target).find("id=\"" + (*m)[3].str() + "\""),
+                          std::string::npos);
+            }
+            if (e.path().filename() == "index.html") linked.insert(target);
+        }
+    }
+    // One page for each area's windows.
+    for (const char* page : {"schedule.html", "alarms.html", "calendar.html", "contacts.html",
+                             "deskslips.html", "tools.html", "toolbar.html", "fixwright.html"}) {
+        SCOPED_TRACE(page);
+        EXPECT_TRUE(linked.count(page));
+    }
+    for (const auto& e : fs::directory_iterator(help))
+        if (e.path().extension() == ".html" && e.path().filename() != "index.html") {
+            EXPECT_TRUE(linked.count(e.path().filename().string())) << e.path().filename();
+        }
+}
+
+// A new user's windows open below the tool bar, not over its buttons.
+TEST(Template, TheFirstWindowsOpenBelowTheToolBar) {
+    const auto slot = [](const fs::path& file, int n) {
+        const std::string b = readFile(kTemplate / "config" / file);
+        const std::size_t at = 2 * static_cast<std::size_t>(n - 1);
+        if (b.size() < at + 2) return -1;
+        return static_cast<int>(static_cast<std::int16_t>(
+            static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8));
+    };
+    const int barBottom = slot("tbar.vqc", 13) + slot("tbar.vqc", 15);
+    ASSERT_GT(barBottom, 0);
+    struct Place {
+        const char* window;
+        int top;
+    };
+    const Place places[] = {
+        {"Schedule & Tasks", slot("schcfg.vqc", ScheduleSettings::Top)},
+        {"Calendar", slot("calcfg.vqc", 1)},
+        // No layout file in a new folder: the book opens at its default place.
+        {"Contact Book", ContactBookLayout::kDefaultTop},
+    };
+    EXPECT_FALSE(fs::exists(kTemplate / "config" / "cbcfg.vqc"));
+    for (const Place& p : places)
+        EXPECT_GE(p.top, barBottom) << p.window;
 }
 
 TEST(Template, StartupPreviewsArePicturesQtReads) {

@@ -59,7 +59,7 @@ TEST_F(CalendarSettingsTest, WritesSixSlotsAndKeepsWhatFollows) {
 
 TEST_F(CalendarSettingsTest, AMissingShortOrUnreadableFileGivesTheDefaultsAndStaysAsItWas) {
     const CalendarSettings design = DefaultCalendarSettings();
-    EXPECT_EQ(design.encode(), le({600, 600, 7800, 10800, 1, 1}));
+    EXPECT_EQ(design.encode(), le({1200, 600, 7800, 10800, 1, 1}));
 
     CalendarSettingsRead r = ReadCalendarSettings(folder_.path());
     EXPECT_EQ(r.source, CalendarSettingsSource::Missing);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "store/storage.h"
+#include "sync/dav_client.h"
+
+#include <functional>
+#include <string>
+
+// One sync of the program folder's calendar (schedule items, To-Do entries,
+// daily notes, as far as the collection takes them) with one CalDAV
+// collection. Asynchronous: done is called once, later.
+//
+// Order: the local entries and the state are read, the server listed (its
+// changes since the last sync-token where the collection offers
+// sync-collection, else every member's ETag) and
+// every new or changed resource fetched and checked; only then are the
+// local changes (the server's additions, updates, deletions and conflict
+// copies) planned and written together through a FileBatch; then the local
+// changes go to the server one by one, each conditional; last the state is
+// written. A failure before the local write changes nothing; a failure
+// after it leaves state entries that make the next sync finish the work.
+namespace kd::sync {
+
+struct SyncReport {
+    bool ok = false;
+    std::string error; // in plain words
+    int sent = 0, received = 0, deletedHere = 0, deletedThere = 0, conflicts = 0, refused = 0;
+    int skipped = 0; // server entries the program cannot store
+    std::string summary() const;
+};
+
+class CalendarSync {
+public:
+    // zone: the system's Olson name; stampUtc: DTSTAMP of what is sent.
+    CalendarSync(DavClient& client, fs::path programFolder, std::string zone, std::string stampUtc);
+    void run(const DavCollection& collection, std::function<void(SyncReport)> done);
+
+private:
+    struct Run;
+    void changes(std::shared_ptr<Run> r, const std::string& token);
+    void list(std::shared_ptr<Run> r);
+    void listed(std::shared_ptr<Run> r, std::vector<RemoteEntry> remote);
+    void fetch(std::shared_ptr<Run> r, std::size_t next);
+    void apply(std::shared_ptr<Run> r);
+    void push(std::shared_ptr<Run> r, std::size_t next);
+    void finish(std::shared_ptr<Run> r);
+
+    DavClient& client_;
+    fs::path folder_;
+    std::string zone_, stamp_;
+};
+
+} // namespace kd::sync

@@ -1,0 +1,365 @@
+#include "sync/dav_client.h"
+
+#include <QByteArray>
+#include <QUrl>
+
+#include <algorithm>
+#include <set>
+
+namespace kd::sync {
+
+namespace {
+
+constexpr const char* kCalDav = "{urn:ietf:params:xml:ns:caldav}";
+constexpr const char* kCardDav = "{urn:ietf:params:xml:ns:carddav}";
+constexpr int kMaxRedirects = 5;
+
+const char* kXmlHead = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+
+std::string propfindBody(const std::string& props) {
+    return std::string(kXmlHead) +
+           "<d:propfind xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\" "
+           "xmlns:card=\"urn:ietf:params:xml:ns:carddav\" "
+           "xmlns:cs=\"http://calendarserver.org/ns/\"><d:prop>" +
+           props + "</d:prop></d:propfind>";
+}
+
+std::string xmlEscape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+bool has(const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+DavResult answerResult(const HttpResponse& r, std::initializer_list<int> good) {
+    if (r.status == 0)
+        return {false, 0, r.error.empty() ? "the server cannot be reached" : r.error};
+    for (int g : good)
+        if (r.status == g) return {true, r.status, {}};
+    return {false, r.status, DescribeStatus(r.status)};
+}
+
+// The same resource whatever the trailing slash of a collection.
+std::string sameKey(std::string url) {
+    while (url.size() > 1 && url.back() == '/')
+        url.pop_back();
+    return url;
+}
+
+} // namespace
+
+std::string DescribeStatus(int status) {
+    switch (status) {
+    case 401: return "the server refused the user name or password";
+    case 403: return "the server does not allow this";
+    case 404: return "the server has no such address";
+    case 412: return "the item was changed on the server meanwhile";
+    case 507: return "the server is out of space";
+    }
+    if (status >= 500) return "the server has a problem (" + std::to_string(status) + ")";
+    return "the server answered " + std::to_string(status);
+}
+
+DavClient::DavClient(HttpTransport& transport, std::string user, std::string password)
+    : transport_(transport) {
+    if (!user.empty())
+        authorization_ =
+            "Basic " + QByteArray::fromStdString(user + ":" + password).toBase64().toStdString();
+}
+
+std::string DavClient::Resolve(const std::string& base, const std::string& href) {
+    return QUrl(QString::fromStdString(base))
+        .resolved(QUrl(QString::fromStdString(href)))
+        .toString(QUrl::FullyEncoded)
+        .toStdString();
+}
+
+void DavClient::request(HttpRequest req, std::function<void(HttpResponse)> done, int redirects) {
+    std::string why;
+    if (!IsAllowedUrl(req.url, why)) {
+        transport_.send({"", "", {}, {}}, [done, why](HttpResponse) { done({0, why, {}, {}}); });
+        return;
+    }
+    if (!authorization_.empty()) req.headers.emplace_back("Authorization", authorization_);
+    HttpRequest copy = req;
+    transport_.send(std::move(req), [this, copy, done, redirects](HttpResponse r) mutable {
+        const bool redirect =
+            r.status == 301 || r.status == 302 || r.status == 307 || r.status == 308;
+        if (!redirect || (copy.method != "PROPFIND" && copy.method != "GET")) {
+            done(std::move(r));
+            return;
+        }
+        if (redirects >= kMaxRedirects) {
+            done({0, "the server redirects too often", {}, {}});
+            return;
+        }
+        const std::string to = Resolve(copy.url, r.header("Location"));
+        // The credentials go to the same server only.
+        if (QUrl(QString::fromStdString(to)).host() !=
+                QUrl(QString::fromStdString(copy.url)).host() ||
+            QUrl(QString::fromStdString(to)).port() !=
+                QUrl(QString::fromStdString(copy.url)).port()) {
+            done({0, "the server redirects to another server: " + to, {}, {}});
+            return;
+        }
+        copy.url = to;
+        std::erase_if(copy.headers, [](const auto& h) { return h.first == "Authorization"; });
+        request(std::move(copy), done, redirects + 1);
+    });
+}
+
+void DavClient::propfind(const std::string& url, int depth, const std::string& body,
+                         std::function<void(DavResult, Multistatus, std::string)> done) {
+    HttpRequest req{
+        "PROPFIND",
+        url,
+        {{"Depth", std::to_string(depth)}, {"Content-Type", "application/xml; charset=utf-8"}},
+        body};
+    request(std::move(req), [done, url](HttpResponse r) {
+        DavResult res = answerResult(r, {207});
+        Multistatus ms;
+        if (res.ok && !ParseMultistatus(r.body, ms, res.error)) {
+            res.ok = false;
+            res.error = "the server's answer cannot be read: " + res.error;
+        }
+        done(res, std::move(ms), url);
+    });
+}
+
+struct DavClient::Discovery {
+    std::string server, principal;
+    std::vector<std::string> homes;
+    std::size_t nextHome = 0;
+    std::vector<DavCollection> found;
+    std::function<void(DavResult, std::vector<DavCollection>)> done;
+};
+
+void DavClient::discover(const std::string& serverUrl,
+                         std::function<void(DavResult, std::vector<DavCollection>)> done) {
+    auto d = std::make_shared<Discovery>();
+    d->server = serverUrl;
+    d->done = std::move(done);
+    findPrincipal(d, {Resolve(serverUrl, "/.well-known/caldav"),
+                      Resolve(serverUrl, "/.well-known/carddav"), serverUrl});
+}
+
+void DavClient::findPrincipal(std::shared_ptr<Discovery> d, std::vector<std::string> tries) {
+    const std::string url = tries.front();
+    tries.erase(tries.begin());
+    propfind(url, 0, propfindBody("<d:current-user-principal/>"),
+             [this, d, tries](DavResult res, Multistatus ms, std::string from) {
+                 for (const DavResponse& r : ms.responses) {
+                     auto p = r.props.find(std::string(kDav) + "current-user-principal");
+                     if (p != r.props.end() && !p->second.hrefs.empty()) {
+                         d->principal = Resolve(from, p->second.hrefs.front());
+                         findHomes(d);
+                         return;
+                     }
+                 }
+                 // 401 is the answer to every address: no use trying more.
+                 if (tries.empty() || res.status == 401) {
+                     if (res.ok) res = {false, 207, "the server names no user principal"};
+                     d->done(res, {});
+                     return;
+                 }
+                 findPrincipal(d, tries);
+             });
+}
+
+void DavClient::findHomes(std::shared_ptr<Discovery> d) {
+    propfind(d->principal, 0, propfindBody("<c:calendar-home-set/><card:addressbook-home-set/>"),
+             [this, d](DavResult res, Multistatus ms, std::string from) {
+                 if (!res.ok) {
+                     d->done(res, {});
+                     return;
+                 }
+                 std::set<std::string> seen;
+                 for (const DavResponse& r : ms.responses)
+                     for (const char* name : {"calendar-home-set", "addressbook-home-set"}) {
+                         const std::string key =
+                             std::string(name[0] == 'c' ? kCalDav : kCardDav) + name;
+                         auto p = r.props.find(key);
+                         if (p == r.props.end()) continue;
+                         for (const std::string& h : p->second.hrefs) {
+                             const std::string url = Resolve(from, h);
+                             if (seen.insert(sameKey(url)).second) d->homes.push_back(url);
+                         }
+                     }
+                 if (d->homes.empty()) {
+                     d->done({false, 207, "the server names no calendars or address books"}, {});
+                     return;
+                 }
+                 listHomes(d);
+             });
+}
+
+void DavClient::listHomes(std::shared_ptr<Discovery> d) {
+    if (d->nextHome == d->homes.size()) {
+        d->done({true, 207, {}}, std::move(d->found));
+        return;
+    }
+    const std::string home = d->homes[d->nextHome++];
+    propfind(
+        home, 1,
+        propfindBody("<d:resourcetype/><d:displayname/><d:supported-report-set/>"
+                     "<c:supported-calendar-component-set/>"),
+        [this, d, home](DavResult res, Multistatus ms, std::string from) {
+            if (!res.ok) {
+                d->done(res, {});
+                return;
+            }
+            for (const DavResponse& r : ms.responses) {
+                auto type = r.props.find(std::string(kDav) + "resourcetype");
+                if (type == r.props.end()) continue;
+                DavCollection c;
+                c.url = Resolve(from, r.href);
+                c.calendar = has(type->second.elements, std::string(kCalDav) + "calendar");
+                c.addressBook = has(type->second.elements, std::string(kCardDav) + "addressbook");
+                if (!c.calendar && !c.addressBook) continue;
+                if (auto n = r.props.find(std::string(kDav) + "displayname"); n != r.props.end())
+                    c.name = n->second.text;
+                if (auto s =
+                        r.props.find(std::string(kCalDav) + "supported-calendar-component-set");
+                    s != r.props.end())
+                    c.comps = s->second.comps;
+                else if (c.calendar)
+                    c.comps = {"VEVENT", "VTODO", "VJOURNAL"}; // RFC 4791 5.2.3: any
+                if (auto s = r.props.find(std::string(kDav) + "supported-report-set");
+                    s != r.props.end())
+                    c.syncCollection =
+                        has(s->second.elements, std::string(kDav) + "sync-collection");
+                d->found.push_back(std::move(c));
+            }
+            listHomes(d);
+        });
+}
+
+void DavClient::list(const std::string& url,
+                     std::function<void(DavResult, std::vector<RemoteEntry>)> done) {
+    propfind(
+        url, 1, propfindBody("<d:getetag/><d:resourcetype/>"),
+        [done](DavResult res, Multistatus ms, std::string from) {
+            std::vector<RemoteEntry> out;
+            if (res.ok)
+                for (const DavResponse& r : ms.responses) {
+                    const std::string href = Resolve(from, r.href);
+                    if (sameKey(href) == sameKey(from)) continue; // the collection itself
+                    auto e = r.props.find(std::string(kDav) + "getetag");
+                    auto t = r.props.find(std::string(kDav) + "resourcetype");
+                    if (t != r.props.end() &&
+                        has(t->second.elements, std::string(kDav) + "collection"))
+                        continue;
+                    if (e == r.props.end() || e->second.text.empty()) continue;
+                    out.push_back(
+                        {QUrl(QString::fromStdString(href)).path(QUrl::FullyEncoded).toStdString(),
+                         e->second.text, "", 0});
+                }
+            done(res, std::move(out));
+        });
+}
+
+void DavClient::syncCollection(const std::string& url, const std::string& token,
+                               std::function<void(DavResult, DavChanges)> done) {
+    const std::string body = std::string(kXmlHead) +
+                             "<d:sync-collection xmlns:d=\"DAV:\"><d:sync-token>" +
+                             xmlEscape(token) +
+                             "</d:sync-token><d:sync-level>1</d:sync-level><d:prop><d:getetag/>"
+                             "</d:prop></d:sync-collection>";
+    HttpRequest req{
+        "REPORT", url, {{"Depth", "0"}, {"Content-Type", "application/xml; charset=utf-8"}}, body};
+    request(std::move(req), [done, url](HttpResponse r) {
+        DavChanges ch;
+        // RFC 6578 3.2: an unknown token is refused with valid-sync-token.
+        if ((r.status == 403 || r.status == 409) &&
+            r.body.find("valid-sync-token") != std::string::npos) {
+            ch.tokenRefused = true;
+            done({true, r.status, {}}, std::move(ch));
+            return;
+        }
+        DavResult res = answerResult(r, {207});
+        Multistatus ms;
+        if (res.ok && !ParseMultistatus(r.body, ms, res.error)) {
+            res.ok = false;
+            res.error = "the server's answer cannot be read: " + res.error;
+        }
+        if (res.ok && ms.syncToken.empty()) {
+            res.ok = false;
+            res.error = "the server's answer has no sync-token";
+        }
+        if (!res.ok) {
+            done(res, {});
+            return;
+        }
+        ch.token = ms.syncToken;
+        for (const DavResponse& m : ms.responses) {
+            const std::string path = QUrl(QString::fromStdString(Resolve(url, m.href)))
+                                         .path(QUrl::FullyEncoded)
+                                         .toStdString();
+            if (m.status == 404) {
+                ch.removed.push_back(path);
+                continue;
+            }
+            auto e = m.props.find(std::string(kDav) + "getetag");
+            if (e != m.props.end() && !e->second.text.empty())
+                ch.changed.push_back({path, e->second.text, "", 0});
+        }
+        done(res, std::move(ch));
+    });
+}
+
+void DavClient::get(const std::string& url,
+                    std::function<void(DavResult, std::string, std::string)> done) {
+    request({"GET", url, {}, {}}, [done](HttpResponse r) {
+        done(answerResult(r, {200}), std::move(r.body), r.header("ETag"));
+    });
+}
+
+void DavClient::put(const std::string& url, const std::string& body, const std::string& contentType,
+                    const std::string& ifMatch, std::function<void(DavResult, std::string)> done) {
+    HttpRequest req{"PUT", url, {{"Content-Type", contentType}}, body};
+    if (ifMatch.empty())
+        req.headers.emplace_back("If-None-Match", "*");
+    else
+        req.headers.emplace_back("If-Match", ifMatch);
+    request(std::move(req), [done](HttpResponse r) {
+        done(answerResult(r, {200, 201, 204}), r.header("ETag"));
+    });
+}
+
+void DavClient::remove(const std::string& url, const std::string& ifMatch,
+                       std::function<void(DavResult)> done) {
+    HttpRequest req{"DELETE", url, {}, {}};
+    if (!ifMatch.empty()) req.headers.emplace_back("If-Match", ifMatch);
+    request(std::move(req), [done](HttpResponse r) { done(answerResult(r, {200, 204})); });
+}
+
+void DavClient::makeCollection(const std::string& url, bool calendar, const std::string& name,
+                               std::function<void(DavResult)> done) {
+    const std::string display = "<d:displayname>" + xmlEscape(name) + "</d:displayname>";
+    HttpRequest req{calendar ? "MKCALENDAR" : "MKCOL",
+                    url,
+                    {{"Content-Type", "application/xml; charset=utf-8"}},
+                    std::string(kXmlHead) +
+                        (calendar ? "<c:mkcalendar xmlns:d=\"DAV:\" "
+                                    "xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:set><d:prop>" +
+                                        display + "</d:prop></d:set></c:mkcalendar>"
+                                  : "<d:mkcol xmlns:d=\"DAV:\" "
+                                    "xmlns:card=\"urn:ietf:params:xml:ns:carddav\"><d:set><d:prop>"
+                                    "<d:resourcetype><d:collection/><card:addressbook/>"
+                                    "</d:resourcetype>" +
+                                        display + "</d:prop></d:set></d:mkcol>")};
+    request(std::move(req), [done](HttpResponse r) { done(answerResult(r, {200, 201})); });
+}
+
+} // namespace kd::sync

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "sync/http_transport.h"
+#include "sync/multistatus.h"
+#include "sync/sync_plan.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// CalDAV (RFC 4791) and CardDAV (RFC 6352) over an HttpTransport: discovery,
+// listing by ETag, sync-collection (RFC 6578), conditional writes. Every call
+// answers through its callback, later, never inside the call.
+namespace kd::sync {
+
+struct DavResult {
+    bool ok = false;
+    int status = 0;    // the HTTP status, 0 without an answer
+    std::string error; // plain words when not ok
+};
+
+struct DavCollection {
+    std::string url, name;
+    bool calendar = false, addressBook = false;
+    std::vector<std::string> comps; // VEVENT, VTODO, VJOURNAL a calendar takes
+    bool syncCollection = false;    // offers the sync-collection report
+};
+
+struct DavChanges {
+    std::vector<RemoteEntry> changed; // href and ETag
+    std::vector<std::string> removed; // hrefs
+    std::string token;
+    bool tokenRefused = false; // the server forgot the token: list in full
+};
+
+class DavClient {
+public:
+    DavClient(HttpTransport& transport, std::string user, std::string password);
+
+    // From a server address to its calendars and address books: the
+    // .well-known addresses, the current-user-principal, the home sets.
+    void discover(const std::string& serverUrl,
+                  std::function<void(DavResult, std::vector<DavCollection>)> done);
+    // Every member of a collection with its ETag (PROPFIND, depth 1).
+    void list(const std::string& collectionUrl,
+              std::function<void(DavResult, std::vector<RemoteEntry>)> done);
+    // What changed since token ("" for everything).
+    void syncCollection(const std::string& collectionUrl, const std::string& token,
+                        std::function<void(DavResult, DavChanges)> done);
+    void get(const std::string& url,
+             std::function<void(DavResult, std::string body, std::string etag)> done);
+    // ifMatch empty: create only (If-None-Match: *), else replace only that
+    // version (If-Match). A change made elsewhere meanwhile gives 412.
+    void put(const std::string& url, const std::string& body, const std::string& contentType,
+             const std::string& ifMatch, std::function<void(DavResult, std::string etag)> done);
+    void remove(const std::string& url, const std::string& ifMatch,
+                std::function<void(DavResult)> done);
+    // A new calendar (MKCALENDAR) or address book (extended MKCOL, RFC 5689).
+    void makeCollection(const std::string& url, bool calendar, const std::string& name,
+                        std::function<void(DavResult)> done);
+
+    // href (a path, or a full address) against the address it came from.
+    static std::string Resolve(const std::string& base, const std::string& href);
+
+private:
+    struct Discovery;
+    void request(HttpRequest req, std::function<void(HttpResponse)> done, int redirects = 0);
+    void propfind(const std::string& url, int depth, const std::string& body,
+                  std::function<void(DavResult, Multistatus, std::string url)> done);
+    void findPrincipal(std::shared_ptr<Discovery> d, std::vector<std::string> tries);
+    void findHomes(std::shared_ptr<Discovery> d);
+    void listHomes(std::shared_ptr<Discovery> d);
+
+    HttpTransport& transport_;
+    std::string authorization_;
+};
+
+// What a status means to the user, in plain words.
+std::string DescribeStatus(int status);
+
+} // namespace kd::sync

@@ -1,0 +1,100 @@
+#include "sync/qt_http_transport.h"
+
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+namespace kd::sync {
+
+std::string HttpResponse::header(std::string_view name) const {
+    const QByteArray want = QByteArray(name.data(), static_cast<qsizetype>(name.size())).toLower();
+    for (const auto& [k, v] : headers)
+        if (QByteArray::fromStdString(k).toLower() == want) return v;
+    return {};
+}
+
+bool IsAllowedUrl(std::string_view text, std::string& why) {
+    const QUrl url(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                   QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()) {
+        why = "not a server address: " + std::string(text);
+        return false;
+    }
+    if (url.scheme() == QLatin1String("https")) return true;
+    if (url.scheme() == QLatin1String("http")) {
+        const QHostAddress a(url.host());
+        if (url.host() == QLatin1String("localhost") || (!a.isNull() && a.isLoopback()))
+            return true;
+        why = "plain http is refused for " + url.host().toStdString() + ": use https";
+        return false;
+    }
+    why = "not an http or https address: " + std::string(text);
+    return false;
+}
+
+QtHttpTransport::QtHttpTransport(int timeoutMs, QObject* parent)
+    : QObject(parent), manager_(new QNetworkAccessManager(this)), timeoutMs_(timeoutMs) {}
+
+QtHttpTransport::~QtHttpTransport() = default;
+
+void QtHttpTransport::send(HttpRequest request, std::function<void(HttpResponse)> done) {
+    std::string why;
+    if (!IsAllowedUrl(request.url, why)) {
+        // Answered later, as every exchange is.
+        QTimer::singleShot(0, this, [done, why] { done(HttpResponse{0, why, {}, {}}); });
+        return;
+    }
+    QNetworkRequest req(QUrl(QString::fromStdString(request.url)));
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                     QNetworkRequest::ManualRedirectPolicy);
+    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    req.setTransferTimeout(timeoutMs_);
+    for (const auto& [k, v] : request.headers)
+        req.setRawHeader(QByteArray::fromStdString(k), QByteArray::fromStdString(v));
+    QNetworkReply* reply = manager_->sendCustomRequest(
+        req, QByteArray::fromStdString(request.method), QByteArray::fromStdString(request.body));
+    auto tooLarge = std::make_shared<bool>(false);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge](qint64 got, qint64) {
+        if (got > kMaxAnswerBytes && !*tooLarge) {
+            *tooLarge = true;
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [reply, done, tooLarge] {
+        reply->deleteLater();
+        HttpResponse out;
+        out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (*tooLarge) {
+            done(HttpResponse{0, "the server's answer is too large", {}, {}});
+            return;
+        }
+        // An HTTP error status is an answer; a network error without one is not.
+        if (out.status == 0) {
+            out.error = reply->errorString().toStdString();
+            if (reply->error() == QNetworkReply::OperationCanceledError ||
+                reply->error() == QNetworkReply::TimeoutError)
+                out.error = "the server did not answer in time";
+            done(out);
+            return;
+        }
+        for (const auto& [k, v] : reply->rawHeaderPairs())
+            out.headers.emplace_back(k.toStdString(), v.toStdString());
+        out.body = reply->readAll().toStdString();
+        // A body cut off mid-way is no answer either.
+        if (reply->error() == QNetworkReply::RemoteHostClosedError ||
+            reply->error() == QNetworkReply::UnknownNetworkError ||
+            reply->error() == QNetworkReply::ProtocolFailure) {
+            done(HttpResponse{0, reply->errorString().toStdString(), {}, {}});
+            return;
+        }
+        done(out);
+    });
+}
+
+} // namespace kd::sync

@@ -1,0 +1,230 @@
+#include "sync/sync_local.h"
+
+#include "store/fields.h"
+#include "store/schedule_item.h"
+#include "store/tasks_notes.h"
+
+#include <algorithm>
+
+namespace kd::sync {
+
+namespace {
+
+// The lines of text, each with its CR LF (or LF) end.
+std::vector<std::string_view> lines(std::string_view text) {
+    std::vector<std::string_view> out;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::size_t len = end == std::string_view::npos ? text.size() : end + 1;
+        out.push_back(text.substr(0, len));
+        text.remove_prefix(len);
+    }
+    return out;
+}
+
+std::string_view bare(std::string_view line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.remove_suffix(1);
+    return line;
+}
+
+bool startsWithName(std::string_view line, std::string_view name) {
+    if (line.size() <= name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(line[i])) != name[i]) return false;
+    return line[name.size()] == ':' || line[name.size()] == ';';
+}
+
+} // namespace
+
+std::vector<std::string> SplitComponents(std::string_view ics) {
+    std::vector<std::string> out;
+    int depth = 0;
+    bool inCalendar = false;
+    std::string current;
+    for (std::string_view line : lines(ics)) {
+        const std::string_view b = bare(line);
+        if (b.rfind("BEGIN:", 0) == 0) {
+            if (!inCalendar) {
+                if (b != "BEGIN:VCALENDAR") return {};
+                inCalendar = true;
+                continue;
+            }
+            ++depth;
+        }
+        if (depth > 0) current += line;
+        if (b.rfind("END:", 0) == 0) {
+            if (depth == 0) {
+                if (b != "END:VCALENDAR") return {};
+                inCalendar = false;
+                continue;
+            }
+            if (--depth == 0) out.push_back(std::move(current)), current.clear();
+        }
+    }
+    if (inCalendar || depth != 0) return {};
+    return out;
+}
+
+std::string ComponentKind(std::string_view component) {
+    const std::string_view first = bare(lines(component).empty() ? "" : lines(component).front());
+    return first.rfind("BEGIN:", 0) == 0 ? std::string(first.substr(6)) : std::string();
+}
+
+std::string ComponentUid(std::string_view component) {
+    const auto ls = lines(component);
+    int depth = 0;
+    for (std::size_t i = 0; i < ls.size(); ++i) {
+        const std::string_view b = bare(ls[i]);
+        if (b.rfind("BEGIN:", 0) == 0) ++depth;
+        if (b.rfind("END:", 0) == 0) --depth;
+        if (depth != 1 || !startsWithName(b, "UID")) continue;
+        std::string uid(b.substr(b.find(':') + 1));
+        for (std::size_t j = i + 1;
+             j < ls.size() && !ls[j].empty() && (ls[j][0] == ' ' || ls[j][0] == '\t'); ++j)
+            uid += bare(ls[j]).substr(1);
+        return uid;
+    }
+    return {};
+}
+
+namespace {
+
+// A component in a form that does not depend on how a server writes it back:
+// lines unfolded, the properties a server renews left out, the properties and
+// the sub-components each in sorted order.
+std::string canonical(const std::vector<std::string>& unfolded, std::size_t& i) {
+    std::vector<std::string> parts;
+    const std::string head = unfolded[i++];
+    while (i < unfolded.size()) {
+        const std::string& line = unfolded[i];
+        if (line.rfind("END:", 0) == 0) {
+            ++i;
+            break;
+        }
+        if (line.rfind("BEGIN:", 0) == 0) {
+            parts.push_back(canonical(unfolded, i));
+            continue;
+        }
+        ++i;
+        bool renewed = false;
+        for (std::string_view name : {"DTSTAMP", "LAST-MODIFIED", "CREATED", "SEQUENCE"})
+            renewed = renewed || startsWithName(line, name);
+        if (!renewed) parts.push_back(line);
+    }
+    std::sort(parts.begin(), parts.end());
+    std::string out = head + "\n";
+    for (const std::string& p : parts)
+        out += p + "\n";
+    return out + "END\n";
+}
+
+} // namespace
+
+std::uint64_t ComponentDigest(std::string_view component) {
+    std::vector<std::string> unfolded;
+    for (std::string_view line : lines(component)) {
+        const std::string_view b = bare(line);
+        if (!b.empty() && (b[0] == ' ' || b[0] == '\t') && !unfolded.empty())
+            unfolded.back() += b.substr(1);
+        else if (!b.empty())
+            unfolded.emplace_back(b);
+    }
+    if (unfolded.empty()) return RecordDigest("");
+    std::size_t i = 0;
+    return RecordDigest(canonical(unfolded, i));
+}
+
+std::string MarkConflict(std::string_view component) {
+    std::string out;
+    int depth = 0;
+    for (std::string_view line : lines(component)) {
+        const std::string_view b = bare(line);
+        if (b.rfind("BEGIN:", 0) == 0) ++depth;
+        if (b.rfind("END:", 0) == 0) --depth;
+        if (depth == 1 && (startsWithName(b, "SUMMARY") || startsWithName(b, "DESCRIPTION"))) {
+            const std::size_t colon = line.find(':');
+            out += line.substr(0, colon + 1);
+            out += kConflictMark;
+            out += line.substr(colon + 1);
+        } else if (depth == 1 && startsWithName(b, "UID")) {
+            out += "UID:conflict-" + std::to_string(RecordDigest(component)) + "\r\n";
+        } else {
+            out += line;
+        }
+    }
+    return out;
+}
+
+std::string CalendarResource(std::string_view component) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Kestrelday//Kestrelday 4//EN\r\n" +
+           std::string(component) + "END:VCALENDAR\r\n";
+}
+
+std::string ResourceName(std::string_view uid) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : uid) {
+        if (std::isalnum(c) || c == '.' || c == '_' || c == '-') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out + ".ics";
+}
+
+Status ReadLocalCalendar(const fs::path& folder, const std::vector<std::string>& kinds,
+                         const std::string& stamp, LocalCalendar& out) {
+    out = {};
+    exchange::CalendarExport ex;
+    if (Status s = exchange::ExportCalendar(folder, {}, stamp, ex); !s) return s;
+    std::vector<std::string> comps = SplitComponents(ex.bytes);
+    // The export writes no time zones: one component per entry, in order.
+    if (comps.size() != ex.sources.size())
+        return Status::Fail("the calendar of " + folder.string() + " cannot be listed");
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+        const std::string kind = ComponentKind(comps[i]);
+        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) continue;
+        out.entries.push_back({ComponentUid(comps[i]), ComponentDigest(comps[i])});
+        out.kinds.push_back(kind);
+        out.sources.push_back(ex.sources[i]);
+        out.components.push_back(std::move(comps[i]));
+    }
+    return Status::Ok();
+}
+
+std::string UtcStampOf(const DateTime& local, const std::string& zone) {
+    return exchange::UtcStamp(local, zone);
+}
+
+Status RemoveEntries(FileBatch& batch, std::vector<Removal> gone) {
+    // Later records first, so the earlier ones keep their numbers.
+    std::sort(gone.begin(), gone.end(), [](const Removal& a, const Removal& b) {
+        return a.source.file != b.source.file ? a.source.file < b.source.file
+                                              : a.source.record > b.source.record;
+    });
+    for (const Removal& r : gone) {
+        const std::size_t size = r.kind == "VEVENT"  ? ScheduleItem::kSize
+                                 : r.kind == "VTODO" ? TaskRecord::kSize
+                                                     : NoteRecord::kSize;
+        std::string* bytes = nullptr;
+        if (Status s = batch.load(r.source.file, size, bytes); !s) return s;
+        const std::size_t at = static_cast<std::size_t>(r.source.record - 1) * size;
+        if (r.source.record < 1 || at + size > bytes->size())
+            return Status::Fail(r.source.file.string() + " changed during the sync");
+        if (r.kind == "VEVENT") {
+            bytes->erase(at, size);
+        } else if (r.kind == "VTODO") {
+            putField(*bytes, at + TaskRecord::entryAt(r.source.slot), TaskRecord::kEntryWidth, "");
+            (*bytes)[at + TaskRecord::markAt(r.source.slot)] = '0';
+        } else {
+            putField(*bytes, at + NoteRecord::kNoteAt, NoteRecord::kNoteWidth, "");
+        }
+    }
+    return Status::Ok();
+}
+
+} // namespace kd::sync

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "exchange/calendar_exchange.h"
+#include "store/file_batch.h"
+#include "store/status.h"
+#include "sync/sync_plan.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The program folder's side of a calendar sync, Qt-free: its entries as the
+// exchange's mapping writes them, one iCalendar component each, and the
+// removal of entries from the record files when the server deleted or
+// replaced them.
+namespace kd::sync {
+
+struct LocalCalendar {
+    std::vector<LocalEntry> entries;     // key: the mapping's UID; digest: of the component
+    std::vector<std::string> components; // "BEGIN:VEVENT ... END:VEVENT\r\n"
+    std::vector<std::string> kinds;      // "VEVENT", "VTODO", "VJOURNAL"
+    std::vector<exchange::EntrySource> sources;
+};
+
+// Every entry of the folder whose kind is in kinds.
+Status ReadLocalCalendar(const fs::path& programFolder, const std::vector<std::string>& kinds,
+                         const std::string& stampUtc, LocalCalendar& out);
+
+// The top-level components of an iCalendar object (VTIMEZONE included),
+// each with its lines as they stand; empty for text that is not one.
+std::vector<std::string> SplitComponents(std::string_view ics);
+// "VEVENT" of "BEGIN:VEVENT..."; the UID (unfolded); empty when missing.
+std::string ComponentKind(std::string_view component);
+std::string ComponentUid(std::string_view component);
+// The digest of a component as it means, not as it is written: unfolded,
+// without DTSTAMP, LAST-MODIFIED, CREATED and SEQUENCE (which exports and
+// servers renew), its properties and sub-components in sorted order, so the
+// server's copy of what was sent has the digest of the local record.
+std::uint64_t ComponentDigest(std::string_view component);
+// The component with "CONFLICT -- " before its SUMMARY and DESCRIPTION and
+// another UID, to be kept beside the local version.
+std::string MarkConflict(std::string_view component);
+// A resource of one component, for a PUT.
+std::string CalendarResource(std::string_view component);
+// The resource's name in a collection: the UID, with every byte outside
+// A-Z a-z 0-9 . _ - written %XX, and ".ics".
+std::string ResourceName(std::string_view uid);
+
+struct Removal {
+    exchange::EntrySource source;
+    std::string kind; // as in LocalCalendar::kinds
+};
+
+// A local time as the UTC DTSTAMP of what is sent.
+std::string UtcStampOf(const DateTime& local, const std::string& zone);
+
+// Takes the entries out of the batch's copies of their files: schedule
+// records removed, To-Do slots and notes emptied. Sources refer to the files
+// as read before any change of this batch.
+Status RemoveEntries(FileBatch& batch, std::vector<Removal> gone);
+
+} // namespace kd::sync

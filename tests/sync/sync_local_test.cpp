@@ -1,0 +1,78 @@
+// The folder's side of a calendar sync: components split, known by what they
+// mean (not how a server writes them back), marked as conflict copies.
+#include "sync/sync_local.h"
+
+#include <gtest/gtest.h>
+
+using namespace kd::sync;
+
+namespace {
+
+const std::string kEvent = "BEGIN:VEVENT\r\nUID:kd-1@kestrelday\r\nDTSTAMP:20261222T090000Z\r\n"
+                           "DTSTART:20261225T070000\r\nSUMMARY:Gift list\\, and more\r\n"
+                           "X-KESTRELDAY-COMPLETE:0\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\n"
+                           "TRIGGER:PT0S\r\nEND:VALARM\r\nEND:VEVENT\r\n";
+
+TEST(SyncLocal, ADigestIgnoresHowTheServerWritesTheComponentBack) {
+    struct Case {
+        const char* what;
+        std::string component;
+        bool same;
+    } cases[] = {
+        {"reordered, as Radicale does",
+         "BEGIN:VEVENT\r\nUID:kd-1@kestrelday\r\nDTSTART:20261225T070000\r\nBEGIN:VALARM\r\n"
+         "TRIGGER:PT0S\r\nACTION:DISPLAY\r\nEND:VALARM\r\nSUMMARY:Gift list\\, and more\r\n"
+         "X-KESTRELDAY-COMPLETE:0\r\nDTSTAMP:20270101T000000Z\r\nEND:VEVENT\r\n",
+         true},
+        {"folded and LF-ended",
+         "BEGIN:VEVENT\nUID:kd-1@kestrelday\nDTSTART:20261225T070000\nSUMMARY:Gift li\n st\\, and "
+         "more\nX-KESTRELDAY-COMPLETE:0\nBEGIN:VALARM\nACTION:DISPLAY\nTRIGGER:PT0S\nEND:VALARM\n"
+         "END:VEVENT\n",
+         true},
+        {"renewed by the server",
+         kEvent.substr(0, kEvent.size() - 12) + "SEQUENCE:3\r\nLAST-MODIFIED:20270101T000000Z\r\n"
+                                                "END:VEVENT\r\n",
+         true},
+        {"ticked done", std::string(kEvent).replace(kEvent.find("COMPLETE:0"), 10, "COMPLETE:1"),
+         false},
+        {"another alarm", std::string(kEvent).replace(kEvent.find("DISPLAY"), 7, "AUDIO"), false},
+        // A property moved into the alarm is another meaning.
+        {"moved into the alarm",
+         "BEGIN:VEVENT\r\nUID:kd-1@kestrelday\r\nDTSTART:20261225T070000\r\n"
+         "SUMMARY:Gift list\\, and more\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:PT0S\r\n"
+         "X-KESTRELDAY-COMPLETE:0\r\nEND:VALARM\r\nEND:VEVENT\r\n",
+         false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ComponentDigest(c.component) == ComponentDigest(kEvent), c.same) << c.what;
+}
+
+TEST(SyncLocal, ComponentsSplitAndRead) {
+    const std::string ics = CalendarResource(kEvent) + "";
+    const auto comps = SplitComponents(ics);
+    ASSERT_EQ(comps.size(), 1u);
+    EXPECT_EQ(comps[0], kEvent);
+    EXPECT_EQ(ComponentKind(kEvent), "VEVENT");
+    EXPECT_EQ(ComponentUid("BEGIN:VTODO\r\nUID:abc\r\n def\r\nEND:VTODO\r\n"), "abcdef");
+    EXPECT_EQ(ComponentUid("BEGIN:VTODO\r\nBEGIN:VALARM\r\nUID:x\r\nEND:VALARM\r\nEND:VTODO\r\n"),
+              "");
+    for (const char* bad :
+         {"", "BEGIN:VEVENT\r\nEND:VEVENT\r\n", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n",
+          "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\nEND:VCALENDAR\r\n"})
+        EXPECT_TRUE(SplitComponents(bad).empty()) << bad;
+    EXPECT_EQ(ResourceName("kd-1@kestrelday"), "kd-1%40kestrelday.ics");
+    EXPECT_EQ(ResourceName("../x y"), "..%2Fx%20y.ics");
+}
+
+TEST(SyncLocal, AConflictCopyIsMarkedAndHasItsOwnUid) {
+    const std::string todo = "BEGIN:VTODO\r\nUID:u1\r\nSUMMARY;LANGUAGE=en:Call\r\n"
+                             "DESCRIPTION:Call Bob\r\nBEGIN:VALARM\r\nDESCRIPTION:Alarm\r\n"
+                             "END:VALARM\r\nEND:VTODO\r\n";
+    const std::string copy = MarkConflict(todo);
+    EXPECT_NE(copy.find("SUMMARY;LANGUAGE=en:CONFLICT -- Call\r\n"), std::string::npos) << copy;
+    EXPECT_NE(copy.find("\r\nDESCRIPTION:CONFLICT -- Call Bob\r\n"), std::string::npos) << copy;
+    EXPECT_NE(copy.find("\r\nDESCRIPTION:Alarm\r\n"), std::string::npos) << copy; // the alarm's own
+    EXPECT_NE(ComponentUid(copy), "u1");
+}
+
+} // namespace
