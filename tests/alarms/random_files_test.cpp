@@ -104,7 +104,8 @@ TEST(RandomFiles, NoReaderCrashes) {
             o.criteria = b.below(2) ? kAllItems : kIncompleteItems;
             for (const DayRow& row : LoadDayRows(p, key, b.below(2) ? mask : b.random(30), o)) {
                 (void)NamesStoredItem(row);
-                (void)KeyFilePath(p, row.key);
+                (void)row.text();
+                (void)KeyFilePath(p, row.key());
             }
         }
         for (const std::string& rec : {b.scheduleRecord(), b.random(ScheduleItem::kSize)}) {
