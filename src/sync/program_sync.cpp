@@ -7,6 +7,7 @@
 #include "store/dates.h"
 #include "store/held_item.h"
 #include "sync/calendar_sync.h"
+#include "sync/contact_sync.h"
 #include "sync/qt_http_transport.h"
 #include "sync/sync_entry.h"
 #include "sync/sync_local.h"
@@ -78,7 +79,9 @@ struct Job {
     sync::SyncOptions options;
     std::unique_ptr<sync::DavClient> client;
     std::unique_ptr<sync::CalendarSync> calendar;
-    std::vector<sync::DavCollection> chosen;
+    std::unique_ptr<sync::ContactSync> contacts;
+    std::vector<sync::DavCollection> found, chosen; // chosen: the calendars
+    bool withContacts = false;
     std::vector<std::string> texts;
     SyncOutcome out;
     bool failed = false;
@@ -121,18 +124,33 @@ void fail(const std::shared_ptr<Job>& job, const std::string& why) {
     QTimer::singleShot(0, [job] { finish(job); });
 }
 
+void tally(const std::shared_ptr<Job>& job, const sync::SyncReport& r) {
+    if (!r.ok) job->failed = true;
+    if (r.received || r.deletedHere || r.conflicts) job->out.changedHere = true;
+}
+
 void next(const std::shared_ptr<Job>& job, std::size_t at) {
     if (at == job->chosen.size()) {
-        finish(job);
+        const bool books = !job->client->addressBookHomes().empty() ||
+                           std::any_of(job->found.begin(), job->found.end(),
+                                       [](const sync::DavCollection& c) { return c.addressBook; });
+        if (!job->withContacts || !books || job->failed) {
+            finish(job);
+            return;
+        }
+        // Every contact book with the address book of its name, as the command line does.
+        const std::string home = job->client->addressBookHomes().empty()
+                                     ? std::string()
+                                     : job->client->addressBookHomes().front();
+        job->contacts = std::make_unique<sync::ContactSync>(*job->client, job->folder);
+        job->contacts->runAll(job->found, home, [job](sync::SyncReport r) {
+            job->texts.push_back("Contacts: " + r.summary());
+            tally(job, r);
+            QTimer::singleShot(0, [job] { finish(job); });
+        });
         return;
     }
     const sync::DavCollection& c = job->chosen[at];
-    if (!c.calendar) {
-        job->texts.push_back("Address book \"" + c.name +
-                             "\": contacts are not synced by this version.");
-        next(job, at + 1);
-        return;
-    }
     const std::string zone = SystemTimeZoneName();
     job->calendar = std::make_unique<sync::CalendarSync>(*job->client, job->folder, zone,
                                                          sync::UtcStampOf(clock().now(), zone));
@@ -140,8 +158,7 @@ void next(const std::shared_ptr<Job>& job, std::size_t at) {
         const std::string name =
             job->chosen[at].name.empty() ? job->chosen[at].url : job->chosen[at].name;
         job->texts.push_back("Calendar \"" + name + "\": " + r.summary());
-        if (!r.ok) job->failed = true;
-        if (r.received || r.deletedHere || r.conflicts) job->out.changedHere = true;
+        tally(job, r);
         // Past the current call: the sync's objects are still on the stack.
         QTimer::singleShot(0, [job, at] { next(job, at + 1); });
     });
@@ -178,19 +195,26 @@ void start(const fs::path& folder) {
                 return c.calendar &&
                        std::find(c.comps.begin(), c.comps.end(), "VEVENT") != c.comps.end();
             };
-            for (const sync::DavCollection& c : found)
-                if (std::find(job->options.collections.begin(), job->options.collections.end(),
-                              c.url) != job->options.collections.end())
-                    job->chosen.push_back(c);
-            // None chosen: as on the command line, the setup's calendar or the first.
+            auto chosen = [&](const sync::DavCollection& c) {
+                return std::find(job->options.collections.begin(), job->options.collections.end(),
+                                 c.url) != job->options.collections.end();
+            };
+            for (const sync::DavCollection& c : found) {
+                if (takes(c) && chosen(c) && job->chosen.empty()) job->chosen.push_back(c);
+                if (c.addressBook && chosen(c)) job->withContacts = true;
+            }
+            // None chosen: as on the command line, the setup's calendar or
+            // the first, and the contacts.
             if (job->options.collections.empty()) {
                 auto cal = std::find_if(found.begin(), found.end(), [&](const auto& c) {
                     return takes(c) && c.url == job->setup.url;
                 });
                 if (cal == found.end()) cal = std::find_if(found.begin(), found.end(), takes);
                 if (cal != found.end()) job->chosen.push_back(*cal);
+                job->withContacts = true;
             }
-            if (job->chosen.empty()) {
+            job->found = std::move(found);
+            if (job->chosen.empty() && !job->withContacts) {
                 job->failed = true;
                 job->out.text = "The sync did not complete: none of the chosen calendars is on "
                                 "the server.";

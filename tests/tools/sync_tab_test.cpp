@@ -13,7 +13,7 @@
 #include "sync/dav_client.h"
 #include "sync/program_sync.h"
 #include "sync/qt_http_transport.h"
-#include "sync/radicale.h"
+#include "sync/radicale_server.h"
 #include "sync/sync_entry.h"
 #include "sync/sync_options.h"
 #include "sync/sync_state.h"
@@ -42,6 +42,7 @@ namespace kd::test {
 namespace {
 
 namespace fs = std::filesystem;
+using sync::dav_test::Radicale;
 
 // Runs events until ready() holds (at most 30 s).
 template <typename F> bool until(F ready) {
