@@ -9,7 +9,6 @@
 #include "support/temp_folder.h"
 #include "sync/calendar_sync.h"
 #include "sync/qt_http_transport.h"
-#include "sync/radicale.h"
 #include "sync/sync_local.h"
 
 #include "radicale_server.h"

@@ -313,6 +313,9 @@ TEST_F(SyncTab, TheTrayMenusSyncNowSyncsAndTellsHowItWent) {
     ASSERT_TRUE(until([&] { return rec.notifications.sent.size() == 2; }));
     EXPECT_TRUE(rec.notifications.sent[1].body.contains("1 sent"))
         << rec.notifications.sent[1].body.toStdString();
+    // Nothing ticked: the contacts come after the calendar, as on the command line.
+    EXPECT_TRUE(rec.notifications.sent[1].body.contains("Contacts: Synced"))
+        << rec.notifications.sent[1].body.toStdString();
     EXPECT_EQ(members(cal).size(), 1u);
 }
 
