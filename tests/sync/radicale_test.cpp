@@ -5,6 +5,7 @@
 #include "store/record_file.h"
 #include "store/schedule_store.h"
 #include "store/tasks_notes.h"
+#include "support/radicale.h"
 #include "support/schedule_items.h"
 #include "support/temp_folder.h"
 #include "sync/calendar_sync.h"
@@ -15,9 +16,6 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -29,62 +27,6 @@ using namespace kd::sync;
 namespace fs = std::filesystem;
 
 namespace {
-
-class Radicale {
-public:
-    bool start(std::string& why) {
-        const QString exe = QStandardPaths::findExecutable("radicale");
-        if (exe.isEmpty()) {
-            why = "radicale is not installed (scripts/deps.sh installs it)";
-            return false;
-        }
-        std::string tmpl = (fs::temp_directory_path() / "kestrelday-radicale-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) return false;
-        dir_ = tmpl;
-        {
-            QTcpServer probe; // a free port, given back just before Radicale takes it
-            if (!probe.listen(QHostAddress::LocalHost, 0)) return false;
-            port_ = probe.serverPort();
-        }
-        std::ofstream(dir_ / "users") << "alice:secret\n";
-        std::ofstream(dir_ / "config")
-            << "[server]\nhosts = 127.0.0.1:" << port_ << "\n[auth]\ntype = htpasswd\n"
-            << "htpasswd_filename = " << (dir_ / "users").string()
-            << "\nhtpasswd_encryption = plain\n[storage]\nfilesystem_folder = "
-            << (dir_ / "collections").string()
-            << "\n[web]\ntype = none\n[logging]\nlevel = warning\n";
-        proc_.setProcessChannelMode(QProcess::MergedChannels);
-        proc_.start(exe, {"--config", QString::fromStdString((dir_ / "config").string())});
-        if (!proc_.waitForStarted(5000)) return false;
-        for (int i = 0; i < 200; ++i) { // up to 10 s for the server to listen
-            QTcpSocket s;
-            s.connectToHost(QHostAddress::LocalHost, port_);
-            if (s.waitForConnected(50)) return true;
-            if (proc_.state() != QProcess::Running) break;
-            QThread::msleep(50);
-        }
-        why = "radicale did not start: " + proc_.readAll().toStdString();
-        return false;
-    }
-    ~Radicale() {
-        if (proc_.state() != QProcess::NotRunning) {
-            proc_.terminate();
-            if (!proc_.waitForFinished(5000)) proc_.kill();
-            proc_.waitForFinished(2000);
-        }
-        std::error_code ec;
-        if (!dir_.empty()) fs::remove_all(dir_, ec);
-    }
-    std::string url(const std::string& path = "/") const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-    quint16 port() const { return port_; }
-
-private:
-    fs::path dir_;
-    quint16 port_ = 0;
-    QProcess proc_;
-};
 
 // Passes requests on to the real transport, and spoils the at-th one: no
 // answer, a server error, a refusal, a body cut in half or garbled.
@@ -181,7 +123,7 @@ template <typename F> void wait(F start) {
 class RadicaleSync : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        server_ = new Radicale;
+        server_ = new test::Radicale;
         server_->start(why_);
     }
     static void TearDownTestSuite() {
@@ -328,7 +270,7 @@ protected:
         }
     }
 
-    static Radicale* server_;
+    static test::Radicale* server_;
     static std::string why_;
     std::string path_;
     bool seeded_ = false;
@@ -337,7 +279,7 @@ protected:
     test::TempProgramFolder a, b;
 };
 
-Radicale* RadicaleSync::server_ = nullptr;
+test::Radicale* RadicaleSync::server_ = nullptr;
 std::string RadicaleSync::why_;
 
 TEST_F(RadicaleSync, ItemsEditsAndDeletesFollowBetweenTwoFolders) {
