@@ -2,7 +2,7 @@
 // file and 500 recurring items (125 of them fall on today). A build that must
 // write is measured against a plain read of the two files plus a write and an
 // fsync of the list's bytes; a build that finds the list unchanged against the
-// plain read alone.
+// plain read alone (see each case for what it does).
 #include "floors.h"
 
 #include "alarms/alarm_list.h"
@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -108,9 +109,17 @@ void BM_AlarmListBuildThatWrites(benchmark::State& state) {
 }
 BENCHMARK(BM_AlarmListBuildThatWrites)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Nothing changed since the last build of this run: nothing is written.
+// Nothing changed since the last build of this run, and the schedule files
+// have kept their identity long enough for a read to settle them: the build
+// looks at the identity of the two files and the list (an open and an fstat
+// each) and reads nothing. What it takes to get there is done once first:
+// waiting out the settle time and one build that reads and compares.
 void BM_AlarmListBuildUnchanged(benchmark::State& state) {
     Folder f;
+    std::this_thread::sleep_for(kAlarmListSettle + std::chrono::milliseconds(100));
+    BuildAlarmList(f.state);
+    if (!f.state.AlarmListMonthSeen.settled || !f.state.AlarmListRecurringSeen.settled)
+        state.SkipWithError("the schedule files did not settle");
     const std::vector<fs::path> sources = f.sources();
     const auto stamp = fs::last_write_time(f.state.AlarmListPath);
     bench::Stopwatch caseTime, floorTime, streamTime;
@@ -127,10 +136,39 @@ void BM_AlarmListBuildUnchanged(benchmark::State& state) {
     }
     if (fs::last_write_time(f.state.AlarmListPath) != stamp)
         state.SkipWithError("the unchanged list was rewritten");
-    bench::Report(state, "alarm list build, unchanged", "plain read of the two files", caseTime,
-                  floorTime, 2.0, &streamTime);
+    bench::Report(state, "alarm list build, unchanged, files settled",
+                  "plain read of the two files", caseTime, floorTime, 2.0, &streamTime);
 }
 BENCHMARK(BM_AlarmListBuildUnchanged)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Nothing changed, but a schedule file got its identity less than the settle
+// time ago (or its bytes were handed over): the build reads both files and
+// compares them in place with the list it knows.
+void BM_AlarmListBuildUnchangedCompared(benchmark::State& state) {
+    Folder f;
+    const std::vector<fs::path> sources = f.sources();
+    const auto stamp = fs::last_write_time(f.state.AlarmListPath);
+    bench::Stopwatch caseTime, floorTime, streamTime;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.state.AlarmListMonthSeen.since = std::chrono::steady_clock::now();
+        state.ResumeTiming();
+        floorTime.start();
+        benchmark::DoNotOptimize(bench::PlainReadWhole(sources));
+        floorTime.stop();
+        streamTime.start();
+        benchmark::DoNotOptimize(bench::PlainRead(sources));
+        streamTime.stop();
+        caseTime.start();
+        BuildAlarmList(f.state);
+        state.SetIterationTime(caseTime.stop() / 1e9);
+    }
+    if (fs::last_write_time(f.state.AlarmListPath) != stamp)
+        state.SkipWithError("the unchanged list was rewritten");
+    bench::Report(state, "alarm list build, unchanged, files not settled",
+                  "plain read of the two files", caseTime, floorTime, 0, &streamTime);
+}
+BENCHMARK(BM_AlarmListBuildUnchangedCompared)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The first build of a run (the start-up) on an unchanged day: the list on
 // disk has to be read to know it is unchanged, so its floor reads it too.

@@ -77,8 +77,8 @@ void BM_LoadDayRows(benchmark::State& state) {
     const std::string mask = ReadHoursMask(f.root); // 9 AM to 5 PM and Today's Events
     const DayViewOptions options;
     const std::vector<fs::path> files = f.files();
-    DayFiles bytes;
-    std::vector<DayRow> shown;
+    DayFilesRoom room;
+    DayRows shown;
     bench::Stopwatch caseTime, floorTime, streamTime;
     for (auto _ : state) {
         floorTime.start();
@@ -88,12 +88,11 @@ void BM_LoadDayRows(benchmark::State& state) {
         benchmark::DoNotOptimize(bench::PlainRead(files));
         streamTime.stop();
         caseTime.start();
-        // As the window refreshes: into the room of its last read, and the
-        // rows shown before are let go.
-        ReadDayFiles(f.root, kDate, bytes);
-        shown = BuildDayRows(kDate, mask, bytes.month, bytes.recurring, options);
+        // As the window refreshes: into the room the rows shown do not keep,
+        // and the rows shown before are let go.
+        shown = BuildDayRows(kDate, mask, room.read(f.root, kDate), options);
         state.SetIterationTime(caseTime.stop() / 1e9);
-        benchmark::DoNotOptimize(shown.data());
+        benchmark::DoNotOptimize(shown.size());
     }
     state.counters["rows"] = static_cast<double>(shown.size());
     bench::Report(state, "day rows, " + std::to_string(onDate) + " items on the date",
@@ -106,11 +105,11 @@ BENCHMARK(BM_LoadDayRows)->Arg(5000)->Arg(170)->UseManualTime()->Unit(benchmark:
 void BM_BuildDayRows(benchmark::State& state) {
     const Folder f(5000);
     const std::string mask = ReadHoursMask(f.root);
-    DayFiles bytes;
-    ReadDayFiles(f.root, kDate, bytes);
+    auto bytes = std::make_shared<DayFiles>();
+    ReadDayFiles(f.root, kDate, *bytes);
     const DayViewOptions options;
     const std::vector<fs::path> files = f.files();
-    std::vector<DayRow> shown;
+    DayRows shown;
     bench::Stopwatch caseTime, floorTime, streamTime;
     for (auto _ : state) {
         floorTime.start();
@@ -120,9 +119,9 @@ void BM_BuildDayRows(benchmark::State& state) {
         benchmark::DoNotOptimize(bench::PlainRead(files));
         streamTime.stop();
         caseTime.start();
-        shown = BuildDayRows(kDate, mask, bytes.month, bytes.recurring, options);
+        shown = BuildDayRows(kDate, mask, bytes, options);
         state.SetIterationTime(caseTime.stop() / 1e9);
-        benchmark::DoNotOptimize(shown.data());
+        benchmark::DoNotOptimize(shown.size());
     }
     bench::Report(state, "day rows from bytes in memory, 5000 on the date",
                   "plain read of the two files", caseTime, floorTime, 0, &streamTime);
@@ -134,7 +133,6 @@ void BM_ReadDayFiles(benchmark::State& state) {
     const Folder f(5000);
     DayFiles bytes;
     const std::vector<fs::path> files = f.files();
-    std::vector<DayRow> shown;
     bench::Stopwatch caseTime, floorTime, streamTime;
     for (auto _ : state) {
         floorTime.start();

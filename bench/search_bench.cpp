@@ -3,7 +3,9 @@
 // `grep -F -i -c` of the same text over the same files, run by this program.
 // Each text is timed both ways in alternation and the medians compared (the
 // goal: at most 1.5 times grep's time); "stream us" in the summary is a plain
-// read of the same files.
+// read of the same files. The search side is everything the window does
+// before it draws: the reads, the scan, the rows, their sorting and the
+// comparison with the rows shown.
 #include "floors.h"
 #include "generator.h"
 #include "search/search_engine.h"
@@ -80,10 +82,15 @@ void runGrep(const std::string& text) {
     ::waitpid(pid, &status, 0);
 }
 
-std::size_t runSearch(const std::string& text) {
-    const search::Outcome out =
-        search::Search(search::AllAreas, folder().sources, search::Needle(text));
-    return out.rows.size();
+// What the window's RunSearch does up to its model holding the rows: the
+// search sorted by the first column, then compared with the rows shown (a
+// repeated search over unchanged files gives the same rows, so every row is
+// compared) and taken only when they differ.
+std::size_t runSearch(const std::string& text, std::vector<search::Row>& shown) {
+    search::Outcome out =
+        search::SearchSorted(search::AllAreas, folder().sources, search::Needle(text), 0);
+    if (out.rows != shown) shown = std::move(out.rows);
+    return shown.size();
 }
 
 // The case and grep in turns in one loop, so a busy machine slows both
@@ -92,13 +99,15 @@ std::size_t runSearch(const std::string& text) {
 void BM_AllAreas(benchmark::State& state, const std::string& text) {
     folder();
     std::vector<fs::path> files(folder().files.begin(), folder().files.end());
+    std::vector<search::Row> shown;
+    // Warm both sides' caches.
     runGrep(text);
-    runSearch(text);
+    runSearch(text, shown);
     bench::Stopwatch caseTime, grepTime, readTime;
     std::size_t rows = 0;
     for (auto _ : state) {
         caseTime.start();
-        benchmark::DoNotOptimize(rows = runSearch(text));
+        benchmark::DoNotOptimize(rows = runSearch(text, shown));
         caseTime.stop();
         grepTime.start();
         runGrep(text);

@@ -21,8 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)StoredTagFile(fuzz::kFolder, d.item.DateTag);
         (void)ParseTimeText(d.item.Time);
     }
-    for (const DayRow& row : LoadDayRows(fuzz::kFolder, "12-21-2026", bytes.substr(0, 24), {}))
+    for (const DayRow& row : LoadDayRows(fuzz::kFolder, "12-21-2026", bytes.substr(0, 24), {})) {
         (void)NamesStoredItem(row);
+        (void)row.text();
+        (void)row.key();
+    }
     (void)DeleteItemRecord(fuzz::kFolder, 1, month);
     return 0;
 }

@@ -48,7 +48,7 @@ std::string alarmIdentity(long long minute, const ScheduleItem& r, int equalBefo
 void collectDue(AppState& state, const DateTime& at, bool late, std::vector<DueAlarm>& out) {
     const std::string todayKey = DateKey(at.date);
     const fs::path list = AlarmListFile(state);
-    const int slots = std::min(state.AlarmSlotCount, AppState::kAlarmSlotCapacity);
+    const int slots = std::min(state.AlarmSlotCount, static_cast<int>(state.AlarmSlots.size()));
     const long long minute = MinuteStamp(at);
     std::vector<std::string> seen;
     for (int i = 1; i <= slots; ++i) {

@@ -7,6 +7,7 @@
 #include "store/text.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <optional>
 
@@ -114,11 +115,38 @@ const std::string& readScheduleFile(const fs::path& path, std::string& bytes) {
     return bytes;
 }
 
+// Looks at a schedule file just before its bytes are read (bytes a caller
+// read are of no known identity). Returns whether it has kept the identity
+// seen at an earlier build for kAlarmListSettle: every write that could share
+// that identity came before this read.
+bool seeBeforeRead(SeenScheduleFile& seen, const fs::path& path, bool handedOver,
+                   std::chrono::steady_clock::time_point now) {
+    const std::optional<FileIdentity> id = handedOver ? std::nullopt : storage().identity(path);
+    if (id && seen.path == path && seen.identity == id) return now - seen.since >= kAlarmListSettle;
+    seen = {path, id, now, false};
+    return false;
+}
+
+// After the read: settled when it had kept its identity long enough and the
+// read gave the whole file.
+void settleAfterRead(SeenScheduleFile& seen, bool keptLongEnough, std::string_view bytes) {
+    seen.settled = keptLongEnough && seen.identity && seen.identity->size == bytes.size();
+}
+
+// A settled file that still has the identity it had when the list was built from it.
+bool stillSettled(const SeenScheduleFile& seen, const fs::path& path) {
+    return seen.settled && seen.path == path && storage().identity(path) == seen.identity;
+}
+
 void fillSlots(AppState& state, std::string_view list) {
-    state.AlarmSlotCount = AppState::kAlarmSlotCapacity;
-    state.AlarmSlots.fill(kNoAlarm);
-    for (std::size_t i = 0; i < state.AlarmSlots.size() && (i + 1) * IS::kSize <= list.size();
-         ++i) {
+    const std::size_t records = list.size() / IS::kSize;
+    const std::size_t slots =
+        std::max(records, static_cast<std::size_t>(AppState::kAlarmSlotsAtLeast));
+    state.AlarmSlotCount = static_cast<int>(slots);
+    state.AlarmSlots.resize(slots);
+    for (std::string& slot : state.AlarmSlots)
+        slot = kNoAlarm;
+    for (std::size_t i = 0; i < records; ++i) {
         const std::string_view rec = list.substr(i * IS::kSize, IS::kSize);
         if (trimRightView(rec.substr(IS::kAlarmModeAt, IS::kAlarmModeWidth)) != "NONE")
             state.AlarmSlots[i] = std::string(rec.substr(IS::kTimeAt, IS::kTimeWidth));
@@ -168,26 +196,51 @@ void BuildAlarmList(AppState& state, const ReadScheduleFiles& read) {
     const Date today = clock().today();
     const std::string key = DateKey(today);
     const fs::path listPath = AlarmListFile(state);
-    state.CurrentMonthFile = MonthFilePath(state.ProgramFolder, key);
+    const fs::path monthPath = MonthFilePath(state.ProgramFolder, key);
+    const fs::path recurringPath = RecurringFilePath(state.ProgramFolder);
+
+    // Nothing to rebuild: the same day, no schedule write by this run, and
+    // both schedule files and the list file as the last build left them. A
+    // write by another program gives a file another identity (its change time
+    // at least), and a write sharing the identity of a file settled from was
+    // read before the list was built from it. A run's first build reads.
+    const bool unchanged = state.AlarmListBuilds > 0 && state.AlarmListDate == key &&
+                           state.AlarmListChanges == ScheduleChanges() && state.AlarmListKnown &&
+                           state.AlarmListKnownPath == listPath &&
+                           stillSettled(state.AlarmListMonthSeen, monthPath) &&
+                           stillSettled(state.AlarmListRecurringSeen, recurringPath) &&
+                           storage().identity(listPath) == state.AlarmListFileSeen;
+    state.CurrentMonthFile = monthPath;
     state.AlarmListDate = key;
     state.AlarmListChanges = ScheduleChanges();
     ++state.AlarmListBuilds;
+    if (unchanged) {
+        fillSlots(state, state.AlarmListBytes);
+        return;
+    }
 
+    const auto now = std::chrono::steady_clock::now();
     std::string ownMonth, ownRecurring;
-    const std::string& month = read.month && read.monthFile == state.CurrentMonthFile
-                                   ? *read.month
-                                   : readScheduleFile(state.CurrentMonthFile, ownMonth);
+    const bool handedMonth = read.month && read.monthFile == monthPath;
+    const bool monthKept = seeBeforeRead(state.AlarmListMonthSeen, monthPath, handedMonth, now);
+    const std::string& month = handedMonth ? *read.month : readScheduleFile(monthPath, ownMonth);
+    settleAfterRead(state.AlarmListMonthSeen, monthKept, month);
+    const bool recurringKept =
+        seeBeforeRead(state.AlarmListRecurringSeen, recurringPath, read.recurring != nullptr, now);
     const std::string& recurring =
-        read.recurring ? *read.recurring
-                       : readScheduleFile(RecurringFilePath(state.ProgramFolder), ownRecurring);
+        read.recurring ? *read.recurring : readScheduleFile(recurringPath, ownRecurring);
+    settleAfterRead(state.AlarmListRecurringSeen, recurringKept, recurring);
     const std::string day = WeekdayTag(weekdayNumber(today)).substr(5, 3);
 
     // An unchanged list is left alone, so its modification time stays.
     // Nothing but the build writes the list, so the bytes it last wrote or
-    // found there are still there while the length matches; a run that has
-    // not seen them yet reads them.
+    // found there are still there while the file keeps its identity and
+    // length; a run that has not seen them yet, or a list file changed since,
+    // is read.
+    const std::optional<FileIdentity> listBefore = storage().identity(listPath);
     const std::optional<std::uint64_t> size = storage().size(listPath);
-    if (!state.AlarmListKnown || state.AlarmListKnownPath != listPath) {
+    if (!state.AlarmListKnown || state.AlarmListKnownPath != listPath ||
+        listBefore != state.AlarmListFileSeen) {
         state.AlarmListBytes.clear();
         if (size && *size > 0) storage().readAll(listPath, state.AlarmListBytes);
     }
@@ -198,6 +251,7 @@ void BuildAlarmList(AppState& state, const ReadScheduleFiles& read) {
         fillSlots(state, state.AlarmListBytes);
         state.AlarmListKnownPath = listPath;
         state.AlarmListKnown = true;
+        state.AlarmListFileSeen = listBefore;
         return;
     }
 
@@ -220,6 +274,7 @@ void BuildAlarmList(AppState& state, const ReadScheduleFiles& read) {
     state.AlarmListBytes = std::move(bytes);
     state.AlarmListKnownPath = listPath;
     state.AlarmListKnown = true;
+    state.AlarmListFileSeen = storage().identity(listPath);
 }
 
 bool AlarmListStale(const AppState& state) {

@@ -4,6 +4,7 @@
 #include "store/app_state.h"
 #include "store/schedule_item.h"
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -16,6 +17,12 @@ namespace kd {
 std::string AlarmListText(const ScheduleItem& item, bool recurring);
 // The whole 225-character Description of the entry: text, six spaces, number.
 std::string AlarmListDescription(const ScheduleItem& item, int recordNumber, bool recurring);
+
+// How long a schedule file must keep one identity before a read of it lets
+// later builds trust that identity instead of reading: longer than the
+// coarsest file times kept (two seconds on FAT), so every write in the same
+// tick as the one that set the identity came before that read.
+inline constexpr std::chrono::seconds kAlarmListSettle{3};
 
 // \data\today.vqd (AlarmListPath once the start-up has set it).
 std::filesystem::path AlarmListFile(const AppState& state);

@@ -21,8 +21,8 @@ struct ReadScheduleFiles {
 };
 
 // Builds today's alarm list from today's month file and the recurring file,
-// fills the 15 alarm slots and names today's month file. today.vqd is
-// replaced only when its bytes change. Failures are silent: the slots always
+// fills the alarm slots (one per record, at least 15) and names today's month
+// file. today.vqd is replaced only when its bytes change. Failures are silent: the slots always
 // describe the list as it is on disk.
 void BuildAlarmList(AppState& state, const ReadScheduleFiles& read = {});
 

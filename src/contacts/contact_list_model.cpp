@@ -8,6 +8,7 @@ namespace kd {
 ContactListModel::ContactListModel(QObject* parent)
     : QAbstractTableModel(parent), icon_(contact_pictures::ContactIcon()) {}
 
+// The record number column is hidden, but a screen reader still lists it.
 const QStringList& ContactListModel::captions() {
     static const QStringList c = {QStringLiteral("First Name"),
                                   QStringLiteral("M.I."),
@@ -24,7 +25,7 @@ const QStringList& ContactListModel::captions() {
                                   QStringLiteral("Home Email"),
                                   QStringLiteral("Work Email"),
                                   QStringLiteral("Web Address"),
-                                  QString()};
+                                  QStringLiteral("Record")};
     return c;
 }
 

@@ -10,23 +10,26 @@ DayListModel::DayListModel(QObject* parent) : QAbstractListModel(parent) {
         icons_[i] = schedule_pictures::Row(static_cast<RowPicture>(i));
 }
 
-void DayListModel::setRows(std::vector<DayRow> rows) {
+void DayListModel::setRows(DayRows rows) {
     beginResetModel();
     rows_ = std::move(rows);
-    texts_.clear();
-    texts_.reserve(static_cast<qsizetype>(rows_.size()));
-    for (const DayRow& r : rows_)
-        texts_.append(toQString(r.text));
     endResetModel();
 }
 
 const DayRow* DayListModel::row(int r) const {
-    return r >= 0 && static_cast<std::size_t>(r) < rows_.size() ? &rows_[r] : nullptr;
+    return r >= 0 && static_cast<std::size_t>(r) < rows_.size()
+               ? &rows_[static_cast<std::size_t>(r)]
+               : nullptr;
+}
+
+QString DayListModel::text(int r) const {
+    const DayRow* d = row(r);
+    return d ? toQString(d->text()) : QString();
 }
 
 void DayListModel::setPicture(int r, RowPicture p) {
     if (!row(r)) return;
-    rows_[r].picture = p;
+    rows_.setPicture(static_cast<std::size_t>(r), p);
     const QModelIndex i = index(r);
     emit dataChanged(i, i, {Qt::DecorationRole});
 }
@@ -41,7 +44,7 @@ QVariant DayListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-    case Qt::AccessibleTextRole: return texts_[index.row()];
+    case Qt::AccessibleTextRole: return toQString(r->text());
     case Qt::DecorationRole:
         if (r->picture == RowPicture::None) return {};
         return icons_[static_cast<int>(r->picture)];

@@ -4,24 +4,23 @@
 
 #include <QAbstractListModel>
 #include <QIcon>
-#include <QStringList>
 
 #include <array>
-#include <vector>
 
 namespace kd {
 
-// The rows of ListView1. Each row's tool tip and accessible text is its text.
+// The rows of ListView1. Each row's tool tip and accessible text is its text,
+// made when the view asks for it.
 class DayListModel final : public QAbstractListModel {
     Q_OBJECT
 public:
     explicit DayListModel(QObject* parent = nullptr);
 
-    void setRows(std::vector<DayRow> rows);
+    void setRows(DayRows rows);
     void clear() { setRows({}); }
-    const std::vector<DayRow>& rows() const { return rows_; }
+    const DayRows& rows() const { return rows_; }
     const DayRow* row(int r) const;
-    QString text(int r) const { return r >= 0 && r < texts_.size() ? texts_[r] : QString(); }
+    QString text(int r) const;
     // Changes one row's picture, leaving every other row as it is.
     void setPicture(int r, RowPicture p);
 
@@ -31,8 +30,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    std::vector<DayRow> rows_;
-    QStringList texts_;
+    DayRows rows_;
     std::array<QIcon, 6> icons_;
 };
 

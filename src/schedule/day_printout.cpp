@@ -62,7 +62,7 @@ std::vector<PrintedLine> DayPrintoutLines(const DayPrintout& day) {
             state.underline = false;
         } else {
             font(9, PrintsBold(row.kind), false);
-            print(row.text);
+            print(row.text());
         }
     }
     print("");

@@ -19,7 +19,7 @@ bool PrintsBold(RowKind kind);
 
 struct DayPrintout {
     std::string caption;             // the date caption, "Wednesday, September 29, 1998"
-    std::vector<DayRow> rows;        // the day list as shown, top to bottom
+    DayRows rows;                    // the day list as shown, top to bottom
     std::array<std::string, 6> toDo; // txtToDo(1..6) as typed
     std::string note;                // txtNote as typed
 };

@@ -27,12 +27,24 @@ std::string_view lastChars(std::string_view s, std::size_t n) {
 }
 
 // The criteria and row text work on the stored record, so the refresh decodes
-// nothing it does not show.
+// nothing it does not show. The choice is looked at once per build.
+class Criteria {
+public:
+    explicit Criteria(std::string_view c)
+        : text_(c), all_(c == kAllItems), incomplete_(c == kIncompleteItems) {}
+    bool operator()(std::string_view rec) const {
+        if (all_) return true;
+        if (incomplete_ && field(rec, IS::kCompleteAt, IS::kCompleteWidth) == "0") return true;
+        return text_ == trimView(field(rec, IS::kCategoryAt, IS::kCategoryWidth));
+    }
+
+private:
+    std::string_view text_;
+    bool all_, incomplete_;
+};
+
 bool passes(std::string_view rec, std::string_view criteria) {
-    if (criteria == kAllItems) return true;
-    if (criteria == kIncompleteItems && field(rec, IS::kCompleteAt, IS::kCompleteWidth) == "0")
-        return true;
-    return criteria == trimView(field(rec, IS::kCategoryAt, IS::kCategoryWidth));
+    return Criteria(criteria)(rec);
 }
 
 void appendDatedTime(std::string& t, std::string_view rec) {
@@ -113,13 +125,76 @@ std::string keyOf(int n, std::string_view rec) {
 
 // The trimmed-right DateTag field equals key.
 bool tagIs(std::string_view rec, std::string_view key) {
-    static constexpr char kBlanks[IS::kDateTagWidth + 1] = "                         ";
     std::string_view tag = field(rec, IS::kDateTagAt, IS::kDateTagWidth);
     if (tag.size() < key.size() || tag.substr(0, key.size()) != key) return false;
-    const std::string_view rest = tag.substr(key.size());
-    // Stored tags are padded with spaces; anything else is checked blank by blank.
-    return std::memcmp(rest.data(), kBlanks, rest.size()) == 0 || trimRightView(rest).empty();
+    return trimRightView(tag.substr(key.size())).empty();
 }
+
+// HourRowOfTime of the first n characters of a Time field.
+inline int hourRow(const char* t, std::size_t n) {
+    // The hour text must be exactly a clock hour as the labels write it: "9",
+    // "12", then a colon or the end.
+    if (n == 0 || t[0] < '1' || t[0] > '9') return 0;
+    int h = t[0] - '0';
+    if (n >= 2 && t[1] != ':') {
+        if (t[1] < '0' || t[1] > '9') return 0;
+        h = h * 10 + (t[1] - '0');
+        if (h > 12) return 0;
+    }
+    // AM or PM: the last two characters before the trailing blanks.
+    while (n > 0 && (t[n - 1] == ' ' || t[n - 1] == '\0'))
+        --n;
+    if (n < 2 || t[n - 1] != 'M') return 0;
+    if (t[n - 2] == 'A') return h == 12 ? 1 : h + 1;
+    if (t[n - 2] == 'P') return h == 12 ? 13 : h + 13;
+    return 0;
+}
+
+// tagIs for one key over many records: the field is compared a word at a
+// time with the key padded with spaces; other padding is looked at blank by
+// blank.
+class TagMatch {
+public:
+    explicit TagMatch(std::string_view key) : key_(key), words_(key.size() <= kWidth) {
+        std::memset(padded_, ' ', sizeof padded_);
+        std::memset(inKey_, 0, sizeof inKey_);
+        if (!words_) return;
+        std::memcpy(padded_, key.data(), key.size());
+        std::memset(inKey_, 0xFF, key.size());
+    }
+    bool operator()(std::string_view rec) const {
+        if (!words_ || rec.size() < kWidth) return tagIs(rec, key_);
+        return whole(rec.data());
+    }
+
+private:
+    static constexpr std::size_t kWidth = IS::kDateTagWidth;
+    std::uint64_t word(const void* p, std::size_t at) const {
+        std::uint64_t w;
+        std::memcpy(&w, static_cast<const char*>(p) + at, 8);
+        return w;
+    }
+    bool whole(const char* rec) const {
+        // Most records of a month are of another date and differ in the first word.
+        if (diff(rec, 0) & mask(0)) return false;
+        // The last word overlaps the one before it, so the 25 bytes are read as 32.
+        const std::uint64_t d8 = diff(rec, 8), d16 = diff(rec, 16), d17 = diff(rec, kWidth - 8);
+        if ((d8 & mask(8)) | (d16 & mask(16)) | (d17 & mask(kWidth - 8))) return false;
+        const std::uint64_t pad = (diff(rec, 0) & ~mask(0)) | (d8 & ~mask(8)) | (d16 & ~mask(16)) |
+                                  (d17 & ~mask(kWidth - 8));
+        return !pad ||
+               trimRightView(std::string_view(rec + key_.size(), kWidth - key_.size())).empty();
+    }
+    std::uint64_t diff(const char* rec, std::size_t at) const {
+        return word(rec, at) ^ word(padded_, at);
+    }
+    std::uint64_t mask(std::size_t at) const { return word(inKey_, at); }
+
+    std::string_view key_;
+    bool words_;
+    char padded_[32];
+    unsigned char inKey_[32];
+};
 
 } // namespace
 
@@ -150,102 +225,190 @@ std::string HourRowLabel(int k) {
 }
 
 int HourRowOfTime(std::string_view timeField) {
-    std::string_view t =
-        timeField.substr(0, std::min<std::size_t>(timeField.size(), IS::kTimeWidth));
-    std::string_view hour = t.substr(0, std::min<std::size_t>(t.size(), 2));
-    if (!hour.empty() && hour.back() == ':') hour.remove_suffix(1);
-    // The hour text must be exactly a clock hour as the labels write it: "9", "12".
-    int h = 0;
-    if (hour.empty() || hour[0] < '1' || hour[0] > '9') return 0;
-    for (char c : hour) {
-        if (c < '0' || c > '9') return 0;
-        h = h * 10 + (c - '0');
-    }
-    if (h > 12) return 0;
-    std::string_view half = lastChars(trimRightView(t), 2);
-    if (half == "AM") return h == 12 ? 1 : h + 1;
-    if (half == "PM") return h == 12 ? 13 : h + 13;
-    return 0;
+    return hourRow(timeField.data(), std::min<std::size_t>(timeField.size(), IS::kTimeWidth));
 }
 
 bool HourShown(std::string_view mask, int k) {
     return k >= 1 && static_cast<std::size_t>(k) <= mask.size() && mask[k - 1] == '1';
 }
 
-std::vector<DayRow> BuildDayRows(std::string_view dateKey, std::string_view hoursMask,
-                                 std::string_view monthBytes, std::string_view recurringBytes,
-                                 const DayViewOptions& o) {
-    constexpr std::size_t R = IS::kSize;
+// What a row needs to make its text: the bytes and the switches of its build.
+struct DayRowSource {
+    std::shared_ptr<const DayFiles> files; // keeps the bytes below
+    std::string_view month, recurring;
+    ShowSwitches show;
+};
 
-    // One pass over the month file puts each of the date's items under its
-    // hour row, in file order.
-    std::array<std::vector<int>, 25> byHour;
-    int n = 0;
-    for (std::size_t off = 0; off + R <= monthBytes.size(); off += R) {
-        ++n;
-        std::string_view rec = monthBytes.substr(off, R);
-        if (!tagIs(rec, dateKey)) continue;
-        const int k = HourRowOfTime(field(rec, IS::kTimeAt, IS::kTimeWidth));
-        if (k == 0 || !HourShown(hoursMask, k) || !passes(rec, o.criteria)) continue;
-        byHour[k].push_back(n);
+struct DayRowsMaker {
+    static DayRow row(RowKind kind, RowPicture picture, const DayRowSource* source, int number) {
+        DayRow r;
+        r.kind = kind;
+        r.picture = picture;
+        r.source_ = source;
+        r.number_ = number;
+        return r;
     }
-    std::size_t dated = 0;
-    for (const auto& h : byHour)
-        dated += h.size();
+    static DayRows build(std::string_view dateKey, std::string_view hoursMask,
+                         std::shared_ptr<const DayFiles> files, const DayViewOptions& o);
+};
 
-    std::vector<DayRow> rows;
-    rows.reserve(2 + recurringBytes.size() / R + 48 + dated);
-    rows.push_back({RowKind::Header, "Recurring Items", {}, RowPicture::Recurring});
+DayRows DayRowsMaker::build(std::string_view dateKey, std::string_view hoursMask,
+                            std::shared_ptr<const DayFiles> files, const DayViewOptions& o) {
+    constexpr std::size_t R = IS::kSize;
+    auto source = std::make_shared<DayRowSource>();
+    source->month = files->month;
+    source->recurring = files->recurring;
+    source->show = o.show;
+    source->files = std::move(files);
+    const DayRowSource* s = source.get();
+    const std::string_view monthBytes = s->month, recurringBytes = s->recurring;
+
+    // One pass over the month file finds each of the date's items' hour row
+    // (0: not shown) and whether it is complete; they stand under their hour
+    // in file order. Which hours show is looked up, not branched on.
+    const std::size_t records = monthBytes.size() / R;
+    const TagMatch onDate(dateKey);
+    const Criteria chosen(o.criteria);
+    std::array<std::uint8_t, 25> shownRow{};
+    for (int k = 1; k <= 24; ++k)
+        shownRow[k] = HourShown(hoursMask, k) ? static_cast<std::uint8_t>(k) : 0;
+    constexpr std::uint8_t kDone = 0x80;
+    std::vector<std::uint8_t> found(records);
+    std::array<int, 25> count{};
+    for (std::size_t i = 0; i < records; ++i) {
+        const char* rec = monthBytes.data() + i * R;
+        if (!onDate(std::string_view(rec, R))) continue;
+        std::uint8_t k = shownRow[hourRow(rec + IS::kTimeAt, IS::kTimeWidth)];
+        if (k && !chosen(std::string_view(rec, R))) k = 0;
+        ++count[k];
+        found[i] = k ? static_cast<std::uint8_t>(k | (rec[IS::kCompleteAt] == '1' ? kDone : 0))
+                     : std::uint8_t{0};
+    }
+
+    DayRows out;
+    std::vector<DayRow>& rows = out.rows_;
+    std::size_t dated = 0;
+    for (int k = 1; k <= 24; ++k)
+        if (HourShown(hoursMask, k)) dated += 2 + static_cast<std::size_t>(count[k]);
+    rows.reserve(2 + recurringBytes.size() / R + dated);
+    rows.push_back(row(RowKind::Header, RowPicture::Recurring, s, 0));
     std::string weekday;
     if (auto d = ParseDateKey(dateKey))
         weekday = ansi::upper(WeekdayName(weekdayNumber(*d)).substr(0, 3));
-    n = 0;
+    int n = 0;
     for (std::size_t off = 0; off + R <= recurringBytes.size(); off += R) {
         ++n;
         std::string_view rec = recurringBytes.substr(off, R);
         std::string_view tag = field(rec, IS::kDateTagAt, IS::kDateTagWidth);
         const bool falls =
             trimView(tag) == "EVERYDAY" || (!weekday.empty() && tag.substr(5, 3) == weekday);
-        if (falls && passes(rec, o.criteria))
-            rows.push_back({RowKind::Recurring, rowText(rec, true, o.show), keyOf(n, rec),
-                            RowPicture::Recurring});
+        if (falls && chosen(rec))
+            rows.push_back(row(RowKind::Recurring, RowPicture::Recurring, s, n));
     }
     rows.push_back({});
 
+    // Each shown hour's label, its items, a blank row: the items go to their
+    // places in a second pass over the hours found.
+    std::array<std::size_t, 25> next{};
+    std::size_t at = rows.size();
+    rows.resize(at + dated);
     for (int k = 1; k <= 24; ++k) {
         if (!HourShown(hoursMask, k)) continue;
-        rows.push_back({k == 1 ? RowKind::TodaysEvents : RowKind::Hour,
-                        HourRowLabel(k),
-                        {},
-                        k == 1 ? RowPicture::TodaysEvents : RowPicture::Hour});
-        for (int rn : byHour[k]) {
-            std::string_view rec = monthBytes.substr(static_cast<std::size_t>(rn - 1) * R, R);
-            const bool done = field(rec, IS::kCompleteAt, IS::kCompleteWidth) == "1";
-            rows.push_back({RowKind::Dated, rowText(rec, false, o.show), keyOf(rn, rec),
-                            done ? RowPicture::Complete : RowPicture::Incomplete});
-        }
-        rows.push_back({});
+        rows[at] = k == 1 ? row(RowKind::TodaysEvents, RowPicture::TodaysEvents, s, k)
+                          : row(RowKind::Hour, RowPicture::Hour, s, k);
+        next[k] = at + 1;
+        at += 2 + static_cast<std::size_t>(count[k]);
     }
-    return rows;
+    for (std::size_t i = 0; i < records; ++i) {
+        if (found[i] == 0) continue;
+        const int k = found[i] & ~kDone;
+        rows[next[k]++] =
+            row(RowKind::Dated, found[i] & kDone ? RowPicture::Complete : RowPicture::Incomplete, s,
+                static_cast<int>(i) + 1);
+    }
+    out.source_ = std::move(source);
+    return out;
+}
+
+std::string_view DayRow::record() const {
+    if (!source_ || !isItem()) return {};
+    const std::string_view file = kind == RowKind::Recurring ? source_->recurring : source_->month;
+    return file.substr(static_cast<std::size_t>(number_ - 1) * IS::kSize, IS::kSize);
+}
+
+std::string DayRow::text() const {
+    switch (kind) {
+    case RowKind::Header: return "Recurring Items";
+    case RowKind::Hour:
+    case RowKind::TodaysEvents: return HourRowLabel(number_);
+    case RowKind::Recurring:
+    case RowKind::Dated:
+        return source_ ? rowText(record(), kind == RowKind::Recurring, source_->show)
+                       : std::string();
+    case RowKind::Blank: break;
+    }
+    return {};
+}
+
+std::string DayRow::key() const {
+    return isItem() && source_ ? keyOf(number_, record()) : std::string();
+}
+
+bool operator==(const DayRow& a, const DayRow& b) {
+    if (a.kind != b.kind || a.picture != b.picture) return false;
+    if (a.number_ == b.number_) {
+        if (!a.isItem()) return true;
+        // The same record's bytes under the same switches say the same.
+        if (a.source_ && b.source_ && a.source_->show == b.source_->show &&
+            a.record() == b.record())
+            return true;
+    }
+    return a.key() == b.key() && a.text() == b.text();
+}
+
+DayRows BuildDayRows(std::string_view dateKey, std::string_view hoursMask,
+                     std::shared_ptr<const DayFiles> files, const DayViewOptions& options) {
+    return DayRowsMaker::build(dateKey, hoursMask, std::move(files), options);
+}
+
+DayRows BuildDayRows(std::string_view dateKey, std::string_view hoursMask,
+                     std::string_view monthBytes, std::string_view recurringBytes,
+                     const DayViewOptions& options) {
+    auto files = std::make_shared<DayFiles>();
+    files->month = monthBytes;
+    files->recurring = recurringBytes;
+    return DayRowsMaker::build(dateKey, hoursMask, std::move(files), options);
 }
 
 void ReadDayFiles(const fs::path& programFolder, std::string_view dateKey, DayFiles& into) {
-    // Into the strings of the last read: a refresh then asks the heap for no
-    // large block, which would cost more than the read itself.
     into.monthFile = MonthFilePath(programFolder, dateKey);
     ReadScheduleBytes(into.monthFile, into.month);
     ReadScheduleBytes(RecurringFilePath(programFolder), into.recurring);
 }
 
-std::vector<DayRow> LoadDayRows(const fs::path& programFolder, std::string_view dateKey,
-                                std::string_view hoursMask, const DayViewOptions& options) {
-    DayFiles f;
-    ReadDayFiles(programFolder, dateKey, f);
-    return BuildDayRows(dateKey, hoursMask, f.month, f.recurring, options);
+std::shared_ptr<const DayFiles> DayFilesRoom::read(const fs::path& programFolder,
+                                                   std::string_view dateKey) {
+    // The set read last if no rows keep it (its room is warm), else the
+    // other; when rows keep both, a new set takes the other's place (its rows
+    // keep theirs).
+    const auto free = [](const std::shared_ptr<DayFiles>& s) { return s && s.use_count() == 1; };
+    if (!free(sets_[last_])) {
+        last_ = 1 - last_;
+        if (!free(sets_[last_])) sets_[last_] = std::make_shared<DayFiles>();
+    }
+    ReadDayFiles(programFolder, dateKey, *sets_[last_]);
+    return sets_[last_];
+}
+
+DayRows LoadDayRows(const fs::path& programFolder, std::string_view dateKey,
+                    std::string_view hoursMask, const DayViewOptions& options) {
+    auto files = std::make_shared<DayFiles>();
+    ReadDayFiles(programFolder, dateKey, *files);
+    return BuildDayRows(dateKey, hoursMask, std::move(files), options);
 }
 
 bool NamesStoredItem(const DayRow& row) {
-    return !row.key.empty() && KeyRecordValue(row.key) >= 1;
+    return row.recordNumber() >= 1;
 }
 
 } // namespace kd

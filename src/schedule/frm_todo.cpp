@@ -163,7 +163,7 @@ void frmToDo::fillDisplayCriteria() {
 
 void frmToDo::RefreshDayView() {
     AppState& st = shell_.state();
-    DayFiles& files = dayFiles_;
+    std::shared_ptr<const DayFiles> files;
     {
         BusyPointer busy;
         applyTextFont();
@@ -171,7 +171,7 @@ void frmToDo::RefreshDayView() {
         // What the user may be pointing at: the rows as last drawn, unscrolled.
         const bool shownAsBuilt =
             rowsDrawn_ == rowsBuilt_ && list_->verticalScrollBar()->value() == 0;
-        const std::vector<DayRow> shown = shownAsBuilt ? model_->rows() : std::vector<DayRow>{};
+        const DayRows shown = shownAsBuilt ? model_->rows() : DayRows{};
         model_->clear();
         for (int i = 0; i < 6; ++i) {
             toDo_[i]->clear();
@@ -192,8 +192,8 @@ void frmToDo::RefreshDayView() {
         o.criteria = toAnsi(criteria_->currentText());
         o.show = showSwitches();
         st.CurrentMonthFile = MonthFilePath(st.ProgramFolder, st.SelectedDate);
-        ReadDayFiles(st.ProgramFolder, st.SelectedDate, files);
-        model_->setRows(BuildDayRows(st.SelectedDate, mask, files.month, files.recurring, o));
+        files = dayFiles_.read(st.ProgramFolder, st.SelectedDate);
+        model_->setRows(BuildDayRows(st.SelectedDate, mask, files, o));
         ++rowsBuilt_;
         // The same rows in the same places count as drawn already.
         if (shownAsBuilt && model_->rows() == shown)
@@ -210,7 +210,7 @@ void frmToDo::RefreshDayView() {
     }
     // Only after a change since the last build, and from the bytes just read
     // when they are today's: a refresh reads each file once.
-    BuildAlarmListIfStale(st, {files.monthFile, &files.month, &files.recurring});
+    BuildAlarmListIfStale(st, {files->monthFile, &files->month, &files->recurring});
 }
 
 void frmToDo::refreshFromWindow() {
@@ -285,7 +285,7 @@ void frmToDo::newItem(bool fromRightClick) {
 
     bool emptyRow = false;
     if (const DayRow* row = model_->row(selectedRow()); row && !NamesStoredItem(*row)) {
-        const std::string text = trimRight(row->text);
+        const std::string text = trimRight(row->text());
         if (text.empty()) {
             emptyRow = true;
         } else if (text.rfind("To", 0) == 0) {
@@ -323,32 +323,35 @@ void frmToDo::EditSelectedItem() {
         refreshFromWindow();
         return;
     }
-    const std::string key = row->key;
+    const std::string key = row->key();
     EditItem(shell_, KeyRecordValue(key), KeyFilePath(shell_.state().ProgramFolder, key), this);
 }
 
 bool frmToDo::rowStillStored(const DayRow& row) const {
-    const std::string& key = row.key;
+    const std::string key = row.key();
     const fs::path path = KeyFilePath(shell_.state().ProgramFolder, key);
     const int n = KeyRecordValue(key);
     if (n < 1 || n > CountItems(path) || key.size() < ScheduleItem::kDateTagWidth) return false;
     const ScheduleItem stored = ReadItem(path, n);
     return padField(stored.DateTag, ScheduleItem::kDateTagWidth) ==
                key.substr(key.size() - ScheduleItem::kDateTagWidth) &&
-           ItemRowText(stored, row.kind == RowKind::Recurring, showSwitches()) == row.text;
+           ItemRowText(stored, row.kind == RowKind::Recurring, showSwitches()) == row.text();
 }
 
 void frmToDo::DeleteSelectedItem() {
-    const DayRow* row = model_->row(selectedRow());
+    const int selected = selectedRow();
+    const DayRow* row = model_->row(selected);
     if (!row || !NamesStoredItem(*row)) {
         services().messages->ok(this, QStringLiteral("You can't delete the selected item."));
         return;
     }
-    // The question lets other windows run: keep what the row said now.
-    const DayRow chosen = *row;
-    const std::string& key = chosen.key;
+    // The question lets other windows run: keep the rows it asks about.
+    const DayRows asked = model_->rows();
+    const DayRow& chosen = asked[static_cast<std::size_t>(selected)];
+    const std::string key = chosen.key();
     const QString question = QStringLiteral("Delete this item\r\n\r\n") +
-                             toQString(trim(chosen.text)) + QStringLiteral("\r\n\r\nARE YOU SURE?");
+                             toQString(trim(chosen.text())) +
+                             QStringLiteral("\r\n\r\nARE YOU SURE?");
     if (!services().messages->yesNo(this, question)) return;
 
     const fs::path& folder = shell_.state().ProgramFolder;
@@ -375,12 +378,12 @@ void frmToDo::DeleteSelectedItem() {
 void frmToDo::ToggleItemComplete() {
     const int r = selectedRow();
     const DayRow* row = model_->row(r);
-    if (!row || row->key.empty() || KeyRecordValue(row->key) < 1) return;
+    if (!row || !NamesStoredItem(*row)) return;
     if (!rowStillStored(*row)) {
         refreshFromWindow();
         return;
     }
-    const std::string key = row->key;
+    const std::string key = row->key();
     const fs::path path = KeyFilePath(shell_.state().ProgramFolder, key);
     const int n = KeyRecordValue(key);
     ScheduleItem item;

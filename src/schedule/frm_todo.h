@@ -156,7 +156,7 @@ private:
     QTreeView* list_ = nullptr;
     DayListModel* model_ = nullptr;
     // The schedule files of the last refresh; their room is reused by the next.
-    DayFiles dayFiles_;
+    DayFilesRoom dayFiles_;
     QComboBox* criteria_ = nullptr;
     QComboBox* fonts_ = nullptr; // cmbFonts
     QFrame* toDoFrame_ = nullptr;

@@ -31,7 +31,7 @@ fs::path ContactFileOf(const fs::path& programFolder) {
     return ContactFilePathIn(programFolder);
 }
 
-Status ReadContactBytes(const fs::path& programFolder, std::string& bytes) {
+Status ReadContactBytes(const fs::path& programFolder, FileBytes& bytes) {
     // Through the contact store, as ContactCount would open it.
     return ContactStore(ContactFilePathIn(programFolder), programFolder).ReadAllBytes(bytes);
 }

@@ -31,6 +31,6 @@ const ContactLayout& ContactSearchLayout();
 fs::path ContactFileOf(const fs::path& programFolder);
 // Every whole record of the contact file from one read (a trailing piece is
 // dropped); a missing file has none.
-Status ReadContactBytes(const fs::path& programFolder, std::string& bytes);
+Status ReadContactBytes(const fs::path& programFolder, FileBytes& bytes);
 
 } // namespace kd::search

@@ -203,8 +203,7 @@ void frmSearch::RunSearch() {
     const int area = search::AreaOfText(toAnsi(where_->currentText().trimmed()));
     if (area == search::AllAreas || area == search::Contacts)
         shell_.state().ContactFilePath = search::ContactFileOf(sources_.programFolder);
-    search::Outcome out = search::Search(area, sources_, needle());
-    search::SortRows(out.rows, sortColumn_);
+    search::Outcome out = search::SearchSorted(area, sources_, needle(), sortColumn_);
     // The same rows as shown stay as they are, with their selection.
     if (out.rows != model_->rows()) model_->setRows(std::move(out.rows));
     searched_ = out.searched;
@@ -262,10 +261,10 @@ void frmSearch::OpenSearchResult() {
     AppState& st = shell_.state();
     switch (row.kind) {
     case search::Kind::Contact: OpenContact(shell_, row.recNum); break;
-    case search::Kind::ScheduledItem: EditItem(shell_, row.recNum, row.filename, this); break;
+    case search::Kind::ScheduledItem: EditItem(shell_, row.recNum, row.filename(), this); break;
     case search::Kind::ToDoItem:
     case search::Kind::DailyNote:
-        st.SelectedDate = row.filename;
+        st.SelectedDate = row.filename();
         shell_.windows().show(win::Schedule);
         break;
     case search::Kind::Deskslip: OpenDeskslip(shell_, row.recNum, this); break;

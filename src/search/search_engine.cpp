@@ -12,12 +12,41 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace kd::search {
+
+struct RowSource {
+    FileBytes bytes;  // the file's whole records
+    std::string file; // the file's path where rows name it; a given row's filename
+    std::string text; // a given row's description
+    bool given = false;
+};
+
+struct KeptFiles {
+    std::unordered_map<std::string, std::weak_ptr<RowSource>> files; // by full path
+};
+
+std::shared_ptr<KeptFiles> NewKeptFiles() {
+    return std::make_shared<KeptFiles>();
+}
+
+struct RowMaker {
+    static Row make(Kind k, const std::shared_ptr<RowSource>& src, std::size_t rec,
+                    std::size_t recordSize, std::size_t entry = 0) {
+        Row r;
+        r.kind = k;
+        r.recNum = static_cast<int>(rec) + 1;
+        r.src_ = src;
+        r.at_ = rec * recordSize;
+        r.entry_ = static_cast<std::uint8_t>(entry);
+        return r;
+    }
+};
 
 namespace {
 
@@ -60,9 +89,9 @@ std::string_view field(std::string_view rec, FieldSpan f) {
 // The file's bytes from one read, cut to whole records; false (the file
 // noted as unreadable) when it cannot be read. A missing file has none. Each
 // problem is also noted for the user, once a run.
-bool readRecords(const fs::path& path, std::size_t recordSize, std::string& bytes, Outcome& out) {
+bool readRecords(const fs::path& path, std::size_t recordSize, FileBytes& bytes, Outcome& out) {
     bytes.clear();
-    if (Status s = storage().readAll(path, bytes); !s) {
+    if (Status s = storage().readAllInto(path, bytes); !s) {
         bytes.clear();
         ReportUnreadable(path, s, kNotSearched);
         out.unreadable.push_back({path.string(), s.error()});
@@ -72,7 +101,7 @@ bool readRecords(const fs::path& path, std::size_t recordSize, std::string& byte
         ReportFileProblem(path, "ends in a partial record (" + std::to_string(tail) + " bytes)",
                           kReadAsFarAsWhole);
         out.partial.push_back(path.string());
-        bytes.resize(bytes.size() - tail);
+        bytes.truncate(bytes.size() - tail);
     }
     return true;
 }
@@ -160,6 +189,99 @@ std::string cat(std::initializer_list<std::string_view> parts) {
     return out;
 }
 
+constexpr FieldSpan kDescription{ScheduleItem::kDescriptionAt, ScheduleItem::kDescriptionWidth};
+constexpr FieldSpan kCategory{ScheduleItem::kCategoryAt, ScheduleItem::kCategoryWidth};
+// The text field follows the six numbers, the reserved bytes and the date.
+constexpr FieldSpan kSlipText{DeskslipRecord::kSize - DeskslipRecord::kTextWidth,
+                              DeskslipRecord::kTextWidth};
+constexpr FieldSpan kNote{NoteRecord::kNoteAt, NoteRecord::kNoteWidth};
+
+FieldSpan toDoEntry(std::size_t k) {
+    return {TaskRecord::entryAt(static_cast<int>(k) + 1), TaskRecord::kEntryWidth};
+}
+
+std::size_t recordSize(Kind k) {
+    switch (k) {
+    case Kind::ScheduledItem: return ScheduleItem::kSize;
+    case Kind::ToDoItem: return TaskRecord::kSize;
+    case Kind::DailyNote: return NoteRecord::kSize;
+    case Kind::Contact: return ContactSearchLayout().recordSize;
+    case Kind::Deskslip: return DeskslipRecord::kSize;
+    }
+    return 0;
+}
+
+// A row's text from its record.
+std::string describe(Kind k, std::string_view r, std::size_t entry) {
+    switch (k) {
+    case Kind::ToDoItem:
+        return cat({trimmed(r.substr(0, TaskRecord::kDateWidth)), " - ",
+                    trimmed(field(r, toDoEntry(entry)))});
+    case Kind::ScheduledItem: {
+        // FirstLine of description, space, category, from the two trimmed
+        // fields without joining them.
+        const std::string_view d = trimmed(field(r, kDescription));
+        const std::string_view c = trimmed(field(r, kCategory));
+        const std::string_view dl = firstLine(d), cl = firstLine(c);
+        const bool both = !d.empty() && dl.size() == d.size() && !c.empty();
+        return cat({trimmed(r.substr(ScheduleItem::kDateTagAt, ScheduleItem::kDateTagWidth)), " / ",
+                    r.substr(ScheduleItem::kTimeAt, ScheduleItem::kTimeWidth), " - ",
+                    d.empty() ? cl : dl, both ? " " : "", both ? cl : ""});
+    }
+    case Kind::Contact: {
+        const ContactLayout& L = ContactSearchLayout();
+        return cat({trimmed(field(r, L.firstName)), " ", trimmed(field(r, L.lastName))});
+    }
+    case Kind::DailyNote:
+        return cat({trimmed(r.substr(0, NoteRecord::kDateWidth)), " - ", trimmed(field(r, kNote))});
+    case Kind::Deskslip: return std::string(firstLine(field(r, kSlipText)));
+    }
+    return {};
+}
+
+// The bytes of each file a search reads, for its rows to hold: read into a
+// scratch source used again from file to file while no row holds it. A row
+// whose record an earlier search's rows still hold, byte for byte, shares
+// those bytes instead, so a repeated search keeps nothing new and its rows
+// compare with the earlier ones at once.
+class FileSources {
+public:
+    explicit FileSources(const Sources& src) : kept_(src.kept.get()) {}
+
+    // Where the next file is read into.
+    RowSource& scratch() {
+        earlier_.reset();
+        if (!scratch_ || scratch_.use_count() > 1) scratch_ = std::make_shared<RowSource>();
+        return *scratch_;
+    }
+    // After a read into scratch(): the file's path.
+    void settle(const std::string& path) {
+        path_ = path;
+        earlier_.reset();
+        if (!kept_) return;
+        if (const auto it = kept_->files.find(path); it != kept_->files.end())
+            earlier_ = it->second.lock();
+    }
+    std::string_view bytes() const { return scratch_->bytes.view(); }
+    // The source a row of the record at `at` holds.
+    const std::shared_ptr<RowSource>& forRecord(std::size_t at, std::size_t size) {
+        if (earlier_ && at + size <= earlier_->bytes.size() &&
+            earlier_->bytes.view().substr(at, size) == bytes().substr(at, size))
+            return earlier_;
+        return scratch_;
+    }
+    // After the scan: bytes fresh rows hold are kept for later searches.
+    void done() {
+        if (kept_ && scratch_.use_count() > 1) kept_->files[path_] = scratch_;
+        earlier_.reset();
+    }
+
+private:
+    KeptFiles* kept_;
+    std::shared_ptr<RowSource> scratch_, earlier_;
+    std::string path_;
+};
+
 // Records whose joined fields hold the needle: a needle without a space lies
 // inside one field, so a raw hit inside a field is a match; one with a space
 // is looked for by its longest piece and confirmed on the joined text.
@@ -235,123 +357,119 @@ std::string SearchTextOf(std::string_view typed) {
 void SearchToDo(const Sources& src, const Needle& needle, Outcome& out) {
     constexpr std::size_t R = TaskRecord::kSize;
     std::array<FieldSpan, kToDoEntries> entries{};
-    for (int i = 1; i <= kToDoEntries; ++i)
-        entries[static_cast<std::size_t>(i - 1)] = {TaskRecord::entryAt(i),
-                                                    TaskRecord::kEntryWidth};
-    std::string bytes;
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        entries[k] = toDoEntry(k);
+    FileSources files(src);
     for (const std::string& name : filesStarting(src, "dtask")) {
-        if (!readRecords(src.programFolder / "data" / name, R, bytes, out)) continue;
+        const fs::path path = src.programFolder / "data" / name;
+        if (!readRecords(path, R, files.scratch().bytes, out)) continue;
+        files.settle(path.string());
+        const std::string_view bytes = files.bytes();
         out.searched += static_cast<std::int64_t>(kToDoEntries * (bytes.size() / R));
         if (needle.never()) continue;
         // Each entry is its own candidate, so a needle with spaces is looked
         // for whole inside the entry's field.
         scanFields(bytes, R, entries.data(), entries.size(), needle.whole(),
                    [&](std::size_t rec, std::size_t k) {
-                       const std::string_view r = std::string_view(bytes).substr(rec * R, R);
-                       const std::string_view date = trimmed(r.substr(0, TaskRecord::kDateWidth));
-                       out.rows.push_back({Kind::ToDoItem,
-                                           cat({date, " - ", trimmed(field(r, entries[k]))}),
-                                           static_cast<int>(rec) + 1, std::string(date)});
+                       out.rows.push_back(
+                           RowMaker::make(Kind::ToDoItem, files.forRecord(rec * R, R), rec, R, k));
                        return rec * R + entries[k].at + entries[k].width;
                    });
+        files.done();
     }
 }
 
 void SearchSchedule(const Sources& src, const Needle& needle, Outcome& out) {
     constexpr std::size_t R = ScheduleItem::kSize;
-    const std::array<FieldSpan, 2> fields = {
-        FieldSpan{ScheduleItem::kDescriptionAt, ScheduleItem::kDescriptionWidth},
-        FieldSpan{ScheduleItem::kCategoryAt, ScheduleItem::kCategoryWidth}};
-    std::string bytes;
+    const std::array<FieldSpan, 2> fields = {kDescription, kCategory};
+    FileSources files(src);
     for (const std::string& name : filesStarting(src, "dsch")) {
         if (IsReservedScheduleName(name)) continue;
         const fs::path path = src.programFolder / "data" / name;
-        if (!readRecords(path, R, bytes, out)) continue;
+        RowSource& s = files.scratch();
+        if (!readRecords(path, R, s.bytes, out)) continue;
+        s.file = path.string();
+        files.settle(s.file);
+        const std::string_view bytes = files.bytes();
         out.searched += static_cast<std::int64_t>(2 * (bytes.size() / R));
         if (needle.never()) continue;
-        const std::string file = path.string();
-        scanJoined(
-            bytes, R, fields.data(), fields.size(), needle,
-            [&](std::size_t rec, std::string_view r) {
-                // A record never written (first byte zero) is counted, not listed.
-                if (r[0] == '\0') return;
-                // FirstLine of description, space, category, from the two
-                // trimmed fields without joining them.
-                const std::string_view d = trimmed(field(r, fields[0]));
-                const std::string_view c = trimmed(field(r, fields[1]));
-                const std::string_view dl = firstLine(d), cl = firstLine(c);
-                const bool both = !d.empty() && dl.size() == d.size() && !c.empty();
-                out.rows.push_back(
-                    {Kind::ScheduledItem,
-                     cat({trimmed(r.substr(ScheduleItem::kDateTagAt, ScheduleItem::kDateTagWidth)),
-                          " / ", r.substr(ScheduleItem::kTimeAt, ScheduleItem::kTimeWidth), " - ",
-                          d.empty() ? cl : dl, both ? " " : "", both ? cl : ""}),
-                     static_cast<int>(rec) + 1, file});
-            });
+        scanJoined(bytes, R, fields.data(), fields.size(), needle,
+                   [&](std::size_t rec, std::string_view r) {
+                       // A record never written (first byte zero) is counted, not listed.
+                       if (r[0] == '\0') return;
+                       out.rows.push_back(RowMaker::make(Kind::ScheduledItem,
+                                                         files.forRecord(rec * R, R), rec, R));
+                   });
+        files.done();
     }
 }
 
 void SearchContacts(const Sources& src, const Needle& needle, Outcome& out) {
     const ContactLayout& L = ContactSearchLayout();
-    std::string bytes;
-    if (Status s = ReadContactBytes(src.programFolder, bytes); !s) {
-        out.unreadable.push_back({ContactFileOf(src.programFolder).string(), s.error()});
+    const std::string file = ContactFileOf(src.programFolder).string();
+    FileSources files(src);
+    RowSource& s = files.scratch();
+    if (Status st = ReadContactBytes(src.programFolder, s.bytes); !st) {
+        out.unreadable.push_back({file, st.error()});
         return;
     }
+    s.file = file;
+    files.settle(file);
+    const std::string_view bytes = files.bytes();
     // The store reads whole records and notes a partial tail itself.
     if (auto len = storage().size(ContactFileOf(src.programFolder)); len && *len % L.recordSize)
-        out.partial.push_back(ContactFileOf(src.programFolder).string());
+        out.partial.push_back(file);
     out.searched += static_cast<std::int64_t>(kContactSearchFields * (bytes.size() / L.recordSize));
     if (needle.never()) return;
-    const std::string file = ContactFileOf(src.programFolder).string();
     scanJoined(bytes, L.recordSize, L.searched.data(), L.searched.size(), needle,
-               [&](std::size_t rec, std::string_view r) {
+               [&](std::size_t rec, std::string_view) {
+                   const std::size_t R = L.recordSize;
                    out.rows.push_back(
-                       {Kind::Contact,
-                        cat({trimmed(field(r, L.firstName)), " ", trimmed(field(r, L.lastName))}),
-                        static_cast<int>(rec) + 1, file});
+                       RowMaker::make(Kind::Contact, files.forRecord(rec * R, R), rec, R));
                });
+    files.done();
 }
 
 void SearchNotes(const Sources& src, const Needle& needle, Outcome& out) {
     constexpr std::size_t R = NoteRecord::kSize;
-    const FieldSpan note{NoteRecord::kNoteAt, NoteRecord::kNoteWidth};
-    std::string bytes;
+    FileSources files(src);
     for (const std::string& name : filesStarting(src, "dnote")) {
-        if (!readRecords(src.programFolder / "data" / name, R, bytes, out)) continue;
+        const fs::path path = src.programFolder / "data" / name;
+        if (!readRecords(path, R, files.scratch().bytes, out)) continue;
+        files.settle(path.string());
+        const std::string_view bytes = files.bytes();
         out.searched += static_cast<std::int64_t>(bytes.size() / R);
         if (needle.never()) continue;
-        scanFields(bytes, R, &note, 1, needle.whole(), [&](std::size_t rec, std::size_t) {
-            const std::string_view r = std::string_view(bytes).substr(rec * R, R);
-            const std::string_view date = trimmed(r.substr(0, NoteRecord::kDateWidth));
-            out.rows.push_back({Kind::DailyNote, cat({date, " - ", trimmed(field(r, note))}),
-                                static_cast<int>(rec) + 1, std::string(date)});
+        scanFields(bytes, R, &kNote, 1, needle.whole(), [&](std::size_t rec, std::size_t) {
+            out.rows.push_back(
+                RowMaker::make(Kind::DailyNote, files.forRecord(rec * R, R), rec, R));
             return (rec + 1) * R;
         });
+        files.done();
     }
 }
 
 void SearchDeskslips(const Sources& src, const Needle& needle, Outcome& out) {
     constexpr std::size_t R = DeskslipRecord::kSize;
-    // The text field follows the six numbers, the reserved bytes and the date.
-    const FieldSpan text{R - DeskslipRecord::kTextWidth, DeskslipRecord::kTextWidth};
-    std::string bytes;
-    if (!readRecords(DeskslipFilePath(src.programFolder), R, bytes, out)) return;
+    const fs::path path = DeskslipFilePath(src.programFolder);
+    FileSources files(src);
+    if (!readRecords(path, R, files.scratch().bytes, out)) return;
+    files.settle(path.string());
+    const std::string_view bytes = files.bytes();
     out.searched += static_cast<std::int64_t>(bytes.size() / R);
     if (needle.never()) return;
-    scanFields(bytes, R, &text, 1, needle.whole(), [&](std::size_t rec, std::size_t) {
-        const std::string_view r = std::string_view(bytes).substr(rec * R, R);
-        out.rows.push_back({Kind::Deskslip, std::string(firstLine(field(r, text))),
-                            static_cast<int>(rec) + 1, std::string()});
+    scanFields(bytes, R, &kSlipText, 1, needle.whole(), [&](std::size_t rec, std::size_t) {
+        out.rows.push_back(RowMaker::make(Kind::Deskslip, files.forRecord(rec * R, R), rec, R));
         return (rec + 1) * R;
     });
+    files.done();
 }
 
 bool StillFound(const Sources& src, const Row& row, const Needle& needle) {
     Outcome out;
     switch (row.kind) {
     case Kind::ScheduledItem: {
-        const Sources one{src.programFolder, {fs::path(row.filename).filename().string()}};
+        const Sources one{src.programFolder, {fs::path(row.filename()).filename().string()}};
         SearchSchedule(one, needle, out);
         break;
     }
@@ -363,17 +481,85 @@ bool StillFound(const Sources& src, const Row& row, const Needle& needle) {
     return std::find(out.rows.begin(), out.rows.end(), row) != out.rows.end();
 }
 
+Row::Row(Kind k, std::string description, int rec, std::string filename) : kind(k), recNum(rec) {
+    auto s = std::make_shared<RowSource>();
+    s->text = std::move(description);
+    s->file = std::move(filename);
+    s->given = true;
+    src_ = std::move(s);
+}
+
+std::string Row::description() const {
+    if (!src_) return {};
+    if (src_->given) return src_->text;
+    return describe(kind, src_->bytes.view().substr(at_, recordSize(kind)), entry_);
+}
+
+std::string Row::filename() const {
+    if (!src_) return {};
+    if (src_->given) return src_->file;
+    switch (kind) {
+    case Kind::ToDoItem:
+        return std::string(trimmed(src_->bytes.view().substr(at_, TaskRecord::kDateWidth)));
+    case Kind::DailyNote:
+        return std::string(trimmed(src_->bytes.view().substr(at_, NoteRecord::kDateWidth)));
+    case Kind::ScheduledItem:
+    case Kind::Contact: return src_->file;
+    case Kind::Deskslip: return {};
+    }
+    return {};
+}
+
+bool operator==(const Row& a, const Row& b) {
+    if (a.kind != b.kind || a.recNum != b.recNum) return false;
+    if (a.src_ == b.src_ && a.at_ == b.at_ && a.entry_ == b.entry_) return true;
+    // The same record bytes of the same file give the same texts (a search
+    // repeated over unchanged files); other bytes may still give them.
+    if (a.src_ && b.src_ && !a.src_->given && !b.src_->given && a.entry_ == b.entry_ &&
+        a.src_->file == b.src_->file) {
+        const std::size_t R = recordSize(a.kind);
+        if (a.src_->bytes.view().substr(a.at_, R) == b.src_->bytes.view().substr(b.at_, R))
+            return true;
+    }
+    return a.filename() == b.filename() && a.description() == b.description();
+}
+
 std::string ColumnText(const Row& row, int column) {
     switch (column) {
     case 0: return KindText(row.kind);
-    case 1: return row.description;
+    case 1: return row.description();
     case 2: return std::to_string(row.recNum);
-    case 3: return row.filename;
+    case 3: return row.filename();
     default: return {};
     }
 }
 
 void SortRows(std::vector<Row>& rows, int column) {
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    if (column == 0) {
+        // Five texts: each kind's place among them, folded, then the rows
+        // gathered kind by kind in the order they came.
+        static const std::array<std::size_t, kKinds.size()> rank = [] {
+            std::array<std::pair<std::string, std::size_t>, kKinds.size()> keys;
+            for (std::size_t i = 0; i < kKinds.size(); ++i) {
+                std::string k = kKinds[i].text;
+                for (char& c : k)
+                    c = static_cast<char>(Fold(static_cast<unsigned char>(c)));
+                keys[i] = {std::move(k), i};
+            }
+            std::stable_sort(keys.begin(), keys.end());
+            std::array<std::size_t, kKinds.size()> r{};
+            for (std::size_t i = 0; i < keys.size(); ++i)
+                r[keys[i].second] = i;
+            return r;
+        }();
+        for (std::size_t want = 0; want < kKinds.size(); ++want)
+            for (Row& r : rows)
+                if (rank[static_cast<std::size_t>(r.kind)] == want) sorted.push_back(std::move(r));
+        rows = std::move(sorted);
+        return;
+    }
     // Each key folded once, then the rows put in the keys' order.
     std::vector<std::pair<std::string, std::size_t>> keys(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -384,11 +570,15 @@ void SortRows(std::vector<Row>& rows, int column) {
     }
     std::stable_sort(keys.begin(), keys.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Row> sorted;
-    sorted.reserve(rows.size());
     for (auto& k : keys)
         sorted.push_back(std::move(rows[k.second]));
     rows = std::move(sorted);
+}
+
+Outcome SearchSorted(int area, const Sources& src, const Needle& needle, int column) {
+    Outcome out = Search(area, src, needle);
+    SortRows(out.rows, column);
+    return out;
 }
 
 Outcome Search(int area, const Sources& src, const Needle& needle) {

@@ -4,6 +4,7 @@
 #include "store/storage.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,14 +43,32 @@ bool KindOfText(std::string_view trimmed, Kind& out);
 // The row picture: 4, 5, 6, 2 or 7.
 int KindPicture(Kind k);
 
-struct Row {
+struct RowSource; // a file's bytes, shared by the rows found in them
+
+// A result row. The searches' rows keep their record's place in the file's
+// bytes (held, shared, for as long as a row needs them) and make their texts
+// only when asked, so a search listing many rows stays quick.
+class Row {
+public:
+    Row() = default;
+    // A row of given texts.
+    Row(Kind kind, std::string description, int recNum, std::string filename);
+
     Kind kind = Kind::ScheduledItem;
-    std::string description; // Windows-1252
     int recNum = 0;
+    std::string description() const; // Windows-1252
     // A schedule file's full path, a To-Do or note record's date key, the
     // contact file's path, or "" for a Deskslip.
-    std::string filename;
-    friend bool operator==(const Row&, const Row&) = default;
+    std::string filename() const;
+
+    // Equal kinds, record numbers and texts.
+    friend bool operator==(const Row& a, const Row& b);
+
+private:
+    friend struct RowMaker;
+    std::shared_ptr<const RowSource> src_;
+    std::size_t at_ = 0;     // where the record starts in the bytes
+    std::uint8_t entry_ = 0; // a To-Do row's entry, from 0
 };
 
 struct Unreadable {
@@ -68,12 +87,19 @@ struct Outcome {
 // What became of a data file the search could not read (for the user's note).
 inline constexpr const char* kNotSearched = "not searched";
 
+struct KeptFiles;
+std::shared_ptr<KeptFiles> NewKeptFiles();
+
 // Where the searches look: the program folder, and the names of the data
 // files taken when the search window loaded (every ordinary file of \data,
 // in name order); a file made later is not searched.
 struct Sources {
     fs::path programFolder;
     std::vector<std::string> dataFiles;
+    // The bytes rows of earlier searches still hold, by file: a row whose
+    // record is unchanged shares them. Copies of Sources share it; one
+    // thread searches at a time.
+    std::shared_ptr<KeptFiles> kept = NewKeptFiles();
 };
 std::vector<std::string> ListDataFiles(const fs::path& dataFolder);
 
@@ -89,6 +115,9 @@ void SearchDeskslips(const Sources& src, const Needle& needle, Outcome& out);
 // One search of an area: "All Areas" runs To-Do, schedule, contacts, notes
 // and Deskslips in this order. The needle must not be empty.
 Outcome Search(int area, const Sources& src, const Needle& needle);
+
+// The window's search: Search, its rows sorted by the column (SortRows).
+Outcome SearchSorted(int area, const Sources& src, const Needle& needle, int column);
 
 // Whether a scheduled item's, a contact's or a Deskslip's row would still be
 // found as it stands: its record still holds the text and gives the same row.

@@ -27,7 +27,7 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const {
     const search::Row* r = rowAt(index.row());
     if (!r || index.column() < 0 || index.column() >= search::kColumnCount) return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-        QString t = index.column() == 3 ? QString::fromStdString(r->filename)
+        QString t = index.column() == 3 ? QString::fromStdString(r->filename())
                                         : toQString(search::ColumnText(*r, index.column()));
         // A daily note's row carries its whole note: its line breaks show as
         // spaces on the one line a row has.

@@ -15,6 +15,9 @@ namespace {
 struct CaseTables {
     std::array<unsigned char, 256> fold{};
     std::array<unsigned char, 256> other{}; // the case partner, or the byte itself
+    // How common a folded byte is in stored text, higher for more common:
+    // the padding, then letters by their English frequency, digits.
+    std::array<unsigned char, 256> common{};
 };
 
 const CaseTables& tables() {
@@ -27,6 +30,12 @@ const CaseTables& tables() {
             c.other[static_cast<std::size_t>(i)] =
                 static_cast<unsigned char>(lo != ch ? lo : (up != ch ? up : ch));
         }
+        const char* const letters = "zqxjkvbpygfwmucldrhsnioate"; // rarest first
+        for (int i = 0; letters[i]; ++i)
+            c.common[static_cast<unsigned char>(letters[i])] = static_cast<unsigned char>(20 + i);
+        for (int d = '0'; d <= '9'; ++d)
+            c.common[static_cast<std::size_t>(d)] = 30;
+        c.common[' '] = c.common[0] = 255;
         return c;
     }();
     return t;
@@ -91,21 +100,31 @@ std::size_t FindFolded(std::string_view hay, std::size_t from, std::string_view 
     const unsigned char first = p[0], last = p[m - 1];
     std::size_t i = from;
 #if defined(__SSE2__)
-    // Candidates where the first and the last byte both fit (in either case),
-    // sixteen positions at a time; only those are compared in full.
-    const __m128i f1 = _mm_set1_epi8(static_cast<char>(first));
-    const __m128i f2 = _mm_set1_epi8(static_cast<char>(t.other[first]));
-    const __m128i l1 = _mm_set1_epi8(static_cast<char>(last));
-    const __m128i l2 = _mm_set1_epi8(static_cast<char>(t.other[last]));
+    // Candidates where two of the pattern's bytes both fit (in either case),
+    // sixteen positions at a time; only those are compared in full. The two
+    // are the ones least common in stored text, so few candidates fail.
+    std::size_t x = 0, y = m - 1;
+    if (m > 2) {
+        x = 0;
+        for (std::size_t k = 1; k < m; ++k)
+            if (t.common[p[k]] < t.common[p[x]]) x = k;
+        y = x == 0 ? 1 : 0;
+        for (std::size_t k = 0; k < m; ++k)
+            if (k != x && t.common[p[k]] < t.common[p[y]]) y = k;
+    }
+    const __m128i f1 = _mm_set1_epi8(static_cast<char>(p[x]));
+    const __m128i f2 = _mm_set1_epi8(static_cast<char>(t.other[p[x]]));
+    const __m128i l1 = _mm_set1_epi8(static_cast<char>(p[y]));
+    const __m128i l2 = _mm_set1_epi8(static_cast<char>(t.other[p[y]]));
     for (; i + m - 1 + 16 <= n; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + m - 1));
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + y));
         const __m128i ea = _mm_or_si128(_mm_cmpeq_epi8(a, f1), _mm_cmpeq_epi8(a, f2));
         const __m128i eb = _mm_or_si128(_mm_cmpeq_epi8(b, l1), _mm_cmpeq_epi8(b, l2));
         auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(ea, eb)));
         while (mask) {
             const auto bit = static_cast<std::size_t>(__builtin_ctz(mask));
-            if (m <= 2 || equalFolded(h + i + bit + 1, p + 1, m - 2, t.fold)) return i + bit;
+            if (m <= 2 || equalFolded(h + i + bit, p, m, t.fold)) return i + bit;
             mask &= mask - 1;
         }
     }

@@ -1,13 +1,28 @@
 #pragma once
 
+#include "store/storage.h"
+
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace kd {
+
+// A schedule file as a build of today's alarm list last found it, just
+// before reading it: its identity, since when it has had it, and whether a
+// read made long enough after that fed the list (then no write can share the
+// identity unseen: see BuildAlarmList).
+struct SeenScheduleFile {
+    std::filesystem::path path;
+    std::optional<FileIdentity> identity;
+    std::chrono::steady_clock::time_point since{};
+    bool settled = false;
+};
 
 // The values every window of one run shares. Never saved; all start empty or 0.
 struct AppState {
@@ -32,8 +47,10 @@ struct AppState {
     int ContactOpenRecordNumber = 0;
     int ContactCardChanged = 0;
 
-    static constexpr int kAlarmSlotCapacity = 15;
-    std::array<std::string, kAlarmSlotCapacity> AlarmSlots{};
+    // One slot per record of the alarm list, and never fewer than 15, so an
+    // alarm is watched wherever its item falls in a busy day.
+    static constexpr int kAlarmSlotsAtLeast = 15;
+    std::vector<std::string> AlarmSlots = std::vector<std::string>(kAlarmSlotsAtLeast);
     int AlarmSlotCount = 0;
     // The date key the alarm list was last built for.
     std::string AlarmListDate;
@@ -44,6 +61,9 @@ struct AppState {
     bool AlarmListKnown = false;
     std::filesystem::path AlarmListKnownPath;
     std::string AlarmListBytes;
+    // The two schedule files the last build read, and the list file as it left it.
+    SeenScheduleFile AlarmListMonthSeen, AlarmListRecurringSeen;
+    std::optional<FileIdentity> AlarmListFileSeen;
     // The alarm clock's memory: once a minute yet, and the last minute whose
     // alarms it handled (minutes since 1970-01-01, -1 for none).
     bool AlarmClockMinutePhase = false;

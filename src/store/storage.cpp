@@ -305,6 +305,24 @@ public:
         return readWhole(path, out, exists);
     }
 
+    std::optional<FileIdentity> identity(const fs::path& path) override {
+        recoverIfDirty(path);
+        const int fd = xopen(path, O_RDONLY);
+        if (fd < 0) return std::nullopt;
+        Fd f(fd);
+        struct stat st {};
+        if (xfstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+        FileIdentity id;
+        id.device = static_cast<std::uint64_t>(st.st_dev);
+        id.inode = static_cast<std::uint64_t>(st.st_ino);
+        id.size = static_cast<std::uint64_t>(st.st_size);
+        id.modifiedNs =
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        id.changedNs =
+            static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+        return id;
+    }
+
     Status readAt(const fs::path& path, std::uint64_t offset, std::size_t len,
                   std::string& out) override {
         out.assign(len, '\0');
@@ -559,6 +577,10 @@ Status Storage::readAllInto(const fs::path& path, FileBytes& out) {
     const Status s = readAll(path, bytes);
     out = FileBytes(bytes);
     return s;
+}
+
+std::optional<FileIdentity> Storage::identity(const fs::path&) {
+    return std::nullopt;
 }
 
 Status Storage::appendAt(const fs::path& path, std::string_view data, std::size_t recordSize,

@@ -46,6 +46,16 @@ private:
     std::size_t capacity_ = 0;
 };
 
+// What tells one state of a file from another without reading it: any write
+// to it, by any program, changes its change time and usually its
+// modification time or size; a replacement gives another inode. Times are in
+// nanoseconds as the file system keeps them.
+struct FileIdentity {
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modifiedNs = 0, changedNs = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 // Every file access of the core goes through this interface so tests can make
 // a chosen call fail (or stop the process there) and check what is on disk.
 class Storage {
@@ -90,6 +100,10 @@ public:
     virtual Status remove(const fs::path& path) = 0;
     virtual Status makeDirs(const fs::path& path) = 0;
     virtual std::vector<DirEntry> list(const fs::path& dir) = 0;
+    // The identity of a regular file, or nothing when it does not exist or
+    // cannot be looked at. The file is opened to look at it, so a network file
+    // system answers for the file as it is now. The default knows nothing.
+    virtual std::optional<FileIdentity> identity(const fs::path& path);
 };
 
 // Far beyond any real data file (a month of 392-byte records is a few

@@ -155,7 +155,7 @@ TEST(AlarmTick, WhatADueSlotDoesByItsMode) {
     EXPECT_TRUE(!t.alarms[3].sound && t.alarms[3].message);
 }
 
-TEST(AlarmTick, SlotsBeyondFifteenNeverAlarmAndEveryMessageAlarmOfATickCounts) {
+TEST(AlarmTick, ItemsPastTheFifteenthAlarmAndEveryMessageAlarmOfATickCounts) {
     AlarmFolder f;
     // Twelve pop-ups due at 9:05 (no cap of ten), then items 16 to 20 with alarms.
     for (int i = 1; i <= 12; ++i)
@@ -174,11 +174,11 @@ TEST(AlarmTick, SlotsBeyondFifteenNeverAlarmAndEveryMessageAlarmOfATickCounts) {
     BuildAlarmList(f.state);
 
     EXPECT_EQ(PlanAlarmClockTick(f.state, at(kMon, 9, 5)).alarms.size(), 12u);
-    int after = 0;
+    std::vector<int> slots; // of every alarm after 9:05
     for (int m = 9 * 60 + 6; m < 24 * 60; ++m)
-        after +=
-            static_cast<int>(PlanAlarmClockTick(f.state, at(kMon, m / 60, m % 60)).alarms.size());
-    EXPECT_EQ(after, 0);
+        for (const DueAlarm& a : PlanAlarmClockTick(f.state, at(kMon, m / 60, m % 60)).alarms)
+            slots.push_back(a.slot);
+    EXPECT_EQ(slots, (std::vector<int>{16, 17, 18, 19, 20})) << "records 16 to 20, at 3 PM, once";
 }
 
 TEST(AlarmTick, ADueSlotWhoseRecordIsNotTodaysIsSkipped) {

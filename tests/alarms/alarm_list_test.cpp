@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 
 using namespace kd;
 using namespace kd::test;
@@ -61,7 +62,7 @@ TEST(AlarmList, CopiesTodaysItemsThenRecurringOnesWithTheirRecordNumbers) {
     EXPECT_EQ(KeyFilePath(f.dir.path(), r.key), f.month());
 }
 
-TEST(AlarmList, FifteenSlotsFollowTheFirstFifteenRecords) {
+TEST(AlarmList, EveryRecordOfABusyDayHasItsSlot) {
     AlarmFolder f;
     for (int i = 1; i <= 20; ++i) {
         const bool alarm = i != 3 && (i <= 5 || i >= 16);
@@ -70,10 +71,11 @@ TEST(AlarmList, FifteenSlotsFollowTheFirstFifteenRecords) {
                                    .text = "item " + std::to_string(i),
                                    .mode = alarm ? "ALL" : "NONE"}));
     }
-    f.state.AlarmSlots.fill("stale");
+    f.state.AlarmSlots.assign(15, "stale");
     BuildAlarmList(f.state);
 
-    EXPECT_EQ(f.state.AlarmSlotCount, 15);
+    EXPECT_EQ(f.state.AlarmSlotCount, 20);
+    ASSERT_EQ(f.state.AlarmSlots.size(), 20u);
     EXPECT_EQ(CountItems(f.list()), 20);
     EXPECT_EQ(f.state.AlarmSlots[0], "2:15:00 PM  "); // all 12 characters as stored
     EXPECT_EQ(f.state.AlarmSlots[1], "3:15:00 PM  ");
@@ -81,6 +83,16 @@ TEST(AlarmList, FifteenSlotsFollowTheFirstFifteenRecords) {
     EXPECT_EQ(f.state.AlarmSlots[3], "5:15:00 PM  ");
     for (int i = 6; i <= 15; ++i)
         EXPECT_EQ(f.state.AlarmSlots[i - 1], "00:00:00 AM") << i;
+    EXPECT_EQ(f.state.AlarmSlots[15], "5:15:00 PM  "); // item 16, past the first fifteen
+    EXPECT_EQ(f.state.AlarmSlots[19], "9:15:00 PM  ");
+
+    // A quiet day still has its fifteen empty slots.
+    AlarmFolder quiet;
+    quiet.add(quiet.month(), MakeItem({.tag = kMonday, .text = "one", .mode = "ALL"}));
+    BuildAlarmList(quiet.state);
+    EXPECT_EQ(quiet.state.AlarmSlotCount, 15);
+    ASSERT_EQ(quiet.state.AlarmSlots.size(), 15u);
+    EXPECT_EQ(quiet.state.AlarmSlots[1], "00:00:00 AM");
 }
 
 TEST(AlarmList, MissingMonthFileIsCreatedAndAnEmptyDayLeavesNoList) {
@@ -155,7 +167,7 @@ TEST(AlarmList, AnUnchangedListIsLeftAloneAndAChangedOneReplaced) {
     nextRun.AlarmListBytes.clear();
     for (AppState* st : {&f.state, &nextRun}) {
         ListWrites writes(f.list());
-        st->AlarmSlots.fill("stale");
+        st->AlarmSlots.assign(15, "stale");
         BuildAlarmList(*st);
         EXPECT_EQ(writes.count, 0);
         EXPECT_EQ(fs::last_write_time(f.list()), old);
@@ -331,4 +343,127 @@ TEST(AlarmList, AnEmptyListFileIsRemovedWhenTheDayHasNoItems) {
     writeFile(f.list(), "");
     BuildAlarmList(f.state);
     EXPECT_FALSE(fs::exists(f.list()));
+}
+
+namespace {
+
+// Counts the whole-file reads of each file.
+class Reads final : public PassThroughStorage {
+public:
+    std::map<fs::path, int> count;
+    int total() const {
+        int n = 0;
+        for (const auto& [path, c] : count)
+            n += c;
+        return n;
+    }
+    Status readAll(const fs::path& p, std::string& out) override {
+        ++count[p];
+        return PassThroughStorage::readAll(p, out);
+    }
+};
+
+// As if the files had had their identity for the settle time already.
+void age(AppState& st) {
+    for (SeenScheduleFile* f : {&st.AlarmListMonthSeen, &st.AlarmListRecurringSeen})
+        f->since -= kAlarmListSettle;
+}
+
+} // namespace
+
+// With nothing written by this run and both files settled, a build reads
+// nothing; a file changed by anyone, or the list file, is read again.
+TEST(AlarmList, SettledFilesWithTheirIdentityAreNotReadAgain) {
+    AlarmFolder f;
+    f.add(f.month(),
+          MakeItem({.tag = kMonday, .time = "10:30:00 AM", .text = "dentist", .mode = "MSG"}));
+    f.add(f.recurring(),
+          MakeItem({.tag = "EVERYDAY", .time = "8:00:00 AM", .text = "plants", .mode = "ALL"}));
+    BuildAlarmList(f.state);
+    const std::string built = readFile(f.list());
+    {
+        // Files not yet settled are read at every build, as at the first.
+        Reads reads;
+        BuildAlarmList(f.state);
+        EXPECT_EQ(reads.count[f.month()], 1);
+        EXPECT_EQ(reads.count[f.recurring()], 1);
+        EXPECT_FALSE(f.state.AlarmListMonthSeen.settled);
+    }
+    age(f.state);
+    BuildAlarmList(f.state); // reads them once more: now they are settled
+    ASSERT_TRUE(f.state.AlarmListMonthSeen.settled);
+    ASSERT_TRUE(f.state.AlarmListRecurringSeen.settled);
+    {
+        Reads reads;
+        ListWrites writes(f.list());
+        f.state.AlarmSlots.assign(15, "stale");
+        BuildAlarmList(f.state);
+        EXPECT_EQ(reads.total(), 0);
+        EXPECT_EQ(writes.count, 0);
+        EXPECT_EQ(f.state.AlarmSlots[0], "10:30:00 AM ");
+        EXPECT_EQ(f.state.AlarmSlots[1], "8:00:00 AM  ");
+        EXPECT_EQ(f.state.AlarmSlots[2], "00:00:00 AM");
+        EXPECT_EQ(readFile(f.list()), built);
+    }
+
+    // Changes another program makes, none of them a write of this run.
+    const std::string monthBytes = readFile(f.month());
+    ScheduleItem moved = ReadItem(f.month(), 1);
+    moved.Time = "11:30:00 AM";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string slot0;
+    };
+    const Case cases[] = {
+        {"an item appended to today's month file",
+         [&] {
+             writeFile(f.month(), monthBytes + MakeItem({.tag = kMonday,
+                                                         .time = "7:00:00 AM",
+                                                         .text = "early",
+                                                         .mode = "ALL"})
+                                                   .encode());
+         },
+         "10:30:00 AM "},
+        {"today's month file replaced by another file",
+         [&] {
+             const fs::path other = f.dir.data() / "other.tmp";
+             writeFile(other, moved.encode());
+             fs::rename(other, f.month());
+         },
+         "11:30:00 AM "},
+        {"the recurring file emptied", [&] { writeFile(f.recurring(), ""); }, "11:30:00 AM "},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        BuildAlarmList(f.state);
+        EXPECT_EQ(f.state.AlarmSlots[0], c.slot0) << c.what;
+        const std::string fresh =
+            AlarmListBytes(kMonday, 2, readFile(f.month()), readFile(f.recurring()));
+        EXPECT_EQ(readFile(f.list()), fresh) << c.what;
+        EXPECT_FALSE(f.state.AlarmListMonthSeen.settled && f.state.AlarmListRecurringSeen.settled)
+            << c.what << ": a changed file is not settled at once";
+        age(f.state);
+        BuildAlarmList(f.state);
+    }
+    // The list file changed under a settled day: read again and put right.
+    writeFile(f.list(), readFile(f.list()).substr(0, 392) + "x");
+    BuildAlarmList(f.state);
+    EXPECT_EQ(readFile(f.list()),
+              AlarmListBytes(kMonday, 2, readFile(f.month()), readFile(f.recurring())));
+    writeFile(f.list(), built.substr(0, 392)); // the same length as the list known
+    BuildAlarmList(f.state);
+    EXPECT_EQ(readFile(f.list()),
+              AlarmListBytes(kMonday, 2, readFile(f.month()), readFile(f.recurring())));
+
+    // Bytes handed over by a caller (after a write of this run) are of no
+    // known identity: the next build reads.
+    (void)WriteItem(f.month(), 1, ReadItem(f.month(), 1));
+    const std::string month = readFile(f.month()), recurring = readFile(f.recurring());
+    BuildAlarmList(f.state, {f.month(), &month, &recurring});
+    age(f.state);
+    Reads reads;
+    BuildAlarmList(f.state);
+    EXPECT_EQ(reads.count[f.month()], 1);
+    EXPECT_EQ(reads.count[f.recurring()], 1);
 }

@@ -104,7 +104,8 @@ TEST(RandomFiles, NoReaderCrashes) {
             o.criteria = b.below(2) ? kAllItems : kIncompleteItems;
             for (const DayRow& row : LoadDayRows(p, key, b.below(2) ? mask : b.random(30), o)) {
                 (void)NamesStoredItem(row);
-                (void)KeyFilePath(p, row.key);
+                (void)row.text();
+                (void)KeyFilePath(p, row.key());
             }
         }
         for (const std::string& rec : {b.scheduleRecord(), b.random(ScheduleItem::kSize)}) {
@@ -138,7 +139,8 @@ TEST(RandomFiles, NoReaderCrashes) {
 
         // Today's alarm list, every due slot and every reminder it can open.
         BuildAlarmList(f.state);
-        EXPECT_LE(f.state.AlarmSlotCount, AppState::kAlarmSlotCapacity);
+        EXPECT_GE(f.state.AlarmSlotCount, AppState::kAlarmSlotsAtLeast);
+        EXPECT_EQ(static_cast<std::size_t>(f.state.AlarmSlotCount), f.state.AlarmSlots.size());
         for (const std::string& slot : f.state.AlarmSlots)
             (void)SlotTime(slot);
         for (int m = 0; m < 1440; m += 5) {

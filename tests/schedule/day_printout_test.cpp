@@ -69,10 +69,10 @@ void writeDay(const fs::path& folder) {
                                       .mode = "SOUND"}));
 }
 
-std::vector<std::string> texts(const std::vector<DayRow>& rows) {
+std::vector<std::string> texts(const DayRows& rows) {
     std::vector<std::string> out;
     for (const DayRow& r : rows)
-        out.push_back(r.text);
+        out.push_back(r.text());
     return out;
 }
 
@@ -125,18 +125,12 @@ TEST(DayPrintoutRows, RowsOfADayFromTheFilesWithEverySwitch) {
 TEST(DayPrintout, EveryLineWithItsFontInOrder) {
     DayPrintout day;
     day.caption = "Wednesday, September 30, 1998";
-    const auto row = [](RowKind kind, const char* text) {
-        DayRow r;
-        r.kind = kind;
-        r.text = text;
-        return r;
-    };
-    day.rows = {row(RowKind::Header, "Recurring Items"),
-                row(RowKind::Recurring, "Choir"),
-                row(RowKind::Blank, ""),
-                row(RowKind::Hour, "9:00 AM"),
-                row(RowKind::Dated, "Call Bob"),
-                row(RowKind::Blank, "")};
+    // Recurring Items, Choir, a blank row, 9:00 AM, Call Bob, a blank row.
+    const std::string choir =
+        test::MakeItem({.tag = "EVERYWED", .time = "6:00:00 PM", .text = "Choir"}).encode();
+    const std::string bob = test::MakeItem({.tag = "09-30-1998", .text = "Call Bob"}).encode();
+    day.rows = BuildDayRows("09-30-1998", "000000000100000000000000", bob, choir,
+                            {kAllItems, {false, false, false}});
     day.toDo = {"Buy milk", "", "two\r\nlines", "", "", "last"};
     day.note = "first\r\nsecond\nthird";
 

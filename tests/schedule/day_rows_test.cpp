@@ -1,11 +1,17 @@
 #include "items.h"
 #include "schedule/day_rows.h"
+#include "store/dates.h"
+#include "store/fields.h"
 #include "store/problems.h"
 #include "store/record_file.h"
 #include "store/schedule_store.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <random>
 
 using namespace kd;
 using kd::test::Bytes;
@@ -17,18 +23,19 @@ namespace {
 const std::string kAllHours(24, '1');
 const std::string kWed = "09-30-1998"; // a Wednesday
 
-std::vector<std::string> texts(const std::vector<DayRow>& rows) {
+std::vector<std::string> texts(const DayRows& rows) {
     std::vector<std::string> out;
     for (const auto& r : rows)
-        out.push_back(r.text);
+        out.push_back(r.text());
     return out;
 }
 
-// The rows between an hour label and the blank row that ends its group.
-std::vector<DayRow> under(const std::vector<DayRow>& rows, const std::string& label) {
+// The rows between an hour label and the blank row that ends its group
+// (used while `rows` lives).
+std::vector<DayRow> under(const DayRows& rows, const std::string& label) {
     std::vector<DayRow> out;
     auto it =
-        std::find_if(rows.begin(), rows.end(), [&](const DayRow& r) { return r.text == label; });
+        std::find_if(rows.begin(), rows.end(), [&](const DayRow& r) { return r.text() == label; });
     if (it == rows.end()) return out;
     for (++it; it != rows.end() && it->kind != RowKind::Blank; ++it)
         out.push_back(*it);
@@ -150,10 +157,10 @@ TEST(DayRows, ItemsStandUnderTheirHourInFileOrder) {
 
     auto nine = under(rows, "9:00 AM");
     ASSERT_EQ(nine.size(), 2u);
-    EXPECT_EQ(nine[0].text, "half past");
-    EXPECT_EQ(nine[1].text, "five past");
-    EXPECT_EQ(nine[0].key, "1/" + Tag(kWed));
-    EXPECT_EQ(nine[1].key, "3/" + Tag(kWed));
+    EXPECT_EQ(nine[0].text(), "half past");
+    EXPECT_EQ(nine[1].text(), "five past");
+    EXPECT_EQ(nine[0].key(), "1/" + Tag(kWed));
+    EXPECT_EQ(nine[1].key(), "3/" + Tag(kWed));
     EXPECT_EQ(nine[0].kind, RowKind::Dated);
     EXPECT_TRUE(NamesStoredItem(nine[0]));
 
@@ -161,18 +168,19 @@ TEST(DayRows, ItemsStandUnderTheirHourInFileOrder) {
     const std::string swapped = Bytes(
         {MakeItem({.tag = kWed, .text = "five past", .mode = "SOUND"}),
          MakeItem({.tag = kWed, .time = "9:30:00 AM", .text = "half past", .mode = "SOUND"})});
-    auto other = under(BuildDayRows(kWed, kAllHours, swapped, "", {kAllItems, plain}), "9:00 AM");
+    const DayRows swappedRows = BuildDayRows(kWed, kAllHours, swapped, "", {kAllItems, plain});
+    auto other = under(swappedRows, "9:00 AM");
     ASSERT_EQ(other.size(), 2u);
-    EXPECT_EQ(other[0].text, "five past");
-    EXPECT_EQ(other[1].text, "half past");
+    EXPECT_EQ(other[0].text(), "five past");
+    EXPECT_EQ(other[1].text(), "half past");
 
     auto events = under(rows, "Today's Events");
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].text, "all day");
-    EXPECT_EQ(events[1].text, "just after midnight");
-    EXPECT_EQ(under(rows, "12:00 PM").at(0).text, "lunch");
-    EXPECT_EQ(under(rows, "11:00 PM").at(0).text, "late");
-    EXPECT_EQ(under(rows, "9:00 PM").at(0).text, "evening");
+    EXPECT_EQ(events[0].text(), "all day");
+    EXPECT_EQ(events[1].text(), "just after midnight");
+    EXPECT_EQ(under(rows, "12:00 PM").at(0).text(), "lunch");
+    EXPECT_EQ(under(rows, "11:00 PM").at(0).text(), "late");
+    EXPECT_EQ(under(rows, "9:00 PM").at(0).text(), "evening");
     EXPECT_TRUE(under(rows, "3:00 AM").empty());
     EXPECT_TRUE(under(rows, "3:00 PM").empty());
     int items = 0;
@@ -186,12 +194,12 @@ TEST(DayRows, ItemsStandUnderTheirHourInFileOrder) {
     mask[9] = '0';
     auto hidden = BuildDayRows(kWed, mask, month, "", {kAllItems, plain});
     for (const auto& r : hidden) {
-        EXPECT_NE(r.text, "Today's Events");
-        EXPECT_NE(r.text, "all day");
-        EXPECT_NE(r.text, "half past");
-        EXPECT_NE(r.text, "9:00 AM");
+        EXPECT_NE(r.text(), "Today's Events");
+        EXPECT_NE(r.text(), "all day");
+        EXPECT_NE(r.text(), "half past");
+        EXPECT_NE(r.text(), "9:00 AM");
     }
-    EXPECT_EQ(under(hidden, "12:00 PM").at(0).text, "lunch");
+    EXPECT_EQ(under(hidden, "12:00 PM").at(0).text(), "lunch");
 }
 
 TEST(DayRows, RecurringItemsOfTheWeekdayInFileOrder) {
@@ -205,9 +213,9 @@ TEST(DayRows, RecurringItemsOfTheWeekdayInFileOrder) {
     auto rows = BuildDayRows(kWed, "", "", recurring, {kAllItems, {false, false, false}});
     ASSERT_EQ(texts(rows),
               (std::vector<std::string>{"Recurring Items", "wednesdays", "daily", "choir", ""}));
-    EXPECT_EQ(rows[1].key, "2/" + Tag("EVERYWED"));
-    EXPECT_EQ(rows[2].key, "3/" + Tag("EVERYDAY"));
-    EXPECT_EQ(rows[3].key, "5/" + Tag("EVERYWED"));
+    EXPECT_EQ(rows[1].key(), "2/" + Tag("EVERYWED"));
+    EXPECT_EQ(rows[2].key(), "3/" + Tag("EVERYDAY"));
+    EXPECT_EQ(rows[3].key(), "5/" + Tag("EVERYWED"));
     EXPECT_EQ(rows[1].kind, RowKind::Recurring);
     EXPECT_EQ(rows[1].picture, RowPicture::Recurring);
     // The next day is a Thursday.
@@ -257,13 +265,14 @@ TEST(DayRows, DisplayCriteria) {
         BuildDayRows(kWed, kAllHours, month, rec, {kIncompleteItems, {false, false, false}});
     auto nine = under(rows, "9:00 AM");
     ASSERT_EQ(nine.size(), 2u);
-    EXPECT_EQ(nine[0].text, "m");
+    EXPECT_EQ(nine[0].text(), "m");
     EXPECT_EQ(nine[0].picture, RowPicture::Incomplete);
-    EXPECT_EQ(nine[1].text, "l");
-    EXPECT_EQ(rows[1].text, "ri");
+    EXPECT_EQ(nine[1].text(), "l");
+    EXPECT_EQ(rows[1].text(), "ri");
     EXPECT_EQ(rows[2].kind, RowKind::Blank);
-    auto all = under(BuildDayRows(kWed, kAllHours, month, rec, {kAllItems, {false, false, false}}),
-                     "9:00 AM");
+    const DayRows allRows =
+        BuildDayRows(kWed, kAllHours, month, rec, {kAllItems, {false, false, false}});
+    auto all = under(allRows, "9:00 AM");
     EXPECT_EQ(all[1].picture, RowPicture::Complete);
 }
 
@@ -282,10 +291,10 @@ TEST(DayRows, LoadReadsTheMonthAndRecurringFiles) {
     test::writeFile(MonthFilePath(pf.path(), kWed),
                     test::readFile(MonthFilePath(pf.path(), kWed)) + std::string(100, 'x'));
     auto rows = LoadDayRows(pf.path(), kWed, kAllHours, {kAllItems, {false, false, false}});
-    EXPECT_EQ(rows[1].text, "weekly");
+    EXPECT_EQ(rows[1].text(), "weekly");
     auto nine = under(rows, "9:00 AM");
     ASSERT_EQ(nine.size(), 1u);
-    EXPECT_EQ(nine[0].key, "2/" + Tag(kWed));
+    EXPECT_EQ(nine[0].key(), "2/" + Tag(kWed));
     // ...and told, as every reader of the file tells it.
     std::vector<FileProblem> told = TakeFileProblems();
     ASSERT_EQ(told.size(), 1u);
@@ -312,11 +321,193 @@ TEST(DayRows, HourOfTimeField) {
         const char* time;
         int row;
     };
-    const Case cases[] = {{"12:00:00 AM ", 1},  {"12:59:00 AM ", 1},  {"1:00:00 AM  ", 2},
-                          {"9:05:00 AM  ", 10}, {"11:00:00 AM ", 12}, {"12:00:00 PM ", 13},
-                          {"1:30:00 PM  ", 14}, {"11:59:00 PM ", 24}, {"09:05:00 AM ", 0},
-                          {"0:05:00 AM  ", 0},  {"13:00:00 PM ", 0},  {"9:05:00     ", 0},
-                          {"            ", 0}};
+    const Case cases[] = {
+        {"12:00:00 AM ", 1},  {"12:59:00 AM ", 1},  {"1:00:00 AM  ", 2},  {"9:05:00 AM  ", 10},
+        {"11:00:00 AM ", 12}, {"12:00:00 PM ", 13}, {"1:30:00 PM  ", 14}, {"11:59:00 PM ", 24},
+        {"09:05:00 AM ", 0},  {"0:05:00 AM  ", 0},  {"13:00:00 PM ", 0},  {"9:05:00     ", 0},
+        {"            ", 0},  {"9:AM", 10},         {"1AM", 0},           {"12", 0},
+        {"7PM", 0},           {"7 PM", 0},          {"7:P M", 0}};
     for (const Case& c : cases)
         EXPECT_EQ(HourRowOfTime(c.time), c.row) << c.time;
+}
+
+namespace {
+
+// A row as the rows were first made: every text and key at once, from the
+// decoded items.
+struct EagerRow {
+    RowKind kind;
+    std::string text, key;
+    RowPicture picture;
+    friend bool operator==(const EagerRow&, const EagerRow&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const EagerRow& r) {
+        return os << static_cast<int>(r.kind) << " [" << r.text << "] [" << r.key << "] "
+                  << static_cast<int>(r.picture);
+    }
+};
+
+std::vector<EagerRow> EagerDayRows(const std::string& date, const std::string& mask,
+                                   const std::string& month, const std::string& recurring,
+                                   const DayViewOptions& o) {
+    constexpr std::size_t R = ScheduleItem::kSize;
+    std::vector<EagerRow> rows{{RowKind::Header, "Recurring Items", "", RowPicture::Recurring}};
+    std::string weekday;
+    if (auto d = ParseDateKey(date)) weekday = WeekdayTag(weekdayNumber(*d)).substr(5, 3);
+    for (std::size_t n = 1; n * R <= recurring.size(); ++n) {
+        const ScheduleItem it = ScheduleItem::decode(recurring.substr((n - 1) * R, R));
+        const bool falls = trim(it.DateTag) == "EVERYDAY" ||
+                           (!weekday.empty() && it.DateTag.substr(5, 3) == weekday);
+        if (falls && PassesCriteria(it, o.criteria))
+            rows.push_back({RowKind::Recurring, ItemRowText(it, true, o.show),
+                            MakeItemKey(static_cast<int>(n), it), RowPicture::Recurring});
+    }
+    rows.push_back({RowKind::Blank, "", "", RowPicture::None});
+    for (int k = 1; k <= 24; ++k) {
+        if (!HourShown(mask, k)) continue;
+        rows.push_back({k == 1 ? RowKind::TodaysEvents : RowKind::Hour, HourRowLabel(k), "",
+                        k == 1 ? RowPicture::TodaysEvents : RowPicture::Hour});
+        for (std::size_t n = 1; n * R <= month.size(); ++n) {
+            const ScheduleItem it = ScheduleItem::decode(month.substr((n - 1) * R, R));
+            if (trimRight(it.DateTag) != date || HourRowOfTime(it.Time) != k ||
+                !PassesCriteria(it, o.criteria))
+                continue;
+            rows.push_back({RowKind::Dated, ItemRowText(it, false, o.show),
+                            MakeItemKey(static_cast<int>(n), it),
+                            it.Complete == "1" ? RowPicture::Complete : RowPicture::Incomplete});
+        }
+        rows.push_back({RowKind::Blank, "", "", RowPicture::None});
+    }
+    return rows;
+}
+
+std::vector<EagerRow> Eager(const DayRows& rows) {
+    std::vector<EagerRow> out;
+    for (const DayRow& r : rows)
+        out.push_back({r.kind, r.text(), r.key(), r.picture});
+    return out;
+}
+
+// Records of a random day: mostly the day's and the week's, with the odd
+// field a stored file may hold.
+struct RandomDay {
+    std::mt19937 rng;
+    explicit RandomDay(unsigned seed) : rng(seed) {}
+    int below(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
+    std::string pick(std::initializer_list<const char*> options) {
+        return *(options.begin() + below(static_cast<int>(options.size())));
+    }
+    std::string text() {
+        static const char kChars[] = "ab Z9:()[]\r\n\t\0\xE9-";
+        std::string s(static_cast<std::size_t>(below(40)), ' ');
+        for (char& c : s)
+            c = kChars[below(sizeof kChars - 1)];
+        return s;
+    }
+    std::string record(const std::string& tag) {
+        ScheduleItem it;
+        it.DateTag = tag;
+        it.Time = below(8) ? TimeText(below(24), below(60))
+                           : pick({"", "9:", "09:05:00 AM", "12:30:00 XM", "13:00:00 PM"});
+        it.Description = text();
+        it.SoundFile = pick({"NONE", "ding.wav"});
+        it.Category = pick({"Meeting", "Other", "", " Meeting", "Personal Item"});
+        it.Complete = pick({"0", "1", "", "x"});
+        it.AlarmMode = pick({"NONE", "ALL", "MSG", "SOUND", "", "NONEX"});
+        std::string rec = it.encode();
+        if (below(10) == 0) rec[static_cast<std::size_t>(below(392))] = '\0';
+        return rec;
+    }
+};
+
+} // namespace
+
+// The rows made on demand say exactly what rows made at once from the decoded
+// items say, in the same order, over random days and every display choice.
+TEST(DayRows, TextsMadeOnDemandAreTheEagerTexts) {
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        SCOPED_TRACE(seed);
+        RandomDay r(seed);
+        const std::string date = r.below(6) ? kWed : r.pick({"09-29-1998", "", "99-99-1998"});
+        std::string month, recurring;
+        for (int i = r.below(60); i > 0; --i)
+            month += r.record(r.below(3) ? kWed : r.pick({"09-29-1998", "09-30-19", "EVERYWED"}));
+        for (int i = r.below(20); i > 0; --i)
+            recurring += r.record(r.pick({"EVERYDAY", "EVERYWED", "EVERYTHU", " EVERYDAY", ""}));
+        if (r.below(4) == 0) month += std::string(static_cast<std::size_t>(r.below(391)), 'x');
+        std::string mask(24, '0');
+        for (char& c : mask)
+            c = r.below(3) ? '1' : r.pick({"0", "x"})[0];
+        mask.resize(static_cast<std::size_t>(r.below(5) ? 24 : r.below(24)));
+        DayViewOptions o;
+        o.criteria = r.pick({kAllItems, kIncompleteItems, "Meeting", "Other", ""});
+        o.show = {r.below(2) == 0, r.below(2) == 0, r.below(2) == 0};
+        const std::string whole = month.substr(0, month.size() / 392 * 392);
+        EXPECT_EQ(Eager(BuildDayRows(date, mask, month, recurring, o)),
+                  EagerDayRows(date, mask, whole, recurring, o));
+    }
+}
+
+// Rows keep the bytes they were built from: reading the files again, while
+// older rows are still held, leaves what those rows say.
+TEST(DayRows, RowsKeepTheirBytesWhileTheFilesAreReadAgain) {
+    test::TempProgramFolder pf;
+    const fs::path month = MonthFilePath(pf.path(), kWed);
+    const auto write = [&](const std::string& text) {
+        test::writeFile(month, MakeItem({.tag = kWed, .text = text}).encode());
+    };
+    const auto item = [](const DayRows& rows) {
+        for (const DayRow& r : rows)
+            if (r.kind == RowKind::Dated) return r;
+        return DayRow{};
+    };
+    const auto nine = [&](const DayRows& rows) { return item(rows).text(); };
+    const DayViewOptions plain{kAllItems, {false, false, false}};
+    DayFilesRoom room;
+    write("first");
+    auto first =
+        std::make_unique<DayRows>(BuildDayRows(kWed, kAllHours, room.read(pf.path(), kWed), plain));
+    write("second");
+    const DayRows second = BuildDayRows(kWed, kAllHours, room.read(pf.path(), kWed), plain);
+    write("third");
+    const DayRows third = BuildDayRows(kWed, kAllHours, room.read(pf.path(), kWed), plain);
+    ASSERT_EQ(nine(*first), "first");
+    EXPECT_EQ(nine(second), "second");
+    EXPECT_EQ(nine(third), "third");
+    // A copy keeps them too, after its original is gone; a set no rows keep is read into again.
+    const DayRows copy = *first;
+    first.reset();
+    write("fourth");
+    const DayRows fourth = BuildDayRows(kWed, kAllHours, room.read(pf.path(), kWed), plain);
+    EXPECT_EQ(nine(copy), "first");
+    EXPECT_EQ(nine(second), "second");
+    EXPECT_EQ(nine(third), "third");
+    EXPECT_EQ(nine(fourth), "fourth");
+    EXPECT_EQ(item(copy).key(), "1/" + Tag(kWed));
+}
+
+// Two rows are equal when they say the same: the same kind, picture, text
+// and key, whatever else their records hold.
+TEST(DayRows, RowsCompareByWhatTheySay) {
+    const ScheduleItem item = MakeItem({.tag = kWed, .text = "Dentist"});
+    ScheduleItem otherSound = item;
+    otherSound.SoundFile = "ding.wav";
+    ScheduleItem otherText = item;
+    otherText.Description = "Dentist at two";
+    ScheduleItem done = item;
+    done.Complete = "1";
+    const ShowSwitches all{true, true, true}, noAlarms{true, false, true};
+    const auto rows = [](const ScheduleItem& it, ShowSwitches show) {
+        return BuildDayRows(kWed, kAllHours, Bytes({it}), "", {kAllItems, show});
+    };
+    EXPECT_EQ(rows(item, all), rows(item, all));
+    EXPECT_EQ(rows(item, all), rows(otherSound, all));
+    EXPECT_EQ(rows(item, all), rows(item, noAlarms)); // no alarm to show either way
+    EXPECT_NE(rows(item, all), rows(otherText, all));
+    EXPECT_NE(rows(item, all), rows(done, all)); // the picture differs
+    EXPECT_NE(rows(item, all), rows(item, {false, true, true}));
+    // The same text under another record number is another row.
+    EXPECT_NE(rows(item, all),
+              BuildDayRows(kWed, kAllHours,
+                           Bytes({MakeItem({.tag = "09-29-1998", .text = "Dentist"}), item}), "",
+                           {kAllItems, all}));
 }

@@ -335,7 +335,7 @@ TEST_F(ScheduleFrame, PrintingFromTheMenuUsesTheRowsShown) {
     // A row marked complete keeps the weight of its kind.
     auto* list = child<QTreeView>(w, "ListView1");
     const QModelIndex dentist = w->rowsModel()->index(6);
-    ASSERT_EQ(w->rowsModel()->rows()[6].text, "9:30    Dentist [Alarm On]");
+    ASSERT_EQ(w->rowsModel()->rows()[6].text(), "9:30    Dentist [Alarm On]");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(dentist).center());
     test::processEvents();
     ASSERT_EQ(w->rowsModel()->rows()[6].picture, RowPicture::Complete);

@@ -88,7 +88,7 @@ protected:
     QStringList rows(frmToDo* w) {
         QStringList out;
         for (const DayRow& r : w->rowsModel()->rows())
-            out << QString::fromLatin1(r.text);
+            out << QString::fromLatin1(r.text());
         return out;
     }
     int rowOf(frmToDo* w, const QString& text) { return static_cast<int>(rows(w).indexOf(text)); }
@@ -405,8 +405,8 @@ TEST_F(ScheduleWindow, DeleteAsksAndLaterRecordsMoveUp) {
     EXPECT_FALSE(rows(w).contains("9:05   (Meeting)   Budget review"));
     const int bank = rowOf(w, "9:45   (Business Item)   Call the bank");
     ASSERT_GT(bank, 0);
-    EXPECT_EQ(w->rowsModel()->rows()[bank].key, "3/" + Tag(kWed)); // was record 4
-    EXPECT_EQ(w->rowsModel()->rows()[rowOf(w, "12:00  (Birthday)   Sarah's birthday")].key,
+    EXPECT_EQ(w->rowsModel()->rows()[bank].key(), "3/" + Tag(kWed)); // was record 4
+    EXPECT_EQ(w->rowsModel()->rows()[rowOf(w, "12:00  (Birthday)   Sarah's birthday")].key(),
               "4/" + Tag(kWed));
 }
 
@@ -707,7 +707,7 @@ TEST_F(ScheduleWindow, ARowWhoseRecordMovedIsNotChanged) {
     rec.messages.answer(true);
     clickTool(w, "Toolbar1(3)");
     EXPECT_EQ(readFile(month()), after);
-    EXPECT_EQ(w->rowsModel()->rows()[rowOf(w, "9:05   (Meeting)   Budget review")].key,
+    EXPECT_EQ(w->rowsModel()->rows()[rowOf(w, "9:05   (Meeting)   Budget review")].key(),
               "2/" + Tag(kWed)); // the list shows the files as they are now
 
     DeleteItemRecord(folder(), 1, month());

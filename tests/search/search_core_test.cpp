@@ -157,7 +157,7 @@ TEST_F(SearchFolder, TextsSpanningJoinedFields) {
     // Contact fields in their search order: ... City, HomeEmail ...
     const Outcome c = run(Contacts, "springfield BOB@");
     ASSERT_EQ(c.rows.size(), 1u);
-    EXPECT_EQ(c.rows[0].description, "Bob Jones");
+    EXPECT_EQ(c.rows[0].description(), "Bob Jones");
     EXPECT_EQ(c.rows[0].recNum, 2);
     EXPECT_EQ(run(Contacts, "work bob").rows.size(), 0u) << "BookName is followed by Cell";
     EXPECT_EQ(run(Contacts, "work  springfield").rows.size(), 1u) << "Cell is empty";
@@ -273,13 +273,13 @@ TEST_F(SearchFolder, ARowIsStillFoundUntilItsRecordMoves) {
     const Needle smith("smith");
     const Outcome before = run(AllAreas, "smith");
     for (const Row& r : before.rows)
-        EXPECT_TRUE(StillFound(sources(), r, smith)) << r.description;
+        EXPECT_TRUE(StillFound(sources(), r, smith)) << r.description();
     // The first contact and the first Deskslip go; the rows behind them move.
     writeFile(folder_.data() / "addr.vqd", ContactRec({.first = "Bob", .last = "Jones"}));
     writeFile(folder_.data() / "vqnotes.vqd", SlipRec("Ring Smith\r\nbefore five"));
     for (const Row& r : before.rows) {
         const bool moved = r.kind == Kind::Contact || r.kind == Kind::Deskslip;
-        EXPECT_EQ(StillFound(sources(), r, smith), !moved) << r.description;
+        EXPECT_EQ(StillFound(sources(), r, smith), !moved) << r.description();
     }
 }
 
@@ -295,17 +295,47 @@ TEST_F(SearchFolder, RowTextsFollowTheTrimAndFirstLineRulesOnAnyBytes) {
         return s;
     };
     const std::string sched = bytes(392 * 60), notes = bytes(610 * 60), slips = bytes(1030 * 60),
-                      tasks = bytes(710 * 60);
+                      tasks = bytes(710 * 60), contacts = bytes(1626 * 40);
+    writeFile(folder_.data() / "addr.vqd", contacts);
     writeFile(folder_.data() / "dsch012001.vqd", sched);
     writeFile(folder_.data() / "dnote012001.vqd", notes);
     writeFile(folder_.data() / "vqnotes.vqd", slips);
     writeFile(folder_.data() / "dtask012001.vqd", tasks);
     const Outcome out = run(AllAreas, "a");
+    // The To-Do rows: one for each entry holding the text, record by record.
+    const Needle a("a");
+    std::vector<Row> toDo, toDoWant;
+    for (std::size_t n = 0; n < 60; ++n) {
+        const std::string rec = tasks.substr(n * 710, 710), date = trim(rec.substr(0, 10));
+        for (int k = 1; k <= 6; ++k)
+            if (const std::string e = rec.substr(TaskRecord::entryAt(k), 99); a.in(e))
+                toDoWant.push_back(
+                    {Kind::ToDoItem, date + " - " + trim(e), static_cast<int>(n) + 1, date});
+    }
+    // The contact rows: first and last name, for a record holding the text
+    // in one of its 17 searched fields.
+    const std::pair<std::size_t, std::size_t> contactFields[] = {
+        {10, 25},  {35, 1},   {36, 25},   {61, 50},  {111, 25},  {136, 25},
+        {161, 10}, {171, 25}, {196, 25},  {221, 25}, {246, 25},  {271, 25},
+        {296, 50}, {346, 50}, {396, 100}, {496, 30}, {626, 1000}};
+    std::vector<Row> contact, contactWant;
+    for (std::size_t n = 0; n < 40; ++n) {
+        const std::string rec = contacts.substr(n * 1626, 1626);
+        bool hit = false;
+        for (const auto& [at, width] : contactFields)
+            hit = hit || a.in(rec.substr(at, width));
+        if (hit)
+            contactWant.push_back({Kind::Contact,
+                                   trim(rec.substr(10, 25)) + " " + trim(rec.substr(36, 25)),
+                                   static_cast<int>(n) + 1, path("addr.vqd")});
+    }
     int checked = 0;
     for (const Row& r : out.rows) {
+        if (r.kind == Kind::ToDoItem) toDo.push_back(r);
+        if (r.kind == Kind::Contact) contact.push_back(r);
         const auto n = static_cast<std::size_t>(r.recNum - 1);
         std::string want;
-        if (r.kind == Kind::ScheduledItem && r.filename == path("dsch012001.vqd")) {
+        if (r.kind == Kind::ScheduledItem && r.filename() == path("dsch012001.vqd")) {
             const std::string rec = sched.substr(n * 392, 392);
             want = trim(rec.substr(0, 25)) + " / " + rec.substr(25, 12) + " - " +
                    FirstLine(trim(rec.substr(37, 225)) + " " + trim(rec.substr(362, 24)));
@@ -317,19 +347,61 @@ TEST_F(SearchFolder, RowTextsFollowTheTrimAndFirstLineRulesOnAnyBytes) {
         } else {
             continue;
         }
-        EXPECT_EQ(r.description, want) << r.recNum;
+        EXPECT_EQ(r.description(), want) << r.recNum;
         ++checked;
     }
     EXPECT_GT(checked, 100);
+    EXPECT_EQ(toDo, toDoWant);
+    EXPECT_GT(toDoWant.size(), 100u);
+    EXPECT_EQ(contact, contactWant);
+    EXPECT_GT(contactWant.size(), 20u);
+}
+
+TEST_F(SearchFolder, RowsOutliveTheirSearchAndCompareByTheirTexts) {
+    // One Sources, as a window keeps it: a search of unchanged files shares
+    // the bytes earlier rows hold, a changed file is read afresh.
+    const Sources src = sources();
+    const Needle smith("smith");
+    const std::vector<Row> rows = Search(AllAreas, src, smith).rows;
+    EXPECT_EQ(Search(AllAreas, src, smith).rows, rows);
+    EXPECT_EQ(Search(AllAreas, sources(), smith).rows, rows) << "bytes of their own";
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_NE(rows[0], rows[1]) << "two entries of one To-Do record";
+    // Bytes that change no text of a row leave the row equal; a changed
+    // text does not, and the earlier rows keep theirs.
+    ContactText ann;
+    ann.first = "Ann";
+    ann.last = "Smith";
+    ann.notes = "new notes";
+    writeFile(folder_.data() / "addr.vqd", ContactRec(ann));
+    const std::vector<Row> notes = Search(Contacts, src, smith).rows;
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0], rows[4]);
+    ann.first = "Anne";
+    writeFile(folder_.data() / "addr.vqd", ContactRec(ann));
+    const std::vector<Row> renamed = Search(Contacts, src, smith).rows;
+    ASSERT_EQ(renamed.size(), 1u);
+    EXPECT_NE(renamed[0], rows[4]);
+    EXPECT_EQ(renamed[0].description(), "Anne Smith");
+    EXPECT_EQ(rows[4].description(), "Ann Smith");
+    EXPECT_EQ(notes[0].description(), "Ann Smith");
+    // A schedule file changed in place: the new search lists what it holds now.
+    writeFile(
+        folder_.data() / "dschEVERYDAY.vqd",
+        MakeItem({.tag = "EVERYTUE", .time = "8:00:00 AM", .text = "Smith's review"}).encode());
+    const std::vector<Row> moved = Search(ScheduledItems, src, smith).rows;
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(moved[1].description(), "EVERYTUE / 8:00:00 AM   - Smith's review Meeting");
+    EXPECT_EQ(rows[3].description(), "EVERYMON / 8:00:00 AM   - Smith's standup Meeting");
 }
 
 TEST(SearchRows, SortByAColumnAscendingAndStable) {
     std::vector<Row> rows = {
         {Kind::ToDoItem, "b", 10, "x"}, {Kind::Contact, "B", 9, "y"}, {Kind::Deskslip, "a", 2, ""}};
     SortRows(rows, 1);
-    EXPECT_EQ(rows[0].description, "a");
-    EXPECT_EQ(rows[1].description, "b") << "equal texts keep their order";
-    EXPECT_EQ(rows[2].description, "B");
+    EXPECT_EQ(rows[0].description(), "a");
+    EXPECT_EQ(rows[1].description(), "b") << "equal texts keep their order";
+    EXPECT_EQ(rows[2].description(), "B");
     const std::vector<Row> once = rows;
     SortRows(rows, 1);
     EXPECT_EQ(rows, once);

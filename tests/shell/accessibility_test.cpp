@@ -102,7 +102,7 @@ TEST_F(Accessibility, TheEditorsTitleSaysItsText) {
 
 TEST_F(Accessibility, EveryFrameHeadingStatusBarAndToolBarHasAName) {
     const std::set<QAccessible::Role> named = {QAccessible::Grouping, QAccessible::StatusBar,
-                                               QAccessible::ToolBar};
+                                               QAccessible::ToolBar, QAccessible::ColumnHeader};
     for (const QString& n :
          {win::Schedule, win::ItemEditor, win::AlarmSetup, win::Calendar, win::Contacts,
           win::IndexCard, win::Notes, win::GlobalTools, win::Exit}) {
@@ -110,9 +110,11 @@ TEST_F(Accessibility, EveryFrameHeadingStatusBarAndToolBarHasAName) {
         ASSERT_NE(w, nullptr) << n.toStdString();
         processEvents();
         walk(of(w), [&](QAccessibleInterface* a) {
-            if (!named.count(a->role()) || !a->object()) return;
+            if (!named.count(a->role())) return;
+            // A header cell has no object of its own.
             EXPECT_FALSE(a->text(QAccessible::Name).isEmpty())
-                << n.toStdString() << ": " << a->object()->objectName().toStdString();
+                << n.toStdString() << ": "
+                << (a->object() ? a->object()->objectName().toStdString() : "header cell");
         });
         w->hide();
     }

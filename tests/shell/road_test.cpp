@@ -105,7 +105,7 @@ protected:
     QStringList rows() {
         QStringList out;
         for (const DayRow& r : day()->rowsModel()->rows())
-            out << QString::fromLatin1(r.text);
+            out << QString::fromLatin1(r.text());
         return out;
     }
     // The rows from an hour row up to the blank row after it.

@@ -37,6 +37,7 @@ public:
     Status remove(const fs::path& p) override { return real_.remove(p); }
     Status makeDirs(const fs::path& p) override { return real_.makeDirs(p); }
     std::vector<DirEntry> list(const fs::path& d) override { return real_.list(d); }
+    std::optional<FileIdentity> identity(const fs::path& p) override { return real_.identity(p); }
 
 protected:
     Storage& real() { return real_; }
