@@ -67,7 +67,7 @@ while IFS=: read -r file inc; do
       { is_area "$dir" || [ "$dir" = shell ]; }; then
       :
     elif [ "$dir" = sync ] && [ "$top" = exchange ] && is_core "$file" && is_core "$target"; then
-      : # the sync's core uses the exchange's Qt-free mapping to iCalendar
+      : # the sync's core uses the exchange's Qt-free mapping to iCalendar and vCard
     else
       bad="goes up or sideways"
     fi

@@ -185,6 +185,7 @@ void DavClient::findHomes(std::shared_ptr<Discovery> d) {
                      return;
                  }
                  std::set<std::string> seen;
+                 addressBookHomes_.clear();
                  for (const DavResponse& r : ms.responses)
                      for (const char* name : {"calendar-home-set", "addressbook-home-set"}) {
                          const std::string key =
@@ -193,6 +194,7 @@ void DavClient::findHomes(std::shared_ptr<Discovery> d) {
                          if (p == r.props.end()) continue;
                          for (const std::string& h : p->second.hrefs) {
                              const std::string url = Resolve(from, h);
+                             if (name[0] == 'a') addressBookHomes_.push_back(url);
                              if (seen.insert(sameKey(url)).second) d->homes.push_back(url);
                          }
                      }

@@ -60,6 +60,9 @@ public:
     void makeCollection(const std::string& url, bool calendar, const std::string& name,
                         std::function<void(DavResult)> done);
 
+    // The addressbook-home-set of the last discover: where new books go.
+    const std::vector<std::string>& addressBookHomes() const { return addressBookHomes_; }
+
     // href (a path, or a full address) against the address it came from.
     static std::string Resolve(const std::string& base, const std::string& href);
 
@@ -74,6 +77,7 @@ private:
 
     HttpTransport& transport_;
     std::string authorization_;
+    std::vector<std::string> addressBookHomes_;
 };
 
 // What a status means to the user, in plain words.

@@ -7,6 +7,7 @@
 #include "store/dates.h"
 #include "store/storage.h"
 #include "sync/calendar_sync.h"
+#include "sync/contact_sync.h"
 #include "sync/qt_http_transport.h"
 #include "sync/sync_local.h"
 #include "sync/sync_state.h"
@@ -95,15 +96,39 @@ std::optional<int> RunSyncCommandLine(int argc, char** argv, const std::filesyst
     const std::string stamp = sync::UtcStampOf(clock().now(), zone);
     sync::QtHttpTransport transport;
     sync::DavClient client(transport, conf.user, password);
-    sync::SyncReport report;
+    sync::SyncReport report, contacts;
+    bool contactsRan = false, calendarRan = false;
     QEventLoop loop;
     std::unique_ptr<sync::CalendarSync> run;
-    client.discover(conf.url, [&](sync::DavResult res, std::vector<sync::DavCollection> found) {
+    std::unique_ptr<sync::ContactSync> books;
+    std::vector<sync::DavCollection> found;
+    // The contacts after the calendar, every book with its address book.
+    auto syncContacts = [&] {
+        const bool any = !client.addressBookHomes().empty() ||
+                         std::any_of(found.begin(), found.end(),
+                                     [](const sync::DavCollection& c) { return c.addressBook; });
+        if (!any) {
+            if (!calendarRan)
+                report.error = "the server has no calendar or address book for this user";
+            loop.quit();
+            return;
+        }
+        contactsRan = true;
+        const std::string home =
+            client.addressBookHomes().empty() ? "" : client.addressBookHomes().front();
+        books = std::make_unique<sync::ContactSync>(client, folder);
+        books->runAll(found, home, [&](sync::SyncReport r) {
+            contacts = r;
+            loop.quit();
+        });
+    };
+    client.discover(conf.url, [&](sync::DavResult res, std::vector<sync::DavCollection> all) {
         if (!res.ok) {
             report.error = res.error;
             loop.quit();
             return;
         }
+        found = std::move(all);
         std::sort(found.begin(), found.end(),
                   [](const auto& a, const auto& b) { return a.url < b.url; });
         // The calendar named by the setup's address, else the first one.
@@ -116,20 +141,29 @@ std::optional<int> RunSyncCommandLine(int argc, char** argv, const std::filesyst
         });
         if (cal == found.end()) cal = std::find_if(found.begin(), found.end(), takes);
         if (cal == found.end()) {
-            report.error = "the server has no calendar for this user";
-            loop.quit();
+            report.ok = true;
+            syncContacts();
             return;
         }
+        calendarRan = true;
         std::cout << "Calendar: " << cal->url << "\n";
         run = std::make_unique<sync::CalendarSync>(client, folder, zone, stamp);
         run->run(*cal, [&](sync::SyncReport r) {
             report = r;
-            loop.quit();
+            if (!r.ok) {
+                loop.quit();
+                return;
+            }
+            syncContacts();
         });
     });
     loop.exec();
     if (!report.ok) return fail(report.summary());
-    std::cout << report.summary() << "\n";
+    if (calendarRan) std::cout << report.summary() << "\n";
+    if (contactsRan) {
+        if (!contacts.ok) return fail("contacts: " + contacts.summary());
+        std::cout << "Contacts: " << contacts.summary() << "\n";
+    }
     return 0;
 }
 

@@ -32,7 +32,13 @@ bool Radicale::start(std::string& why) {
         }
         port_ = probe.serverPort();
     }
-    std::ofstream(dir_ / "users") << "alice:secret\n";
+    {
+        // alice, and a user of its own for each case that needs a server to itself
+        std::ofstream users(dir_ / "users");
+        users << "alice:secret\n";
+        for (int i = 1; i <= 9; ++i)
+            users << "user" << i << ":secret\n";
+    }
     std::ofstream(dir_ / "config")
         << "[server]\nhosts = 127.0.0.1:" << port_ << "\n[auth]\ntype = htpasswd\n"
         << "htpasswd_filename = " << (dir_ / "users").string()

@@ -8,7 +8,8 @@
 namespace kd::test {
 
 // Radicale (Debian's radicale) on 127.0.0.1 at a free port, in a scratch
-// folder, with the htpasswd user alice (password "secret"); stopped and its
+// folder, with the htpasswd users alice and user1 to user9 (password
+// "secret" each); stopped and its
 // folder removed when this goes.
 class Radicale {
 public:

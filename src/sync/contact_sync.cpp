@@ -1,0 +1,490 @@
+#include "sync/contact_sync.h"
+
+#include "store/contact_store.h"
+#include "store/file_batch.h"
+#include "sync/contact_local.h"
+#include "sync/sync_local.h"
+#include "sync/sync_state.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace kd::sync {
+
+namespace {
+
+std::string pathOf(const std::string& url) {
+    return QUrl(QString::fromStdString(url)).path(QUrl::FullyEncoded).toStdString();
+}
+
+// The name of an address book without a display name: its last segment.
+std::string lastSegment(const std::string& url) {
+    QString path = QUrl(QString::fromStdString(url)).path(QUrl::FullyDecoded);
+    while (path.endsWith('/'))
+        path.chop(1);
+    return path.mid(path.lastIndexOf('/') + 1).toStdString();
+}
+
+// Answered later, as every sync is.
+void later(std::function<void()> f) {
+    QTimer::singleShot(0, QCoreApplication::instance(), std::move(f));
+}
+
+void add(SyncReport& to, const SyncReport& r) {
+    to.sent += r.sent;
+    to.received += r.received;
+    to.deletedHere += r.deletedHere;
+    to.deletedThere += r.deletedThere;
+    to.conflicts += r.conflicts;
+    to.refused += r.refused;
+    to.skipped += r.skipped;
+}
+
+} // namespace
+
+struct ContactSync::Run {
+    DavCollection collection;
+    std::string book;
+    std::function<void(SyncReport)> done;
+    SyncReport report;
+    std::string bytes; // the contact file's records as read first
+    LocalContacts local;
+    SyncState state;
+    std::vector<SyncEntry> mine;
+    std::vector<RemoteEntry> remote;
+    std::vector<ServerCard> cards;   // by remote index, once fetched
+    std::vector<std::string> bodies; // the same, as the server sent them
+    std::vector<std::size_t> toFetch;
+    std::vector<Step> steps;
+    std::vector<bool> skip; // a step left undone: the server's card holds no name
+    std::vector<std::optional<SyncEntry>> outcome;
+    std::string newToken;
+    bool dropToken = false;
+};
+
+ContactSync::ContactSync(DavClient& client, fs::path folder)
+    : client_(client), folder_(std::move(folder)) {}
+
+void ContactSync::run(const DavCollection& collection, const std::string& book,
+                      std::function<void(SyncReport)> done) {
+    auto r = std::make_shared<Run>();
+    r->collection = collection;
+    r->book = book;
+    r->done = std::move(done);
+    Status s = ContactStore(ContactFilePathIn(folder_), folder_).ReadAllBytes(r->bytes);
+    if (s) s = LoadSyncState(folder_, r->state);
+    if (!s) {
+        r->report.error = s.error();
+        later([r] { r->done(r->report); });
+        return;
+    }
+    r->local = ListBookContacts(r->bytes, book);
+    for (const SyncEntry& e : r->state.entries)
+        if (e.collection == collection.url) r->mine.push_back(e);
+    std::string token;
+    for (const SyncToken& t : r->state.tokens)
+        if (t.collection == collection.url) token = t.token;
+    if (!collection.syncCollection) {
+        list(r);
+        return;
+    }
+    changes(r, token);
+}
+
+void ContactSync::changes(std::shared_ptr<Run> r, const std::string& token) {
+    client_.syncCollection(
+        r->collection.url, token, [this, r, token](DavResult res, DavChanges ch) {
+            if (res.ok && ch.tokenRefused) {
+                r->dropToken = true;
+                if (token.empty())
+                    list(r);
+                else
+                    changes(r, "");
+                return;
+            }
+            if (!res.ok) {
+                r->report.error = res.error;
+                r->done(r->report);
+                return;
+            }
+            std::vector<RemoteEntry> remote;
+            std::map<std::string, std::size_t> at;
+            if (!token.empty())
+                for (const SyncEntry& e : r->mine)
+                    if (at.emplace(e.href, remote.size()).second)
+                        remote.push_back({e.href, e.etag, "", 0});
+            for (const RemoteEntry& c : ch.changed) {
+                auto it = at.find(c.href);
+                if (it != at.end()) {
+                    remote[it->second].etag = c.etag;
+                } else {
+                    at.emplace(c.href, remote.size());
+                    remote.push_back(c);
+                }
+            }
+            for (const std::string& gone : ch.removed)
+                std::erase_if(remote, [&](const RemoteEntry& e) { return e.href == gone; });
+            r->newToken = ch.token;
+            listed(r, std::move(remote));
+        });
+}
+
+void ContactSync::list(std::shared_ptr<Run> r) {
+    client_.list(r->collection.url, [this, r](DavResult res, std::vector<RemoteEntry> remote) {
+        if (!res.ok) {
+            r->report.error = res.error;
+            r->done(r->report);
+            return;
+        }
+        listed(r, std::move(remote));
+    });
+}
+
+void ContactSync::listed(std::shared_ptr<Run> r, std::vector<RemoteEntry> remote) {
+    r->remote = std::move(remote);
+    r->cards.resize(r->remote.size());
+    r->bodies.resize(r->remote.size());
+    std::map<std::string, std::string> known;
+    for (const SyncEntry& e : r->mine)
+        known[e.href] = e.etag;
+    for (std::size_t i = 0; i < r->remote.size(); ++i) {
+        auto k = known.find(r->remote[i].href);
+        if (k == known.end() || k->second != r->remote[i].etag) r->toFetch.push_back(i);
+    }
+    fetch(r, 0);
+}
+
+void ContactSync::fetch(std::shared_ptr<Run> r, std::size_t next) {
+    if (next == r->toFetch.size()) {
+        apply(r);
+        return;
+    }
+    const std::size_t i = r->toFetch[next];
+    client_.get(DavClient::Resolve(r->collection.url, r->remote[i].href),
+                [this, r, next, i](DavResult res, std::string body, std::string) {
+                    if (!res.ok) {
+                        r->report.error = res.error;
+                        r->done(r->report);
+                        return;
+                    }
+                    std::string error;
+                    if (!ReadServerCard(body, r->book, r->cards[i], error)) {
+                        r->report.error = "the server sent a contact that is no vCard (" +
+                                          r->remote[i].href + ": " + error + ")";
+                        r->done(r->report);
+                        return;
+                    }
+                    r->bodies[i] = std::move(body);
+                    r->remote[i].uid = r->cards[i].uid;
+                    // A card without a name matches no record.
+                    r->remote[i].digest = r->cards[i].storable ? r->cards[i].digest : 0;
+                    fetch(r, next + 1);
+                });
+}
+
+void ContactSync::apply(std::shared_ptr<Run> r) {
+    r->steps = PlanSync(r->local.entries, r->mine, r->remote);
+    r->outcome.resize(r->steps.size());
+    r->skip.assign(r->steps.size(), false);
+
+    FileBatch batch;
+    std::string* bytes = nullptr;
+    Status s = batch.load(ContactFilePathIn(folder_), ContactRecord::kSize, bytes,
+                          ContactStore::kMaxRecords);
+    if (s && *bytes != r->bytes)
+        s = Status::Fail("the contacts were changed during the sync; sync again");
+    if (!s) {
+        r->report.error = s.error();
+        r->done(r->report);
+        return;
+    }
+    const std::size_t count = bytes->size() / ContactRecord::kSize;
+    std::vector<std::string> recs(count);
+    std::vector<int> from(count, -1); // the pull step each record comes from
+    std::vector<bool> gone(count, false);
+    for (std::size_t i = 0; i < count; ++i)
+        recs[i] = bytes->substr(i * ContactRecord::kSize, ContactRecord::kSize);
+    for (std::size_t n = 0; n < r->steps.size(); ++n) {
+        const Step& st = r->steps[n];
+        const ServerCard* card = st.remote >= 0 ? &r->cards[st.remote] : nullptr;
+        const bool pulls = st.action == Action::PullUpdate || st.action == Action::PullCreate ||
+                           st.action == Action::Conflict;
+        if (pulls && !card->storable) {
+            // Nothing here can hold it: left on the server as it is.
+            ++r->report.skipped;
+            r->skip[n] = true;
+            if (st.state >= 0) r->outcome[n] = r->mine[st.state];
+            continue;
+        }
+        switch (st.action) {
+        case Action::PullUpdate: {
+            const auto at = static_cast<std::size_t>(r->local.records[st.local]);
+            recs[at] = card->record.encode();
+            from[at] = static_cast<int>(n);
+            ++r->report.received;
+            break;
+        }
+        case Action::PullDelete:
+            gone[static_cast<std::size_t>(r->local.records[st.local])] = true;
+            ++r->report.deletedHere;
+            break;
+        case Action::PullCreate:
+            recs.push_back(card->record.encode());
+            from.push_back(static_cast<int>(n));
+            gone.push_back(false);
+            ++r->report.received;
+            break;
+        case Action::Conflict:
+            recs.push_back(ConflictContact(card->record).encode());
+            from.push_back(-1);
+            gone.push_back(false);
+            ++r->report.conflicts;
+            break;
+        default: break;
+        }
+    }
+    std::string after;
+    std::vector<int> fromAfter; // by record of after
+    for (std::size_t i = 0; i < recs.size(); ++i) {
+        if (gone[i]) continue;
+        after += recs[i];
+        fromAfter.push_back(from[i]);
+    }
+    *bytes = after;
+    if (batch.changedFiles() > 0)
+        s = batch.commit(ContactStore(ContactFilePathIn(folder_), folder_).scratch());
+    if (!s) {
+        r->report.error = s.error();
+        r->done(r->report); // nothing written: the state stays as it was
+        return;
+    }
+    // The server's cards now here, recorded by their records' keys.
+    const LocalContacts now = ListBookContacts(after, r->book);
+    for (std::size_t e = 0; e < now.entries.size(); ++e) {
+        const int n = fromAfter[static_cast<std::size_t>(now.records[e])];
+        if (n < 0) continue;
+        const RemoteEntry& rem = r->remote[r->steps[n].remote];
+        r->outcome[n] =
+            SyncEntry{r->collection.url,  rem.uid.empty() ? now.entries[e].key : rem.uid,
+                      now.entries[e].key, rem.href,
+                      rem.etag,           now.entries[e].digest};
+    }
+    push(r, 0);
+}
+
+void ContactSync::push(std::shared_ptr<Run> r, std::size_t n) {
+    while (n < r->steps.size()) {
+        const Step st = r->steps[n];
+        const std::string collection = r->collection.url;
+        if (r->skip[n]) {
+            ++n;
+            continue;
+        }
+        auto entryFor = [r, st](const std::string& href, const std::string& etag,
+                                const std::string& uid) {
+            return SyncEntry{r->collection.url,
+                             uid,
+                             r->local.entries[st.local].key,
+                             href,
+                             etag,
+                             r->local.entries[st.local].digest};
+        };
+        if (st.action == Action::PushCreate || st.action == Action::PushUpdate ||
+            st.action == Action::Conflict) {
+            std::string href, ifMatch, uid = r->local.entries[st.local].key;
+            if (st.action == Action::PushCreate) {
+                href = pathOf(DavClient::Resolve(collection, ContactResourceName(uid)));
+            } else if (st.action == Action::PushUpdate) {
+                href = r->mine[st.state].href;
+                ifMatch = r->mine[st.state].etag;
+                if (!r->mine[st.state].uid.empty()) uid = r->mine[st.state].uid;
+            } else {
+                href = r->remote[st.remote].href;
+                ifMatch = r->remote[st.remote].etag;
+                if (!r->remote[st.remote].uid.empty()) uid = r->remote[st.remote].uid;
+            }
+            auto send = [this, r, n, st, href, ifMatch, uid, entryFor,
+                         collection](const std::string& server) {
+                std::string card = ContactCard(r->local.contacts[st.local], uid);
+                if (!server.empty()) card = KeepServerFields(card, server, r->book);
+                client_.put(DavClient::Resolve(collection, href), card, "text/vcard; charset=utf-8",
+                            ifMatch,
+                            [this, r, n, st, href, uid, entryFor](DavResult res, std::string etag) {
+                                if (res.ok) {
+                                    r->outcome[n] = entryFor(href, etag, uid);
+                                    ++r->report.sent;
+                                } else if (res.status == 412) {
+                                    ++r->report.refused;
+                                    if (st.state >= 0) r->outcome[n] = r->mine[st.state];
+                                } else {
+                                    r->report.error = res.error;
+                                    if (st.state >= 0) r->outcome[n] = r->mine[st.state];
+                                    finish(r);
+                                    return;
+                                }
+                                push(r, n + 1);
+                            });
+            };
+            if (st.action == Action::PushCreate) {
+                send("");
+            } else if (st.action == Action::Conflict) {
+                send(r->bodies[st.remote]);
+            } else {
+                // The server's card as it stands, for what the mapping leaves out.
+                client_.get(DavClient::Resolve(collection, href),
+                            [this, r, n, st, send](DavResult res, std::string body, std::string) {
+                                if (!res.ok && res.status != 404) {
+                                    r->report.error = res.error;
+                                    if (st.state >= 0) r->outcome[n] = r->mine[st.state];
+                                    finish(r);
+                                    return;
+                                }
+                                send(res.ok ? body : std::string());
+                            });
+            }
+            return;
+        }
+        if (st.action == Action::PushDelete) {
+            const SyncEntry old = r->mine[st.state];
+            client_.remove(DavClient::Resolve(collection, old.href), old.etag,
+                           [this, r, n, old](DavResult res) {
+                               if (res.ok || res.status == 404) {
+                                   ++r->report.deletedThere;
+                               } else if (res.status == 412) {
+                                   ++r->report.refused;
+                                   r->outcome[n] = old;
+                               } else {
+                                   r->report.error = res.error;
+                                   r->outcome[n] = old;
+                                   finish(r);
+                                   return;
+                               }
+                               push(r, n + 1);
+                           });
+            return;
+        }
+        if (st.action == Action::Adopt) {
+            const RemoteEntry& rem = r->remote[st.remote];
+            std::string uid = rem.uid;
+            if (uid.empty()) uid = st.state >= 0 ? r->mine[st.state].uid : "";
+            if (uid.empty()) uid = r->local.entries[st.local].key;
+            r->outcome[n] = entryFor(rem.href, rem.etag, uid);
+        }
+        ++n;
+    }
+    finish(r);
+}
+
+void ContactSync::finish(std::shared_ptr<Run> r) {
+    std::vector<SyncEntry> next;
+    std::vector<bool> touched(r->mine.size(), false);
+    for (const Step& st : r->steps)
+        if (st.state >= 0) touched[st.state] = true;
+    for (std::size_t s = 0; s < r->mine.size(); ++s)
+        if (!touched[s]) next.push_back(r->mine[s]);
+    for (const auto& o : r->outcome)
+        if (o) next.push_back(*o);
+
+    SyncState out;
+    const bool replace = r->dropToken || (!r->newToken.empty() && r->report.error.empty());
+    for (const SyncToken& t : r->state.tokens)
+        if (t.collection != r->collection.url || !replace) out.tokens.push_back(t);
+    if (!r->newToken.empty() && r->report.error.empty())
+        out.tokens.push_back({r->collection.url, r->newToken});
+    for (const SyncEntry& e : r->state.entries)
+        if (e.collection != r->collection.url) out.entries.push_back(e);
+    out.entries.insert(out.entries.end(), next.begin(), next.end());
+    if (Status s = SaveSyncState(folder_, out); !s && r->report.error.empty())
+        r->report.error = s.error();
+    r->report.ok = r->report.error.empty();
+    r->done(r->report);
+}
+
+struct ContactSync::All {
+    std::vector<std::pair<DavCollection, std::string>> books; // to sync, in order
+    std::vector<std::string> make;                            // books the server lacks
+    std::string home;
+    std::size_t at = 0;
+    SyncReport total;
+    std::function<void(SyncReport)> done;
+};
+
+void ContactSync::runAll(const std::vector<DavCollection>& found, const std::string& home,
+                         std::function<void(SyncReport)> done) {
+    auto a = std::make_shared<All>();
+    a->home = home;
+    a->done = std::move(done);
+    std::string bytes;
+    if (Status s = ContactStore(ContactFilePathIn(folder_), folder_).ReadAllBytes(bytes); !s) {
+        a->total.error = s.error();
+        later([a] { a->done(a->total); });
+        return;
+    }
+    std::vector<DavCollection> books;
+    for (const DavCollection& c : found)
+        if (c.addressBook) books.push_back(c);
+    std::sort(books.begin(), books.end(),
+              [](const DavCollection& x, const DavCollection& y) { return x.url < y.url; });
+    std::set<std::string> named;
+    for (const DavCollection& c : books) {
+        const std::string name = BookNameOf(c.name.empty() ? lastSegment(c.url) : c.name);
+        // A second address book of one name is left alone: one book each.
+        if (name.empty() || !named.insert(name).second) continue;
+        a->books.emplace_back(c, name);
+    }
+    for (const std::string& name : BookNamesOf(bytes))
+        if (!named.count(name) && !ListBookContacts(bytes, name).entries.empty())
+            a->make.push_back(name);
+    if (!a->make.empty() && home.empty()) {
+        a->total.error = "the server offers no place for address books";
+        later([a] { a->done(a->total); });
+        return;
+    }
+    next(a);
+}
+
+void ContactSync::next(std::shared_ptr<All> a) {
+    if (!a->make.empty()) {
+        const std::string name = a->make.front();
+        a->make.erase(a->make.begin());
+        std::string segment = ResourceName(name);
+        segment = segment.substr(0, segment.size() - 4) + "/";
+        DavCollection made;
+        made.url = DavClient::Resolve(a->home, segment);
+        made.name = DisplayNameOf(name);
+        made.addressBook = true;
+        client_.makeCollection(made.url, false, made.name, [this, a, made, name](DavResult res) {
+            if (!res.ok) {
+                a->total.error = "the address book " + made.name + " was not made: " + res.error;
+                a->done(a->total);
+                return;
+            }
+            a->books.emplace_back(made, name);
+            next(a);
+        });
+        return;
+    }
+    if (a->at == a->books.size()) {
+        a->total.ok = true;
+        a->done(a->total);
+        return;
+    }
+    const auto& [collection, name] = a->books[a->at++];
+    run(collection, name, [this, a](SyncReport r) {
+        add(a->total, r);
+        if (!r.ok) {
+            a->total.error = r.error;
+            a->done(a->total);
+            return;
+        }
+        next(a);
+    });
+}
+
+} // namespace kd::sync

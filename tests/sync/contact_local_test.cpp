@@ -1,0 +1,138 @@
+// The folder's side of a contact sync: contacts known by what they mean (not
+// how a server writes their cards back), keys that let an edit travel as an
+// update, the conflict copy.
+#include "store/contact_record.h"
+#include "sync/contact_local.h"
+
+#include <gtest/gtest.h>
+
+using namespace kd;
+using namespace kd::sync;
+using F = ContactRecord::Field;
+
+namespace {
+
+ContactRecord contact(const std::string& first, const std::string& last, const std::string& book,
+                      const std::string& phone = "", const std::string& notes = "") {
+    ContactRecord r;
+    r[F::FirstName] = first;
+    r[F::LastName] = last;
+    r[F::BookName] = book;
+    r[F::HomePhone] = phone;
+    r[F::Notes] = notes;
+    return r;
+}
+
+std::string fileOf(const std::vector<ContactRecord>& rs) {
+    std::string out;
+    for (const ContactRecord& r : rs)
+        out += r.encode();
+    return out;
+}
+
+TEST(ContactLocal, AServersCopyOfTheCardMeansTheSameContact) {
+    ContactRecord r = contact("Ada", "Lovelace", "Work", "555-0100", "Line one\r\nLine two");
+    r[F::Middle] = "b";
+    r[F::City] = "London";
+    const std::string card = ContactCard(r, "kd-1");
+    // As a server may write it back: other order, LF ends, a property of its own.
+    std::string rewritten = "BEGIN:VCARD\nVERSION:3.0\nPRODID:-//Radicale//EN\nUID:kd-1\n";
+    std::string rest = card.substr(card.find("\r\nN:") + 2);
+    rest = rest.substr(0, rest.find("END:VCARD"));
+    for (std::size_t at; (at = rest.find("\r\n")) != std::string::npos;)
+        rest.replace(at, 2, "\n");
+    rewritten += rest + "REV:20270101T000000Z\nEND:VCARD\n";
+    for (const std::string& body : {card, rewritten}) {
+        ServerCard got;
+        std::string error;
+        ASSERT_TRUE(ReadServerCard(body, "Work", got, error)) << error;
+        EXPECT_TRUE(got.storable);
+        EXPECT_EQ(got.uid, "kd-1");
+        EXPECT_EQ(got.digest, ContactDigest(r, "Work")) << body;
+        EXPECT_EQ(got.record.trimmed(F::Notes), "Line one\r\nLine two");
+        EXPECT_EQ(got.record.bookName(), "Work");
+    }
+}
+
+TEST(ContactLocal, KeysFollowTheNameAndTellEqualNamesApart) {
+    const std::string file =
+        fileOf({contact("Ada", "Lovelace", "Work", "1"), contact("Bob", "Hope", "Main"),
+                contact("Ada", "Lovelace", "Work", "2"), contact("Cy", "Young", ""),
+                contact("Ada", "Lovelace", "Work  ", "3"), contact("", "", "Work", "4")});
+    const LocalContacts work = ListBookContacts(file, "Work");
+    ASSERT_EQ(work.entries.size(), 3u); // blank book and nameless record left out
+    EXPECT_EQ(work.records, (std::vector<int>{0, 2, 4}));
+    EXPECT_EQ(work.entries[1].key, work.entries[0].key + "-2");
+    EXPECT_EQ(work.entries[2].key, work.entries[0].key + "-3");
+    EXPECT_NE(work.entries[0].digest, work.entries[1].digest);
+
+    // Another phone number: the same key, another digest; another name: another key.
+    const LocalContacts edited =
+        ListBookContacts(fileOf({contact("Ada", "Lovelace", "Work", "9")}), "Work");
+    EXPECT_EQ(edited.entries[0].key, work.entries[0].key);
+    EXPECT_NE(edited.entries[0].digest, work.entries[0].digest);
+    const LocalContacts renamed =
+        ListBookContacts(fileOf({contact("Ada", "King", "Work", "1")}), "Work");
+    EXPECT_NE(renamed.entries[0].key, work.entries[0].key);
+    // The same contact in another book is another card.
+    const LocalContacts main =
+        ListBookContacts(fileOf({contact("Ada", "Lovelace", "Main")}), "Main");
+    EXPECT_NE(main.entries[0].key, work.entries[0].key);
+}
+
+TEST(ContactLocal, TheServersVersionOfAConflictIsMarkedAndLosesNothing) {
+    const struct Case {
+        const char* what;
+        std::string last, notes;
+        std::string wantLast, wantNotes;
+    } cases[] = {
+        {"a short last name", "Lovelace", "Notes", "CONFLICT -- Lovelace", "Notes"},
+        {"no last name", "", "", "CONFLICT --", ""},
+        {"a last name the mark cuts", "Featherstonehaugh-Smith", "Notes",
+         "CONFLICT -- Featherstoneh", "CONFLICT -- Featherstonehaugh-Smith\r\nNotes"},
+    };
+    for (const Case& c : cases) {
+        const ContactRecord got = ConflictContact(contact("Ada", c.last, "Work", "1", c.notes));
+        EXPECT_EQ(got.trimmed(F::LastName), c.wantLast) << c.what;
+        EXPECT_EQ(got.trimmed(F::Notes), c.wantNotes) << c.what;
+        EXPECT_EQ(got.trimmed(F::FirstName), "Ada") << c.what;
+        EXPECT_EQ(got.trimmed(F::HomePhone), "1") << c.what;
+    }
+}
+
+TEST(ContactLocal, AResourceThatIsNotOneCardIsRefused) {
+    const std::string one = ContactCard(contact("Ada", "Lovelace", "Work"), "u");
+    const struct Case {
+        const char* what;
+        std::string body;
+        bool read, storable;
+    } cases[] = {
+        {"one card", one, true, true},
+        {"two cards", one + one, false, false},
+        {"no card", "", false, false},
+        {"cut in half", one.substr(0, one.size() / 2), false, false},
+        {"an iCalendar", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n", false, false},
+        {"a card without a name", "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:1\r\nEND:VCARD\r\n", true,
+         false},
+    };
+    for (const Case& c : cases) {
+        ServerCard got;
+        std::string error;
+        EXPECT_EQ(ReadServerCard(c.body, "Work", got, error), c.read) << c.what;
+        if (c.read) {
+            EXPECT_EQ(got.storable, c.storable) << c.what;
+        } else {
+            EXPECT_FALSE(error.empty()) << c.what;
+        }
+    }
+}
+
+TEST(ContactLocal, BookNamesCrossToTheServerAndBack) {
+    EXPECT_EQ(BookNameOf("Work  "), "Work");
+    EXPECT_EQ(BookNameOf("Caf\xc3\xa9"), "Caf\xe9");
+    EXPECT_EQ(DisplayNameOf("Caf\xe9"), "Caf\xc3\xa9");
+    EXPECT_EQ(BookNameOf(std::string(40, 'x')), std::string(30, 'x'));
+    EXPECT_EQ(ContactResourceName("kd-1 2"), "kd-1%202.vcf");
+}
+
+} // namespace

@@ -1,0 +1,376 @@
+// Two program folders keeping their contacts in step through a real CardDAV
+// server (Radicale on loopback), each case as a user of its own so its
+// address books are its own.
+#include "store/contact_store.h"
+#include "support/temp_folder.h"
+#include "sync/contact_local.h"
+#include "sync/contact_sync.h"
+#include "sync/qt_http_transport.h"
+#include "sync/sync_state.h"
+
+#include "radicale_server.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace kd;
+using namespace kd::sync;
+using namespace kd::sync::dav_test;
+using F = ContactRecord::Field;
+
+namespace {
+
+ContactRecord contact(const std::string& first, const std::string& last, const std::string& book,
+                      const std::string& phone = "") {
+    ContactRecord r;
+    r[F::FirstName] = first;
+    r[F::LastName] = last;
+    r[F::BookName] = book;
+    r[F::HomePhone] = phone;
+    return r;
+}
+
+ContactStore storeOf(const fs::path& folder) {
+    return ContactStore(ContactFilePathIn(folder), folder);
+}
+
+// "Book: First Last phone" of every contact, sorted.
+std::vector<std::string> contacts(const fs::path& folder) {
+    std::string bytes;
+    EXPECT_TRUE(storeOf(folder).ReadAllBytes(bytes));
+    std::vector<std::string> out;
+    for (std::size_t off = 0; off + ContactRecord::kSize <= bytes.size();
+         off += ContactRecord::kSize) {
+        const ContactRecord r = ContactRecord::decode(bytes.substr(off, ContactRecord::kSize));
+        std::string s =
+            r.bookName() + ": " + r.trimmed(F::FirstName) + " " + r.trimmed(F::LastName);
+        if (!r.trimmed(F::HomePhone).empty()) s += " " + r.trimmed(F::HomePhone);
+        out.push_back(s);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+int find(const fs::path& folder, const std::string& last) {
+    for (int n = 1; n <= storeOf(folder).ContactCount(); ++n)
+        if (storeOf(folder).ReadContact(n).trimmed(F::LastName) == last) return n;
+    ADD_FAILURE() << last << " not found";
+    return 0;
+}
+
+class ContactRadicale : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server_ = new Radicale;
+        server_->start(why_);
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override {
+        if (!why_.empty()) GTEST_SKIP() << why_;
+    }
+
+    // Each case a user of its own, so every address book it finds is its own.
+    std::string user(int n) {
+        user_ = "user" + std::to_string(n);
+        return user_;
+    }
+
+    std::vector<DavCollection> discover(DavClient& c) {
+        std::vector<DavCollection> found;
+        DavResult res;
+        wait([&](auto done) {
+            c.discover(server_->url(), [&, done](DavResult r, std::vector<DavCollection> f) {
+                res = r;
+                found = std::move(f);
+                done();
+            });
+        });
+        EXPECT_TRUE(res.ok) << res.error;
+        return found;
+    }
+
+    SyncReport sync(const fs::path& folder, HttpTransport* through = nullptr,
+                    bool expectOk = true) {
+        // Discovery through the real transport: the faults are those of the sync.
+        DavClient direct(transport, user_, "secret");
+        const std::vector<DavCollection> found = discover(direct);
+        const std::string home =
+            direct.addressBookHomes().empty() ? "" : direct.addressBookHomes().front();
+        DavClient c(through ? *through : transport, user_, "secret");
+        ContactSync s(c, folder);
+        SyncReport out;
+        wait([&](auto done) {
+            s.runAll(found, home, [&, done](SyncReport r) {
+                out = r;
+                done();
+            });
+        });
+        if (expectOk) {
+            EXPECT_TRUE(out.ok) << out.error;
+        }
+        return out;
+    }
+
+    static Radicale* server_;
+    static std::string why_;
+    std::string user_ = "user1";
+    QtHttpTransport transport;
+    test::TempProgramFolder a, b;
+};
+
+Radicale* ContactRadicale::server_ = nullptr;
+std::string ContactRadicale::why_;
+
+TEST_F(ContactRadicale, ContactsEditsAndDeletesFollowBookByBook) {
+    user(1);
+    ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Ada", "Lovelace", "Main", "555-0100")));
+    ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Alan", "Turing", "Work")));
+    ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Nobody", "Listed", "")));
+    const SyncReport first = sync(a.path());
+    EXPECT_EQ(first.sent, 2); // a contact of no book stays here
+    EXPECT_EQ(sync(b.path()).received, 2);
+    const std::vector<std::string> both{"Main: Ada Lovelace 555-0100", "Work: Alan Turing"};
+    EXPECT_EQ(contacts(b.path()), both);
+    // One address book per book, named as the book.
+    DavClient c(transport, user_, "secret");
+    std::vector<std::string> names;
+    for (const DavCollection& col : discover(c))
+        if (col.addressBook) names.push_back(col.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Main", "Work"}));
+
+    // Nothing changed: nothing moves; the state stays the same.
+    SyncState before, after;
+    ASSERT_TRUE(LoadSyncState(b.path(), before));
+    const SyncReport idle = sync(b.path());
+    EXPECT_EQ(idle.sent + idle.received + idle.deletedHere + idle.deletedThere, 0);
+    ASSERT_TRUE(LoadSyncState(b.path(), after));
+    EXPECT_EQ(after.entries, before.entries);
+
+    // A new phone number in A (an update of the same card), a delete in B.
+    ASSERT_TRUE(storeOf(a.path()).WriteContact(find(a.path(), "Lovelace"),
+                                               contact("Ada", "Lovelace", "Main", "555-0199")));
+    ASSERT_TRUE(storeOf(b.path()).DeleteContact(find(b.path(), "Turing")));
+    EXPECT_EQ(sync(a.path()).sent, 1);
+    const SyncReport bs = sync(b.path());
+    EXPECT_EQ(bs.received, 1);
+    EXPECT_EQ(bs.deletedThere, 1);
+    EXPECT_EQ(sync(a.path()).deletedHere, 1);
+    const std::vector<std::string> now{": Nobody Listed", "Main: Ada Lovelace 555-0199"};
+    EXPECT_EQ(contacts(a.path()), now);
+    EXPECT_EQ(contacts(b.path()), (std::vector<std::string>{"Main: Ada Lovelace 555-0199"}));
+    SyncState edited;
+    ASSERT_TRUE(LoadSyncState(b.path(), edited));
+    ASSERT_EQ(edited.entries.size(), 1u);
+    for (const SyncEntry& e : before.entries)
+        if (e.collection == edited.entries[0].collection) {
+            EXPECT_EQ(e.href, edited.entries[0].href); // the same card, updated
+            EXPECT_EQ(e.uid, edited.entries[0].uid);
+        }
+
+    // A book the server has and the folder lacks comes with its contacts.
+    test::TempProgramFolder c2;
+    ASSERT_TRUE(storeOf(c2.path()).AppendContact(contact("Grace", "Hopper", "Navy")));
+    sync(c2.path());
+    sync(a.path());
+    EXPECT_EQ(storeOf(a.path()).ListBookNames(), (std::vector<std::string>{"Main", "Navy"}));
+}
+
+TEST_F(ContactRadicale, AChangeOnBothSidesKeepsBoth) {
+    user(2);
+    ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Ada", "Lovelace", "Main", "1")));
+    sync(a.path());
+    sync(b.path());
+    ASSERT_TRUE(storeOf(a.path()).WriteContact(1, contact("Ada", "Lovelace", "Main", "2")));
+    ASSERT_TRUE(storeOf(b.path()).WriteContact(1, contact("Ada", "Lovelace", "Main", "3")));
+    EXPECT_EQ(sync(a.path()).sent, 1);
+    const SyncReport both = sync(b.path());
+    EXPECT_EQ(both.conflicts, 1);
+    EXPECT_NE(both.summary().find("changed on both sides"), std::string::npos) << both.summary();
+    const std::vector<std::string> kept{"Main: Ada CONFLICT -- Lovelace 2", "Main: Ada Lovelace 3"};
+    EXPECT_EQ(contacts(b.path()), kept);
+    EXPECT_EQ(storeOf(b.path()).ReadContact(1).trimmed(F::HomePhone), "3"); // the local one stays
+
+    sync(b.path()); // the conflict copy goes up
+    sync(a.path());
+    EXPECT_EQ(contacts(a.path()), kept);
+    const SyncReport idle = sync(b.path());
+    EXPECT_EQ(idle.sent + idle.received + idle.conflicts, 0);
+}
+
+// Every request of a sync spoiled in turn, each way: nothing local is lost or
+// half-written, the user gets a reason, and the next sync completes the work
+// without duplicates on either side.
+TEST_F(ContactRadicale, AFaultAtAnyRequestLosesNothingAndTheNextSyncCompletes) {
+    using Fault = FaultyTransport::Fault;
+    user(3);
+    ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Ada", "Lovelace", "Main")));
+    ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Alan", "Turing", "Work")));
+    sync(a.path());
+    const std::vector<std::string> all{"Main: Ada Lovelace", "Main: Grace Hopper",
+                                       "Work: Alan Turing"};
+    int cases = 0;
+    for (Fault fault : {Fault::NoAnswer, Fault::ServerError, Fault::Unauthorized, Fault::Cut,
+                        Fault::Garbled, Fault::Refused}) {
+        for (int at = 1;; ++at) {
+            // A fresh folder with a contact of its own to send: pulls and a push.
+            test::TempProgramFolder c;
+            ASSERT_TRUE(storeOf(c.path()).AppendContact(contact("Grace", "Hopper", "Main")));
+            FaultyTransport faulty(transport, at, fault);
+            const SyncReport spoiled = sync(c.path(), &faulty, false);
+            if (faulty.requests() < at) break;
+            ++cases;
+            const std::string where = "fault " + std::to_string(static_cast<int>(fault)) +
+                                      " at request " + std::to_string(at);
+            const std::vector<std::string> now = contacts(c.path());
+            if (!spoiled.ok) {
+                EXPECT_FALSE(spoiled.error.empty()) << where;
+                EXPECT_NE(std::find(now.begin(), now.end(), "Main: Grace Hopper"), now.end())
+                    << where << ": " << ::testing::PrintToString(now);
+            }
+            sync(c.path());
+            EXPECT_EQ(contacts(c.path()), all) << where;
+            test::TempProgramFolder d;
+            sync(d.path());
+            EXPECT_EQ(contacts(d.path()), all) << where;
+            // Take the pushed contact off the server again for the next case.
+            ASSERT_TRUE(storeOf(c.path()).DeleteContact(find(c.path(), "Hopper")));
+            EXPECT_EQ(sync(c.path()).deletedThere, 1) << where;
+        }
+    }
+    EXPECT_GT(cases, 15);
+}
+
+// A contact saved here while the sync waits for the server: the sync writes
+// nothing over it, says why, and the next sync takes both.
+TEST_F(ContactRadicale, AContactSavedDuringTheSyncIsNotWrittenOver) {
+    user(6);
+    ASSERT_TRUE(storeOf(b.path()).AppendContact(contact("Ada", "Lovelace", "Main")));
+    sync(b.path());
+    class Meddling final : public HttpTransport {
+    public:
+        Meddling(HttpTransport& real, fs::path folder) : real_(real), folder_(std::move(folder)) {}
+        void send(HttpRequest req, std::function<void(HttpResponse)> done) override {
+            if (req.method == "GET") {
+                EXPECT_TRUE(storeOf(folder_).AppendContact(contact("Alan", "Turing", "Main")));
+            }
+            real_.send(std::move(req), std::move(done));
+        }
+
+    private:
+        HttpTransport& real_;
+        fs::path folder_;
+    } meddling(transport, a.path());
+    const SyncReport spoiled = sync(a.path(), &meddling, false);
+    EXPECT_FALSE(spoiled.ok);
+    EXPECT_NE(spoiled.error.find("changed during the sync"), std::string::npos) << spoiled.error;
+    EXPECT_EQ(contacts(a.path()), (std::vector<std::string>{"Main: Alan Turing"}));
+    sync(a.path());
+    sync(b.path());
+    const std::vector<std::string> all{"Main: Ada Lovelace", "Main: Alan Turing"};
+    EXPECT_EQ(contacts(a.path()), all);
+    EXPECT_EQ(contacts(b.path()), all);
+}
+
+// A card made by another client (a phone): its UID is kept when the contact
+// is edited here, and so are the fields the program has no place for.
+TEST_F(ContactRadicale, ACardOfAnotherClientIsUpdatedUnderItsOwnUid) {
+    user(4);
+    ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Ada", "Lovelace", "Main")));
+    sync(a.path());
+    DavClient c(transport, user_, "secret");
+    std::string book;
+    for (const DavCollection& col : discover(c))
+        if (col.addressBook) book = col.url;
+    DavResult put;
+    wait([&](auto done) {
+        c.put(DavClient::Resolve(book, "phone-1.vcf"),
+              "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:phone-uid-1\r\nFN:Tim Berners-Lee\r\n"
+              "N:Berners-Lee;Tim;;;\r\nTEL;TYPE=CELL:555-0142\r\nTEL;TYPE=CELL:555-0144\r\n"
+              "ADR;TYPE=HOME:;;1 Lane;Geneva;;1211;\r\nADR;TYPE=WORK:;;CERN;Meyrin;;1217;\r\n"
+              "BDAY:1955-06-08\r\nORG:CERN\r\nX-PHONE-RING:bell\r\nEND:VCARD\r\n",
+              "text/vcard", "", [&, done](DavResult r, std::string) {
+                  put = r;
+                  done();
+              });
+    });
+    ASSERT_TRUE(put.ok) << put.error;
+    EXPECT_EQ(sync(a.path()).received, 1);
+    const int n = find(a.path(), "Berners-Lee");
+    ContactRecord r = storeOf(a.path()).ReadContact(n);
+    EXPECT_EQ(r.trimmed(F::Cell), "555-0142");
+    r[F::WorkPhone] = "555-0143";
+    ASSERT_TRUE(storeOf(a.path()).WriteContact(n, r));
+    EXPECT_EQ(sync(a.path()).sent, 1);
+    std::string body;
+    wait([&](auto done) {
+        c.get(DavClient::Resolve(book, "phone-1.vcf"),
+              [&, done](DavResult, std::string b, std::string) {
+                  body = b;
+                  done();
+              });
+    });
+    EXPECT_NE(body.find("UID:phone-uid-1"), std::string::npos) << body;
+    EXPECT_NE(body.find("555-0143"), std::string::npos) << body;
+    // What the program has no place for stays on the server.
+    for (const char* kept : {"555-0144", "BDAY", "ORG:CERN", "Meyrin", "X-PHONE-RING"})
+        EXPECT_NE(body.find(kept), std::string::npos) << kept << " in " << body;
+    EXPECT_EQ(body.find("Geneva"), body.rfind("Geneva")) << "the home address once: " << body;
+    // A phone number the record held and lost here goes from the server too.
+    r[F::Cell] = "";
+    ASSERT_TRUE(storeOf(a.path()).WriteContact(n, r));
+    EXPECT_EQ(sync(a.path()).sent, 1);
+    wait([&](auto done) {
+        c.get(DavClient::Resolve(book, "phone-1.vcf"),
+              [&, done](DavResult, std::string b, std::string) {
+                  body = b;
+                  done();
+              });
+    });
+    EXPECT_EQ(body.find("555-0142"), std::string::npos) << body;
+    EXPECT_NE(body.find("555-0144"), std::string::npos) << body;
+    sync(b.path());
+    EXPECT_EQ(contacts(b.path()),
+              (std::vector<std::string>{"Main: Ada Lovelace", "Main: Tim Berners-Lee"}));
+}
+
+// --sync, as a script runs it, syncs the contacts too (here a server with
+// address books only).
+TEST_F(ContactRadicale, TheCommandLineSyncsContacts) {
+    user(5);
+    auto run = [&](const QStringList& args, const QByteArray& input, std::string& out) {
+        QProcess p;
+        p.setWorkingDirectory(QString::fromStdString(a.path().string()));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DBUS_SESSION_BUS_ADDRESS");
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        p.setProcessEnvironment(env);
+        p.start(KESTRELDAY_BIN, args);
+        p.write(input);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(30000));
+        out = (p.readAllStandardOutput() + p.readAllStandardError()).toStdString();
+        return p.exitCode();
+    };
+    ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Ada", "Lovelace", "Friends")));
+    std::string out;
+    const QString url = QString::fromStdString(server_->url("/" + user_ + "/"));
+    EXPECT_EQ(run({"--sync-setup", url, QString::fromStdString(user_)}, "", out), 0) << out;
+    EXPECT_EQ(run({"--sync", "--password-stdin"}, "secret\n", out), 0) << out;
+    EXPECT_NE(out.find("Contacts: Synced: 1 sent"), std::string::npos) << out;
+    sync(b.path());
+    EXPECT_EQ(contacts(b.path()), (std::vector<std::string>{"Friends: Ada Lovelace"}));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

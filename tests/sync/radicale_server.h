@@ -1,0 +1,78 @@
+#pragma once
+
+// Radicale (tests/support/radicale.h); a transport that spoils one request;
+// an event loop run until done.
+#include "support/radicale.h"
+#include "sync/http_transport.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace kd::sync::dav_test {
+
+namespace fs = std::filesystem;
+
+using Radicale = kd::test::Radicale;
+
+// Passes requests on to the real transport, and spoils the at-th one: no
+// answer, a server error, a refusal, a body cut in half or garbled.
+class FaultyTransport final : public HttpTransport {
+public:
+    // Refused: not passed on, answered 412 as when another client wrote first.
+    enum class Fault { NoAnswer, ServerError, Unauthorized, Cut, Garbled, Refused };
+    FaultyTransport(HttpTransport& real, int at, Fault fault)
+        : real_(real), at_(at), fault_(fault) {}
+    int requests() const { return n_; }
+    void send(HttpRequest req, std::function<void(HttpResponse)> done) override {
+        const bool hit = ++n_ == at_;
+        if (hit && fault_ == Fault::Refused) {
+            real_.send({"OPTIONS", req.url, {}, {}}, [done](HttpResponse) {
+                done({412, {}, {}, {}});
+            });
+            return;
+        }
+        real_.send(std::move(req), [this, hit, done](HttpResponse r) {
+            if (hit) {
+                switch (fault_) {
+                case Fault::NoAnswer: r = {0, "the connection was cut", {}, {}}; break;
+                case Fault::ServerError: r = {503, {}, {}, "busy"}; break;
+                case Fault::Unauthorized: r = {401, {}, {}, {}}; break;
+                case Fault::Cut: r.body.resize(r.body.size() / 2); break;
+                case Fault::Refused: break;
+                case Fault::Garbled:
+                    for (std::size_t i = 0; i < r.body.size(); i += 7)
+                        r.body[i] = '<';
+                    break;
+                }
+            }
+            done(std::move(r));
+        });
+    }
+
+private:
+    HttpTransport& real_;
+    int at_, n_ = 0;
+    Fault fault_;
+};
+
+// Runs the event loop until done is called (at most 30 s).
+template <typename F> inline void wait(F start) {
+    QEventLoop loop;
+    bool finished = false;
+    start([&] {
+        finished = true;
+        loop.quit();
+    });
+    if (!finished) {
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    ASSERT_TRUE(finished) << "no answer in 30 s";
+}
+
+} // namespace kd::sync::dav_test
