@@ -2,10 +2,13 @@
 """Another CalDAV client (python3-caldav) working on the same calendar.
 
 caldav_client.py create|change|list CALENDAR_URL USER PASSWORD
+caldav_client.py card|recard|getcard ADDRESS_BOOK_URL USER PASSWORD
 
 create: two events and a To-Do; change: one event moved and renamed, the
 other deleted; list: every event's and To-Do's summary, sorted, a To-Do
-marked " [done]" when completed.
+marked " [done]" when completed. The library has no CardDAV calls: card and
+recard put a contact (new, then changed) with its plain WebDAV ones, getcard
+prints it.
 """
 
 import sys
@@ -24,6 +27,18 @@ def event(uid, start, end, summary):
 def main():
     what, url, user, password = sys.argv[1:5]
     client = caldav.DAVClient(url=url, username=user, password=password)
+    card = url.rstrip("/") + "/grace.vcf"
+    if what in ("card", "recard"):
+        phone = "555-0100" if what == "card" else "555-0199"
+        r = client.put(card, "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:grace@other\r\n"
+                       "FN:Grace Hopper\r\nN:Hopper;Grace;;;\r\nTEL;TYPE=HOME:%s\r\n"
+                       "END:VCARD\r\n" % phone, {"Content-Type": "text/vcard"})
+        if r.status not in (200, 201, 204):
+            sys.exit("PUT answered %d" % r.status)
+        return
+    if what == "getcard":
+        print(client.request(card).raw)
+        return
     cal = client.calendar(url=url)
     if what == "create":
         cal.save_event(event("lunch@other", "20261228T120000Z", "20261228T130000Z",
