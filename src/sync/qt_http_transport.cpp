@@ -55,6 +55,9 @@ void QtHttpTransport::send(HttpRequest request, std::function<void(HttpResponse)
                      QNetworkRequest::ManualRedirectPolicy);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setTransferTimeout(timeoutMs_);
+    // Uncompressed: Qt takes a gzip body cut off mid-way for a whole answer,
+    // while a plain body short of its Content-Length is reported as cut.
+    req.setRawHeader("Accept-Encoding", "identity");
     for (const auto& [k, v] : request.headers)
         req.setRawHeader(QByteArray::fromStdString(k), QByteArray::fromStdString(v));
     QNetworkReply* reply = manager_->sendCustomRequest(
@@ -80,6 +83,8 @@ void QtHttpTransport::send(HttpRequest request, std::function<void(HttpResponse)
             if (reply->error() == QNetworkReply::OperationCanceledError ||
                 reply->error() == QNetworkReply::TimeoutError)
                 out.error = "the server did not answer in time";
+            if (reply->error() == QNetworkReply::RemoteHostClosedError)
+                out.error = "the connection to the server was cut";
             done(out);
             return;
         }
@@ -87,8 +92,11 @@ void QtHttpTransport::send(HttpRequest request, std::function<void(HttpResponse)
             out.headers.emplace_back(k.toStdString(), v.toStdString());
         out.body = reply->readAll().toStdString();
         // A body cut off mid-way is no answer either.
-        if (reply->error() == QNetworkReply::RemoteHostClosedError ||
-            reply->error() == QNetworkReply::UnknownNetworkError ||
+        if (reply->error() == QNetworkReply::RemoteHostClosedError) {
+            done(HttpResponse{0, "the connection to the server was cut", {}, {}});
+            return;
+        }
+        if (reply->error() == QNetworkReply::UnknownNetworkError ||
             reply->error() == QNetworkReply::ProtocolFailure) {
             done(HttpResponse{0, reply->errorString().toStdString(), {}, {}});
             return;

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -365,6 +366,47 @@ TEST_F(ContactRadicale, TheCommandLineSyncsContacts) {
     EXPECT_NE(out.find("Contacts: Synced: 1 sent"), std::string::npos) << out;
     sync(b.path());
     EXPECT_EQ(contacts(b.path()), (std::vector<std::string>{"Friends: Ada Lovelace"}));
+}
+
+// Another client (python3-caldav's WebDAV calls) puts a card into the book and
+// changes it: each sync brings the change here; an edit here reaches it.
+TEST_F(ContactRadicale, AnotherClientsCardAppearsHereAndOurEditThere) {
+    user(7);
+    ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Ada", "Lovelace", "Main")));
+    sync(a.path()); // the book "Main" made on the server
+    DavClient c(transport, user_, "secret");
+    std::string book;
+    for (const DavCollection& col : discover(c))
+        if (col.addressBook) book = col.url;
+    ASSERT_FALSE(book.empty());
+    auto client = [&](const char* what) {
+        QProcess p;
+        QString py = QStandardPaths::findExecutable("python3", {"/usr/bin"}); // Debian's
+        p.start(py.isEmpty() ? QStringLiteral("python3") : py,
+                {CALDAV_CLIENT, what, QString::fromStdString(book), "user7", "secret"});
+        if (!p.waitForFinished(30000)) p.kill();
+        p.waitForFinished(3000);
+        const std::string out =
+            (p.readAllStandardOutput() + p.readAllStandardError()).toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << what << ": " << out;
+        return out;
+    };
+    client("card");
+    EXPECT_EQ(sync(a.path()).received, 1);
+    EXPECT_EQ(contacts(a.path()),
+              (std::vector<std::string>{"Main: Ada Lovelace", "Main: Grace Hopper 555-0100"}));
+    client("recard");
+    sync(a.path());
+    EXPECT_EQ(contacts(a.path()),
+              (std::vector<std::string>{"Main: Ada Lovelace", "Main: Grace Hopper 555-0199"}));
+    const int n = find(a.path(), "Hopper");
+    ContactRecord r = storeOf(a.path()).ReadContact(n);
+    r[F::HomePhone] = "555-0123";
+    ASSERT_TRUE(storeOf(a.path()).WriteContact(n, r));
+    EXPECT_EQ(sync(a.path()).sent, 1);
+    const std::string card = client("getcard");
+    EXPECT_NE(card.find("UID:grace@other"), std::string::npos) << card;
+    EXPECT_NE(card.find("555-0123"), std::string::npos) << card;
 }
 
 } // namespace

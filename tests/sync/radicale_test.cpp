@@ -5,6 +5,7 @@
 #include "store/record_file.h"
 #include "store/schedule_store.h"
 #include "store/tasks_notes.h"
+#include "support/radicale.h"
 #include "support/schedule_items.h"
 #include "support/temp_folder.h"
 #include "sync/calendar_sync.h"
@@ -14,6 +15,10 @@
 #include "radicale_server.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -24,10 +29,46 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Debian's python, where its python3-caldav is (not one a PATH puts first).
+QString Python3() {
+    const QString system = QStandardPaths::findExecutable("python3", {"/usr/bin"});
+    return system.isEmpty() ? QStringLiteral("python3") : system;
+}
+
+// tests/support/fault_proxy.py between the program and the server: a real
+// socket on loopback whose at-th answer is cut, held back or spoiled.
+class FaultProxy {
+public:
+    bool start(quint16 upstream, const char* fault, int at) {
+        proc_.start(Python3(), {FAULT_PROXY, QString::number(upstream), fault, QString::number(at),
+                                QString::number(kDelaySeconds)});
+        if (!proc_.waitForStarted(5000)) return false;
+        while (!proc_.canReadLine())
+            if (!proc_.waitForReadyRead(10000)) return false;
+        port_ = proc_.readLine().trimmed().toUShort();
+        return port_ != 0;
+    }
+    ~FaultProxy() {
+        proc_.closeWriteChannel(); // it ends when its input closes
+        if (!proc_.waitForFinished(3000)) {
+            proc_.kill();
+            proc_.waitForFinished(3000);
+        }
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    static constexpr int kDelaySeconds = 3;
+
+private:
+    QProcess proc_;
+    quint16 port_ = 0;
+};
+
 class RadicaleSync : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        server_ = new Radicale;
+        server_ = new test::Radicale;
         server_->start(why_);
     }
     static void TearDownTestSuite() {
@@ -66,8 +107,12 @@ protected:
         return {};
     }
 
-    SyncReport sync(const fs::path& folder, DavClient* through = nullptr, bool expectOk = true) {
-        const DavCollection cal = calendar();
+    // through: another client (and transport) for the sync's requests; at: the
+    // collection's address through a proxy instead of the server's own.
+    SyncReport sync(const fs::path& folder, DavClient* through = nullptr, bool expectOk = true,
+                    const FaultProxy* at = nullptr) {
+        DavCollection cal = calendar();
+        if (at) cal.url = at->url(path_);
         CalendarSync s(through ? *through : client, folder, "UTC", "20261222T090000Z");
         SyncReport out;
         wait([&](auto done) {
@@ -120,15 +165,66 @@ protected:
         ASSERT_TRUE(RecordFile(NoteFilePath(folder, date).string(), NoteRecord::kSize).append(rec));
     }
 
-    static Radicale* server_;
+    // Runs spoiled(folder, at, requests) for at = 1, 2, ... until a sync makes
+    // fewer than at requests (that round, unspoiled, is cleaned up too): a fresh folder each time
+    // with one record of its own to send, against a server holding two records of another folder.
+    // After each: the folder holds its own record or everything, whole; a
+    // failure is told in plain words (containing words, when given); the next
+    // sync completes; another folder gets each record once. Returns the cases.
+    template <typename F>
+    int spoilEachRequest(const std::string& name, const char* words, F spoiled) {
+        if (!seeded_) {
+            addItem(a.path(), {.tag = "12-24-2026", .time = "8:00:00 PM", .text = "Dinner"});
+            addToDo(a.path(), "12-24-2026", "Wrap presents");
+            sync(a.path());
+            seeded_ = true;
+        }
+        const std::vector<std::string> all{"Dinner", "Gift list", "Wrap presents"};
+        int cases = 0;
+        for (int at = 1;; ++at) {
+            test::TempProgramFolder c;
+            addItem(c.path(), {.tag = "12-25-2026", .time = "7:00:00 AM", .text = "Gift list"});
+            int requests = 0;
+            const SyncReport r = spoiled(c.path(), at, requests);
+            // Fewer requests than at: nothing was spoiled, the last round.
+            const bool past = requests < at;
+            cases += !past;
+            const std::string where = name + " at request " + std::to_string(at);
+            const std::vector<std::string> now = texts(c.path());
+            if (!r.ok) {
+                EXPECT_FALSE(r.error.empty()) << where;
+                EXPECT_EQ(r.error.find_first_of("<>\r\n"), std::string::npos)
+                    << where << ": " << r.error;
+                EXPECT_EQ(r.error.find("BEGIN:"), std::string::npos) << where << ": " << r.error;
+                EXPECT_NE(r.summary().find(words), std::string::npos)
+                    << where << ": " << r.summary();
+                EXPECT_TRUE(now == std::vector<std::string>{"Gift list"} || now == all)
+                    << where << ": " << ::testing::PrintToString(now);
+            }
+            sync(c.path());
+            EXPECT_EQ(texts(c.path()), all) << where;
+            test::TempProgramFolder d;
+            sync(d.path());
+            EXPECT_EQ(texts(d.path()), all) << where;
+            // Take the pushed record off the server again for the next case.
+            EXPECT_TRUE(
+                RecordFile(MonthFilePath(c.path(), "12-25-2026").string(), ScheduleItem::kSize)
+                    .remove(1, c.data() / "scratch.tmp"));
+            EXPECT_EQ(sync(c.path()).deletedThere, 1) << where;
+            if (past) return cases;
+        }
+    }
+
+    static test::Radicale* server_;
     static std::string why_;
     std::string path_;
+    bool seeded_ = false;
     QtHttpTransport transport;
     DavClient client{transport, "alice", "secret"};
     test::TempProgramFolder a, b;
 };
 
-Radicale* RadicaleSync::server_ = nullptr;
+test::Radicale* RadicaleSync::server_ = nullptr;
 std::string RadicaleSync::why_;
 
 TEST_F(RadicaleSync, ItemsEditsAndDeletesFollowBetweenTwoFolders) {
@@ -272,45 +368,112 @@ TEST_F(RadicaleSync, AnEditWhileTheServerIsAskedStopsTheSyncBeforeItWrites) {
 
 TEST_F(RadicaleSync, AFaultAtAnyRequestLosesNothingAndTheNextSyncCompletes) {
     using Fault = FaultyTransport::Fault;
-    addItem(a.path(), {.tag = "12-24-2026", .time = "8:00:00 PM", .text = "Dinner"});
-    addToDo(a.path(), "12-24-2026", "Wrap presents");
-    sync(a.path());
-    const std::vector<std::string> all{"Dinner", "Gift list", "Wrap presents"};
     int cases = 0;
     for (Fault fault : {Fault::NoAnswer, Fault::ServerError, Fault::Unauthorized, Fault::Cut,
                         Fault::Garbled, Fault::Refused}) {
-        for (int at = 1;; ++at) {
-            // A fresh folder with one record of its own to send: pulls and a push.
-            test::TempProgramFolder c;
-            addItem(c.path(), {.tag = "12-25-2026", .time = "7:00:00 AM", .text = "Gift list"});
-            FaultyTransport faulty(transport, at, fault);
-            DavClient through(faulty, "alice", "secret");
-            const SyncReport spoiled = sync(c.path(), &through, false);
-            if (faulty.requests() < at) break;
-            ++cases;
-            const std::string where = "fault " + std::to_string(static_cast<int>(fault)) +
-                                      " at request " + std::to_string(at);
-            const std::vector<std::string> now = texts(c.path());
-            if (!spoiled.ok) {
-                EXPECT_FALSE(spoiled.error.empty()) << where;
-                // The folder's own record stays; what came is whole.
-                EXPECT_TRUE(now == std::vector<std::string>{"Gift list"} || now == all)
-                    << where << ": " << ::testing::PrintToString(now);
-            }
-            sync(c.path());
-            EXPECT_EQ(texts(c.path()), all) << where;
-            // The pushed record is on the server once: another folder gets each once.
-            test::TempProgramFolder d;
-            sync(d.path());
-            EXPECT_EQ(texts(d.path()), all) << where;
-            // Take the pushed record off the server again for the next case.
-            ASSERT_TRUE(
-                RecordFile(MonthFilePath(c.path(), "12-25-2026").string(), ScheduleItem::kSize)
-                    .remove(1, c.data() / "scratch.tmp"));
-            EXPECT_EQ(sync(c.path()).deletedThere, 1) << where;
-        }
+        cases += spoilEachRequest("fault " + std::to_string(static_cast<int>(fault)), "",
+                                  [&](const fs::path& folder, int at, int& requests) {
+                                      FaultyTransport faulty(transport, at, fault);
+                                      DavClient through(faulty, "alice", "secret");
+                                      const SyncReport r = sync(folder, &through, false);
+                                      requests = faulty.requests();
+                                      return r;
+                                  });
     }
     EXPECT_GT(cases, 15);
+}
+
+// The same over a real socket: a proxy on loopback between the program and
+// Radicale cuts, holds back beyond the client's timeout or spoils the answer
+// to each request in turn.
+TEST_F(RadicaleSync, AProxyThatCutsDelaysOrSpoilsAnswersLosesNothing) {
+    struct Case {
+        const char* fault;
+        const char* words; // what the user is told when the sync fails
+    };
+    const Case table[] = {
+        {"cut", "the connection to the server was cut"},
+        {"delay", "did not answer in time"},
+        {"truncate", ""},
+        {"badxml", "cannot be read"},
+        {"badical", ""},
+        {"503", "the server has a problem (503)"},
+        {"401", "refused the user name or password"},
+        {"403", "does not allow"},
+        {"412", ""},
+    };
+    // Only the held-back answers meet a short timeout: a busy machine does not
+    // make the other cases fail for another reason.
+    QtHttpTransport impatient(FaultProxy::kDelaySeconds * 1000 / 3);
+    int cases = 0;
+    for (const Case& c : table) {
+        cases +=
+            spoilEachRequest(c.fault, c.words, [&](const fs::path& folder, int at, int& requests) {
+                FaultProxy proxy;
+                EXPECT_TRUE(proxy.start(server_->port(), c.fault, at));
+                FaultyTransport counting(std::string_view(c.fault) == "delay" ? impatient
+                                                                              : transport,
+                                         0, FaultyTransport::Fault::NoAnswer);
+                DavClient through(counting, "alice", "secret");
+                const SyncReport r = sync(folder, &through, false, &proxy);
+                requests = counting.requests();
+                return r;
+            });
+    }
+    EXPECT_GT(cases, 25);
+}
+
+// Another client (python3-caldav) creates, changes and deletes events and a
+// To-Do on the server: a sync brings each change here; a change made here
+// (the To-Do ticked done, a new item) reaches that client.
+TEST_F(RadicaleSync, AnotherClientsChangesAppearHereAndOursThere) {
+    const QString url = QString::fromStdString(server_->url(path_));
+    auto client = [&](const char* what) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(Python3(), {CALDAV_CLIENT, what, url, "alice", "secret"});
+        if (!p.waitForFinished(30000)) p.kill();
+        p.waitForFinished(3000);
+        const std::string out = p.readAll().toStdString();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << what;
+        EXPECT_EQ(p.exitCode(), 0) << what << ": " << out;
+        return out;
+    };
+    {
+        QProcess probe;
+        probe.start(Python3(), {"-c", "import caldav"});
+        probe.waitForFinished(30000);
+        if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            GTEST_SKIP() << "python3-caldav is not installed (scripts/deps.sh installs it)";
+    }
+    client("create");
+    EXPECT_EQ(sync(a.path()).received, 3);
+    EXPECT_EQ(texts(a.path()),
+              (std::vector<std::string>{"Call the plumber", "Dentist", "Lunch with Ann"}));
+
+    client("change"); // lunch an hour later and renamed, the dentist gone
+    sync(a.path());
+    EXPECT_EQ(texts(a.path()),
+              (std::vector<std::string>{"Call the plumber", "Lunch with Ann and Bob"}));
+    const RecordFile month(MonthFilePath(a.path(), "12-28-2026").string(), ScheduleItem::kSize);
+    int count = 0;
+    ASSERT_TRUE(month.count(count));
+    ASSERT_EQ(count, 1);
+    std::string rec;
+    ASSERT_TRUE(month.readExisting(1, rec));
+    EXPECT_EQ(ScheduleItem::decode(rec).time(), "1:00:00 PM");
+
+    // Here: the To-Do ticked done and an item added.
+    const RecordFile tasks(TaskFilePath(a.path(), "12-29-2026").string(), TaskRecord::kSize);
+    ASSERT_TRUE(tasks.readExisting(1, rec));
+    rec[TaskRecord::markAt(1)] = '1';
+    ASSERT_TRUE(tasks.overwrite(1, rec));
+    addItem(a.path(), {.tag = "12-30-2026", .time = "5:00:00 PM", .text = "Piano lesson"});
+    const SyncReport up = sync(a.path());
+    EXPECT_EQ(up.sent, 2) << up.summary();
+    EXPECT_EQ(client("list"), "Call the plumber [done]\nLunch with Ann and Bob\nPiano lesson\n");
+    const SyncReport idle = sync(a.path());
+    EXPECT_EQ(idle.sent + idle.received + idle.deletedHere + idle.deletedThere, 0);
 }
 
 // The command line, as a script runs it: the setup keeps address and user in
