@@ -9,11 +9,11 @@
 #include "store/schedule_store.h"
 #include "store/tasks_notes.h"
 #include "support/gui_fixture.h"
+#include "support/radicale.h"
 #include "support/schedule_items.h"
 #include "sync/dav_client.h"
 #include "sync/program_sync.h"
 #include "sync/qt_http_transport.h"
-#include "sync/radicale_server.h"
 #include "sync/sync_entry.h"
 #include "sync/sync_options.h"
 #include "sync/sync_state.h"
@@ -42,7 +42,6 @@ namespace kd::test {
 namespace {
 
 namespace fs = std::filesystem;
-using sync::dav_test::Radicale;
 
 // Runs events until ready() holds (at most 30 s).
 template <typename F> bool until(F ready) {
