@@ -1,6 +1,7 @@
 #include "calendar_pictures.h"
 
 #include "widgets/painted_icon.h"
+#include "widgets/pictures.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -116,17 +117,6 @@ void question(QPainter& p) {
     p.drawText(QRectF(1.5, 1.5, 13, 13), Qt::AlignCenter, QStringLiteral("?"));
 }
 
-void globe(QPainter& p) {
-    p.setPen(QPen(kBlue, 1));
-    p.setBrush(QColor(170, 215, 250));
-    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRectF(5, 1.5, 6, 13));
-    p.drawLine(QPointF(1.5, 8), QPointF(14.5, 8));
-    p.drawLine(QPointF(3, 4.5), QPointF(13, 4.5));
-    p.drawLine(QPointF(3, 11.5), QPointF(13, 11.5));
-}
-
 void printer(QPainter& p) {
     p.setPen(ink(0.8));
     p.setBrush(Qt::white);
@@ -165,7 +155,7 @@ QIcon MenuPicture(int index) {
     case 1: return PaintedIcon(starPlus);
     case 2: return PaintedIcon(eraser);
     case 3: return PaintedIcon(question);
-    case 4: return PaintedIcon(globe);
+    case 4: return PaintedIcon([](QPainter& p) { pictures::PaintGlobe(p, {1.5, 1.5, 13, 13}); });
     case 5: return PaintedIcon(printer);
     default: return {};
     }

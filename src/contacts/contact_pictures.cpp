@@ -1,6 +1,7 @@
 #include "contact_pictures.h"
 
 #include "widgets/painted_icon.h"
+#include "widgets/pictures.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -87,17 +88,6 @@ void helpMark(QPainter& p) {
     p.drawText(QRectF(1.5, 1.5, 13, 13), Qt::AlignCenter, QStringLiteral("?"));
 }
 
-void globe(QPainter& p) {
-    p.setPen(QPen(kBlue, 1));
-    p.setBrush(QColor(205, 225, 250));
-    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRectF(5, 1.5, 6, 13));
-    p.drawLine(QPointF(1.5, 8), QPointF(14.5, 8));
-    p.drawLine(QPointF(3, 4.5), QPointF(13, 4.5));
-    p.drawLine(QPointF(3, 11.5), QPointF(13, 11.5));
-}
-
 void envelope(QPainter& p) {
     p.setPen(ink());
     p.setBrush(Qt::white);
@@ -178,7 +168,8 @@ QIcon ToolPicture(Tool t) {
         });
     case Tool::Print: return PaintedIcon(printer);
     case Tool::Help: return PaintedIcon(helpMark);
-    case Tool::Web: return PaintedIcon(globe);
+    case Tool::Web:
+        return PaintedIcon([](QPainter& p) { pictures::PaintGlobe(p, {1.5, 1.5, 13, 13}); });
     case Tool::Mail: return PaintedIcon(envelope);
     case Tool::Go: return PaintedIcon(arrow);
     }
