@@ -103,6 +103,7 @@ void installQtServices() {
     services() = Services{&messages,           &sound,       &launch, &printer, &QtFileDialogs(),
                           &SystemProcessEnd(), notifications};
     InstallSystemClock();
+    InstallWindowRoles();
 }
 
 } // namespace kd

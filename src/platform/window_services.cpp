@@ -2,6 +2,8 @@
 
 #include "store/dates.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
@@ -169,6 +171,30 @@ void PlaceOnPointerScreen(QWidget* window, int step) {
     at.setY(
         std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
     window->move(at);
+}
+
+namespace {
+
+// Reached only when no class between the window's own and QWidget has an
+// accessible interface of its own, so dialogs, main windows and the like keep
+// theirs.
+QAccessibleInterface* plainWindowRole(const QString& className, QObject* object) {
+    if (className != QLatin1String("QWidget") || !object->isWidgetType()) return nullptr;
+    auto* w = static_cast<QWidget*>(object);
+    switch (w->windowType()) {
+    case Qt::Window:
+    case Qt::Tool: return new QAccessibleWidget(w, QAccessible::Window);
+    case Qt::Dialog:
+    case Qt::Sheet: return new QAccessibleWidget(w, QAccessible::Dialog);
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+void InstallWindowRoles() {
+    static const bool installed = (QAccessible::installFactory(plainWindowRole), true);
+    (void)installed;
 }
 
 } // namespace kd

@@ -41,4 +41,9 @@ double LogicalDpi(const QWidget* w = nullptr);
 // The system clock as the core's clock (installQtServices installs it).
 void InstallSystemClock();
 
+// Windows made from a plain QWidget read as a window (a dialog when shown as
+// one) to screen readers, not as an unnamed filler (installQtServices
+// installs it).
+void InstallWindowRoles();
+
 } // namespace kd

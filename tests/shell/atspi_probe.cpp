@@ -3,6 +3,7 @@
 // at 9:05 AM on 12/21/2026, in a program folder of its own. Prints one line
 // "ready <title label's text>" and then a line "spinner <name>|<value>|<min>|<max>"
 // for each of the editor's spinners; ends when its standard input closes.
+#include "platform/window_services.h"
 #include "schedule/frm_todo.h"
 #include "schedule/item_editor.h"
 #include "schedule/schedule_entry.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kd_atspi_probe"));
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallWindowRoles();
 
     test::TempProgramFolder folder;
     folder.clock().set({{2026, 12, 21}, 9, 5, 0});

@@ -287,7 +287,10 @@ def main():
         app = poll(lambda: find_app(desktop, "kd_atspi_probe"), 30, "the probe on the bus")
         schedule = poll(lambda: frame(app, "Kestrelday -- SCHEDULE AND TASKS"), 10, "the day view")
         editor = poll(lambda: frame(app, "Kestrelday -- SCHEDULE ITEM"), 10, "the item editor")
-        poll(lambda: frame(app, "Kestrelday -- CONTACT BOOK"), 10, "the contact book")
+        contacts = poll(lambda: frame(app, "Kestrelday -- CONTACT BOOK"), 10, "the contact book")
+        for window in (schedule, editor, contacts):
+            check(window.getRoleName() in ("frame", "dialog"),
+                  "%s reads as a window, not a %s" % (window.name, window.getRoleName()))
 
         check_status_panels(schedule)
         check_title(editor, title)

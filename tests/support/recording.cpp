@@ -44,8 +44,11 @@ std::optional<QString> RecordingFileDialogs::openFile(QWidget*, const QString& c
                                                       const QString& filter) {
     requests.push_back({caption, startFolder, filter});
     if (answers_.empty()) return std::nullopt;
-    std::optional<QString> a = std::move(answers_.front());
+    // Moving the optional whole trips a false -Wmaybe-uninitialized in optimised builds.
+    const bool cancelled = !answers_.front().has_value();
+    QString a = cancelled ? QString() : std::move(*answers_.front());
     answers_.pop_front();
+    if (cancelled) return std::nullopt;
     return a;
 }
 
