@@ -39,19 +39,6 @@ QAction* menuItem(QMenu* m, const char* name, const char* caption, std::function
     return a;
 }
 
-QToolBar* bandBar(const char* name, const QString& title) {
-    auto* t = new QToolBar(title);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setAccessibleName(title);
-    t->setMovable(false);
-    t->setFloatable(false);
-    t->setIconSize(QSize(16, 16));
-    t->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    t->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; }"));
-    t->layout()->setContentsMargins(0, 0, 0, 0);
-    return t;
-}
-
 QAction* button(QToolBar* bar, int index, const char* caption, const char* tip, Tool picture) {
     QAction* a =
         bar->addAction(contact_pictures::ToolPicture(picture), QString::fromLatin1(caption));
@@ -126,7 +113,7 @@ void frmAddressBook::SetMenuPictures() {
 void frmAddressBook::buildToolBars() {
     coolBar_ = new CoolBar;
     coolBar_->setAccessibleName(QStringLiteral("Tool bars"));
-    QToolBar* t3 = bandBar("Toolbar3", QStringLiteral("Contacts"));
+    QToolBar* t3 = BandToolBar("Toolbar3", QStringLiteral("Contacts"));
     QAction* add = button(t3, 1, "New ", "Add a NEW Contact", Tool::New);
     connect(add, &QAction::triggered, this, [this] { doClickNew(); });
     t3->addSeparator();
@@ -155,7 +142,7 @@ void frmAddressBook::buildToolBars() {
     connect(cmbAddressBook_, &QComboBox::currentTextChanged, this, [this] { setTitle(); });
     coolBar_->addBand(0, cmbAddressBook_, QStringLiteral("Contact Book"));
 
-    QToolBar* t1 = bandBar("Toolbar1", QStringLiteral("Close"));
+    QToolBar* t1 = BandToolBar("Toolbar1", QStringLiteral("Close"));
     QAction* close = button(t1, 1, "Close ", "Close Contact Book window", Tool::Close);
     connect(close, &QAction::triggered, this, [this] { CloseContactBook(); });
     t1->setMinimumWidth(TwipsToPixels(1005, this));

@@ -57,18 +57,6 @@ QLabel* caption(const QString& text, QWidget* buddy) {
     return l;
 }
 
-QToolBar* bandBar(const char* name, const QString& title) {
-    auto* t = new QToolBar(title);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setAccessibleName(title);
-    t->setMovable(false);
-    t->setFloatable(false);
-    t->setIconSize(QSize(16, 16));
-    t->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    t->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; }"));
-    return t;
-}
-
 // A character as the record holds it, upper-cased by the code page's table.
 QString upperAnsi(const QString& s) {
     return toQString(ansi::upper(toAnsi(s)));
@@ -185,7 +173,7 @@ frmIndexCard::~frmIndexCard() = default;
 void frmIndexCard::buildToolBars() {
     auto* bar = new CoolBar;
     bar->setAccessibleName(QStringLiteral("Tool bars"));
-    QToolBar* t1 = bandBar("Toolbar1", QStringLiteral("Card"));
+    QToolBar* t1 = BandToolBar("Toolbar1", QStringLiteral("Card"));
     QAction* save =
         t1->addAction(contact_pictures::ToolPicture(Tool::Save), QStringLiteral(" Save "));
     save->setObjectName(QStringLiteral("Toolbar1(1)"));
@@ -197,7 +185,7 @@ void frmIndexCard::buildToolBars() {
     print->setToolTip(QStringLiteral(" Print this Contact "));
     connect(print, &QAction::triggered, this, [this] { PrintContact(); });
     bar->addBand(0, t1);
-    QToolBar* t2 = bandBar("Toolbar2", QStringLiteral("Close"));
+    QToolBar* t2 = BandToolBar("Toolbar2", QStringLiteral("Close"));
     QAction* close =
         t2->addAction(contact_pictures::ToolPicture(Tool::Close), QStringLiteral(" Close "));
     close->setObjectName(QStringLiteral("Toolbar2(1)"));

@@ -47,19 +47,6 @@ QAction* menuItem(QMenu* m, const char* name, const char* caption, std::function
     return a;
 }
 
-QToolBar* bandBar(const char* name, const QString& title) {
-    auto* t = new QToolBar(title);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setAccessibleName(title);
-    t->setMovable(false);
-    t->setFloatable(false);
-    t->setIconSize(QSize(16, 16));
-    t->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    t->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; }"));
-    t->layout()->setContentsMargins(0, 0, 0, 0);
-    return t;
-}
-
 QAction* toolButton(QToolBar* bar, int index, const QString& caption, const QString& tip,
                     Tool picture) {
     QAction* a = bar->addAction(deskslip_pictures::ToolPicture(picture), caption);
@@ -156,7 +143,7 @@ void frmNotes::buildBody() {
 
     coolBar_ = new CoolBar(client);
     coolBar_->setAccessibleName(QStringLiteral("Tool bars"));
-    QToolBar* t1 = bandBar("Toolbar1", QStringLiteral("Deskslips"));
+    QToolBar* t1 = BandToolBar("Toolbar1", QStringLiteral("Deskslips"));
     QAction* nw =
         toolButton(t1, 1, QStringLiteral("New "), QStringLiteral("New Deskslip"), Tool::New);
     connect(nw, &QAction::triggered, this, [this] { shell_.NewDeskslip(); });
@@ -178,7 +165,7 @@ void frmNotes::buildBody() {
     connect(view_, &QComboBox::currentIndexChanged, this, [this] { RefreshDeskslipList(); });
     coolBar_->addBand(0, view_);
 
-    QToolBar* t2 = bandBar("Toolbar2", QStringLiteral("Close"));
+    QToolBar* t2 = BandToolBar("Toolbar2", QStringLiteral("Close"));
     QAction* close = toolButton(t2, 1, QStringLiteral("Close "),
                                 QStringLiteral("Close Notes window"), Tool::Delete);
     connect(close, &QAction::triggered, this, [this] { this->close(); });

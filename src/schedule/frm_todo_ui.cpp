@@ -46,20 +46,6 @@ QAction* menuSwitch(QMenu* m, const char* name, const QString& caption) {
     return a;
 }
 
-// A tool bar that sits in a band of the cool bar.
-QToolBar* bandBar(const char* name, const QString& title, bool captions) {
-    auto* t = new QToolBar(title);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setAccessibleName(title);
-    t->setMovable(false);
-    t->setFloatable(false);
-    t->setIconSize(QSize(16, 16));
-    t->setToolButtonStyle(captions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
-    t->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; }"));
-    t->layout()->setContentsMargins(0, 0, 0, 0);
-    return t;
-}
-
 // The face of a heading bar over a panel (tb10(0), tb11): a soft raised strip.
 const QString kHeadingFace = QStringLiteral(
     "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7f9fc, stop:1 #d8dfea);"
@@ -177,7 +163,7 @@ void frmToDo::buildToolBars() {
     coolBar_->setAccessibleName(QStringLiteral("Tool bars"));
 
     // First row: the main tool bar, the hours button, colours and close.
-    QToolBar* t1 = bandBar("Toolbar1", QStringLiteral("Schedule"), true);
+    QToolBar* t1 = BandToolBar("Toolbar1", QStringLiteral("Schedule"), true);
     tb1_.at(1) = toolButton(t1, 1, QStringLiteral("New "),
                             QStringLiteral("Add a NEW schedule item"), static_cast<int>(Tool::New));
     auto* newDrop = new QMenu(this);
@@ -208,14 +194,14 @@ void frmToDo::buildToolBars() {
     }
     coolBar_->addBand(0, t1);
 
-    QToolBar* t2 = bandBar("Toolbar2", QStringLiteral("Hours"), true);
+    QToolBar* t2 = BandToolBar("Toolbar2", QStringLiteral("Hours"), true);
     hoursButton_ =
         toolButton(t2, 1, QStringLiteral("Hours "), QStringLiteral("Set up display hours"),
                    static_cast<int>(Tool::Hours));
     connect(hoursButton_, &QAction::triggered, this, [this] { OpenDisplayHours(); });
     coolBar_->addBand(0, t2);
 
-    QToolBar* t4 = bandBar("Toolbar4", QStringLiteral("Colors and close"), true);
+    QToolBar* t4 = BandToolBar("Toolbar4", QStringLiteral("Colors and close"), true);
     QAction* colors = toolButton(t4, 1, QStringLiteral("Colors "),
                                  QStringLiteral("Configure Colors and Stationery settings"),
                                  static_cast<int>(Tool::Colors));
@@ -238,7 +224,7 @@ void frmToDo::buildToolBars() {
     connect(criteria_, &QComboBox::activated, this, [this] { refreshFromWindow(); });
     coolBar_->addBand(1, criteria_, QStringLiteral("Display"));
 
-    QToolBar* t3 = bandBar("Toolbar3", QStringLiteral("Show"), false);
+    QToolBar* t3 = BandToolBar("Toolbar3", QStringLiteral("Show"), false);
     tb3_.at(1) = toolButton(t3, 1, QStringLiteral("Categories"),
                             QStringLiteral("Show/Hide each items category"),
                             static_cast<int>(Tool::Categories));
@@ -260,7 +246,7 @@ void frmToDo::buildToolBars() {
     tb3_.at(3)->setChecked(true);
     coolBar_->addBand(1, t3);
 
-    QToolBar* t5 = bandBar("Toolbar5", QStringLiteral("Text size"), false);
+    QToolBar* t5 = BandToolBar("Toolbar5", QStringLiteral("Text size"), false);
     tb5_.at(1) = toolButton(t5, 1, QStringLiteral("Bigger"), QStringLiteral("Increase font size"),
                             static_cast<int>(Tool::Bigger));
     tb5_.at(2) = toolButton(t5, 2, QStringLiteral("Smaller"), QStringLiteral("Decrease font size"),
@@ -317,6 +303,7 @@ void frmToDo::buildBody() {
     t7->setAccessibleName(QStringLiteral("Schedule tool bar"));
     t7->setIconSize(QSize(22, 22));
     t7->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; }"));
+    NameOverflowButton(t7);
     QAction* cal = toolButton(t7, 1, QStringLiteral("Calendar"),
                               QStringLiteral("Select date from monthly calendar"),
                               static_cast<int>(Tool::Calendar));

@@ -6,6 +6,7 @@
 #include <vector>
 
 class QHBoxLayout;
+class QToolBar;
 class QVBoxLayout;
 
 namespace kd {
@@ -39,5 +40,12 @@ private:
     QVBoxLayout* rowsLayout_ = nullptr;
     std::vector<Row> rows_;
 };
+
+// A flat tool bar for a band: fixed, 16-pixel pictures, captions beside them
+// unless captions is false. Its overflow button is named for screen readers.
+QToolBar* BandToolBar(const char* name, const QString& title, bool captions = true);
+
+// Names the button a tool bar shows when its buttons do not fit.
+void NameOverflowButton(QToolBar* bar);
 
 } // namespace kd
