@@ -32,19 +32,9 @@ using contact_pictures::Tool;
 
 namespace {
 
-QAction* menuItem(QMenu* m, const char* name, const char* caption, std::function<void()> act) {
-    QAction* a = m->addAction(QString::fromUtf8(caption));
-    a->setObjectName(QString::fromLatin1(name));
-    QObject::connect(a, &QAction::triggered, m, [act = std::move(act)] { act(); });
-    return a;
-}
-
 QAction* button(QToolBar* bar, int index, const char* caption, const char* tip, Tool picture) {
-    QAction* a =
-        bar->addAction(contact_pictures::ToolPicture(picture), QString::fromLatin1(caption));
-    a->setObjectName(QStringLiteral("%1(%2)").arg(bar->objectName()).arg(index));
-    a->setToolTip(QString::fromLatin1(tip));
-    return a;
+    return AddBarButton(bar, index, contact_pictures::ToolPicture(picture),
+                        QString::fromLatin1(caption), QString::fromLatin1(tip));
 }
 
 } // namespace
@@ -68,34 +58,34 @@ void frmAddressBook::buildMenus() {
     mnuSavePrefs_->setCheckable(true);
     mnuSavePrefs_->setChecked(true);
     options->addSeparator();
-    menuItem(options, "mnuClose", "   Close Contact Book", [this] { CloseContactBook(); });
+    MenuItem(options, "mnuClose", "   Close Contact Book", [this] { CloseContactBook(); });
 
     QMenu* book = bar->addMenu(QStringLiteral("Contact Book"));
     book->setObjectName(QStringLiteral("mnuContactBook"));
-    menuItem(book, "mnuNewEntry", "   New Entry", [this] { doClickNew(); });
-    QAction* save = menuItem(book, "mnuSave", "   Save Entry", [] {});
+    MenuItem(book, "mnuNewEntry", "   New Entry", [this] { doClickNew(); });
+    QAction* save = MenuItem(book, "mnuSave", "   Save Entry", [] {});
     save->setEnabled(false);
     book->addSeparator();
-    menuItem(book, "mnuClear", "   Delete all Address Books and Entries",
+    MenuItem(book, "mnuClear", "   Delete all Address Books and Entries",
              [this] { DeleteAllContacts(); });
     book->addSeparator();
-    menuItem(book, "mnuDelete", "   Delete Currently selected entry",
+    MenuItem(book, "mnuDelete", "   Delete Currently selected entry",
              [this] { DeleteCurrentContact(); });
     book->addSeparator();
     mnuUseSchPrefs_ =
-        menuItem(book, "mnuUseSchPrefs", "   Use Colors && Stationery from Schedule && Tasks",
+        MenuItem(book, "mnuUseSchPrefs", "   Use Colors && Stationery from Schedule && Tasks",
                  [this] { ToggleScheduleLook(); });
     mnuUseSchPrefs_->setCheckable(true);
     mnuUseSchPrefs_->setChecked(true);
     book->addSeparator();
-    menuItem(book, "mnuPrint", "   Print Contacts", [this] { PrintContactList(); });
+    MenuItem(book, "mnuPrint", "   Print Contacts", [this] { PrintContactList(); });
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("mnuUpHelp"));
-    menuItem(help, "mnuvHelp", "   Help using Kestrelday", [this] { OpenLocalHelp(this); });
-    menuItem(help, "mnuWWW", "   Kestrelday Help on the Web", [this] { OpenOnlineHelp(this); });
+    MenuItem(help, "mnuvHelp", "   Help using Kestrelday", [this] { OpenLocalHelp(this); });
+    MenuItem(help, "mnuWWW", "   Kestrelday Help on the Web", [this] { OpenOnlineHelp(this); });
     help->addSeparator();
-    menuItem(help, "mnuA", "   About Kestrelday 4.0", [this] { shell_.ShowAbout(); });
+    MenuItem(help, "mnuA", "   About Kestrelday 4.0", [this] { shell_.ShowAbout(); });
 }
 
 void frmAddressBook::SetMenuPictures() {

@@ -8,6 +8,20 @@
 
 namespace kd {
 
+QAction* MenuItem(QMenu* m, const char* name, const QString& caption, std::function<void()> act) {
+    QAction* a = m->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    QObject::connect(a, &QAction::triggered, m, [act = std::move(act)] { act(); });
+    return a;
+}
+
+QAction* MenuSwitch(QMenu* m, const char* name, const QString& caption) {
+    QAction* a = m->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setCheckable(true);
+    return a;
+}
+
 QMenu* AddGlobalMenu(QMenuBar* bar, Navigator& shell, const GlobalMenuOptions& o) {
     auto* m = new QMenu(o.caption, bar);
     m->setObjectName(QStringLiteral("mnuVQ"));

@@ -4,12 +4,18 @@
 
 #include <functional>
 
+class QAction;
 class QMenu;
 class QMenuBar;
 
 namespace kd {
 
 class Navigator;
+
+// A menu entry named for tests and scripts, running act when chosen.
+QAction* MenuItem(QMenu* m, const char* name, const QString& caption, std::function<void()> act);
+// A tickable menu entry; its owner connects what the tick does.
+QAction* MenuSwitch(QMenu* m, const char* name, const QString& caption);
 
 struct GlobalMenuOptions {
     QString caption = QStringLiteral("Kestrelday"); // "&Kestrelday" in some windows
