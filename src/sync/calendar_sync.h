@@ -37,10 +37,6 @@ public:
 
 private:
     struct Run;
-    void changes(std::shared_ptr<Run> r, const std::string& token);
-    void list(std::shared_ptr<Run> r);
-    void listed(std::shared_ptr<Run> r, std::vector<RemoteEntry> remote);
-    void fetch(std::shared_ptr<Run> r, std::size_t next);
     void apply(std::shared_ptr<Run> r);
     void push(std::shared_ptr<Run> r, std::size_t next);
     void finish(std::shared_ptr<Run> r);

@@ -2,6 +2,7 @@
 
 #include "store/contact_store.h"
 #include "store/file_batch.h"
+#include "sync/collection_fetch.h"
 #include "sync/contact_local.h"
 #include "sync/sync_local.h"
 #include "sync/sync_state.h"
@@ -56,16 +57,16 @@ struct ContactSync::Run {
     std::string bytes; // the contact file's records as read first
     LocalContacts local;
     SyncState state;
+    CollectionState known;
     std::vector<SyncEntry> mine;
     std::vector<RemoteEntry> remote;
     std::vector<ServerCard> cards;   // by remote index, once fetched
     std::vector<std::string> bodies; // the same, as the server sent them
-    std::vector<std::size_t> toFetch;
+    FetchedSide side;
     std::vector<Step> steps;
     std::vector<bool> skip; // a step left undone: the server's card holds no name
+    std::vector<SyncSkip> skipped;
     std::vector<std::optional<SyncEntry>> outcome;
-    std::string newToken;
-    bool dropToken = false;
 };
 
 ContactSync::ContactSync(DavClient& client, fs::path folder)
@@ -85,107 +86,35 @@ void ContactSync::run(const DavCollection& collection, const std::string& book,
         return;
     }
     r->local = ListBookContacts(r->bytes, book);
-    for (const SyncEntry& e : r->state.entries)
-        if (e.collection == collection.url) r->mine.push_back(e);
-    std::string token;
-    for (const SyncToken& t : r->state.tokens)
-        if (t.collection == collection.url) token = t.token;
-    if (!collection.syncCollection) {
-        list(r);
-        return;
-    }
-    changes(r, token);
-}
-
-void ContactSync::changes(std::shared_ptr<Run> r, const std::string& token) {
-    client_.syncCollection(
-        r->collection.url, token, [this, r, token](DavResult res, DavChanges ch) {
-            if (res.ok && ch.tokenRefused) {
-                r->dropToken = true;
-                if (token.empty())
-                    list(r);
-                else
-                    changes(r, "");
-                return;
+    r->known = StateOf(r->state, collection.url);
+    r->mine = r->known.entries;
+    FetchCollection(
+        client_, collection, r->known,
+        [r](std::size_t i, const std::string& body, RemoteEntry& entry, std::string& why) {
+            if (r->cards.size() <= i) r->cards.resize(i + 1);
+            std::string error;
+            if (!ReadServerCard(body, r->book, r->cards[i], error)) {
+                why = "the server sent a contact that is no vCard (" + entry.href + ": " + error +
+                      ")";
+                return false;
             }
-            if (!res.ok) {
-                r->report.error = res.error;
+            entry.uid = r->cards[i].uid;
+            // A card without a name matches no record.
+            entry.digest = r->cards[i].storable ? r->cards[i].digest : 0;
+            return true;
+        },
+        [this, r](std::string error, FetchedSide side) {
+            if (!error.empty()) {
+                r->report.error = error;
                 r->done(r->report);
                 return;
             }
-            std::vector<RemoteEntry> remote;
-            std::map<std::string, std::size_t> at;
-            if (!token.empty())
-                for (const SyncEntry& e : r->mine)
-                    if (at.emplace(e.href, remote.size()).second)
-                        remote.push_back({e.href, e.etag, "", 0});
-            for (const RemoteEntry& c : ch.changed) {
-                auto it = at.find(c.href);
-                if (it != at.end()) {
-                    remote[it->second].etag = c.etag;
-                } else {
-                    at.emplace(c.href, remote.size());
-                    remote.push_back(c);
-                }
-            }
-            for (const std::string& gone : ch.removed)
-                std::erase_if(remote, [&](const RemoteEntry& e) { return e.href == gone; });
-            r->newToken = ch.token;
-            listed(r, std::move(remote));
+            r->remote = std::move(side.remote);
+            r->bodies = std::move(side.bodies);
+            r->cards.resize(r->remote.size());
+            r->side = std::move(side);
+            apply(r);
         });
-}
-
-void ContactSync::list(std::shared_ptr<Run> r) {
-    client_.list(r->collection.url, [this, r](DavResult res, std::vector<RemoteEntry> remote) {
-        if (!res.ok) {
-            r->report.error = res.error;
-            r->done(r->report);
-            return;
-        }
-        listed(r, std::move(remote));
-    });
-}
-
-void ContactSync::listed(std::shared_ptr<Run> r, std::vector<RemoteEntry> remote) {
-    r->remote = std::move(remote);
-    r->cards.resize(r->remote.size());
-    r->bodies.resize(r->remote.size());
-    std::map<std::string, std::string> known;
-    for (const SyncEntry& e : r->mine)
-        known[e.href] = e.etag;
-    for (std::size_t i = 0; i < r->remote.size(); ++i) {
-        auto k = known.find(r->remote[i].href);
-        if (k == known.end() || k->second != r->remote[i].etag) r->toFetch.push_back(i);
-    }
-    fetch(r, 0);
-}
-
-void ContactSync::fetch(std::shared_ptr<Run> r, std::size_t next) {
-    if (next == r->toFetch.size()) {
-        apply(r);
-        return;
-    }
-    const std::size_t i = r->toFetch[next];
-    client_.get(DavClient::Resolve(r->collection.url, r->remote[i].href),
-                [this, r, next, i](DavResult res, std::string body, std::string) {
-                    if (!res.ok) {
-                        r->report.error = res.error;
-                        r->done(r->report);
-                        return;
-                    }
-                    std::string error;
-                    if (!ReadServerCard(body, r->book, r->cards[i], error)) {
-                        r->report.error = "the server sent a contact that is no vCard (" +
-                                          r->remote[i].href + ": " + error + ")";
-                        r->done(r->report);
-                        return;
-                    }
-                    r->bodies[i] = std::move(body);
-                    r->remote[i].uid = r->cards[i].uid;
-                    // A card without a name matches no record.
-                    r->remote[i].digest = r->cards[i].storable ? r->cards[i].digest : 0;
-                    fetch(r, next + 1);
-                });
 }
 
 void ContactSync::apply(std::shared_ptr<Run> r) {
@@ -216,10 +145,20 @@ void ContactSync::apply(std::shared_ptr<Run> r) {
         const bool pulls = st.action == Action::PullUpdate || st.action == Action::PullCreate ||
                            st.action == Action::Conflict;
         if (pulls && !card->storable) {
-            // Nothing here can hold it: left on the server as it is.
+            // Nothing here can hold it: left on the server as it is, and
+            // remembered so that it is not fetched again while unchanged. A
+            // record whose card it replaced goes, as the calendar's entries
+            // do; a conflict keeps both sides as they are.
             ++r->report.skipped;
             r->skip[n] = true;
-            if (st.state >= 0) r->outcome[n] = r->mine[st.state];
+            if (st.action == Action::Conflict) {
+                if (st.state >= 0) r->outcome[n] = r->mine[st.state];
+                continue;
+            }
+            r->skipped.push_back(
+                {r->collection.url, r->remote[st.remote].href, r->remote[st.remote].etag});
+            if (st.action == Action::PullUpdate)
+                gone[static_cast<std::size_t>(r->local.records[st.local])] = true;
             continue;
         }
         switch (st.action) {
@@ -382,25 +321,14 @@ void ContactSync::push(std::shared_ptr<Run> r, std::size_t n) {
 }
 
 void ContactSync::finish(std::shared_ptr<Run> r) {
-    std::vector<SyncEntry> next;
-    std::vector<bool> touched(r->mine.size(), false);
-    for (const Step& st : r->steps)
-        if (st.state >= 0) touched[st.state] = true;
-    for (std::size_t s = 0; s < r->mine.size(); ++s)
-        if (!touched[s]) next.push_back(r->mine[s]);
+    std::vector<SyncEntry> next = Untouched(r->mine, r->steps);
     for (const auto& o : r->outcome)
         if (o) next.push_back(*o);
 
-    SyncState out;
-    const bool replace = r->dropToken || (!r->newToken.empty() && r->report.error.empty());
-    for (const SyncToken& t : r->state.tokens)
-        if (t.collection != r->collection.url || !replace) out.tokens.push_back(t);
-    if (!r->newToken.empty() && r->report.error.empty())
-        out.tokens.push_back({r->collection.url, r->newToken});
-    for (const SyncEntry& e : r->state.entries)
-        if (e.collection != r->collection.url) out.entries.push_back(e);
-    out.entries.insert(out.entries.end(), next.begin(), next.end());
-    if (Status s = SaveSyncState(folder_, out); !s && r->report.error.empty())
+    ReplaceCollection(
+        r->state, r->collection.url,
+        r->side.after(r->known, std::move(next), std::move(r->skipped), r->report.error.empty()));
+    if (Status s = SaveSyncState(folder_, r->state); !s && r->report.error.empty())
         r->report.error = s.error();
     r->report.ok = r->report.error.empty();
     r->done(r->report);
