@@ -130,6 +130,7 @@ void CalendarSync::run(const DavCollection& collection, std::function<void(SyncR
             r->remote = std::move(side.remote);
             r->bodies = std::move(side.bodies);
             r->side = std::move(side);
+            r->report.skipped += static_cast<int>(r->side.stillSkipped.size());
             apply(r);
         });
 }

@@ -113,6 +113,7 @@ void ContactSync::run(const DavCollection& collection, const std::string& book,
             r->bodies = std::move(side.bodies);
             r->cards.resize(r->remote.size());
             r->side = std::move(side);
+            r->report.skipped += static_cast<int>(r->side.stillSkipped.size());
             apply(r);
         });
 }
