@@ -251,8 +251,11 @@ void ContactSync::push(std::shared_ptr<Run> r, std::size_t n) {
             }
             auto send = [this, r, n, st, href, ifMatch, uid, entryFor,
                          collection](const std::string& server) {
-                std::string card = ContactCard(r->local.contacts[st.local], uid);
-                if (!server.empty()) card = KeepServerFields(card, server, r->book);
+                // The server's card keeps what the record does not map.
+                const ContactRecord& mine = r->local.contacts[st.local];
+                const std::string card = server.empty()
+                                             ? ContactCard(mine, uid)
+                                             : PatchServerCard(server, mine, r->book, uid);
                 client_.put(DavClient::Resolve(collection, href), card, "text/vcard; charset=utf-8",
                             ifMatch,
                             [this, r, n, st, href, uid, entryFor](DavResult res, std::string etag) {

@@ -1,6 +1,7 @@
 // Whole syncs of a folder against a collection kept in memory behind the
 // transport seam, which stores exactly what it is sent: what the folder
 // cannot hold is remembered and not fetched again until it changes.
+#include "exchange/vcard.h"
 #include "store/contact_store.h"
 #include "store/fields.h"
 #include "store/record_file.h"
@@ -8,6 +9,7 @@
 #include "support/schedule_items.h"
 #include "support/temp_folder.h"
 #include "sync/calendar_sync.h"
+#include "sync/contact_local.h"
 #include "sync/contact_sync.h"
 #include "sync/sync_local.h"
 #include "sync/sync_state.h"
@@ -175,6 +177,148 @@ TEST(SeamSync, AConflictWithAnEntryTheFolderCannotHoldWritesOverNeither) {
     ScheduleItem kept;
     ASSERT_TRUE(ReadStoredItem(month, 1, kept));
     EXPECT_EQ(trim(kept.Complete), "1");
+}
+
+std::string crlf(std::string lines) {
+    std::string out;
+    for (char c : lines) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// A card of another client (a phone, an address book program), in each
+// version, edited here: after the sync the server's card holds the new
+// values in the properties the record maps, in its own version, line ends
+// and encodings, and every other property byte for byte as it was.
+TEST(SeamSync, AnEditHereChangesOnlyTheMappedPropertiesOfTheServersCard) {
+    const struct Case {
+        const char* what;
+        std::string card;
+        std::function<void(ContactRecord&)> edit;
+        // Lines of properties the edit changes or takes away: every other
+        // property must stay as its bytes stood.
+        std::vector<std::string> touched;
+        std::vector<std::string> sent; // lines the card must hold now
+        std::vector<std::string> gone; // and what it must not
+    } cases[] = {
+        {"vCard 2.1 with quoted-printable and character sets",
+         crlf("BEGIN:VCARD\nVERSION:2.1\n"
+              "N;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:M=FCller;J=FCrgen;;;\n"
+              "FN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:J=FCrgen M=FCller\n"
+              "TEL;HOME;VOICE:555-0100\nTEL;CELL:555-0101\nTEL;CELL:555-0102\n"
+              "ADR;HOME;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;Hauptstra=C3=9Fe 1;K=C3=B6ln;;"
+              "50667;Deutschland\n"
+              "NOTE;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Erste Zeile=0D=0A=\nZweite\n"
+              "X-ANDROID-CUSTOM:vnd.android.cursor.item/nickname;Jo;1;;;;;;;;;;;;;\n"
+              "PHOTO;ENCODING=BASE64;TYPE=JPEG:/9j/4AAQSkZJRgABAQEASABIAAD/2wBDAAMCAgICAgMCAgID\n"
+              " AwMDBAYEBAQEBAgGBgUGCQgKCgkICQkKDA8MCgsOCwkJDRENDg8QEBEQCgwSExIQEw8QEBD/\n"
+              "\nEND:VCARD\n"),
+         [](ContactRecord& r) {
+             r[F::HomePhone] = "555-0199";
+             r[F::Notes] = "Neue Notiz\r\nf\xfcr J\xfcrgen";
+             r[F::WorkEmail] = "j@example.de";
+             r[F::City] = "K\xf6ln-Deutz";
+         },
+         {"TEL;HOME;VOICE", "NOTE;", "ADR;"},
+         {"TEL;HOME;VOICE:555-0199\r\n",
+          "NOTE;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Neue Notiz=0D=0Af=FCr J=FCrgen\r\n",
+          "ADR;HOME;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;Hauptstra=C3=9Fe 1;K=C3=B6ln-Deutz;;"
+          "50667;Deutschland\r\n",
+          "EMAIL;INTERNET;WORK:j@example.de\r\n", "VERSION:2.1\r\n"},
+         {"555-0100", "Erste"}},
+        {"vCard 3.0 of a phone, with groups and line feeds only",
+         "BEGIN:VCARD\nVERSION:3.0\nPRODID:-//Apple Inc.//iPhone OS 17.0//EN\n"
+         "N:Lovelace;Ada;Augusta;Lady;\nFN:Lady Ada Lovelace\nORG:Analytical Engines;\n"
+         "item1.TEL;type=pref:+44 20 7946 0000\nitem1.X-ABLabel:_$!<Mobile>!$_\n"
+         "TEL;TYPE=WORK,VOICE:020 7946 0001\nEMAIL;TYPE=INTERNET,HOME:ada@example.org\n"
+         "item2.ADR;TYPE=HOME:;;12 St James's Square;London;;SW1Y 4JH;United Kingdom\n"
+         "item2.X-ABADR:gb\nLABEL;TYPE=HOME:12 St James's Square\\nLondon\n"
+         "LABEL;TYPE=WORK:Somewhere else\nBDAY:1815-12-10\nCATEGORIES:Friends,Work\n"
+         "X-SOCIALPROFILE;type=twitter:x-apple:ada\nREV:2024-01-01T00:00:00Z\nUID:apple-1\n"
+         "END:VCARD\n",
+         [](ContactRecord& r) {
+             r[F::City] = "Marylebone";
+             r[F::WorkPhone] = "";
+             r[F::WebAddress] = "https://example.org/ada,lovelace";
+         },
+         {"item2.ADR", "TEL;TYPE=WORK", "LABEL;TYPE=HOME"},
+         {"item2.ADR;TYPE=HOME:;;12 St James's Square;Marylebone;;SW1Y 4JH;United Kingdom\n",
+          "URL:https://example.org/ada,lovelace\n", "VERSION:3.0\n"},
+         {"020 7946 0001", "LABEL;TYPE=HOME", "\r"}},
+        {"vCard 4.0 with a photo as data, dates, URIs and X- properties",
+         crlf("BEGIN:VCARD\nVERSION:4.0\nUID:urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1\n"
+              "FN:Grace Hopper\nN:Hopper;Grace;Brewster Murray;Rear Admiral;\nKIND:individual\n"
+              "PHOTO:data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAA\n"
+              " DUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==\n"
+              "BDAY:19061209\nANNIVERSARY:19300615\n"
+              "TEL;VALUE=uri;TYPE=\"voice,home\";PREF=1:tel:+1-555-555-0100\n"
+              "TEL;VALUE=uri;TYPE=cell:tel:+1-555-555-0101\nEMAIL;TYPE=work:grace@navy.example\n"
+              "ADR;TYPE=work;LABEL=\"Navy Yard\\nWashington DC\":;;Navy Yard;Washington;DC;20374;"
+              "USA\nitem1.URL:https://example.org/grace\nitem1.X-ABLabel:homepage\n"
+              "X-CUSTOM;X-PARAM=1:value\nNOTE:Invented the first compiler.\nEND:VCARD\n"),
+         [](ContactRecord& r) {
+             r[F::HomePhone] = "+1 555 555 0199"; // no longer a tel: URI as it stands
+             r[F::Cell] = "+1-555-555-0102";
+             r[F::Notes] = "Compiler pioneer;\r\nCOBOL, too";
+             r[F::HomeEmail] = "grace@home.example";
+         },
+         {"TEL;VALUE=uri;TYPE=", "NOTE:"},
+         {"TEL;TYPE=\"voice,home\";PREF=1:+1 555 555 0199\r\n",
+          "TEL;VALUE=uri;TYPE=cell:tel:+1-555-555-0102\r\n",
+          "NOTE:Compiler pioneer\\;\\nCOBOL\\, too\r\n", "EMAIL;TYPE=home:grace@home.example\r\n",
+          "VERSION:4.0\r\n"},
+         {"555-0100", "555-0101", "Invented"}},
+    };
+    for (const Case& c : cases) {
+        test::TempProgramFolder folder;
+        MemoryDav dav("/u/book/");
+        dav.put("c.vcf", c.card);
+        ASSERT_EQ(syncContacts(folder.path(), dav).received, 1) << c.what;
+        const ContactStore store(ContactFilePathIn(folder.path()), folder.path());
+        ContactRecord r = store.ReadContact(1);
+        c.edit(r);
+        ASSERT_TRUE(store.WriteContact(1, r)) << c.what;
+        EXPECT_EQ(syncContacts(folder.path(), dav).sent, 1) << c.what;
+        const std::string sent = *dav.body("c.vcf");
+
+        std::vector<vcard::Card> before, after;
+        vcard::Error err;
+        ASSERT_TRUE(vcard::Parse(c.card, before, err)) << c.what;
+        ASSERT_TRUE(vcard::Parse(sent, after, err)) << c.what << ": " << err.text() << "\n" << sent;
+        ASSERT_EQ(after.size(), 1u) << c.what;
+        EXPECT_EQ(after[0].version, before[0].version) << c.what;
+        std::size_t at = 0;
+        for (const vcard::Property& p : before[0].props) {
+            const std::string raw = c.card.substr(p.begin, p.end - p.begin);
+            if (std::any_of(c.touched.begin(), c.touched.end(),
+                            [&](const std::string& t) { return raw.rfind(t, 0) == 0; }))
+                continue;
+            const std::size_t found = sent.find(raw, at);
+            EXPECT_NE(found, std::string::npos) << c.what << ": kept in order: " << raw << "\n"
+                                                << sent;
+            if (found != std::string::npos) at = found + raw.size();
+        }
+        // The new lines as they read unfolded.
+        std::string flat = sent;
+        for (const char* fold : {"\r\n ", "\n ", "=\r\n", "=\n"})
+            for (std::size_t f; (f = flat.find(fold)) != std::string::npos;)
+                flat.erase(f, std::string_view(fold).size());
+        for (const std::string& line : c.sent)
+            EXPECT_NE(flat.find(line), std::string::npos) << c.what << ": " << line << "\n" << sent;
+        for (const std::string& g : c.gone)
+            EXPECT_EQ(sent.find(g), std::string::npos) << c.what << ": " << g << "\n" << sent;
+        // Read back, the card is the record as edited here.
+        ServerCard back;
+        std::string error;
+        ASSERT_TRUE(ReadServerCard(sent, "Main", back, error)) << c.what << ": " << error;
+        EXPECT_EQ(back.digest, ContactDigest(r, "Main")) << c.what << "\n" << sent;
+        EXPECT_EQ(back.record.trimmed(F::Notes), r.trimmed(F::Notes)) << c.what;
+        // And the next sync has nothing to do.
+        const SyncReport idle = syncContacts(folder.path(), dav);
+        EXPECT_EQ(idle.sent + idle.received + idle.conflicts, 0) << c.what;
+    }
 }
 
 } // namespace
