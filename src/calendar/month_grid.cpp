@@ -7,11 +7,20 @@
 #include "store/text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+// The 32-byte search is built for every x86 processor and used where the
+// processor has AVX2.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define KD_TEXT_SEARCH_AVX2 1
+#include <immintrin.h>
+#else
+#define KD_TEXT_SEARCH_AVX2 0
 #endif
 
 namespace kd {
@@ -44,12 +53,18 @@ bool TagIs(std::string_view tag, std::string_view key) {
            allBlank(tag.substr(key.size()));
 }
 
-// The Windows-1252 lower case of every byte.
+// The Windows-1252 lower case of every byte and, for each folded byte x,
+// the bits in which the bytes that fold to x differ from it.
 struct FoldTable {
     std::array<char, 256> to{};
+    std::array<char, 256> spread{};
     FoldTable() {
         for (int c = 0; c < 256; ++c)
             to[static_cast<std::size_t>(c)] = ansi::toLower(static_cast<char>(c));
+        for (int c = 0; c < 256; ++c) {
+            const auto x = static_cast<unsigned char>(to[static_cast<std::size_t>(c)]);
+            spread[x] = static_cast<char>(spread[x] | (c ^ x));
+        }
     }
     char operator()(char c) const { return to[static_cast<unsigned char>(c)]; }
 };
@@ -59,52 +74,40 @@ const FoldTable& fold() {
 }
 
 // A case-blind search for one text in many short fields, reading them where
-// they lie, copying and allocating nothing. The spaces that end a field are
-// passed over 64 and 16 bytes at a time: a text ending in no blank never
-// matches ending in one. Then sixteen places are tried at once by the text's
-// first and last byte: a byte c passes for the folded byte x when
-// (c | d) == (x | d), d being the bits in which the bytes that fold to x
-// differ, so every byte that folds to x passes (and a few others). Only a
-// place where both ends pass is compared in full through the table.
+// they lie, copying and allocating nothing. Sixteen or thirty-two places are
+// tried at once by the text's first and last byte: a byte c passes for the
+// folded byte x when (c | d) == (x | d), d being the bits in which the bytes
+// that fold to x differ, so every byte that folds to x passes (and a few
+// others). Only a place where both ends pass is compared in full through the
+// table. The whole field is tried, padding and all, the same number of blocks
+// for every field: a text that ends in no blank never matches ending in a
+// blank, so it never matches in the padding, and a loop that always runs the
+// same length is never mispredicted.
 class FoldedSearch {
 public:
     // Past the end of a field the search reads up to this many bytes (and
     // ignores them).
-    static constexpr std::size_t kSlack = 16;
+    static constexpr std::size_t kSlack = 32;
 
     explicit FoldedSearch(std::string_view needle) : fold_(fold()), needle_(needle.size(), '\0') {
         for (std::size_t i = 0; i < needle.size(); ++i)
             needle_[i] = fold_(needle[i]);
-#if defined(__SSE2__)
         if (needle_.empty()) return;
-        const auto spread = [&](char x) {
-            unsigned d = 0;
-            for (int c = 0; c < 256; ++c)
-                if (fold_(static_cast<char>(c)) == x) d |= static_cast<unsigned char>(c ^ x);
-            return static_cast<char>(d);
-        };
-        const char fd = spread(needle_.front()), ld = spread(needle_.back());
-        v_ = {_mm_set1_epi8(fd), _mm_set1_epi8(static_cast<char>(needle_.front() | fd)),
-              _mm_set1_epi8(ld), _mm_set1_epi8(static_cast<char>(needle_.back() | ld))};
-#endif
+        const auto spread = [&](char x) { return fold_.spread[static_cast<unsigned char>(x)]; };
+        firstBits_ = spread(needle_.front());
+        first_ = static_cast<char>(needle_.front() | firstBits_);
+        lastBits_ = spread(needle_.back());
+        last_ = static_cast<char>(needle_.back() | lastBits_);
     }
 
-    // True when hay[0, n), its blanks on the right removed, holds the needle;
-    // hay + n + kSlack must be readable.
-    bool in(const char* hay, std::size_t n) const {
+    // Whether the blocks may be used: a needle that ends in a blank would
+    // find it in the padding.
+    bool blockwise() const { return !needle_.empty() && !blank(needle_.back()); }
+
+    // True when hay[0, n), its blanks on the right removed, holds the needle:
+    // place by place, for any needle.
+    bool bytewise(const char* hay, std::size_t n) const {
         if (needle_.empty()) return true;
-        if (blank(needle_.back())) return plainIn(hay, n);
-#if defined(__SSE2__)
-        return in16(hay, n);
-#else
-        return plainIn(hay, n);
-#endif
-    }
-
-private:
-    // Place by place; only a needle ending in a blank (which a match may not
-    // find in the padding) comes here, or a processor without SSE2.
-    bool plainIn(const char* hay, std::size_t n) const {
         while (n > 0 && blank(hay[n - 1]))
             --n;
         for (std::size_t i = 0; i + needle_.size() <= n; ++i)
@@ -112,37 +115,92 @@ private:
         return false;
     }
 #if defined(__SSE2__)
-    static __m128i load16(const char* p) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    }
+    // The same for a blockwise() needle, sixteen places at a time; hay + n +
+    // kSlack must be readable. First every block at once, one branch for the
+    // field: most fields hold no place where both ends pass. Then block by
+    // block, each place where both pass compared in full.
     bool in16(const char* hay, std::size_t n) const {
-        const __m128i sp = _mm_set1_epi8(' ');
-        while (n >= 64 && _mm_movemask_epi8(_mm_and_si128(
-                              _mm_and_si128(_mm_cmpeq_epi8(load16(hay + n - 64), sp),
-                                            _mm_cmpeq_epi8(load16(hay + n - 48), sp)),
-                              _mm_and_si128(_mm_cmpeq_epi8(load16(hay + n - 32), sp),
-                                            _mm_cmpeq_epi8(load16(hay + n - 16), sp)))) == 0xFFFF)
-            n -= 64;
-        while (n >= 16) {
-            const auto spaces = static_cast<std::uint16_t>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(load16(hay + n - 16), sp)));
-            n -= static_cast<std::size_t>(std::countl_one(spaces));
-            if (spaces != 0xFFFF) break;
-        }
         const std::size_t m = needle_.size();
         if (n < m) return false;
-        const std::size_t lastStart = n - m;
-        for (std::size_t i = 0; i <= lastStart; i += 16) {
-            const __m128i a = _mm_or_si128(load16(hay + i), v_.firstBits);
-            const __m128i b = _mm_or_si128(load16(hay + i + m - 1), v_.lastBits);
-            auto bits = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_and_si128(_mm_cmpeq_epi8(a, v_.first), _mm_cmpeq_epi8(b, v_.last))));
-            // No place may start after lastStart.
-            if (lastStart - i < 15) bits &= (2u << (lastStart - i)) - 1;
+        const std::size_t places = n - m + 1;
+        const Ends16 e{_mm_set1_epi8(firstBits_), _mm_set1_epi8(first_), _mm_set1_epi8(lastBits_),
+                       _mm_set1_epi8(last_)};
+        __m128i any = _mm_setzero_si128();
+        std::size_t i = 0;
+        for (; i + 16 <= places; i += 16)
+            any = _mm_or_si128(any, e.pass(hay + i, m));
+        if (i < places)
+            any = _mm_or_si128(any,
+                               _mm_and_si128(e.pass(hay + i, m), load16(firstPlaces(places - i))));
+        if (_mm_movemask_epi8(any) == 0) return false;
+        for (i = 0; i < places; i += 16) {
+            auto bits = static_cast<unsigned>(_mm_movemask_epi8(e.pass(hay + i, m)));
+            if (places - i < 16) bits &= (1u << (places - i)) - 1;
             if (bits && anyAt(hay + i, bits)) return true;
         }
         return false;
     }
+#endif
+#if KD_TEXT_SEARCH_AVX2
+    // The same thirty-two places at a time, on a processor with AVX2.
+    [[gnu::target("avx2")]] bool in32(const char* hay, std::size_t n) const {
+        const std::size_t m = needle_.size();
+        if (n < m) return false;
+        const std::size_t places = n - m + 1;
+        const Ends32 e{_mm256_set1_epi8(firstBits_), _mm256_set1_epi8(first_),
+                       _mm256_set1_epi8(lastBits_), _mm256_set1_epi8(last_)};
+        __m256i any = _mm256_setzero_si256();
+        std::size_t i = 0;
+        for (; i + 32 <= places; i += 32)
+            any = _mm256_or_si256(any, e.pass(hay + i, m));
+        if (i < places)
+            any = _mm256_or_si256(
+                any, _mm256_and_si256(e.pass(hay + i, m), load32(firstPlaces(places - i))));
+        if (_mm256_testz_si256(any, any)) return false;
+        for (i = 0; i < places; i += 32) {
+            auto bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(e.pass(hay + i, m)));
+            if (places - i < 32) bits &= (std::uint32_t{1} << (places - i)) - 1;
+            if (bits && anyAt(hay + i, bits)) return true;
+        }
+        return false;
+    }
+#endif
+
+private:
+    // k (1..32) bytes of all ones, then zeros: the places of a last block
+    // that may start a match.
+    static const char* firstPlaces(std::size_t k) {
+        alignas(64) static constexpr unsigned char kOnesThenZeros[64] = {
+            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        return reinterpret_cast<const char*>(kOnesThenZeros) + 32 - k;
+    }
+#if defined(__SSE2__)
+    static __m128i load16(const char* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    }
+    // Each byte all ones where the place there passes at both ends.
+    struct Ends16 {
+        __m128i firstBits, first, lastBits, last;
+        __m128i pass(const char* p, std::size_t m) const {
+            return _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(load16(p), firstBits), first),
+                                 _mm_cmpeq_epi8(_mm_or_si128(load16(p + m - 1), lastBits), last));
+        }
+    };
+#endif
+#if KD_TEXT_SEARCH_AVX2
+    [[gnu::target("avx2")]] static __m256i load32(const char* p) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    }
+    struct Ends32 {
+        __m256i firstBits, first, lastBits, last;
+        [[gnu::target("avx2")]] __m256i pass(const char* p, std::size_t m) const {
+            return _mm256_and_si256(
+                _mm256_cmpeq_epi8(_mm256_or_si256(load32(p), firstBits), first),
+                _mm256_cmpeq_epi8(_mm256_or_si256(load32(p + m - 1), lastBits), last));
+        }
+    };
 #endif
     // Out of the loop, which then keeps its values in registers.
     [[gnu::noinline]] bool anyAt(const char* base, std::uint32_t bits) const {
@@ -158,11 +216,7 @@ private:
 
     const FoldTable& fold_;
     std::string needle_;
-#if defined(__SSE2__)
-    struct {
-        __m128i firstBits, first, lastBits, last;
-    } v_{};
-#endif
+    char firstBits_ = 0, first_ = 0, lastBits_ = 0, last_ = 0;
 };
 
 // A blank-padded field whose text, trimmed at both ends, is exactly text.
@@ -174,6 +228,15 @@ public:
     }
     bool operator()(std::string_view field) const {
         if (!possible_) return false;
+        // Most fields differ at their first byte.
+        if (!text_.empty() && !field.empty() && field.front() != text_.front() &&
+            !blank(field.front()))
+            return false;
+        return equals(field);
+    }
+
+private:
+    [[gnu::noinline]] bool equals(std::string_view field) const {
         std::size_t b = 0;
         while (b < field.size() && blank(field[b]))
             ++b;
@@ -183,7 +246,6 @@ public:
                allBlank(field.substr(text_.size()));
     }
 
-private:
     std::string_view text_;
     bool possible_ = true;
 };
@@ -239,62 +301,133 @@ HighlightFilter ParseHighlightFilter(std::string_view f) {
     return h;
 }
 
-DayMarks MarkDays(std::string_view bytes, const HighlightFilter& filter, int month, int year) {
+namespace {
+
+enum class Blocks { None, Of16, Of32 };
+
+std::atomic<TextSearchPath>& chosenPath() {
+    static std::atomic<TextSearchPath> p{TextSearchPath::Fastest};
+    return p;
+}
+
+bool hasAvx2() {
+#if KD_TEXT_SEARCH_AVX2
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+#else
+    return false;
+#endif
+}
+
+// What one month's scan compares each record with.
+struct MonthScan {
+    std::string_view bytes;
+    const HighlightFilter& filter;
+    const FoldedSearch& search;
+    const TrimmedEquals& category;
+    bool anyText = false;
+    int days = 0;
+    // The month's date key as three words of a tag padded with spaces: "MM-",
+    // "-YYYY" and spaces up to byte 24, the day's two bytes masked out.
+    std::uint64_t want[3] = {};
+    char mm[2] = {};
+    std::uint32_t year4 = 0; // "YYYY" as one word
+};
+
+constexpr std::uint64_t kNoDay = ~(std::uint64_t{0xFFFF} << 24);
+
+// The record loop, inlined into one function per kind of block so that each
+// search is inlined into it.
+template <Blocks B> [[gnu::always_inline]] inline DayMarks markLoop(const MonthScan& s) {
     DayMarks marks;
+    const std::string_view bytes = s.bytes;
+    for (std::size_t off = 0; off + kRec <= bytes.size(); off += kRec) {
+        const char* rec = bytes.data() + off;
+        const char* tag = rec + ScheduleItem::kDateTagAt;
+        if (((word(tag) & kNoDay) != s.want[0] || word(tag + 8) != s.want[1] ||
+             word(tag + 16) != s.want[2] || tag[24] != ' ')) {
+            // Not in the common form: the exact rule, padding of NULs too.
+            std::uint32_t tagYear;
+            std::memcpy(&tagYear, tag + 6, 4);
+            if (tag[0] != s.mm[0] || tag[1] != s.mm[1] || tag[2] != '-' || tag[5] != '-' ||
+                tagYear != s.year4 || !allBlank(std::string_view(tag + 10, 15)))
+                continue;
+        }
+        const int d = twoDigits(std::string_view(tag + 3, 2));
+        if (d < 1 || d > s.days || marks.test(static_cast<std::size_t>(d))) continue;
+
+        bool match = s.filter.allDates;
+        if (!match && s.filter.contains) {
+            const char* text = rec + ScheduleItem::kDescriptionAt;
+            constexpr std::size_t w = ScheduleItem::kDescriptionWidth;
+            if (s.anyText) match = !allBlank(std::string_view(text, w));
+#if KD_TEXT_SEARCH_AVX2
+            else if constexpr (B == Blocks::Of32)
+                match = s.search.in32(text, w);
+#endif
+#if defined(__SSE2__)
+            else if constexpr (B == Blocks::Of16)
+                match = s.search.in16(text, w);
+#endif
+            else
+                match = s.search.bytewise(text, w);
+        }
+        if (!match)
+            match = s.category(
+                std::string_view(rec + ScheduleItem::kCategoryAt, ScheduleItem::kCategoryWidth));
+        if (match) {
+            marks.set(static_cast<std::size_t>(d));
+            // Every day marked: the rest of the file can add nothing.
+            if (static_cast<int>(marks.count()) == s.days) break;
+        }
+    }
+    return marks;
+}
+
+#if KD_TEXT_SEARCH_AVX2
+[[gnu::target("avx2")]] DayMarks markWith32(const MonthScan& s) {
+    return markLoop<Blocks::Of32>(s);
+}
+#endif
+
+} // namespace
+
+TextSearchPath UseTextSearchPath(TextSearchPath path) {
+    return chosenPath().exchange(path);
+}
+
+DayMarks MarkDays(std::string_view bytes, const HighlightFilter& filter, int month, int year) {
     const int days = daysInMonth(year, month);
-    if (days == 0) return marks;
-    // The date key's fixed parts: "MM" and "YYYY" of "MM-DD-YYYY", the year as
-    // one word.
-    const std::string key = DateKey({year, month, 1});
-    const std::string_view mm = std::string_view(key).substr(0, 2);
-    std::uint32_t year4;
-    std::memcpy(&year4, key.data() + 6, 4);
-    // The same as three words of a tag padded with spaces: "MM-", "-YYYY" and
-    // spaces up to byte 24, the day's two bytes masked out.
-    std::string padded = key;
-    padded.resize(24, ' ');
-    std::uint64_t want[3];
-    std::memcpy(want, padded.data(), 24);
-    constexpr std::uint64_t kNoDay = ~(std::uint64_t{0xFFFF} << 24);
-    want[0] &= kNoDay;
+    if (days == 0) return {};
     static_assert(ScheduleItem::kDescriptionAt + ScheduleItem::kDescriptionWidth +
                           FoldedSearch::kSlack <=
                       kRec,
                   "the text search reads past the Description inside its record");
     const FoldedSearch search(filter.searchText);
     const TrimmedEquals category(filter.text);
-    const bool anyText = filter.contains && filter.searchText.empty();
+    MonthScan s{bytes, filter, search, category};
+    s.anyText = filter.contains && filter.searchText.empty();
+    s.days = days;
+    const std::string key = DateKey({year, month, 1});
+    char padded[24];
+    std::memset(padded, ' ', sizeof padded);
+    std::memcpy(padded, key.data(), std::min(key.size(), sizeof padded));
+    std::memcpy(s.want, padded, sizeof padded);
+    s.want[0] &= kNoDay;
+    s.mm[0] = key[0];
+    s.mm[1] = key[1];
+    std::memcpy(&s.year4, key.data() + 6, 4);
 
-    for (std::size_t off = 0; off + kRec <= bytes.size(); off += kRec) {
-        const std::string_view rec = bytes.substr(off, kRec);
-        const std::string_view tag = rec.substr(ScheduleItem::kDateTagAt, 25);
-        if (((word(tag.data()) & kNoDay) != want[0] || word(tag.data() + 8) != want[1] ||
-             word(tag.data() + 16) != want[2] || tag[24] != ' ')) {
-            // Not in the common form: the exact rule, padding of NULs too.
-            std::uint32_t tagYear;
-            std::memcpy(&tagYear, tag.data() + 6, 4);
-            if (tag[0] != mm[0] || tag[1] != mm[1] || tag[2] != '-' || tag[5] != '-' ||
-                tagYear != year4 || !allBlank(tag.substr(10)))
-                continue;
-        }
-        const int d = twoDigits(tag.substr(3, 2));
-        if (d < 1 || d > days || marks.test(static_cast<std::size_t>(d))) continue;
-
-        bool match = filter.allDates;
-        if (!match && filter.contains) {
-            const char* text = rec.data() + ScheduleItem::kDescriptionAt;
-            match = anyText ? !allBlank(std::string_view(text, ScheduleItem::kDescriptionWidth))
-                            : search.in(text, ScheduleItem::kDescriptionWidth);
-        }
-        if (!match)
-            match = category(rec.substr(ScheduleItem::kCategoryAt, ScheduleItem::kCategoryWidth));
-        if (match) {
-            marks.set(static_cast<std::size_t>(d));
-            // Every day marked: the rest of the file can add nothing.
-            if (static_cast<int>(marks.count()) == days) break;
-        }
+    const TextSearchPath path = chosenPath().load(std::memory_order_relaxed);
+    if (search.blockwise() && path != TextSearchPath::Bytewise) {
+#if KD_TEXT_SEARCH_AVX2
+        if (path == TextSearchPath::Fastest && hasAvx2()) return markWith32(s);
+#endif
+#if defined(__SSE2__)
+        return markLoop<Blocks::Of16>(s);
+#endif
     }
-    return marks;
+    return markLoop<Blocks::None>(s);
 }
 
 void ApplyMarks(CalendarCells& cells, const DayMarks& marks) {

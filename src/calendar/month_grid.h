@@ -66,6 +66,12 @@ using DayMarks = std::bitset<32>;
 // month, a never-written record or any other tag marks nothing.
 DayMarks MarkDays(std::string_view monthFileBytes, const HighlightFilter& filter, int month,
                   int year);
+// How the "_Contains" search reads a text: 32 bytes at a time (where the
+// processor has AVX2), 16 at a time (SSE2) or byte by byte. Each finds the
+// same; the fastest the processor has is used unless a test narrows it.
+// Returns the choice made before.
+enum class TextSearchPath { Fastest, Blocks16, Bytewise };
+TextSearchPath UseTextSearchPath(TextSearchPath path);
 // HighlightColour for every cell with a date key whose day is marked.
 void ApplyMarks(CalendarCells& cells, const DayMarks& marks);
 // Every cell of 0..36 not in the window's background becomes white, today's
