@@ -115,26 +115,41 @@ public:
         return false;
     }
 #if defined(__SSE2__)
-    // The same for a blockwise() needle, sixteen places at a time; hay + n +
-    // kSlack must be readable. First every block at once, one branch for the
-    // field: most fields hold no place where both ends pass. Then block by
-    // block, each place where both pass compared in full.
-    bool in16(const char* hay, std::size_t n) const {
-        const std::size_t m = needle_.size();
-        if (n < m) return false;
-        const std::size_t places = n - m + 1;
-        const Ends16 e{_mm_set1_epi8(firstBits_), _mm_set1_epi8(first_), _mm_set1_epi8(lastBits_),
-                       _mm_set1_epi8(last_)};
+    // What the 16-byte search of fields n bytes wide compares with, set up
+    // once for all of them.
+    struct Blocks16 {
+        __m128i firstBits, first, lastBits, last, lastPlaces;
+        std::size_t m, places; // the needle's length; the places a match may start
+        // Each byte all ones where the place there passes at both ends.
+        __m128i pass(const char* p) const {
+            return _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(load16(p), firstBits), first),
+                                 _mm_cmpeq_epi8(_mm_or_si128(load16(p + m - 1), lastBits), last));
+        }
+    };
+    Blocks16 blocks16(std::size_t n) const {
+        const std::size_t m = needle_.size(), places = n >= m ? n - m + 1 : 0;
+        return {_mm_set1_epi8(firstBits_),
+                _mm_set1_epi8(first_),
+                _mm_set1_epi8(lastBits_),
+                _mm_set1_epi8(last_),
+                load16(firstPlaces(places % 16)),
+                m,
+                places};
+    }
+    // The same as bytewise() for a blockwise() needle, sixteen places at a
+    // time; hay + n + kSlack must be readable. First every block at once, one
+    // branch for the field: most fields hold no place where both ends pass.
+    // Then block by block, each place where both pass compared in full.
+    bool in(const Blocks16& b, const char* hay) const {
+        const std::size_t places = b.places;
         __m128i any = _mm_setzero_si128();
         std::size_t i = 0;
         for (; i + 16 <= places; i += 16)
-            any = _mm_or_si128(any, e.pass(hay + i, m));
-        if (i < places)
-            any = _mm_or_si128(any,
-                               _mm_and_si128(e.pass(hay + i, m), load16(firstPlaces(places - i))));
+            any = _mm_or_si128(any, b.pass(hay + i));
+        if (i < places) any = _mm_or_si128(any, _mm_and_si128(b.pass(hay + i), b.lastPlaces));
         if (_mm_movemask_epi8(any) == 0) return false;
         for (i = 0; i < places; i += 16) {
-            auto bits = static_cast<unsigned>(_mm_movemask_epi8(e.pass(hay + i, m)));
+            auto bits = static_cast<unsigned>(_mm_movemask_epi8(b.pass(hay + i)));
             if (places - i < 16) bits &= (1u << (places - i)) - 1;
             if (bits && anyAt(hay + i, bits)) return true;
         }
@@ -143,22 +158,40 @@ public:
 #endif
 #if KD_TEXT_SEARCH_AVX2
     // The same thirty-two places at a time, on a processor with AVX2.
-    [[gnu::target("avx2")]] bool in32(const char* hay, std::size_t n) const {
-        const std::size_t m = needle_.size();
-        if (n < m) return false;
-        const std::size_t places = n - m + 1;
-        const Ends32 e{_mm256_set1_epi8(firstBits_), _mm256_set1_epi8(first_),
-                       _mm256_set1_epi8(lastBits_), _mm256_set1_epi8(last_)};
-        __m256i any = _mm256_setzero_si256();
+    struct Blocks32 {
+        __m256i firstBits, first, lastBits, last, lastPlaces;
+        std::size_t m, places;
+        [[gnu::target("avx2")]] __m256i pass(const char* p) const {
+            return _mm256_and_si256(
+                _mm256_cmpeq_epi8(_mm256_or_si256(load32(p), firstBits), first),
+                _mm256_cmpeq_epi8(_mm256_or_si256(load32(p + m - 1), lastBits), last));
+        }
+    };
+    [[gnu::target("avx2")]] Blocks32 blocks32(std::size_t n) const {
+        const std::size_t m = needle_.size(), places = n >= m ? n - m + 1 : 0;
+        return {_mm256_set1_epi8(firstBits_),
+                _mm256_set1_epi8(first_),
+                _mm256_set1_epi8(lastBits_),
+                _mm256_set1_epi8(last_),
+                load32(firstPlaces(places % 32)),
+                m,
+                places};
+    }
+    [[gnu::target("avx2")]] bool in(const Blocks32& b, const char* hay) const {
+        const std::size_t places = b.places;
+        __m256i any = _mm256_setzero_si256(), any2 = _mm256_setzero_si256();
         std::size_t i = 0;
+        for (; i + 64 <= places; i += 64) {
+            any = _mm256_or_si256(any, b.pass(hay + i));
+            any2 = _mm256_or_si256(any2, b.pass(hay + i + 32));
+        }
+        any = _mm256_or_si256(any, any2);
         for (; i + 32 <= places; i += 32)
-            any = _mm256_or_si256(any, e.pass(hay + i, m));
-        if (i < places)
-            any = _mm256_or_si256(
-                any, _mm256_and_si256(e.pass(hay + i, m), load32(firstPlaces(places - i))));
+            any = _mm256_or_si256(any, b.pass(hay + i));
+        if (i < places) any = _mm256_or_si256(any, _mm256_and_si256(b.pass(hay + i), b.lastPlaces));
         if (_mm256_testz_si256(any, any)) return false;
         for (i = 0; i < places; i += 32) {
-            auto bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(e.pass(hay + i, m)));
+            auto bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(b.pass(hay + i)));
             if (places - i < 32) bits &= (std::uint32_t{1} << (places - i)) - 1;
             if (bits && anyAt(hay + i, bits)) return true;
         }
@@ -167,7 +200,7 @@ public:
 #endif
 
 private:
-    // k (1..32) bytes of all ones, then zeros: the places of a last block
+    // k (0..31) bytes of all ones, then zeros: the places of a last block
     // that may start a match.
     static const char* firstPlaces(std::size_t k) {
         alignas(64) static constexpr unsigned char kOnesThenZeros[64] = {
@@ -180,27 +213,11 @@ private:
     static __m128i load16(const char* p) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     }
-    // Each byte all ones where the place there passes at both ends.
-    struct Ends16 {
-        __m128i firstBits, first, lastBits, last;
-        __m128i pass(const char* p, std::size_t m) const {
-            return _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(load16(p), firstBits), first),
-                                 _mm_cmpeq_epi8(_mm_or_si128(load16(p + m - 1), lastBits), last));
-        }
-    };
 #endif
 #if KD_TEXT_SEARCH_AVX2
     [[gnu::target("avx2")]] static __m256i load32(const char* p) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     }
-    struct Ends32 {
-        __m256i firstBits, first, lastBits, last;
-        [[gnu::target("avx2")]] __m256i pass(const char* p, std::size_t m) const {
-            return _mm256_and_si256(
-                _mm256_cmpeq_epi8(_mm256_or_si256(load32(p), firstBits), first),
-                _mm256_cmpeq_epi8(_mm256_or_si256(load32(p + m - 1), lastBits), last));
-        }
-    };
 #endif
     // Out of the loop, which then keeps its values in registers.
     [[gnu::noinline]] bool anyAt(const char* base, std::uint32_t bits) const {
@@ -264,12 +281,34 @@ int twoDigits(std::string_view s) {
 } // namespace
 
 std::string CellCaption(int day) {
+    // Made in place for every day of every refresh.
+    if (day >= 0 && day < 100) {
+        std::string s = " ";
+        if (day >= 10) s += static_cast<char>('0' + day / 10);
+        s += static_cast<char>('0' + day % 10);
+        return s += "\r\n\r\n";
+    }
     return " " + std::to_string(day) + "\r\n\r\n";
 }
 
 std::string CalendarTitle(int month, int year) {
     return MonthName(month) + " " + std::to_string(year);
 }
+
+namespace {
+
+// The window's background outside the month, white on its dates, TodayColour
+// on today.
+void ColourMonthCells(CalendarCells& cells, std::string_view todayKey) {
+    for (int c = 0; c <= kLastMonthCell; ++c) {
+        CalendarCell& cell = cells[static_cast<std::size_t>(c)];
+        cell.colour = cell.caption.empty()       ? CellColour::Face
+                      : cell.dateKey == todayKey ? CellColour::Today
+                                                 : CellColour::White;
+    }
+}
+
+} // namespace
 
 void FillMonthCells(CalendarCells& cells, int month, int year, std::string_view todayKey) {
     for (int c = 0; c <= kLastMonthCell; ++c)
@@ -283,12 +322,7 @@ void FillMonthCells(CalendarCells& cells, int month, int year, std::string_view 
         cell.caption = CellCaption(d);
         cell.dateKey = DateKey({year, month, d});
     }
-    for (int c = 0; c <= kLastMonthCell; ++c) {
-        CalendarCell& cell = cells[static_cast<std::size_t>(c)];
-        cell.colour = cell.caption.empty()       ? CellColour::Face
-                      : cell.dateKey == todayKey ? CellColour::Today
-                                                 : CellColour::White;
-    }
+    ColourMonthCells(cells, todayKey);
 }
 
 HighlightFilter ParseHighlightFilter(std::string_view f) {
@@ -302,8 +336,6 @@ HighlightFilter ParseHighlightFilter(std::string_view f) {
 }
 
 namespace {
-
-enum class Blocks { None, Of16, Of32 };
 
 std::atomic<TextSearchPath>& chosenPath() {
     static std::atomic<TextSearchPath> p{TextSearchPath::Fastest};
@@ -336,16 +368,43 @@ struct MonthScan {
 
 constexpr std::uint64_t kNoDay = ~(std::uint64_t{0xFFFF} << 24);
 
-// The record loop, inlined into one function per kind of block so that each
-// search is inlined into it.
-template <Blocks B> [[gnu::always_inline]] inline DayMarks markLoop(const MonthScan& s) {
+constexpr std::size_t kTextWidth = ScheduleItem::kDescriptionWidth;
+
+// Whether a Description holds the search text, read one way or another.
+struct TextBytewise {
+    const FoldedSearch& search;
+    bool operator()(const char* text) const { return search.bytewise(text, kTextWidth); }
+};
+#if defined(__SSE2__)
+struct Text16 {
+    const FoldedSearch& search;
+    FoldedSearch::Blocks16 blocks;
+    bool operator()(const char* text) const { return search.in(blocks, text); }
+};
+#endif
+#if KD_TEXT_SEARCH_AVX2
+struct Text32 {
+    const FoldedSearch& search;
+    FoldedSearch::Blocks32 blocks;
+    [[gnu::target("avx2")]] bool operator()(const char* text) const {
+        return search.in(blocks, text);
+    }
+};
+#endif
+
+// The record loop, inlined into one function per way of reading the text so
+// that the reading is inlined into it.
+template <class Text>
+[[gnu::always_inline]] inline DayMarks markLoop(const MonthScan& s, const Text& holdsText) {
     DayMarks marks;
     const std::string_view bytes = s.bytes;
+    const bool allDates = s.filter.allDates, contains = s.filter.contains, anyText = s.anyText;
     for (std::size_t off = 0; off + kRec <= bytes.size(); off += kRec) {
         const char* rec = bytes.data() + off;
         const char* tag = rec + ScheduleItem::kDateTagAt;
-        if (((word(tag) & kNoDay) != s.want[0] || word(tag + 8) != s.want[1] ||
-             word(tag + 16) != s.want[2] || tag[24] != ' ')) {
+        // One branch for the common form.
+        if (((word(tag) & kNoDay) ^ s.want[0]) | (word(tag + 8) ^ s.want[1]) |
+            (word(tag + 16) ^ s.want[2]) | static_cast<unsigned char>(tag[24] ^ ' ')) {
             // Not in the common form: the exact rule, padding of NULs too.
             std::uint32_t tagYear;
             std::memcpy(&tagYear, tag + 6, 4);
@@ -353,30 +412,22 @@ template <Blocks B> [[gnu::always_inline]] inline DayMarks markLoop(const MonthS
                 tagYear != s.year4 || !allBlank(std::string_view(tag + 10, 15)))
                 continue;
         }
-        const int d = twoDigits(std::string_view(tag + 3, 2));
-        if (d < 1 || d > s.days || marks.test(static_cast<std::size_t>(d))) continue;
+        const unsigned tens = static_cast<unsigned char>(tag[3]) - unsigned{'0'};
+        const unsigned ones = static_cast<unsigned char>(tag[4]) - unsigned{'0'};
+        const unsigned d = tens * 10 + ones; // 1..days when both are digits
+        if (tens > 9 || ones > 9 || d - 1 >= static_cast<unsigned>(s.days) || marks.test(d))
+            continue;
 
-        bool match = s.filter.allDates;
-        if (!match && s.filter.contains) {
+        bool match = allDates;
+        if (!match && contains) {
             const char* text = rec + ScheduleItem::kDescriptionAt;
-            constexpr std::size_t w = ScheduleItem::kDescriptionWidth;
-            if (s.anyText) match = !allBlank(std::string_view(text, w));
-#if KD_TEXT_SEARCH_AVX2
-            else if constexpr (B == Blocks::Of32)
-                match = s.search.in32(text, w);
-#endif
-#if defined(__SSE2__)
-            else if constexpr (B == Blocks::Of16)
-                match = s.search.in16(text, w);
-#endif
-            else
-                match = s.search.bytewise(text, w);
+            match = anyText ? !allBlank(std::string_view(text, kTextWidth)) : holdsText(text);
         }
         if (!match)
             match = s.category(
                 std::string_view(rec + ScheduleItem::kCategoryAt, ScheduleItem::kCategoryWidth));
         if (match) {
-            marks.set(static_cast<std::size_t>(d));
+            marks.set(d);
             // Every day marked: the rest of the file can add nothing.
             if (static_cast<int>(marks.count()) == s.days) break;
         }
@@ -386,7 +437,7 @@ template <Blocks B> [[gnu::always_inline]] inline DayMarks markLoop(const MonthS
 
 #if KD_TEXT_SEARCH_AVX2
 [[gnu::target("avx2")]] DayMarks markWith32(const MonthScan& s) {
-    return markLoop<Blocks::Of32>(s);
+    return markLoop(s, Text32{s.search, s.search.blocks32(kTextWidth)});
 }
 #endif
 
@@ -424,10 +475,10 @@ DayMarks MarkDays(std::string_view bytes, const HighlightFilter& filter, int mon
         if (path == TextSearchPath::Fastest && hasAvx2()) return markWith32(s);
 #endif
 #if defined(__SSE2__)
-        return markLoop<Blocks::Of16>(s);
+        return markLoop(s, Text16{search, search.blocks16(kTextWidth)});
 #endif
     }
-    return markLoop<Blocks::None>(s);
+    return markLoop(s, TextBytewise{search});
 }
 
 void ApplyMarks(CalendarCells& cells, const DayMarks& marks) {
@@ -453,18 +504,27 @@ std::string QuickScanTitle(std::string_view dateKey) {
 
 std::string QuickScanText(std::string_view bytes, std::string_view dateKey) {
     std::string out;
-    for (std::size_t off = 0; off + kRec <= bytes.size(); off += kRec) {
-        const std::string_view rec = bytes.substr(off, kRec);
-        if (!TagIs(rec.substr(ScheduleItem::kDateTagAt, ScheduleItem::kDateTagWidth), dateKey))
-            continue;
-        out += trimRight(rec.substr(ScheduleItem::kTimeAt, ScheduleItem::kTimeWidth));
-        out += "\r\n";
-        out += FirstLine(rec.substr(ScheduleItem::kDescriptionAt, ScheduleItem::kDescriptionWidth));
-        out += "\r\n";
-        out += std::string(25, '_');
-        out += "\r\n";
-    }
+    AppendQuickScanText(bytes, dateKey, out);
     return out;
+}
+
+void AppendQuickScanText(std::string_view bytes, std::string_view dateKey, std::string& out) {
+    static constexpr std::string_view kLine = "_________________________\r\n";
+    static_assert(kLine.size() == 27);
+    // A tag whose first eight bytes are not the key's is passed over at once.
+    const bool byWord = dateKey.size() >= 8;
+    const std::uint64_t keyWord = byWord ? word(dateKey.data()) : 0;
+    for (std::size_t off = 0; off + kRec <= bytes.size(); off += kRec) {
+        const char* rec = bytes.data() + off;
+        if (byWord && word(rec + ScheduleItem::kDateTagAt) != keyWord) continue;
+        if (!TagIs({rec + ScheduleItem::kDateTagAt, ScheduleItem::kDateTagWidth}, dateKey))
+            continue;
+        out += trimRightView({rec + ScheduleItem::kTimeAt, ScheduleItem::kTimeWidth});
+        out += "\r\n";
+        out += FirstLineView({rec + ScheduleItem::kDescriptionAt, ScheduleItem::kDescriptionWidth});
+        out += "\r\n";
+        out += kLine;
+    }
 }
 
 // ------------------------------------------------------------ MonthCalendar
@@ -494,10 +554,19 @@ void MonthCalendar::refresh(std::string_view calendarFilter, bool autoHighlight,
     // A year the year box does not offer is brought into its range.
     setYear(memory_.CalendarYear);
     const int m = memory_.CalendarMonth, y = memory_.CalendarYear;
-    title_ = CalendarTitle(m, y);
     const std::string todayKey = DateKey(today);
-    FillMonthCells(cells_, m, y, todayKey);
-    currentMonthFile_ = MonthFilePath(folder_, cells_[15].dateKey);
+    // The captions, date keys and file depend on the month alone: a refresh
+    // of the month filled last only colours its cells again.
+    if (m != filledMonth_ || y != filledYear_) {
+        title_ = CalendarTitle(m, y);
+        FillMonthCells(cells_, m, y, todayKey);
+        monthFile_ = MonthFilePath(folder_, cells_[15].dateKey);
+        filledMonth_ = m;
+        filledYear_ = y;
+    } else {
+        ColourMonthCells(cells_, todayKey);
+    }
+    currentMonthFile_ = monthFile_;
 
     DayMarks marks;
     if (autoHighlight)
@@ -520,10 +589,12 @@ bool MonthCalendar::hover(int c) {
     for (std::size_t i = 0; i < cells_.size(); ++i)
         cells_[i].colour = memory_.SavedCellColours[i];
     cells_[static_cast<std::size_t>(c)].colour = CellColour::Hover;
-    const std::string key = cell.dateKey;
+    const std::string& key = cell.dateKey;
     panelTitle_ = QuickScanTitle(key);
-    currentMonthFile_ = MonthFilePath(folder_, key);
-    panelText_ = QuickScanText(readMonth(currentMonthFile_), key);
+    // Every date of the grid is in the month's file.
+    currentMonthFile_ = monthFile_;
+    // Into the panel's memory of the last hover.
+    AppendQuickScanText(readMonth(currentMonthFile_), key, panelText_);
     return true;
 }
 

@@ -83,6 +83,9 @@ std::string QuickScanTitle(std::string_view dateKey);
 // For each record of the date in file order: its time, its first line and a
 // line of 25 underscores, each ended by CR LF.
 std::string QuickScanText(std::string_view monthFileBytes, std::string_view dateKey);
+// The same, added to the end of out.
+void AppendQuickScanText(std::string_view monthFileBytes, std::string_view dateKey,
+                         std::string& out);
 
 // What the calendar keeps for the whole run, window open or not.
 struct CalendarMemory {
@@ -133,6 +136,9 @@ private:
     std::string panelText_;
     fs::path currentMonthFile_;
     std::string monthBytes_;
+    // The month the cells were last filled for, and its file.
+    int filledMonth_ = 0, filledYear_ = 0;
+    fs::path monthFile_;
 };
 
 } // namespace kd

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <random>
 
@@ -163,6 +164,29 @@ TEST(HighlightScan, EachFilterMarksItsDates) {
     EXPECT_EQ(Days(MarkDays(file, ParseHighlightFilter("_All dates with items"), 4, 1999)),
               std::vector<int>{7});
     EXPECT_TRUE(MarkDays({}, ParseHighlightFilter("_All dates with items"), 3, 1999).none());
+}
+
+// Every day of the month marks itself, each digit pair of 01..31 read right,
+// and none past the month's last day.
+TEST(HighlightScan, EveryDayOfTheMonthMarksItsOwnDay) {
+    struct Case {
+        int month, year, days;
+    } cases[] = {{2, 1999, 28}, {2, 2000, 29}, {4, 1999, 30}, {12, 2099, 31}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CalendarTitle(c.month, c.year));
+        std::string file;
+        for (int d = 31; d >= 1; --d) {
+            char key[16];
+            std::snprintf(key, sizeof key, "%02d-%02d-%04d", c.month, d, c.year);
+            file += MakeItem({.tag = key, .text = "Dentist", .category = "Other"}).encode();
+        }
+        std::vector<int> want;
+        for (int d = 1; d <= c.days; ++d)
+            want.push_back(d);
+        for (const char* filter : {"_All dates with items", "_Contains dentist", "Other"})
+            EXPECT_EQ(Days(MarkDays(file, ParseHighlightFilter(filter), c.month, c.year)), want)
+                << filter;
+    }
 }
 
 // A record marks its day only when its DateTag, trailing spaces or NULs
@@ -398,6 +422,20 @@ TEST_F(MonthCalendarTest, RefreshShowsTodaysMonthThenTheChosenOne) {
     again.setYear(1990);
     EXPECT_EQ(again.year(), 1995);
     EXPECT_FALSE(fs::exists(MonthFilePath(folder(), "12-15-2099"))) << "a missing file is not made";
+
+    // Back to March, then March again on the next day: the grid is the
+    // month's, today moved on.
+    again.setMonth(3);
+    again.setYear(1999);
+    CalendarCells want;
+    for (const int day : {11, 12}) {
+        SCOPED_TRACE(day);
+        again.refresh(kAllDatesWithItems, false, {1999, 3, day});
+        FillMonthCells(want, 3, 1999, DateKey({1999, 3, day}));
+        EXPECT_EQ(again.cells(), want);
+        EXPECT_EQ(again.title(), "March 1999");
+        EXPECT_EQ(again.currentMonthFile(), month());
+    }
 }
 
 TEST_F(MonthCalendarTest, HoverReadsOncePerEnteredCellAndRestoresTheHighlights) {

@@ -11,6 +11,10 @@ TEST(Text, FirstLine) {
     EXPECT_EQ(FirstLine("a\nb"), "a");
     EXPECT_EQ(FirstLine("\r\nsecond"), "");
     EXPECT_EQ(FirstLine(""), "");
+    // Blanks are trimmed at the text's ends only: those before a break stay.
+    EXPECT_EQ(FirstLine("Budget  \r\nreview"), "Budget  ");
+    EXPECT_EQ(FirstLine(std::string_view(" \0Budget\0 \0", 11)), "Budget");
+    EXPECT_EQ(FirstLineView(std::string_view("\0 a\rb \0", 8)), "a");
 }
 
 TEST(Text, WeekdayName) {
