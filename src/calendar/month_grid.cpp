@@ -273,6 +273,21 @@ std::uint64_t word(const char* p) {
     return w;
 }
 
+// Asks for the bytes at offset at of the record kAhead records on to be on
+// their way into the cache. The record loops wait mostly for each record's
+// first touch; a prefetch never faults, and the address is made as a number
+// so that no pointer past the bytes is formed.
+constexpr std::size_t kAhead = 8;
+void prefetchAhead(const char* rec, std::size_t at) {
+#if defined(__GNUC__)
+    __builtin_prefetch(
+        reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(rec) + kAhead * kRec + at));
+#else
+    (void)rec;
+    (void)at;
+#endif
+}
+
 int twoDigits(std::string_view s) {
     if (s.size() != 2 || s[0] < '0' || s[0] > '9' || s[1] < '0' || s[1] > '9') return -1;
     return (s[0] - '0') * 10 + (s[1] - '0');
@@ -401,6 +416,14 @@ template <class Text>
     const bool allDates = s.filter.allDates, contains = s.filter.contains, anyText = s.anyText;
     for (std::size_t off = 0; off + kRec <= bytes.size(); off += kRec) {
         const char* rec = bytes.data() + off;
+        // The lines each record is read at: its tag, its text when searched,
+        // its category.
+        prefetchAhead(rec, 0);
+        if (contains && !anyText)
+            for (std::size_t at = 64;
+                 at < ScheduleItem::kDescriptionAt + ScheduleItem::kDescriptionWidth + 64; at += 64)
+                prefetchAhead(rec, at);
+        prefetchAhead(rec, ScheduleItem::kCategoryAt);
         const char* tag = rec + ScheduleItem::kDateTagAt;
         // One branch for the common form.
         if (((word(tag) & kNoDay) ^ s.want[0]) | (word(tag + 8) ^ s.want[1]) |
@@ -516,6 +539,7 @@ void AppendQuickScanText(std::string_view bytes, std::string_view dateKey, std::
     const std::uint64_t keyWord = byWord ? word(dateKey.data()) : 0;
     for (std::size_t off = 0; off + kRec <= bytes.size(); off += kRec) {
         const char* rec = bytes.data() + off;
+        prefetchAhead(rec, 0);
         if (byWord && word(rec + ScheduleItem::kDateTagAt) != keyWord) continue;
         if (!TagIs({rec + ScheduleItem::kDateTagAt, ScheduleItem::kDateTagWidth}, dateKey))
             continue;
