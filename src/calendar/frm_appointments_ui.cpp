@@ -92,15 +92,7 @@ void frmAppointments::buildMenus() {
     cal->addSeparator();
     MenuItem(cal, "mnuPrint", QStringLiteral("   Print Calendar"), [this] { PrintCalendar(); });
 
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    MenuItem(help, "mnuvHelp", QStringLiteral("   Help using Kestrelday"),
-             [this] { OpenLocalHelp(this); });
-    MenuItem(help, "mnuWeb", QStringLiteral("   Kestrelday Help on the Web"),
-             [this] { OpenOnlineHelp(this); });
-    help->addSeparator();
-    MenuItem(help, "mnuAbout", QStringLiteral("   About Kestrelday 4.0"),
-             [this] { shell_.ShowAbout(); });
+    AddHelpMenu(bar, shell_, this);
 }
 
 void frmAppointments::buildCoolBar() {

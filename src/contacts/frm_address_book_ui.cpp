@@ -80,12 +80,9 @@ void frmAddressBook::buildMenus() {
     book->addSeparator();
     MenuItem(book, "mnuPrint", "   Print Contacts", [this] { PrintContactList(); });
 
-    QMenu* help = bar->addMenu(QStringLiteral("Help"));
-    help->setObjectName(QStringLiteral("mnuUpHelp"));
-    MenuItem(help, "mnuvHelp", "   Help using Kestrelday", [this] { OpenLocalHelp(this); });
-    MenuItem(help, "mnuWWW", "   Kestrelday Help on the Web", [this] { OpenOnlineHelp(this); });
-    help->addSeparator();
-    MenuItem(help, "mnuA", "   About Kestrelday 4.0", [this] { shell_.ShowAbout(); });
+    AddHelpMenu(
+        bar, shell_, this,
+        {.caption = QStringLiteral("Help"), .menu = "mnuUpHelp", .web = "mnuWWW", .about = "mnuA"});
 }
 
 void frmAddressBook::SetMenuPictures() {

@@ -130,15 +130,7 @@ void frmToDo::buildMenus() {
     connect(mnuShowNotes_, &QAction::triggered, this,
             [this] { tb1_.at(6)->setChecked(mnuShowNotes_->isChecked()); });
 
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    MenuItem(help, "mnuvHelp", QStringLiteral("   Help using Kestrelday"),
-             [this] { OpenLocalHelp(this); });
-    MenuItem(help, "mnuWeb", QStringLiteral("   Kestrelday Help on the Web"),
-             [this] { OpenOnlineHelp(this); });
-    help->addSeparator();
-    MenuItem(help, "mnuAbout", QStringLiteral("   About Kestrelday 4.0"),
-             [this] { shell_.ShowAbout(); });
+    AddHelpMenu(bar, shell_, this);
 }
 
 void frmToDo::buildToolBars() {
