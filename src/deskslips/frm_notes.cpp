@@ -87,9 +87,8 @@ void frmNotes::buildMenus() {
 
     QMenu* options = bar->addMenu(QStringLiteral("Options"));
     options->setObjectName(QStringLiteral("mnuOptions"));
-    mnuSavePrefs_ = options->addAction(QStringLiteral("   Save preferences on exit"));
-    mnuSavePrefs_->setObjectName(QStringLiteral("mnuSavePrefs"));
-    mnuSavePrefs_->setCheckable(true);
+    mnuSavePrefs_ =
+        MenuSwitch(options, "mnuSavePrefs", QStringLiteral("   Save preferences on exit"));
     mnuSavePrefs_->setChecked(true);
     options->addSeparator();
     MenuItem(options, "mnuCloseNotes", "   Close Notes window", [this] { close(); });
