@@ -35,40 +35,9 @@ using calendar_pictures::Tool;
 
 namespace {
 
-QAction* menuItem(QMenu* m, const char* name, const QString& caption, std::function<void()> act) {
-    QAction* a = m->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
-    QObject::connect(a, &QAction::triggered, m, [act = std::move(act)] { act(); });
-    return a;
-}
-
-QAction* menuSwitch(QMenu* m, const char* name, const QString& caption) {
-    QAction* a = m->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setCheckable(true);
-    return a;
-}
-
-// A tool bar that sits in a band of the cool bar.
-QToolBar* bandBar(const char* name, const QString& title) {
-    auto* t = new QToolBar(title);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setAccessibleName(title);
-    t->setMovable(false);
-    t->setFloatable(false);
-    t->setIconSize(QSize(16, 16));
-    t->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    t->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; }"));
-    t->layout()->setContentsMargins(0, 0, 0, 0);
-    return t;
-}
-
 QAction* barButton(QToolBar* bar, int index, const QString& caption, const QString& tip,
                    const QIcon& picture) {
-    QAction* a = bar->addAction(picture, caption);
-    a->setObjectName(QStringLiteral("%1(%2)").arg(bar->objectName()).arg(index));
-    a->setToolTip(tip);
-    return a;
+    return AddBarButton(bar, index, picture, caption, tip);
 }
 
 QFont arialBold(double points) {
@@ -101,44 +70,36 @@ void frmAppointments::buildMenus() {
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("mnuOptions"));
     mnuSavePrefs_ =
-        menuSwitch(options, "mnuSavePrefs", QStringLiteral("   Save preferences on exit"));
+        MenuSwitch(options, "mnuSavePrefs", QStringLiteral("   Save preferences on exit"));
     mnuSavePrefs_->setChecked(true); // at every load, whatever it was before
     options->addSeparator();
-    menuItem(options, "mnuCloseCalendar", QStringLiteral("   Close Calendar widow"),
+    MenuItem(options, "mnuCloseCalendar", QStringLiteral("   Close Calendar widow"),
              [this] { CloseCalendar(); });
 
     QMenu* cal = bar->addMenu(QStringLiteral("&Calendar"));
     cal->setObjectName(QStringLiteral("mnuCalendar"));
     QMenu* newMenu = cal->addMenu(QStringLiteral("   NEW"));
     newMenu->setObjectName(QStringLiteral("mnuNew"));
-    menuItem(newMenu, "mnuNewItem", QStringLiteral("Add a NEW Schedule Item"),
+    MenuItem(newMenu, "mnuNewItem", QStringLiteral("Add a NEW Schedule Item"),
              [this] { shell_.NewScheduleItem(); });
     cal->addSeparator();
-    menuItem(cal, "mnuClearHighlights", QStringLiteral("   Clear Highlights"),
+    MenuItem(cal, "mnuClearHighlights", QStringLiteral("   Clear Highlights"),
              [this] { ClearHighlights(); });
-    mnuQuickScan_ = menuSwitch(cal, "mnuQuickScan", QStringLiteral("   Quick Scan dates"));
+    mnuQuickScan_ = MenuSwitch(cal, "mnuQuickScan", QStringLiteral("   Quick Scan dates"));
     connect(mnuQuickScan_, &QAction::triggered, this, [this] { quickScanFromMenu(); });
-    mnuAutoHighlight_ = menuSwitch(cal, "mnuAutoHighlight", QStringLiteral("   Auto Highlight"));
+    mnuAutoHighlight_ = MenuSwitch(cal, "mnuAutoHighlight", QStringLiteral("   Auto Highlight"));
     connect(mnuAutoHighlight_, &QAction::triggered, this, [this] { autoHighlightFromMenu(); });
     cal->addSeparator();
-    menuItem(cal, "mnuPrint", QStringLiteral("   Print Calendar"), [this] { PrintCalendar(); });
+    MenuItem(cal, "mnuPrint", QStringLiteral("   Print Calendar"), [this] { PrintCalendar(); });
 
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    menuItem(help, "mnuvHelp", QStringLiteral("   Help using Kestrelday"),
-             [this] { OpenLocalHelp(this); });
-    menuItem(help, "mnuWeb", QStringLiteral("   Kestrelday Help on the Web"),
-             [this] { OpenOnlineHelp(this); });
-    help->addSeparator();
-    menuItem(help, "mnuAbout", QStringLiteral("   About Kestrelday 4.0"),
-             [this] { shell_.ShowAbout(); });
+    AddHelpMenu(bar, shell_, this);
 }
 
 void frmAppointments::buildCoolBar() {
     coolBar_ = new CoolBar;
     coolBar_->setAccessibleName(QStringLiteral("Tool bars"));
 
-    QToolBar* t1 = bandBar("Toolbar1", QStringLiteral("Highlight"));
+    QToolBar* t1 = BandToolBar("Toolbar1", QStringLiteral("Highlight"));
     autoButton_ = barButton(t1, 1, QStringLiteral("Auto Highlight "),
                             QStringLiteral("Highlight/Unhighlight dates with scheduled items"),
                             calendar_pictures::ToolPicture(Tool::AutoHighlight));
@@ -161,7 +122,7 @@ void frmAppointments::buildCoolBar() {
     connect(filter_, &QComboBox::activated, this, [this] { RefreshCalendar(); });
     coolBar_->addBand(0, filter_);
 
-    QToolBar* t3 = bandBar("Toolbar3", QStringLiteral("Quick Scan"));
+    QToolBar* t3 = BandToolBar("Toolbar3", QStringLiteral("Quick Scan"));
     quickButton_ = barButton(t3, 1, QStringLiteral("Quick Scan "),
                              QStringLiteral("Show/Hide the quickscan window"),
                              calendar_pictures::ToolPicture(Tool::QuickScan));
@@ -169,7 +130,7 @@ void frmAppointments::buildCoolBar() {
     connect(quickButton_, &QAction::triggered, this, [this] { quickScanClicked(); });
     coolBar_->addBand(0, t3);
 
-    QToolBar* t4 = bandBar("Toolbar4", QStringLiteral("Close"));
+    QToolBar* t4 = BandToolBar("Toolbar4", QStringLiteral("Close"));
     QAction* close = barButton(t4, 1, QStringLiteral("Close "),
                                QStringLiteral("Close Appointment Calendar window"),
                                calendar_pictures::ToolPicture(Tool::Close));
@@ -177,7 +138,7 @@ void frmAppointments::buildCoolBar() {
     coolBar_->addBand(0, t4);
 
     // Second row: the twelve months, exactly one pressed, and the year.
-    QToolBar* t2 = bandBar("Toolbar2", QStringLiteral("Month"));
+    QToolBar* t2 = BandToolBar("Toolbar2", QStringLiteral("Month"));
     t2->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto* group = new QActionGroup(this);
     group->setExclusive(true);

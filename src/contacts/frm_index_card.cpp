@@ -13,6 +13,7 @@
 #include "widgets/cool_bar.h"
 #include "widgets/limited_text_edit.h"
 #include "widgets/navigator.h"
+#include "widgets/status_panel.h"
 #include "widgets/window_names.h"
 #include "widgets/window_registry.h"
 
@@ -55,18 +56,6 @@ QLabel* caption(const QString& text, QWidget* buddy) {
     auto* l = new QLabel(text);
     l->setBuddy(buddy);
     return l;
-}
-
-QToolBar* bandBar(const char* name, const QString& title) {
-    auto* t = new QToolBar(title);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setAccessibleName(title);
-    t->setMovable(false);
-    t->setFloatable(false);
-    t->setIconSize(QSize(16, 16));
-    t->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    t->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; }"));
-    return t;
 }
 
 // A character as the record holds it, upper-cased by the code page's table.
@@ -152,19 +141,11 @@ frmIndexCard::frmIndexCard(Navigator& shell, QWidget* parent) : QMainWindow(pare
     v->addWidget(tabs_, 1);
     setCentralWidget(body);
 
-    auto* status = new QStatusBar;
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    status->setAccessibleName(QStringLiteral("Status bar"));
-    statusDate_ = new QLabel;
-    statusDate_->setObjectName(QStringLiteral("sbDate"));
-    statusTime_ = new QLabel;
-    statusTime_->setObjectName(QStringLiteral("sbTime"));
-    for (QLabel* l : {statusDate_, statusTime_}) {
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        l->setContentsMargins(6, 0, 6, 0);
+    QStatusBar* status = NewStatusBar();
+    statusDate_ = NewStatusPanel("sbDate");
+    statusTime_ = NewStatusPanel("sbTime");
+    for (QLabel* l : {statusDate_, statusTime_})
         status->addPermanentWidget(l);
-    }
     setStatusBar(status);
     auto* tick = new QTimer(this);
     tick->setInterval(1000);
@@ -185,7 +166,7 @@ frmIndexCard::~frmIndexCard() = default;
 void frmIndexCard::buildToolBars() {
     auto* bar = new CoolBar;
     bar->setAccessibleName(QStringLiteral("Tool bars"));
-    QToolBar* t1 = bandBar("Toolbar1", QStringLiteral("Card"));
+    QToolBar* t1 = BandToolBar("Toolbar1", QStringLiteral("Card"));
     QAction* save =
         t1->addAction(contact_pictures::ToolPicture(Tool::Save), QStringLiteral(" Save "));
     save->setObjectName(QStringLiteral("Toolbar1(1)"));
@@ -197,7 +178,7 @@ void frmIndexCard::buildToolBars() {
     print->setToolTip(QStringLiteral(" Print this Contact "));
     connect(print, &QAction::triggered, this, [this] { PrintContact(); });
     bar->addBand(0, t1);
-    QToolBar* t2 = bandBar("Toolbar2", QStringLiteral("Close"));
+    QToolBar* t2 = BandToolBar("Toolbar2", QStringLiteral("Close"));
     QAction* close =
         t2->addAction(contact_pictures::ToolPicture(Tool::Close), QStringLiteral(" Close "));
     close->setObjectName(QStringLiteral("Toolbar2(1)"));

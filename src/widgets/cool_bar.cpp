@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace kd {
@@ -97,6 +99,35 @@ void CoolBar::paintEvent(QPaintEvent* e) {
             p.drawLine(x + 1, g.top(), x + 1, g.bottom());
         }
     }
+}
+
+QToolBar* BandToolBar(const char* name, const QString& title, bool captions) {
+    auto* t = new QToolBar(title);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setAccessibleName(title);
+    t->setMovable(false);
+    t->setFloatable(false);
+    t->setIconSize(QSize(16, 16));
+    t->setToolButtonStyle(captions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    t->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; }"));
+    t->layout()->setContentsMargins(0, 0, 0, 0);
+    NameOverflowButton(t);
+    return t;
+}
+
+QAction* AddBarButton(QToolBar* bar, int index, const QIcon& picture, const QString& caption,
+                      const QString& tip) {
+    QAction* a = bar->addAction(picture, caption);
+    a->setObjectName(QStringLiteral("%1(%2)").arg(bar->objectName()).arg(index));
+    a->setToolTip(tip);
+    return a;
+}
+
+void NameOverflowButton(QToolBar* bar) {
+    // Qt's own child; without a name a reader announces a bare "button".
+    if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"),
+                                                  Qt::FindDirectChildrenOnly))
+        more->setAccessibleName(QStringLiteral("More buttons of ") + bar->accessibleName());
 }
 
 } // namespace kd

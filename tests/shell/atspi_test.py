@@ -233,7 +233,7 @@ def check_title(editor, title):
 
 
 NAMED_ROLES = {"frame", "panel", "status bar", "tool bar", "column header", "header",
-               "table column header", "page tab list"}
+               "table column header", "page tab list", "push button"}
 
 
 def check_names(app):
