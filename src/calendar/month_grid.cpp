@@ -416,13 +416,9 @@ template <class Text>
     const bool allDates = s.filter.allDates, contains = s.filter.contains, anyText = s.anyText;
     for (std::size_t off = 0; off + kRec <= bytes.size(); off += kRec) {
         const char* rec = bytes.data() + off;
-        // The lines each record is read at: its tag, its text when searched,
-        // its category.
+        // The lines every record is read at: its tag and its category. (Its
+        // text's lines, when searched, gain nothing measurable.)
         prefetchAhead(rec, 0);
-        if (contains && !anyText)
-            for (std::size_t at = 64;
-                 at < ScheduleItem::kDescriptionAt + ScheduleItem::kDescriptionWidth + 64; at += 64)
-                prefetchAhead(rec, at);
         prefetchAhead(rec, ScheduleItem::kCategoryAt);
         const char* tag = rec + ScheduleItem::kDateTagAt;
         // One branch for the common form.
