@@ -2,6 +2,7 @@
 // scan panel, and the re-layout in twips.
 #include "calendar_pictures.h"
 #include "frm_appointments.h"
+#include "grid_widgets.h"
 #include "platform/ansi_qt.h"
 #include "platform/launch.h"
 #include "platform/window_services.h"
@@ -38,21 +39,6 @@ namespace {
 QAction* barButton(QToolBar* bar, int index, const QString& caption, const QString& tip,
                    const QIcon& picture) {
     return AddBarButton(bar, index, picture, caption, tip);
-}
-
-QFont arialBold(double points) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(points);
-    f.setBold(true);
-    return f;
-}
-
-void fill(QWidget* w, const QColor& background, const QColor& text = Qt::black) {
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, background);
-    p.setColor(QPalette::WindowText, text);
-    w->setPalette(p);
 }
 
 const char* const kMonthShort[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -92,15 +78,7 @@ void frmAppointments::buildMenus() {
     cal->addSeparator();
     MenuItem(cal, "mnuPrint", QStringLiteral("   Print Calendar"), [this] { PrintCalendar(); });
 
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    MenuItem(help, "mnuvHelp", QStringLiteral("   Help using Kestrelday"),
-             [this] { OpenLocalHelp(this); });
-    MenuItem(help, "mnuWeb", QStringLiteral("   Kestrelday Help on the Web"),
-             [this] { OpenOnlineHelp(this); });
-    help->addSeparator();
-    MenuItem(help, "mnuAbout", QStringLiteral("   About Kestrelday 4.0"),
-             [this] { shell_.ShowAbout(); });
+    AddHelpMenu(bar, shell_, this);
 }
 
 void frmAppointments::buildCoolBar() {
@@ -181,35 +159,14 @@ void frmAppointments::buildBody() {
     frame_->setFrameShape(QFrame::StyledPanel);
     frame_->setFrameShadow(QFrame::Sunken);
 
-    title_ = new QLabel(frame_);
-    title_->setObjectName(QStringLiteral("Label1(7)"));
-    title_->setFont(arialBold(14.25));
-    title_->setAlignment(Qt::AlignCenter);
-    fill(title_, QColor(192, 255, 192));
-    static const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    for (int i = 0; i < 7; ++i) {
-        auto* h = new QLabel(QString::fromLatin1(kDays[i]), frame_);
-        h->setObjectName(QStringLiteral("Label1(%1)").arg(i));
-        h->setFont(arialBold(9.75));
-        h->setAlignment(Qt::AlignCenter);
-        fill(h, QColor(192, 192, 192));
-        headers_[static_cast<std::size_t>(i)] = h;
-    }
+    MakeGridLabels(frame_, {title_, headers_, cells_}, palette().color(QPalette::Window));
     for (int c = 0; c < kCalendarCells; ++c) {
-        auto* cell = new QLabel(frame_);
-        cell->setObjectName(QStringLiteral("dateBox(%1)").arg(c));
+        QLabel* cell = cells_[static_cast<std::size_t>(c)];
         cell->setProperty("cellIndex", c);
-        cell->setFont(arialBold(15.75));
-        cell->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        cell->setFrameShape(QFrame::Box);
-        cell->setLineWidth(1);
-        cell->setIndent(4); // the number clear of the right border
         cell->setMouseTracking(true);
         cell->setAccessibleName(QStringLiteral("No date"));
-        fill(cell, palette().color(QPalette::Window));
         cell->installEventFilter(this);
         if (c == 0) cell->setCursor(Qt::PointingHandCursor);
-        cells_[static_cast<std::size_t>(c)] = cell;
     }
 
     // The quick scan panel, shown to the right of the grid.
@@ -223,18 +180,18 @@ void frmAppointments::buildBody() {
     panelPicture_ = new QLabel(panel_);
     panelPicture_->setObjectName(QStringLiteral("Image11"));
     panelPicture_->setAlignment(Qt::AlignCenter);
-    fill(panelPicture_, titleBack, titleText);
+    FillWidget(panelPicture_, titleBack, titleText);
     panelTitle_ = new QLabel(panel_);
     panelTitle_->setObjectName(QStringLiteral("Label11"));
-    panelTitle_->setFont(arialBold(14.25));
+    panelTitle_->setFont(ArialBold(14.25));
     panelTitle_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    fill(panelTitle_, titleBack, titleText);
+    FillWidget(panelTitle_, titleBack, titleText);
     panelBox_ = new QFrame(panel_);
     panelBox_->setObjectName(QStringLiteral("Picture11"));
     panelBox_->setAccessibleName(QStringLiteral("Quick scan items"));
     panelBox_->setFrameShape(QFrame::StyledPanel);
     panelBox_->setFrameShadow(QFrame::Sunken);
-    fill(panelBox_, Qt::white);
+    FillWidget(panelBox_, Qt::white);
     events_ = new QPlainTextEdit(panelBox_);
     events_->setObjectName(QStringLiteral("events"));
     events_->setAccessibleName(QStringLiteral("Items of the date"));
@@ -243,7 +200,7 @@ void frmAppointments::buildBody() {
     // Read and scrolled, never edited.
     events_->setReadOnly(true);
     events_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    fill(events_, Qt::white);
+    FillWidget(events_, Qt::white);
     panel_->hide();
 
     setCentralWidget(client_);
@@ -332,25 +289,13 @@ void frmAppointments::relayout() {
     if (!client_ || isMinimized()) return;
     const CalendarLayout l = ComputeCalendarLayout(layoutInput());
     const auto px = [this](int twips) { return TwipsToPixels(twips, this); };
-    const auto place = [&](QWidget* w, const GridRect& r) {
-        if (r.usable()) w->setGeometry(px(r.left), px(r.top), px(r.width), px(r.height));
-    };
-    // Neighbouring cells share one border line: each reaches a pixel over.
-    const auto placeCell = [&](QWidget* w, const GridRect& r) {
-        if (!r.usable()) return;
-        const int x = px(r.left), y = px(r.top);
-        w->setGeometry(x, y, px(r.right()) - x + 1, px(r.bottom()) - y + 1);
-    };
+    const auto place = [this](QWidget* w, const GridRect& r) { PlaceInTwips(w, r, this); };
     // Nothing is drawn half-moved.
     client_->setUpdatesEnabled(false);
     if (l.coolBarWidth >= 0)
         coolBar_->setGeometry(0, 0, px(l.coolBarWidth), coolBar_->sizeHint().height());
     place(frame_, l.frame);
-    place(title_, l.grid.title);
-    for (std::size_t i = 0; i < headers_.size(); ++i)
-        place(headers_[i], l.grid.headers[i]);
-    for (std::size_t c = 0; c < cells_.size(); ++c)
-        placeCell(cells_[c], l.grid.cells[c]);
+    PlaceGridLabels({title_, headers_, cells_}, l.grid, this);
     if (l.panelShown) {
         place(panel_, l.panel);
         place(panelPicture_, l.panelPicture);

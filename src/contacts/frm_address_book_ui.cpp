@@ -12,6 +12,7 @@
 #include "widgets/cool_bar.h"
 #include "widgets/global_menu.h"
 #include "widgets/navigator.h"
+#include "widgets/status_panel.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -53,9 +54,8 @@ void frmAddressBook::buildMenus() {
 
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("mnuOptions"));
-    mnuSavePrefs_ = options->addAction(QStringLiteral("   Save preferences on exit"));
-    mnuSavePrefs_->setObjectName(QStringLiteral("mnuSavePrefs"));
-    mnuSavePrefs_->setCheckable(true);
+    mnuSavePrefs_ =
+        MenuSwitch(options, "mnuSavePrefs", QStringLiteral("   Save preferences on exit"));
     mnuSavePrefs_->setChecked(true);
     options->addSeparator();
     MenuItem(options, "mnuClose", "   Close Contact Book", [this] { CloseContactBook(); });
@@ -80,12 +80,9 @@ void frmAddressBook::buildMenus() {
     book->addSeparator();
     MenuItem(book, "mnuPrint", "   Print Contacts", [this] { PrintContactList(); });
 
-    QMenu* help = bar->addMenu(QStringLiteral("Help"));
-    help->setObjectName(QStringLiteral("mnuUpHelp"));
-    MenuItem(help, "mnuvHelp", "   Help using Kestrelday", [this] { OpenLocalHelp(this); });
-    MenuItem(help, "mnuWWW", "   Kestrelday Help on the Web", [this] { OpenOnlineHelp(this); });
-    help->addSeparator();
-    MenuItem(help, "mnuA", "   About Kestrelday 4.0", [this] { shell_.ShowAbout(); });
+    AddHelpMenu(
+        bar, shell_, this,
+        {.caption = QStringLiteral("Help"), .menu = "mnuUpHelp", .web = "mnuWWW", .about = "mnuA"});
 }
 
 void frmAddressBook::SetMenuPictures() {
@@ -224,20 +221,10 @@ void frmAddressBook::buildBody() {
     });
     setCentralWidget(client_);
 
-    auto* status = new QStatusBar;
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    status->setAccessibleName(QStringLiteral("Status bar"));
-    statusDate_ = new QLabel;
-    statusDate_->setObjectName(QStringLiteral("sbDate"));
-    statusTime_ = new QLabel;
-    statusTime_->setObjectName(QStringLiteral("sbTime"));
-    statusMessage_ = new QLabel;
-    statusMessage_->setObjectName(QStringLiteral("sbMessage"));
-    for (QLabel* l : {statusDate_, statusTime_, statusMessage_}) {
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        l->setContentsMargins(6, 0, 6, 0);
-    }
+    QStatusBar* status = NewStatusBar();
+    statusDate_ = NewStatusPanel("sbDate");
+    statusTime_ = NewStatusPanel("sbTime");
+    statusMessage_ = NewStatusPanel("sbMessage");
     status->addWidget(statusDate_);
     status->addWidget(statusTime_);
     status->addWidget(statusMessage_, 1);

@@ -87,9 +87,8 @@ void frmNotes::buildMenus() {
 
     QMenu* options = bar->addMenu(QStringLiteral("Options"));
     options->setObjectName(QStringLiteral("mnuOptions"));
-    mnuSavePrefs_ = options->addAction(QStringLiteral("   Save preferences on exit"));
-    mnuSavePrefs_->setObjectName(QStringLiteral("mnuSavePrefs"));
-    mnuSavePrefs_->setCheckable(true);
+    mnuSavePrefs_ =
+        MenuSwitch(options, "mnuSavePrefs", QStringLiteral("   Save preferences on exit"));
     mnuSavePrefs_->setChecked(true);
     options->addSeparator();
     MenuItem(options, "mnuCloseNotes", "   Close Notes window", [this] { close(); });
@@ -108,12 +107,7 @@ void frmNotes::buildMenus() {
         MenuItem(notes, "mnuLargeIcons", "   View Large Icons", [this] { ToggleLargeIcons(); });
     mnuLargeIcons_->setCheckable(true);
 
-    QMenu* help = bar->addMenu(QStringLiteral("Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    MenuItem(help, "mnuvHelp", "   Help using Kestrelday", [this] { OpenLocalHelp(this); });
-    MenuItem(help, "mnuWeb", "   Kestrelday Help on the Web", [this] { OpenOnlineHelp(this); });
-    help->addSeparator();
-    MenuItem(help, "mnuAbout", "   About Kestrelday 4.0", [this] { shell_.ShowAbout(); });
+    AddHelpMenu(bar, shell_, this, {.caption = QStringLiteral("Help")});
 
     // Options is menu 1, Notes 2, Help 3; "Delete" shares the close picture.
     const QIcon close = deskslip_pictures::ToolPicture(Tool::Delete);

@@ -9,6 +9,7 @@
 #include "widgets/global_menu.h"
 #include "widgets/limited_text_edit.h"
 #include "widgets/navigator.h"
+#include "widgets/status_panel.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -130,15 +131,7 @@ void frmToDo::buildMenus() {
     connect(mnuShowNotes_, &QAction::triggered, this,
             [this] { tb1_.at(6)->setChecked(mnuShowNotes_->isChecked()); });
 
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    MenuItem(help, "mnuvHelp", QStringLiteral("   Help using Kestrelday"),
-             [this] { OpenLocalHelp(this); });
-    MenuItem(help, "mnuWeb", QStringLiteral("   Kestrelday Help on the Web"),
-             [this] { OpenOnlineHelp(this); });
-    help->addSeparator();
-    MenuItem(help, "mnuAbout", QStringLiteral("   About Kestrelday 4.0"),
-             [this] { shell_.ShowAbout(); });
+    AddHelpMenu(bar, shell_, this);
 }
 
 void frmToDo::buildToolBars() {
@@ -367,19 +360,11 @@ void frmToDo::buildBody() {
     setCentralWidget(client_);
     client_->installEventFilter(this);
 
-    auto* status = new QStatusBar;
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    status->setAccessibleName(QStringLiteral("Status bar"));
-    statusDate_ = new QLabel;
-    statusDate_->setObjectName(QStringLiteral("sbDate"));
-    statusTime_ = new QLabel;
-    statusTime_->setObjectName(QStringLiteral("sbTime"));
-    for (QLabel* l : {statusDate_, statusTime_}) {
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        l->setContentsMargins(6, 0, 6, 0);
+    QStatusBar* status = NewStatusBar();
+    statusDate_ = NewStatusPanel("sbDate");
+    statusTime_ = NewStatusPanel("sbTime");
+    for (QLabel* l : {statusDate_, statusTime_})
         status->addPermanentWidget(l);
-    }
     statusDate_->setAccessibleName(QStringLiteral("Date"));
     statusTime_->setAccessibleName(QStringLiteral("Time"));
     setStatusBar(status);
