@@ -57,6 +57,10 @@ std::string SyncReport::summary() const {
     if (skipped)
         s += " " + std::to_string(skipped) +
              " server entries the program cannot store were left there.";
+    if (renamed)
+        s += " " + std::to_string(renamed) +
+             (renamed == 1 ? " address book was" : " address books were") +
+             " renamed on the server: the book here has the new name too.";
     return s;
 }
 

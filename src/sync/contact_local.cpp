@@ -69,6 +69,38 @@ LocalContacts ListBookContacts(std::string_view records, std::string_view book) 
     return out;
 }
 
+std::string WithBookRenamed(std::string_view records, std::string_view from, std::string_view to) {
+    std::string out(records);
+    const std::string old = trimRight(from);
+    std::string field(to.substr(0, ContactRecord::kWidth[F::BookName]));
+    field.resize(ContactRecord::kWidth[F::BookName], ' ');
+    for (std::size_t off = 0; off + ContactRecord::kSize <= out.size(); off += ContactRecord::kSize)
+        if (trimRight(ContactField(std::string_view(out).substr(off, ContactRecord::kSize),
+                                   F::BookName)) == old)
+            out.replace(off + ContactRecord::kOffset[F::BookName], field.size(), field);
+    return out;
+}
+
+std::vector<SyncEntry> RenamedEntries(const std::vector<SyncEntry>& entries,
+                                      const LocalContacts& before, const LocalContacts& after) {
+    const std::size_t n = before.entries.size();
+    if (after.entries.size() != n) return entries;
+    std::vector<SyncEntry> out = entries;
+    std::vector<bool> used(n, false), moved(out.size(), false);
+    // The unchanged records first (the same digest), then edited ones (the same key).
+    for (const bool unchanged : {true, false})
+        for (std::size_t k = 0; k < out.size(); ++k)
+            for (std::size_t i = 0; i < n && !moved[k]; ++i) {
+                const LocalEntry& b = before.entries[i];
+                if (used[i] || (unchanged ? b.digest != out[k].digest : b.key != out[k].key))
+                    continue;
+                used[i] = moved[k] = true;
+                out[k].key = after.entries[i].key;
+                if (unchanged) out[k].digest = after.entries[i].digest;
+            }
+    return out;
+}
+
 std::string ContactCard(const ContactRecord& r, std::string_view uid) {
     std::string card = exchange::ContactsToVCard(r.encode(), "");
     const std::size_t end = card.rfind("END:VCARD");

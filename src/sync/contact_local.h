@@ -25,6 +25,17 @@ struct LocalContacts {
 // second and later contacts of one name get "-2", "-3" in file order.
 LocalContacts ListBookContacts(std::string_view records, std::string_view book);
 
+// The records with every contact of book from moved to book to (only
+// their book field changes).
+std::string WithBookRenamed(std::string_view records, std::string_view from, std::string_view to);
+// The state's entries of a book's address book with the keys and digests
+// its contacts have once the book is renamed: before and after list the
+// same contacts under the old and the new name. An entry whose record was
+// edited since keeps its digest (so it is seen as edited), one whose
+// record is gone stays as it was.
+std::vector<SyncEntry> RenamedEntries(const std::vector<SyncEntry>& entries,
+                                      const LocalContacts& before, const LocalContacts& after);
+
 // The record as the mapping gives it back after a trip through a card:
 // what a server's copy of our card reads as. Empty names give false.
 bool NormalizeContact(const ContactRecord& in, std::string_view book, ContactRecord& out);

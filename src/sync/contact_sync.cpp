@@ -45,6 +45,7 @@ void add(SyncReport& to, const SyncReport& r) {
     to.conflicts += r.conflicts;
     to.refused += r.refused;
     to.skipped += r.skipped;
+    to.renamed += r.renamed;
 }
 
 } // namespace
@@ -55,6 +56,7 @@ struct ContactSync::Run {
     std::function<void(SyncReport)> done;
     SyncReport report;
     std::string bytes; // the contact file's records as read first
+    std::string work;  // the same with a renamed book's contacts in book
     LocalContacts local;
     SyncState state;
     CollectionState known;
@@ -73,7 +75,7 @@ ContactSync::ContactSync(DavClient& client, fs::path folder)
     : client_(client), folder_(std::move(folder)) {}
 
 void ContactSync::run(const DavCollection& collection, const std::string& book,
-                      std::function<void(SyncReport)> done) {
+                      std::function<void(SyncReport)> done, const std::string& renamedFrom) {
     auto r = std::make_shared<Run>();
     r->collection = collection;
     r->book = book;
@@ -85,8 +87,18 @@ void ContactSync::run(const DavCollection& collection, const std::string& book,
         later([r] { r->done(r->report); });
         return;
     }
-    r->local = ListBookContacts(r->bytes, book);
     r->known = StateOf(r->state, collection.url);
+    r->work = r->bytes;
+    if (!renamedFrom.empty() && renamedFrom != book) {
+        // The address book was renamed on the server: its book here follows,
+        // written with the sync's other changes; what the state knew of its
+        // contacts is taken over to the new name.
+        r->work = WithBookRenamed(r->bytes, renamedFrom, book);
+        r->known.entries = RenamedEntries(r->known.entries, ListBookContacts(r->bytes, renamedFrom),
+                                          ListBookContacts(r->work, book));
+        r->report.renamed = 1;
+    }
+    r->local = ListBookContacts(r->work, book);
     r->mine = r->known.entries;
     FetchCollection(
         client_, collection, r->known,
@@ -134,12 +146,12 @@ void ContactSync::apply(std::shared_ptr<Run> r) {
         r->done(r->report);
         return;
     }
-    const std::size_t count = bytes->size() / ContactRecord::kSize;
+    const std::size_t count = r->work.size() / ContactRecord::kSize;
     std::vector<std::string> recs(count);
     std::vector<int> from(count, -1); // the pull step each record comes from
     std::vector<bool> gone(count, false);
     for (std::size_t i = 0; i < count; ++i)
-        recs[i] = bytes->substr(i * ContactRecord::kSize, ContactRecord::kSize);
+        recs[i] = r->work.substr(i * ContactRecord::kSize, ContactRecord::kSize);
     for (std::size_t n = 0; n < r->steps.size(); ++n) {
         const Step& st = r->steps[n];
         const ServerCard* card = st.remote >= 0 ? &r->cards[st.remote] : nullptr;
@@ -329,9 +341,10 @@ void ContactSync::finish(std::shared_ptr<Run> r) {
     for (const auto& o : r->outcome)
         if (o) next.push_back(*o);
 
-    ReplaceCollection(
-        r->state, r->collection.url,
-        r->side.after(r->known, std::move(next), std::move(r->skipped), r->report.error.empty()));
+    CollectionState part =
+        r->side.after(r->known, std::move(next), std::move(r->skipped), r->report.error.empty());
+    part.book = DisplayNameOf(r->book); // the address book syncs with this book from now on
+    ReplaceCollection(r->state, r->collection.url, part);
     if (Status s = SaveSyncState(folder_, r->state); !s && r->report.error.empty())
         r->report.error = s.error();
     r->report.ok = r->report.error.empty();
@@ -339,8 +352,12 @@ void ContactSync::finish(std::shared_ptr<Run> r) {
 }
 
 struct ContactSync::All {
-    std::vector<std::pair<DavCollection, std::string>> books; // to sync, in order
-    std::vector<std::string> make;                            // books the server lacks
+    struct Book {
+        DavCollection collection;
+        std::string name, renamedFrom;
+    };
+    std::vector<Book> books;       // to sync, in order
+    std::vector<std::string> make; // books the server lacks
     std::string home;
     std::size_t at = 0;
     SyncReport total;
@@ -353,7 +370,10 @@ void ContactSync::runAll(const std::vector<DavCollection>& found, const std::str
     a->home = home;
     a->done = std::move(done);
     std::string bytes;
-    if (Status s = ContactStore(ContactFilePathIn(folder_), folder_).ReadAllBytes(bytes); !s) {
+    SyncState state;
+    Status s = ContactStore(ContactFilePathIn(folder_), folder_).ReadAllBytes(bytes);
+    if (s) s = LoadSyncState(folder_, state);
+    if (!s) {
         a->total.error = s.error();
         later([a] { a->done(a->total); });
         return;
@@ -363,16 +383,40 @@ void ContactSync::runAll(const std::vector<DavCollection>& found, const std::str
         if (c.addressBook) books.push_back(c);
     std::sort(books.begin(), books.end(),
               [](const DavCollection& x, const DavCollection& y) { return x.url < y.url; });
+    std::set<std::string> local; // books here with contacts
+    for (const std::string& name : BookNamesOf(bytes))
+        if (!ListBookContacts(bytes, name).entries.empty()) local.insert(name);
+    auto shownName = [](const DavCollection& c) {
+        return BookNameOf(c.name.empty() ? lastSegment(c.url) : c.name);
+    };
+    // An address book is known by its URL: one synced before keeps its book,
+    // and a new name on the server renames the book here too, unless that
+    // name is another book's already (then the book keeps its name).
     std::set<std::string> named;
     for (const DavCollection& c : books) {
-        const std::string name = BookNameOf(c.name.empty() ? lastSegment(c.url) : c.name);
-        // A second address book of one name is left alone: one book each.
-        if (name.empty() || !named.insert(name).second) continue;
-        a->books.emplace_back(c, name);
+        const std::string bound = BookNameOf(StateOf(state, c.url).book);
+        if (bound.empty() || named.count(bound)) continue;
+        const std::string shown = shownName(c);
+        const bool rename = !shown.empty() && shown != bound && !named.count(shown) &&
+                            !local.count(shown) &&
+                            std::none_of(books.begin(), books.end(), [&](const DavCollection& o) {
+                                return BookNameOf(StateOf(state, o.url).book) == shown;
+                            });
+        const std::string name = rename ? shown : bound;
+        named.insert(name);
+        named.insert(bound); // its contacts go with it: no address book for the old name
+        a->books.push_back({c, name, rename ? bound : ""});
     }
-    for (const std::string& name : BookNamesOf(bytes))
-        if (!named.count(name) && !ListBookContacts(bytes, name).entries.empty())
-            a->make.push_back(name);
+    // The others by name; a second address book of one name is left alone.
+    for (const DavCollection& c : books) {
+        const std::string name = shownName(c);
+        if (!BookNameOf(StateOf(state, c.url).book).empty() || name.empty() ||
+            !named.insert(name).second)
+            continue;
+        a->books.push_back({c, name, ""});
+    }
+    for (const std::string& name : local)
+        if (!named.count(name)) a->make.push_back(name);
     if (!a->make.empty() && home.empty()) {
         a->total.error = "the server offers no place for address books";
         later([a] { a->done(a->total); });
@@ -397,7 +441,7 @@ void ContactSync::next(std::shared_ptr<All> a) {
                 a->done(a->total);
                 return;
             }
-            a->books.emplace_back(made, name);
+            a->books.push_back({made, name, ""});
             next(a);
         });
         return;
@@ -407,16 +451,19 @@ void ContactSync::next(std::shared_ptr<All> a) {
         a->done(a->total);
         return;
     }
-    const auto& [collection, name] = a->books[a->at++];
-    run(collection, name, [this, a](SyncReport r) {
-        add(a->total, r);
-        if (!r.ok) {
-            a->total.error = r.error;
-            a->done(a->total);
-            return;
-        }
-        next(a);
-    });
+    const All::Book& b = a->books[a->at++];
+    run(
+        b.collection, b.name,
+        [this, a](SyncReport r) {
+            add(a->total, r);
+            if (!r.ok) {
+                a->total.error = r.error;
+                a->done(a->total);
+                return;
+            }
+            next(a);
+        },
+        b.renamedFrom);
 }
 
 } // namespace kd::sync

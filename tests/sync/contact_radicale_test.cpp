@@ -11,11 +11,14 @@
 
 #include "radicale_server.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace kd;
 using namespace kd::sync;
@@ -402,6 +405,90 @@ TEST_F(ContactRadicale, AVCard4EditedHereKeepsWhatTheRecordDoesNotMap) {
               (std::vector<std::string>{"Main: Ada Lovelace", "Main: Katherine Johnson 555-0123"}));
     const SyncReport idle = sync(a.path());
     EXPECT_EQ(idle.sent + idle.received + idle.conflicts, 0);
+}
+
+// An address book renamed on the server (by a phone, say) is the same
+// address book: the book here takes the new name in the sync's one write,
+// nothing is sent or fetched again, and edits keep travelling as updates.
+// Where the new name is another book's already, the book keeps its name.
+TEST_F(ContactRadicale, AnAddressBookRenamedOnTheServerRenamesTheBookHere) {
+    user(9);
+    ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Ada", "Lovelace", "Work", "1")));
+    ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Alan", "Turing", "Work")));
+    ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Grace", "Hopper", "Main")));
+    sync(a.path());
+    sync(b.path());
+    DavClient c(transport, user_, "secret");
+    auto books = [&] {
+        std::multimap<std::string, std::string> out; // name: URL
+        for (const DavCollection& col : discover(c))
+            if (col.addressBook) out.emplace(col.name, col.url);
+        return out;
+    };
+    const auto before = books();
+    ASSERT_EQ(before.size(), 2u);
+    const std::string work = before.find("Work")->second, main = before.find("Main")->second;
+    auto rename = [&](const std::string& url, const std::string& name) {
+        HttpResponse answer;
+        wait([&](auto done) {
+            transport.send(
+                {"PROPPATCH",
+                 url,
+                 {{"Authorization",
+                   "Basic " + QByteArray(user_.c_str()).append(":secret").toBase64().toStdString()},
+                  {"Content-Type", "application/xml; charset=utf-8"}},
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?><d:propertyupdate xmlns:d=\"DAV:\">"
+                 "<d:set><d:prop><d:displayname>" +
+                     name + "</d:displayname></d:prop></d:set></d:propertyupdate>"},
+                [&, done](HttpResponse r) {
+                    answer = r;
+                    done();
+                });
+        });
+        ASSERT_EQ(answer.status, 207) << answer.body;
+    };
+    rename(work, "Colleagues");
+
+    // A sync that fails before its write leaves the book as it was.
+    FaultyTransport cut(transport, 1, FaultyTransport::Fault::NoAnswer);
+    EXPECT_FALSE(sync(a.path(), &cut, false).ok);
+    EXPECT_EQ(storeOf(a.path()).ListBookNames(), (std::vector<std::string>{"Main", "Work"}));
+
+    const SyncReport renamed = sync(a.path());
+    EXPECT_EQ(renamed.renamed, 1);
+    EXPECT_NE(renamed.summary().find("renamed on the server"), std::string::npos)
+        << renamed.summary();
+    EXPECT_EQ(renamed.sent + renamed.received + renamed.deletedHere + renamed.deletedThere, 0);
+    const std::vector<std::string> now{"Colleagues: Ada Lovelace 1", "Colleagues: Alan Turing",
+                                       "Main: Grace Hopper"};
+    EXPECT_EQ(contacts(a.path()), now);
+    EXPECT_EQ(books().size(), 2u) << "no address book made for the old name";
+    SyncState state;
+    ASSERT_TRUE(LoadSyncState(a.path(), state));
+    EXPECT_EQ(StateOf(state, work).book, "Colleagues");
+    const SyncReport idle = sync(a.path());
+    EXPECT_EQ(idle.sent + idle.received + idle.renamed, 0);
+
+    // An edit of a renamed book's contact is an update of its card.
+    ASSERT_TRUE(storeOf(a.path()).WriteContact(find(a.path(), "Lovelace"),
+                                               contact("Ada", "Lovelace", "Colleagues", "2")));
+    const SyncReport edit = sync(a.path());
+    EXPECT_EQ(edit.sent, 1);
+    EXPECT_EQ(edit.deletedThere, 0);
+    // The other folder follows the rename and the edit.
+    EXPECT_EQ(sync(b.path()).renamed, 1);
+    EXPECT_EQ(contacts(b.path()),
+              (std::vector<std::string>{"Colleagues: Ada Lovelace 2", "Colleagues: Alan Turing",
+                                        "Main: Grace Hopper"}));
+
+    // A new name that is another book's already: the book keeps its own.
+    rename(main, "Colleagues");
+    const SyncReport taken = sync(a.path());
+    EXPECT_EQ(taken.renamed + taken.sent + taken.received + taken.deletedThere, 0);
+    EXPECT_EQ(contacts(a.path()),
+              (std::vector<std::string>{"Colleagues: Ada Lovelace 2", "Colleagues: Alan Turing",
+                                        "Main: Grace Hopper"}));
+    EXPECT_EQ(books().size(), 2u);
 }
 
 // --sync, as a script runs it, syncs the contacts too (here a server with
