@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!vcard::Parse(text, before, err)) std::abort();
     ContactRecord edited = card.record;
     using F = ContactRecord::Field;
-    for (F f : {F::FirstName, F::Address, F::Zip, F::HomePhone, F::Fax, F::WorkEmail, F::Notes})
+    for (F f : {F::FirstName, F::Address, F::Zip, F::HomePhone, F::Fax, F::WorkEmail, F::WebAddress,
+                F::Notes})
         edited[f] = edited.trimmed(f).empty() ? "N\xe9w; 1,2\r\nx" : "";
     const std::string sent = PatchServerCard(text, edited, "Work", "kd-1");
     std::vector<vcard::Card> cards;

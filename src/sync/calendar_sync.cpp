@@ -7,7 +7,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>

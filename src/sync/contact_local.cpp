@@ -372,7 +372,9 @@ std::string PatchServerCard(std::string_view server, const ContactRecord& ours,
     if (!vcard::Parse(server, cards, err) || cards.size() != 1) return ContactCard(ours, uid);
     const vcard::Card& card = cards[0];
     const std::size_t lineEnd = server.find('\n', card.begin);
-    const Style st{card.version, lineEnd > 0 && server[lineEnd - 1] == '\r' ? "\r\n" : "\n"};
+    const bool crlf =
+        lineEnd != std::string_view::npos && lineEnd > 0 && server[lineEnd - 1] == '\r';
+    const Style st{card.version, crlf ? "\r\n" : "\n"};
 
     // What the card gave the record, and what the record is now.
     exchange::CardSources from;
@@ -464,7 +466,9 @@ std::string PatchServerCard(std::string_view server, const ContactRecord& ours,
             continue;
         }
         if (!slot.scheme) {
-            write(p, headFor(slot, st), v); // a URI, not text
+            // A URI, not text, as long as it stays on its line.
+            write(p, headFor(slot, st),
+                  v.find_first_of("\r\n") == std::string::npos ? v : valueText(v, st));
         } else if (p && startsNoCase(p->value, slot.scheme) && uriSafe(v)) {
             write(p, "", p->value.substr(0, std::string_view(slot.scheme).size()) + v);
         } else {
