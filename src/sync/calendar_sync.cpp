@@ -116,10 +116,13 @@ void CalendarSync::run(const DavCollection& collection, std::function<void(SyncR
             auto it = std::find_if(comps.begin(), comps.end(), [](const std::string& c) {
                 return isEntryKind(ComponentKind(c));
             });
-            if (it == comps.end()) {
+            if (comps.empty()) {
                 why = "the server sent an entry that is no iCalendar (" + entry.href + ")";
                 return false;
             }
+            // Nothing of the kinds kept here (free/busy times, a time zone
+            // alone): taken as an entry the folder cannot hold, left there.
+            if (it == comps.end()) it = comps.begin();
             entry.uid = ComponentUid(*it);
             entry.digest = ComponentDigest(*it);
             return true;

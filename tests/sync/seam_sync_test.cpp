@@ -149,6 +149,26 @@ TEST(SeamSync, AnEntryTheFolderCannotHoldIsFetchedAgainOnlyWhenItChanges) {
     }
 }
 
+// A resource with nothing the program keeps (free/busy times only) is left
+// on the server and remembered; it does not stop the sync.
+TEST(SeamSync, AResourceWithNoEntryOfItsKindsIsLeftThereAndTheSyncGoesOn) {
+    test::TempProgramFolder folder;
+    MemoryDav dav("/u/col/");
+    dav.put("busy.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//other//EN\r\n"
+                        "BEGIN:VFREEBUSY\r\nUID:fb-1\r\nDTSTAMP:20261222T080000Z\r\n"
+                        "FREEBUSY:20261221T150000Z/20261221T160000Z\r\nEND:VFREEBUSY\r\n"
+                        "END:VCALENDAR\r\n");
+    dav.put("ev.ics", event("Dentist"));
+    const SyncReport first = syncCalendar(folder.path(), dav);
+    EXPECT_EQ(first.skipped, 1);
+    EXPECT_EQ(first.received, 1);
+    EXPECT_EQ(localCalendar(folder.path()), 1);
+    dav.takeRequests();
+    const SyncReport idle = syncCalendar(folder.path(), dav);
+    EXPECT_EQ(idle.sent + idle.received + idle.deletedThere + idle.deletedHere, 0);
+    EXPECT_FALSE(fetched(dav, "busy.ics"));
+}
+
 // Changed on both sides, and the server's version cannot be held here: the
 // local record is not put over it (that would lose it); both stay.
 TEST(SeamSync, AConflictWithAnEntryTheFolderCannotHoldWritesOverNeither) {
