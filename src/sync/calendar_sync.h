@@ -30,6 +30,13 @@ struct SyncReport {
     std::string summary() const;
 };
 
+// What the answer to one of a sync's conditional writes means, counted into
+// report: Written (a delete the server no longer had counts), Refused (changed
+// on the server meanwhile: the entry stays as it was for the next sync), or
+// Stop (the sync ends with the answer's error).
+enum class WriteAnswer { Written, Refused, Stop };
+WriteAnswer CountWriteAnswer(const DavResult& res, bool deleting, SyncReport& report);
+
 class CalendarSync {
 public:
     // zone: the system's Olson name; stampUtc: DTSTAMP of what is sent.

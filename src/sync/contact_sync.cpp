@@ -270,18 +270,12 @@ void ContactSync::push(std::shared_ptr<Run> r, std::size_t n) {
                 client_.put(DavClient::Resolve(collection, href), card, "text/vcard; charset=utf-8",
                             ifMatch,
                             [this, r, n, st, href, uid, entryFor](DavResult res, std::string etag) {
-                                if (res.ok) {
+                                const WriteAnswer a = CountWriteAnswer(res, false, r->report);
+                                if (a == WriteAnswer::Written)
                                     r->outcome[n] = entryFor(href, etag, uid);
-                                    ++r->report.sent;
-                                } else if (res.status == 412) {
-                                    ++r->report.refused;
-                                    if (st.state >= 0) r->outcome[n] = r->mine[st.state];
-                                } else {
-                                    r->report.error = res.error;
-                                    if (st.state >= 0) r->outcome[n] = r->mine[st.state];
-                                    finish(r);
-                                    return;
-                                }
+                                else if (st.state >= 0)
+                                    r->outcome[n] = r->mine[st.state];
+                                if (a == WriteAnswer::Stop) return finish(r);
                                 push(r, n + 1);
                             });
             };
@@ -308,17 +302,9 @@ void ContactSync::push(std::shared_ptr<Run> r, std::size_t n) {
             const SyncEntry old = r->mine[st.state];
             client_.remove(DavClient::Resolve(collection, old.href), old.etag,
                            [this, r, n, old](DavResult res) {
-                               if (res.ok || res.status == 404) {
-                                   ++r->report.deletedThere;
-                               } else if (res.status == 412) {
-                                   ++r->report.refused;
-                                   r->outcome[n] = old;
-                               } else {
-                                   r->report.error = res.error;
-                                   r->outcome[n] = old;
-                                   finish(r);
-                                   return;
-                               }
+                               const WriteAnswer a = CountWriteAnswer(res, true, r->report);
+                               if (a != WriteAnswer::Written) r->outcome[n] = old;
+                               if (a == WriteAnswer::Stop) return finish(r);
                                push(r, n + 1);
                            });
             return;
