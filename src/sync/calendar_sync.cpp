@@ -209,7 +209,13 @@ void CalendarSync::fetch(std::shared_ptr<Run> r, std::size_t next) {
                 });
 }
 
+void CalendarSync::setLocalWriteHooks(std::function<void()> before, std::function<void()> after) {
+    beforeWrite_ = std::move(before);
+    afterWrite_ = std::move(after);
+}
+
 void CalendarSync::apply(std::shared_ptr<Run> r) {
+    if (beforeWrite_) beforeWrite_();
     // Records are positions: an edit made while the server was asked would
     // move them under the plan, so the folder must be as it was read.
     LocalCalendar now;
@@ -271,12 +277,14 @@ void CalendarSync::apply(std::shared_ptr<Run> r) {
                 if (isEntryKind(ComponentKind(c))) r->pulled.back().kind = ComponentKind(c);
         }
     }
-    if (s && plan.batch.changedFiles() > 0) s = plan.batch.commit(folder_ / "data" / "kdsync.tmp");
+    const bool writes = plan.batch.changedFiles() > 0;
+    if (s && writes) s = plan.batch.commit(folder_ / "data" / "kdsync.tmp");
     if (!s) {
         r->report.error = s.error();
         r->done(r->report); // nothing written: the state stays as it was
         return;
     }
+    if (writes && afterWrite_) afterWrite_();
     push(r, 0);
 }
 
