@@ -3,8 +3,8 @@
 // given, for a person to look at. Run it under xvfb-run from a program folder
 // (the built template).
 #include "platform/services.h"
-#include "tools/frm_browse.h"
 #include "tools/frm_global_tools.h"
+#include "widgets/frm_browse.h"
 
 #include <QApplication>
 #include <QPixmap>

@@ -34,7 +34,7 @@ is_area() { [[ " $areas " == *" $1 "* ]]; }
 
 # The folders a file of each folder may include from (besides std and Qt).
 declare -A allowed=([store]="store" [platform]="store platform" [widgets]="store platform widgets"
-  [shell]="store platform widgets shell" [upgrade]="store platform upgrade")
+  [shell]="store platform widgets shell" [upgrade]="store platform widgets upgrade")
 for a in $areas; do allowed[$a]="store platform widgets $a"; done
 
 while IFS= read -r file; do
@@ -101,10 +101,11 @@ rank() {
 area_links=""
 while read -r lib deps; do
   if [[ "$lib" == vq_* ]]; then
-    # The upgrade wizard, a program of its own: the core and the platform only.
+    # The upgrade wizard, a program of its own: the core, the platform and the
+    # shared widgets only.
     for d in $deps; do
       dr=$(rank "$d")
-      if [ -n "$dr" ] && [ "$dr" -gt 1 ]; then
+      if [ -n "$dr" ] && [ "$dr" -gt 2 ]; then
         echo "The upgrade wizard links Kestrelday's windows: $lib links $d"
         fail=1
       fi

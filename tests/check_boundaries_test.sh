@@ -58,10 +58,11 @@ expect fail schedule/frm_todo.cpp 'static void f() { QMessageBox::information(nu
 expect fail alarms/reminder_window.cpp 'static auto t = QDateTime::currentDateTime();'
 # A folder the layering does not know.
 expect fail misc/thing.cpp '#include "store/dates.h"'
-# The upgrade wizard reaching Kestrelday's widgets or windows.
-expect fail upgrade/frm_main.cpp '#include "widgets/pictures.h"'
+# The upgrade wizard reaching Kestrelday's windows; the shared widgets are its to use.
 expect fail upgrade/frm_main.cpp '#include "tools/tools_entry.h"'
-expect fail upgrade/CMakeLists.txt 'target_link_libraries(vq_upgrade PUBLIC kd_widgets)'
+expect fail upgrade/frm_main.cpp '#include "shell/shell.h"'
+expect fail upgrade/CMakeLists.txt 'target_link_libraries(vq_upgrade PUBLIC kd_tools)'
+expect pass upgrade/frm_main.cpp '#include "widgets/pictures.h"'
 # A library linking upward, and two areas linking each other.
 expect fail platform/CMakeLists.txt 'target_link_libraries(kd_platform PUBLIC kd_widgets)'
 expect fail schedule/CMakeLists.txt 'target_link_libraries(kd_schedule PUBLIC kd_shell)'

@@ -10,19 +10,12 @@ namespace kd::calendar_pictures {
 
 namespace {
 
-const QColor kInk(40, 44, 52);
-const QColor kBlue(52, 101, 164);
-const QColor kRed(196, 52, 48);
-const QColor kGreen(40, 150, 70);
-const QColor kAmber(226, 160, 40);
+using namespace paint;
+
 const QColor kHighlight(0, 180, 240);
 
-QPen ink(double w = 0.9) {
-    return QPen(kInk, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
 void monthPage(QPainter& p, bool marked) {
-    p.setPen(ink(0.8));
+    p.setPen(InkPen(0.8));
     p.setBrush(Qt::white);
     p.drawRoundedRect(QRectF(1.5, 2.5, 13, 12), 1.2, 1.2);
     p.setBrush(kBlue);
@@ -42,7 +35,7 @@ void monthPage(QPainter& p, bool marked) {
 void magnifier(QPainter& p, QPointF centre, double r) {
     p.setPen(QPen(kInk, 1.6, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(centre + QPointF(r * 0.7, r * 0.7), centre + QPointF(r * 1.9, r * 1.9));
-    p.setPen(ink(1.1));
+    p.setPen(InkPen(1.1));
     p.setBrush(QColor(200, 230, 250, 200));
     p.drawEllipse(centre, r, r);
 }
@@ -67,7 +60,7 @@ void highlighter(QPainter& p) {
     pen.lineTo(15, 4.5);
     pen.lineTo(8, 13);
     pen.closeSubpath();
-    p.setPen(ink(0.8));
+    p.setPen(InkPen(0.8));
     p.setBrush(kHighlight);
     p.drawPath(pen);
     p.setBrush(kInk);
@@ -82,7 +75,7 @@ void eraser(QPainter& p) {
     e.lineTo(8, 14);
     e.lineTo(5, 14);
     e.closeSubpath();
-    p.setPen(ink(0.8));
+    p.setPen(InkPen(0.8));
     p.setBrush(QColor(240, 140, 160));
     p.drawPath(e);
     p.setBrush(Qt::white);
@@ -118,7 +111,7 @@ void question(QPainter& p) {
 }
 
 void printer(QPainter& p) {
-    p.setPen(ink(0.8));
+    p.setPen(InkPen(0.8));
     p.setBrush(Qt::white);
     p.drawRect(QRectF(4, 1.5, 8, 5));
     p.setBrush(QColor(150, 156, 168));
@@ -163,7 +156,7 @@ QIcon MenuPicture(int index) {
 
 QIcon PanelPicture() {
     return PaintedIcon([](QPainter& p) {
-        p.setPen(ink(0.8));
+        p.setPen(InkPen(0.8));
         p.setBrush(Qt::white);
         p.drawRect(QRectF(2, 1.5, 9, 12));
         p.setPen(QPen(QColor(150, 156, 168), 0.8));

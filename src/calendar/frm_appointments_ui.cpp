@@ -2,6 +2,7 @@
 // scan panel, and the re-layout in twips.
 #include "calendar_pictures.h"
 #include "frm_appointments.h"
+#include "grid_widgets.h"
 #include "platform/ansi_qt.h"
 #include "platform/launch.h"
 #include "platform/window_services.h"
@@ -35,55 +36,9 @@ using calendar_pictures::Tool;
 
 namespace {
 
-QAction* menuItem(QMenu* m, const char* name, const QString& caption, std::function<void()> act) {
-    QAction* a = m->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
-    QObject::connect(a, &QAction::triggered, m, [act = std::move(act)] { act(); });
-    return a;
-}
-
-QAction* menuSwitch(QMenu* m, const char* name, const QString& caption) {
-    QAction* a = m->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setCheckable(true);
-    return a;
-}
-
-// A tool bar that sits in a band of the cool bar.
-QToolBar* bandBar(const char* name, const QString& title) {
-    auto* t = new QToolBar(title);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setAccessibleName(title);
-    t->setMovable(false);
-    t->setFloatable(false);
-    t->setIconSize(QSize(16, 16));
-    t->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    t->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; }"));
-    t->layout()->setContentsMargins(0, 0, 0, 0);
-    return t;
-}
-
 QAction* barButton(QToolBar* bar, int index, const QString& caption, const QString& tip,
                    const QIcon& picture) {
-    QAction* a = bar->addAction(picture, caption);
-    a->setObjectName(QStringLiteral("%1(%2)").arg(bar->objectName()).arg(index));
-    a->setToolTip(tip);
-    return a;
-}
-
-QFont arialBold(double points) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(points);
-    f.setBold(true);
-    return f;
-}
-
-void fill(QWidget* w, const QColor& background, const QColor& text = Qt::black) {
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, background);
-    p.setColor(QPalette::WindowText, text);
-    w->setPalette(p);
+    return AddBarButton(bar, index, picture, caption, tip);
 }
 
 const char* const kMonthShort[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -101,44 +56,36 @@ void frmAppointments::buildMenus() {
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("mnuOptions"));
     mnuSavePrefs_ =
-        menuSwitch(options, "mnuSavePrefs", QStringLiteral("   Save preferences on exit"));
+        MenuSwitch(options, "mnuSavePrefs", QStringLiteral("   Save preferences on exit"));
     mnuSavePrefs_->setChecked(true); // at every load, whatever it was before
     options->addSeparator();
-    menuItem(options, "mnuCloseCalendar", QStringLiteral("   Close Calendar widow"),
+    MenuItem(options, "mnuCloseCalendar", QStringLiteral("   Close Calendar widow"),
              [this] { CloseCalendar(); });
 
     QMenu* cal = bar->addMenu(QStringLiteral("&Calendar"));
     cal->setObjectName(QStringLiteral("mnuCalendar"));
     QMenu* newMenu = cal->addMenu(QStringLiteral("   NEW"));
     newMenu->setObjectName(QStringLiteral("mnuNew"));
-    menuItem(newMenu, "mnuNewItem", QStringLiteral("Add a NEW Schedule Item"),
+    MenuItem(newMenu, "mnuNewItem", QStringLiteral("Add a NEW Schedule Item"),
              [this] { shell_.NewScheduleItem(); });
     cal->addSeparator();
-    menuItem(cal, "mnuClearHighlights", QStringLiteral("   Clear Highlights"),
+    MenuItem(cal, "mnuClearHighlights", QStringLiteral("   Clear Highlights"),
              [this] { ClearHighlights(); });
-    mnuQuickScan_ = menuSwitch(cal, "mnuQuickScan", QStringLiteral("   Quick Scan dates"));
+    mnuQuickScan_ = MenuSwitch(cal, "mnuQuickScan", QStringLiteral("   Quick Scan dates"));
     connect(mnuQuickScan_, &QAction::triggered, this, [this] { quickScanFromMenu(); });
-    mnuAutoHighlight_ = menuSwitch(cal, "mnuAutoHighlight", QStringLiteral("   Auto Highlight"));
+    mnuAutoHighlight_ = MenuSwitch(cal, "mnuAutoHighlight", QStringLiteral("   Auto Highlight"));
     connect(mnuAutoHighlight_, &QAction::triggered, this, [this] { autoHighlightFromMenu(); });
     cal->addSeparator();
-    menuItem(cal, "mnuPrint", QStringLiteral("   Print Calendar"), [this] { PrintCalendar(); });
+    MenuItem(cal, "mnuPrint", QStringLiteral("   Print Calendar"), [this] { PrintCalendar(); });
 
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    menuItem(help, "mnuvHelp", QStringLiteral("   Help using Kestrelday"),
-             [this] { OpenLocalHelp(this); });
-    menuItem(help, "mnuWeb", QStringLiteral("   Kestrelday Help on the Web"),
-             [this] { OpenOnlineHelp(this); });
-    help->addSeparator();
-    menuItem(help, "mnuAbout", QStringLiteral("   About Kestrelday 4.0"),
-             [this] { shell_.ShowAbout(); });
+    AddHelpMenu(bar, shell_, this);
 }
 
 void frmAppointments::buildCoolBar() {
     coolBar_ = new CoolBar;
     coolBar_->setAccessibleName(QStringLiteral("Tool bars"));
 
-    QToolBar* t1 = bandBar("Toolbar1", QStringLiteral("Highlight"));
+    QToolBar* t1 = BandToolBar("Toolbar1", QStringLiteral("Highlight"));
     autoButton_ = barButton(t1, 1, QStringLiteral("Auto Highlight "),
                             QStringLiteral("Highlight/Unhighlight dates with scheduled items"),
                             calendar_pictures::ToolPicture(Tool::AutoHighlight));
@@ -161,7 +108,7 @@ void frmAppointments::buildCoolBar() {
     connect(filter_, &QComboBox::activated, this, [this] { RefreshCalendar(); });
     coolBar_->addBand(0, filter_);
 
-    QToolBar* t3 = bandBar("Toolbar3", QStringLiteral("Quick Scan"));
+    QToolBar* t3 = BandToolBar("Toolbar3", QStringLiteral("Quick Scan"));
     quickButton_ = barButton(t3, 1, QStringLiteral("Quick Scan "),
                              QStringLiteral("Show/Hide the quickscan window"),
                              calendar_pictures::ToolPicture(Tool::QuickScan));
@@ -169,7 +116,7 @@ void frmAppointments::buildCoolBar() {
     connect(quickButton_, &QAction::triggered, this, [this] { quickScanClicked(); });
     coolBar_->addBand(0, t3);
 
-    QToolBar* t4 = bandBar("Toolbar4", QStringLiteral("Close"));
+    QToolBar* t4 = BandToolBar("Toolbar4", QStringLiteral("Close"));
     QAction* close = barButton(t4, 1, QStringLiteral("Close "),
                                QStringLiteral("Close Appointment Calendar window"),
                                calendar_pictures::ToolPicture(Tool::Close));
@@ -177,7 +124,7 @@ void frmAppointments::buildCoolBar() {
     coolBar_->addBand(0, t4);
 
     // Second row: the twelve months, exactly one pressed, and the year.
-    QToolBar* t2 = bandBar("Toolbar2", QStringLiteral("Month"));
+    QToolBar* t2 = BandToolBar("Toolbar2", QStringLiteral("Month"));
     t2->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto* group = new QActionGroup(this);
     group->setExclusive(true);
@@ -212,35 +159,14 @@ void frmAppointments::buildBody() {
     frame_->setFrameShape(QFrame::StyledPanel);
     frame_->setFrameShadow(QFrame::Sunken);
 
-    title_ = new QLabel(frame_);
-    title_->setObjectName(QStringLiteral("Label1(7)"));
-    title_->setFont(arialBold(14.25));
-    title_->setAlignment(Qt::AlignCenter);
-    fill(title_, QColor(192, 255, 192));
-    static const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    for (int i = 0; i < 7; ++i) {
-        auto* h = new QLabel(QString::fromLatin1(kDays[i]), frame_);
-        h->setObjectName(QStringLiteral("Label1(%1)").arg(i));
-        h->setFont(arialBold(9.75));
-        h->setAlignment(Qt::AlignCenter);
-        fill(h, QColor(192, 192, 192));
-        headers_[static_cast<std::size_t>(i)] = h;
-    }
+    MakeGridLabels(frame_, {title_, headers_, cells_}, palette().color(QPalette::Window));
     for (int c = 0; c < kCalendarCells; ++c) {
-        auto* cell = new QLabel(frame_);
-        cell->setObjectName(QStringLiteral("dateBox(%1)").arg(c));
+        QLabel* cell = cells_[static_cast<std::size_t>(c)];
         cell->setProperty("cellIndex", c);
-        cell->setFont(arialBold(15.75));
-        cell->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        cell->setFrameShape(QFrame::Box);
-        cell->setLineWidth(1);
-        cell->setIndent(4); // the number clear of the right border
         cell->setMouseTracking(true);
         cell->setAccessibleName(QStringLiteral("No date"));
-        fill(cell, palette().color(QPalette::Window));
         cell->installEventFilter(this);
         if (c == 0) cell->setCursor(Qt::PointingHandCursor);
-        cells_[static_cast<std::size_t>(c)] = cell;
     }
 
     // The quick scan panel, shown to the right of the grid.
@@ -254,18 +180,18 @@ void frmAppointments::buildBody() {
     panelPicture_ = new QLabel(panel_);
     panelPicture_->setObjectName(QStringLiteral("Image11"));
     panelPicture_->setAlignment(Qt::AlignCenter);
-    fill(panelPicture_, titleBack, titleText);
+    FillWidget(panelPicture_, titleBack, titleText);
     panelTitle_ = new QLabel(panel_);
     panelTitle_->setObjectName(QStringLiteral("Label11"));
-    panelTitle_->setFont(arialBold(14.25));
+    panelTitle_->setFont(ArialBold(14.25));
     panelTitle_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    fill(panelTitle_, titleBack, titleText);
+    FillWidget(panelTitle_, titleBack, titleText);
     panelBox_ = new QFrame(panel_);
     panelBox_->setObjectName(QStringLiteral("Picture11"));
     panelBox_->setAccessibleName(QStringLiteral("Quick scan items"));
     panelBox_->setFrameShape(QFrame::StyledPanel);
     panelBox_->setFrameShadow(QFrame::Sunken);
-    fill(panelBox_, Qt::white);
+    FillWidget(panelBox_, Qt::white);
     events_ = new QPlainTextEdit(panelBox_);
     events_->setObjectName(QStringLiteral("events"));
     events_->setAccessibleName(QStringLiteral("Items of the date"));
@@ -274,7 +200,7 @@ void frmAppointments::buildBody() {
     // Read and scrolled, never edited.
     events_->setReadOnly(true);
     events_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    fill(events_, Qt::white);
+    FillWidget(events_, Qt::white);
     panel_->hide();
 
     setCentralWidget(client_);
@@ -363,25 +289,13 @@ void frmAppointments::relayout() {
     if (!client_ || isMinimized()) return;
     const CalendarLayout l = ComputeCalendarLayout(layoutInput());
     const auto px = [this](int twips) { return TwipsToPixels(twips, this); };
-    const auto place = [&](QWidget* w, const GridRect& r) {
-        if (r.usable()) w->setGeometry(px(r.left), px(r.top), px(r.width), px(r.height));
-    };
-    // Neighbouring cells share one border line: each reaches a pixel over.
-    const auto placeCell = [&](QWidget* w, const GridRect& r) {
-        if (!r.usable()) return;
-        const int x = px(r.left), y = px(r.top);
-        w->setGeometry(x, y, px(r.right()) - x + 1, px(r.bottom()) - y + 1);
-    };
+    const auto place = [this](QWidget* w, const GridRect& r) { PlaceInTwips(w, r, this); };
     // Nothing is drawn half-moved.
     client_->setUpdatesEnabled(false);
     if (l.coolBarWidth >= 0)
         coolBar_->setGeometry(0, 0, px(l.coolBarWidth), coolBar_->sizeHint().height());
     place(frame_, l.frame);
-    place(title_, l.grid.title);
-    for (std::size_t i = 0; i < headers_.size(); ++i)
-        place(headers_[i], l.grid.headers[i]);
-    for (std::size_t c = 0; c < cells_.size(); ++c)
-        placeCell(cells_[c], l.grid.cells[c]);
+    PlaceGridLabels({title_, headers_, cells_}, l.grid, this);
     if (l.panelShown) {
         place(panel_, l.panel);
         place(panelPicture_, l.panelPicture);

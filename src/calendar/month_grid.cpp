@@ -7,11 +7,20 @@
 #include "store/text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+// The 32-byte search is built for every x86 processor and used where the
+// processor has AVX2.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define KD_TEXT_SEARCH_AVX2 1
+#include <immintrin.h>
+#else
+#define KD_TEXT_SEARCH_AVX2 0
 #endif
 
 namespace kd {
@@ -44,12 +53,18 @@ bool TagIs(std::string_view tag, std::string_view key) {
            allBlank(tag.substr(key.size()));
 }
 
-// The Windows-1252 lower case of every byte.
+// The Windows-1252 lower case of every byte and, for each folded byte x,
+// the bits in which the bytes that fold to x differ from it.
 struct FoldTable {
     std::array<char, 256> to{};
+    std::array<char, 256> spread{};
     FoldTable() {
         for (int c = 0; c < 256; ++c)
             to[static_cast<std::size_t>(c)] = ansi::toLower(static_cast<char>(c));
+        for (int c = 0; c < 256; ++c) {
+            const auto x = static_cast<unsigned char>(to[static_cast<std::size_t>(c)]);
+            spread[x] = static_cast<char>(spread[x] | (c ^ x));
+        }
     }
     char operator()(char c) const { return to[static_cast<unsigned char>(c)]; }
 };
@@ -59,52 +74,40 @@ const FoldTable& fold() {
 }
 
 // A case-blind search for one text in many short fields, reading them where
-// they lie, copying and allocating nothing. The spaces that end a field are
-// passed over 64 and 16 bytes at a time: a text ending in no blank never
-// matches ending in one. Then sixteen places are tried at once by the text's
-// first and last byte: a byte c passes for the folded byte x when
-// (c | d) == (x | d), d being the bits in which the bytes that fold to x
-// differ, so every byte that folds to x passes (and a few others). Only a
-// place where both ends pass is compared in full through the table.
+// they lie, copying and allocating nothing. Sixteen or thirty-two places are
+// tried at once by the text's first and last byte: a byte c passes for the
+// folded byte x when (c | d) == (x | d), d being the bits in which the bytes
+// that fold to x differ, so every byte that folds to x passes (and a few
+// others). Only a place where both ends pass is compared in full through the
+// table. The whole field is tried, padding and all, the same number of blocks
+// for every field: a text that ends in no blank never matches ending in a
+// blank, so it never matches in the padding, and a loop that always runs the
+// same length is never mispredicted.
 class FoldedSearch {
 public:
     // Past the end of a field the search reads up to this many bytes (and
     // ignores them).
-    static constexpr std::size_t kSlack = 16;
+    static constexpr std::size_t kSlack = 32;
 
     explicit FoldedSearch(std::string_view needle) : fold_(fold()), needle_(needle.size(), '\0') {
         for (std::size_t i = 0; i < needle.size(); ++i)
             needle_[i] = fold_(needle[i]);
-#if defined(__SSE2__)
         if (needle_.empty()) return;
-        const auto spread = [&](char x) {
-            unsigned d = 0;
-            for (int c = 0; c < 256; ++c)
-                if (fold_(static_cast<char>(c)) == x) d |= static_cast<unsigned char>(c ^ x);
-            return static_cast<char>(d);
-        };
-        const char fd = spread(needle_.front()), ld = spread(needle_.back());
-        v_ = {_mm_set1_epi8(fd), _mm_set1_epi8(static_cast<char>(needle_.front() | fd)),
-              _mm_set1_epi8(ld), _mm_set1_epi8(static_cast<char>(needle_.back() | ld))};
-#endif
+        const auto spread = [&](char x) { return fold_.spread[static_cast<unsigned char>(x)]; };
+        firstBits_ = spread(needle_.front());
+        first_ = static_cast<char>(needle_.front() | firstBits_);
+        lastBits_ = spread(needle_.back());
+        last_ = static_cast<char>(needle_.back() | lastBits_);
     }
 
-    // True when hay[0, n), its blanks on the right removed, holds the needle;
-    // hay + n + kSlack must be readable.
-    bool in(const char* hay, std::size_t n) const {
+    // Whether the blocks may be used: a needle that ends in a blank would
+    // find it in the padding.
+    bool blockwise() const { return !needle_.empty() && !blank(needle_.back()); }
+
+    // True when hay[0, n), its blanks on the right removed, holds the needle:
+    // place by place, for any needle.
+    bool bytewise(const char* hay, std::size_t n) const {
         if (needle_.empty()) return true;
-        if (blank(needle_.back())) return plainIn(hay, n);
-#if defined(__SSE2__)
-        return in16(hay, n);
-#else
-        return plainIn(hay, n);
-#endif
-    }
-
-private:
-    // Place by place; only a needle ending in a blank (which a match may not
-    // find in the padding) comes here, or a processor without SSE2.
-    bool plainIn(const char* hay, std::size_t n) const {
         while (n > 0 && blank(hay[n - 1]))
             --n;
         for (std::size_t i = 0; i + needle_.size() <= n; ++i)
@@ -112,36 +115,108 @@ private:
         return false;
     }
 #if defined(__SSE2__)
-    static __m128i load16(const char* p) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    }
-    bool in16(const char* hay, std::size_t n) const {
-        const __m128i sp = _mm_set1_epi8(' ');
-        while (n >= 64 && _mm_movemask_epi8(_mm_and_si128(
-                              _mm_and_si128(_mm_cmpeq_epi8(load16(hay + n - 64), sp),
-                                            _mm_cmpeq_epi8(load16(hay + n - 48), sp)),
-                              _mm_and_si128(_mm_cmpeq_epi8(load16(hay + n - 32), sp),
-                                            _mm_cmpeq_epi8(load16(hay + n - 16), sp)))) == 0xFFFF)
-            n -= 64;
-        while (n >= 16) {
-            const auto spaces = static_cast<std::uint16_t>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(load16(hay + n - 16), sp)));
-            n -= static_cast<std::size_t>(std::countl_one(spaces));
-            if (spaces != 0xFFFF) break;
+    // What the 16-byte search of fields n bytes wide compares with, set up
+    // once for all of them.
+    struct Blocks16 {
+        __m128i firstBits, first, lastBits, last, lastPlaces;
+        std::size_t m, places; // the needle's length; the places a match may start
+        // Each byte all ones where the place there passes at both ends.
+        __m128i pass(const char* p) const {
+            return _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(load16(p), firstBits), first),
+                                 _mm_cmpeq_epi8(_mm_or_si128(load16(p + m - 1), lastBits), last));
         }
-        const std::size_t m = needle_.size();
-        if (n < m) return false;
-        const std::size_t lastStart = n - m;
-        for (std::size_t i = 0; i <= lastStart; i += 16) {
-            const __m128i a = _mm_or_si128(load16(hay + i), v_.firstBits);
-            const __m128i b = _mm_or_si128(load16(hay + i + m - 1), v_.lastBits);
-            auto bits = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_and_si128(_mm_cmpeq_epi8(a, v_.first), _mm_cmpeq_epi8(b, v_.last))));
-            // No place may start after lastStart.
-            if (lastStart - i < 15) bits &= (2u << (lastStart - i)) - 1;
+    };
+    Blocks16 blocks16(std::size_t n) const {
+        const std::size_t m = needle_.size(), places = n >= m ? n - m + 1 : 0;
+        return {_mm_set1_epi8(firstBits_),
+                _mm_set1_epi8(first_),
+                _mm_set1_epi8(lastBits_),
+                _mm_set1_epi8(last_),
+                load16(firstPlaces(places % 16)),
+                m,
+                places};
+    }
+    // The same as bytewise() for a blockwise() needle, sixteen places at a
+    // time; hay + n + kSlack must be readable. First every block at once, one
+    // branch for the field: most fields hold no place where both ends pass.
+    // Then block by block, each place where both pass compared in full.
+    bool in(const Blocks16& b, const char* hay) const {
+        const std::size_t places = b.places;
+        __m128i any = _mm_setzero_si128();
+        std::size_t i = 0;
+        for (; i + 16 <= places; i += 16)
+            any = _mm_or_si128(any, b.pass(hay + i));
+        if (i < places) any = _mm_or_si128(any, _mm_and_si128(b.pass(hay + i), b.lastPlaces));
+        if (_mm_movemask_epi8(any) == 0) return false;
+        for (i = 0; i < places; i += 16) {
+            auto bits = static_cast<unsigned>(_mm_movemask_epi8(b.pass(hay + i)));
+            if (places - i < 16) bits &= (1u << (places - i)) - 1;
             if (bits && anyAt(hay + i, bits)) return true;
         }
         return false;
+    }
+#endif
+#if KD_TEXT_SEARCH_AVX2
+    // The same thirty-two places at a time, on a processor with AVX2.
+    struct Blocks32 {
+        __m256i firstBits, first, lastBits, last, lastPlaces;
+        std::size_t m, places;
+        [[gnu::target("avx2")]] __m256i pass(const char* p) const {
+            return _mm256_and_si256(
+                _mm256_cmpeq_epi8(_mm256_or_si256(load32(p), firstBits), first),
+                _mm256_cmpeq_epi8(_mm256_or_si256(load32(p + m - 1), lastBits), last));
+        }
+    };
+    [[gnu::target("avx2")]] Blocks32 blocks32(std::size_t n) const {
+        const std::size_t m = needle_.size(), places = n >= m ? n - m + 1 : 0;
+        return {_mm256_set1_epi8(firstBits_),
+                _mm256_set1_epi8(first_),
+                _mm256_set1_epi8(lastBits_),
+                _mm256_set1_epi8(last_),
+                load32(firstPlaces(places % 32)),
+                m,
+                places};
+    }
+    [[gnu::target("avx2")]] bool in(const Blocks32& b, const char* hay) const {
+        const std::size_t places = b.places;
+        __m256i any = _mm256_setzero_si256(), any2 = _mm256_setzero_si256();
+        std::size_t i = 0;
+        for (; i + 64 <= places; i += 64) {
+            any = _mm256_or_si256(any, b.pass(hay + i));
+            any2 = _mm256_or_si256(any2, b.pass(hay + i + 32));
+        }
+        any = _mm256_or_si256(any, any2);
+        for (; i + 32 <= places; i += 32)
+            any = _mm256_or_si256(any, b.pass(hay + i));
+        if (i < places) any = _mm256_or_si256(any, _mm256_and_si256(b.pass(hay + i), b.lastPlaces));
+        if (_mm256_testz_si256(any, any)) return false;
+        for (i = 0; i < places; i += 32) {
+            auto bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(b.pass(hay + i)));
+            if (places - i < 32) bits &= (std::uint32_t{1} << (places - i)) - 1;
+            if (bits && anyAt(hay + i, bits)) return true;
+        }
+        return false;
+    }
+#endif
+
+private:
+    // k (0..31) bytes of all ones, then zeros: the places of a last block
+    // that may start a match.
+    static const char* firstPlaces(std::size_t k) {
+        alignas(64) static constexpr unsigned char kOnesThenZeros[64] = {
+            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        return reinterpret_cast<const char*>(kOnesThenZeros) + 32 - k;
+    }
+#if defined(__SSE2__)
+    static __m128i load16(const char* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    }
+#endif
+#if KD_TEXT_SEARCH_AVX2
+    [[gnu::target("avx2")]] static __m256i load32(const char* p) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     }
 #endif
     // Out of the loop, which then keeps its values in registers.
@@ -158,11 +233,7 @@ private:
 
     const FoldTable& fold_;
     std::string needle_;
-#if defined(__SSE2__)
-    struct {
-        __m128i firstBits, first, lastBits, last;
-    } v_{};
-#endif
+    char firstBits_ = 0, first_ = 0, lastBits_ = 0, last_ = 0;
 };
 
 // A blank-padded field whose text, trimmed at both ends, is exactly text.
@@ -174,6 +245,15 @@ public:
     }
     bool operator()(std::string_view field) const {
         if (!possible_) return false;
+        // Most fields differ at their first byte.
+        if (!text_.empty() && !field.empty() && field.front() != text_.front() &&
+            !blank(field.front()))
+            return false;
+        return equals(field);
+    }
+
+private:
+    [[gnu::noinline]] bool equals(std::string_view field) const {
         std::size_t b = 0;
         while (b < field.size() && blank(field[b]))
             ++b;
@@ -183,7 +263,6 @@ public:
                allBlank(field.substr(text_.size()));
     }
 
-private:
     std::string_view text_;
     bool possible_ = true;
 };
@@ -194,6 +273,21 @@ std::uint64_t word(const char* p) {
     return w;
 }
 
+// Asks for the bytes at offset at of the record kAhead records on to be on
+// their way into the cache. The record loops wait mostly for each record's
+// first touch; a prefetch never faults, and the address is made as a number
+// so that no pointer past the bytes is formed.
+constexpr std::size_t kAhead = 8;
+void prefetchAhead(const char* rec, std::size_t at) {
+#if defined(__GNUC__)
+    __builtin_prefetch(
+        reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(rec) + kAhead * kRec + at));
+#else
+    (void)rec;
+    (void)at;
+#endif
+}
+
 int twoDigits(std::string_view s) {
     if (s.size() != 2 || s[0] < '0' || s[0] > '9' || s[1] < '0' || s[1] > '9') return -1;
     return (s[0] - '0') * 10 + (s[1] - '0');
@@ -202,12 +296,34 @@ int twoDigits(std::string_view s) {
 } // namespace
 
 std::string CellCaption(int day) {
+    // Made in place for every day of every refresh.
+    if (day >= 0 && day < 100) {
+        std::string s = " ";
+        if (day >= 10) s += static_cast<char>('0' + day / 10);
+        s += static_cast<char>('0' + day % 10);
+        return s += "\r\n\r\n";
+    }
     return " " + std::to_string(day) + "\r\n\r\n";
 }
 
 std::string CalendarTitle(int month, int year) {
     return MonthName(month) + " " + std::to_string(year);
 }
+
+namespace {
+
+// The window's background outside the month, white on its dates, TodayColour
+// on today.
+void ColourMonthCells(CalendarCells& cells, std::string_view todayKey) {
+    for (int c = 0; c <= kLastMonthCell; ++c) {
+        CalendarCell& cell = cells[static_cast<std::size_t>(c)];
+        cell.colour = cell.caption.empty()       ? CellColour::Face
+                      : cell.dateKey == todayKey ? CellColour::Today
+                                                 : CellColour::White;
+    }
+}
+
+} // namespace
 
 void FillMonthCells(CalendarCells& cells, int month, int year, std::string_view todayKey) {
     for (int c = 0; c <= kLastMonthCell; ++c)
@@ -221,12 +337,7 @@ void FillMonthCells(CalendarCells& cells, int month, int year, std::string_view 
         cell.caption = CellCaption(d);
         cell.dateKey = DateKey({year, month, d});
     }
-    for (int c = 0; c <= kLastMonthCell; ++c) {
-        CalendarCell& cell = cells[static_cast<std::size_t>(c)];
-        cell.colour = cell.caption.empty()       ? CellColour::Face
-                      : cell.dateKey == todayKey ? CellColour::Today
-                                                 : CellColour::White;
-    }
+    ColourMonthCells(cells, todayKey);
 }
 
 HighlightFilter ParseHighlightFilter(std::string_view f) {
@@ -239,62 +350,154 @@ HighlightFilter ParseHighlightFilter(std::string_view f) {
     return h;
 }
 
-DayMarks MarkDays(std::string_view bytes, const HighlightFilter& filter, int month, int year) {
+namespace {
+
+std::atomic<TextSearchPath>& chosenPath() {
+    static std::atomic<TextSearchPath> p{TextSearchPath::Fastest};
+    return p;
+}
+
+bool hasAvx2() {
+#if KD_TEXT_SEARCH_AVX2
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+#else
+    return false;
+#endif
+}
+
+// What one month's scan compares each record with.
+struct MonthScan {
+    std::string_view bytes;
+    const HighlightFilter& filter;
+    const FoldedSearch& search;
+    const TrimmedEquals& category;
+    bool anyText = false;
+    int days = 0;
+    // The month's date key as three words of a tag padded with spaces: "MM-",
+    // "-YYYY" and spaces up to byte 24, the day's two bytes masked out.
+    std::uint64_t want[3] = {};
+    char mm[2] = {};
+    std::uint32_t year4 = 0; // "YYYY" as one word
+};
+
+constexpr std::uint64_t kNoDay = ~(std::uint64_t{0xFFFF} << 24);
+
+constexpr std::size_t kTextWidth = ScheduleItem::kDescriptionWidth;
+
+// Whether a Description holds the search text, read one way or another.
+struct TextBytewise {
+    const FoldedSearch& search;
+    bool operator()(const char* text) const { return search.bytewise(text, kTextWidth); }
+};
+#if defined(__SSE2__)
+struct Text16 {
+    const FoldedSearch& search;
+    FoldedSearch::Blocks16 blocks;
+    bool operator()(const char* text) const { return search.in(blocks, text); }
+};
+#endif
+#if KD_TEXT_SEARCH_AVX2
+struct Text32 {
+    const FoldedSearch& search;
+    FoldedSearch::Blocks32 blocks;
+    [[gnu::target("avx2")]] bool operator()(const char* text) const {
+        return search.in(blocks, text);
+    }
+};
+#endif
+
+// The record loop, inlined into one function per way of reading the text so
+// that the reading is inlined into it.
+template <class Text>
+[[gnu::always_inline]] inline DayMarks markLoop(const MonthScan& s, const Text& holdsText) {
     DayMarks marks;
+    const std::string_view bytes = s.bytes;
+    const bool allDates = s.filter.allDates, contains = s.filter.contains, anyText = s.anyText;
+    for (std::size_t off = 0; off + kRec <= bytes.size(); off += kRec) {
+        const char* rec = bytes.data() + off;
+        // The lines every record is read at: its tag and its category. (Its
+        // text's lines, when searched, gain nothing measurable.)
+        prefetchAhead(rec, 0);
+        prefetchAhead(rec, ScheduleItem::kCategoryAt);
+        const char* tag = rec + ScheduleItem::kDateTagAt;
+        // One branch for the common form.
+        if (((word(tag) & kNoDay) ^ s.want[0]) | (word(tag + 8) ^ s.want[1]) |
+            (word(tag + 16) ^ s.want[2]) | static_cast<unsigned char>(tag[24] ^ ' ')) {
+            // Not in the common form: the exact rule, padding of NULs too.
+            std::uint32_t tagYear;
+            std::memcpy(&tagYear, tag + 6, 4);
+            if (tag[0] != s.mm[0] || tag[1] != s.mm[1] || tag[2] != '-' || tag[5] != '-' ||
+                tagYear != s.year4 || !allBlank(std::string_view(tag + 10, 15)))
+                continue;
+        }
+        const unsigned tens = static_cast<unsigned char>(tag[3]) - unsigned{'0'};
+        const unsigned ones = static_cast<unsigned char>(tag[4]) - unsigned{'0'};
+        const unsigned d = tens * 10 + ones; // 1..days when both are digits
+        if (tens > 9 || ones > 9 || d - 1 >= static_cast<unsigned>(s.days) || marks.test(d))
+            continue;
+
+        bool match = allDates;
+        if (!match && contains) {
+            const char* text = rec + ScheduleItem::kDescriptionAt;
+            match = anyText ? !allBlank(std::string_view(text, kTextWidth)) : holdsText(text);
+        }
+        if (!match)
+            match = s.category(
+                std::string_view(rec + ScheduleItem::kCategoryAt, ScheduleItem::kCategoryWidth));
+        if (match) {
+            marks.set(d);
+            // Every day marked: the rest of the file can add nothing.
+            if (static_cast<int>(marks.count()) == s.days) break;
+        }
+    }
+    return marks;
+}
+
+#if KD_TEXT_SEARCH_AVX2
+[[gnu::target("avx2")]] DayMarks markWith32(const MonthScan& s) {
+    return markLoop(s, Text32{s.search, s.search.blocks32(kTextWidth)});
+}
+#endif
+
+} // namespace
+
+TextSearchPath UseTextSearchPath(TextSearchPath path) {
+    return chosenPath().exchange(path);
+}
+
+DayMarks MarkDays(std::string_view bytes, const HighlightFilter& filter, int month, int year) {
     const int days = daysInMonth(year, month);
-    if (days == 0) return marks;
-    // The date key's fixed parts: "MM" and "YYYY" of "MM-DD-YYYY", the year as
-    // one word.
-    const std::string key = DateKey({year, month, 1});
-    const std::string_view mm = std::string_view(key).substr(0, 2);
-    std::uint32_t year4;
-    std::memcpy(&year4, key.data() + 6, 4);
-    // The same as three words of a tag padded with spaces: "MM-", "-YYYY" and
-    // spaces up to byte 24, the day's two bytes masked out.
-    std::string padded = key;
-    padded.resize(24, ' ');
-    std::uint64_t want[3];
-    std::memcpy(want, padded.data(), 24);
-    constexpr std::uint64_t kNoDay = ~(std::uint64_t{0xFFFF} << 24);
-    want[0] &= kNoDay;
+    if (days == 0) return {};
     static_assert(ScheduleItem::kDescriptionAt + ScheduleItem::kDescriptionWidth +
                           FoldedSearch::kSlack <=
                       kRec,
                   "the text search reads past the Description inside its record");
     const FoldedSearch search(filter.searchText);
     const TrimmedEquals category(filter.text);
-    const bool anyText = filter.contains && filter.searchText.empty();
+    MonthScan s{bytes, filter, search, category};
+    s.anyText = filter.contains && filter.searchText.empty();
+    s.days = days;
+    const std::string key = DateKey({year, month, 1});
+    char padded[24];
+    std::memset(padded, ' ', sizeof padded);
+    std::memcpy(padded, key.data(), std::min(key.size(), sizeof padded));
+    std::memcpy(s.want, padded, sizeof padded);
+    s.want[0] &= kNoDay;
+    s.mm[0] = key[0];
+    s.mm[1] = key[1];
+    std::memcpy(&s.year4, key.data() + 6, 4);
 
-    for (std::size_t off = 0; off + kRec <= bytes.size(); off += kRec) {
-        const std::string_view rec = bytes.substr(off, kRec);
-        const std::string_view tag = rec.substr(ScheduleItem::kDateTagAt, 25);
-        if (((word(tag.data()) & kNoDay) != want[0] || word(tag.data() + 8) != want[1] ||
-             word(tag.data() + 16) != want[2] || tag[24] != ' ')) {
-            // Not in the common form: the exact rule, padding of NULs too.
-            std::uint32_t tagYear;
-            std::memcpy(&tagYear, tag.data() + 6, 4);
-            if (tag[0] != mm[0] || tag[1] != mm[1] || tag[2] != '-' || tag[5] != '-' ||
-                tagYear != year4 || !allBlank(tag.substr(10)))
-                continue;
-        }
-        const int d = twoDigits(tag.substr(3, 2));
-        if (d < 1 || d > days || marks.test(static_cast<std::size_t>(d))) continue;
-
-        bool match = filter.allDates;
-        if (!match && filter.contains) {
-            const char* text = rec.data() + ScheduleItem::kDescriptionAt;
-            match = anyText ? !allBlank(std::string_view(text, ScheduleItem::kDescriptionWidth))
-                            : search.in(text, ScheduleItem::kDescriptionWidth);
-        }
-        if (!match)
-            match = category(rec.substr(ScheduleItem::kCategoryAt, ScheduleItem::kCategoryWidth));
-        if (match) {
-            marks.set(static_cast<std::size_t>(d));
-            // Every day marked: the rest of the file can add nothing.
-            if (static_cast<int>(marks.count()) == days) break;
-        }
+    const TextSearchPath path = chosenPath().load(std::memory_order_relaxed);
+    if (search.blockwise() && path != TextSearchPath::Bytewise) {
+#if KD_TEXT_SEARCH_AVX2
+        if (path == TextSearchPath::Fastest && hasAvx2()) return markWith32(s);
+#endif
+#if defined(__SSE2__)
+        return markLoop(s, Text16{search, search.blocks16(kTextWidth)});
+#endif
     }
-    return marks;
+    return markLoop(s, TextBytewise{search});
 }
 
 void ApplyMarks(CalendarCells& cells, const DayMarks& marks) {
@@ -320,18 +523,28 @@ std::string QuickScanTitle(std::string_view dateKey) {
 
 std::string QuickScanText(std::string_view bytes, std::string_view dateKey) {
     std::string out;
-    for (std::size_t off = 0; off + kRec <= bytes.size(); off += kRec) {
-        const std::string_view rec = bytes.substr(off, kRec);
-        if (!TagIs(rec.substr(ScheduleItem::kDateTagAt, ScheduleItem::kDateTagWidth), dateKey))
-            continue;
-        out += trimRight(rec.substr(ScheduleItem::kTimeAt, ScheduleItem::kTimeWidth));
-        out += "\r\n";
-        out += FirstLine(rec.substr(ScheduleItem::kDescriptionAt, ScheduleItem::kDescriptionWidth));
-        out += "\r\n";
-        out += std::string(25, '_');
-        out += "\r\n";
-    }
+    AppendQuickScanText(bytes, dateKey, out);
     return out;
+}
+
+void AppendQuickScanText(std::string_view bytes, std::string_view dateKey, std::string& out) {
+    static constexpr std::string_view kLine = "_________________________\r\n";
+    static_assert(kLine.size() == 27);
+    // A tag whose first eight bytes are not the key's is passed over at once.
+    const bool byWord = dateKey.size() >= 8;
+    const std::uint64_t keyWord = byWord ? word(dateKey.data()) : 0;
+    for (std::size_t off = 0; off + kRec <= bytes.size(); off += kRec) {
+        const char* rec = bytes.data() + off;
+        prefetchAhead(rec, 0);
+        if (byWord && word(rec + ScheduleItem::kDateTagAt) != keyWord) continue;
+        if (!TagIs({rec + ScheduleItem::kDateTagAt, ScheduleItem::kDateTagWidth}, dateKey))
+            continue;
+        out += trimRightView({rec + ScheduleItem::kTimeAt, ScheduleItem::kTimeWidth});
+        out += "\r\n";
+        out += FirstLineView({rec + ScheduleItem::kDescriptionAt, ScheduleItem::kDescriptionWidth});
+        out += "\r\n";
+        out += kLine;
+    }
 }
 
 // ------------------------------------------------------------ MonthCalendar
@@ -361,10 +574,19 @@ void MonthCalendar::refresh(std::string_view calendarFilter, bool autoHighlight,
     // A year the year box does not offer is brought into its range.
     setYear(memory_.CalendarYear);
     const int m = memory_.CalendarMonth, y = memory_.CalendarYear;
-    title_ = CalendarTitle(m, y);
     const std::string todayKey = DateKey(today);
-    FillMonthCells(cells_, m, y, todayKey);
-    currentMonthFile_ = MonthFilePath(folder_, cells_[15].dateKey);
+    // The captions, date keys and file depend on the month alone: a refresh
+    // of the month filled last only colours its cells again.
+    if (m != filledMonth_ || y != filledYear_) {
+        title_ = CalendarTitle(m, y);
+        FillMonthCells(cells_, m, y, todayKey);
+        monthFile_ = MonthFilePath(folder_, cells_[15].dateKey);
+        filledMonth_ = m;
+        filledYear_ = y;
+    } else {
+        ColourMonthCells(cells_, todayKey);
+    }
+    currentMonthFile_ = monthFile_;
 
     DayMarks marks;
     if (autoHighlight)
@@ -387,10 +609,12 @@ bool MonthCalendar::hover(int c) {
     for (std::size_t i = 0; i < cells_.size(); ++i)
         cells_[i].colour = memory_.SavedCellColours[i];
     cells_[static_cast<std::size_t>(c)].colour = CellColour::Hover;
-    const std::string key = cell.dateKey;
+    const std::string& key = cell.dateKey;
     panelTitle_ = QuickScanTitle(key);
-    currentMonthFile_ = MonthFilePath(folder_, key);
-    panelText_ = QuickScanText(readMonth(currentMonthFile_), key);
+    // Every date of the grid is in the month's file.
+    currentMonthFile_ = monthFile_;
+    // Into the panel's memory of the last hover.
+    AppendQuickScanText(readMonth(currentMonthFile_), key, panelText_);
     return true;
 }
 

@@ -66,6 +66,12 @@ using DayMarks = std::bitset<32>;
 // month, a never-written record or any other tag marks nothing.
 DayMarks MarkDays(std::string_view monthFileBytes, const HighlightFilter& filter, int month,
                   int year);
+// How the "_Contains" search reads a text: 32 bytes at a time (where the
+// processor has AVX2), 16 at a time (SSE2) or byte by byte. Each finds the
+// same; the fastest the processor has is used unless a test narrows it.
+// Returns the choice made before.
+enum class TextSearchPath { Fastest, Blocks16, Bytewise };
+TextSearchPath UseTextSearchPath(TextSearchPath path);
 // HighlightColour for every cell with a date key whose day is marked.
 void ApplyMarks(CalendarCells& cells, const DayMarks& marks);
 // Every cell of 0..36 not in the window's background becomes white, today's
@@ -77,6 +83,9 @@ std::string QuickScanTitle(std::string_view dateKey);
 // For each record of the date in file order: its time, its first line and a
 // line of 25 underscores, each ended by CR LF.
 std::string QuickScanText(std::string_view monthFileBytes, std::string_view dateKey);
+// The same, added to the end of out.
+void AppendQuickScanText(std::string_view monthFileBytes, std::string_view dateKey,
+                         std::string& out);
 
 // What the calendar keeps for the whole run, window open or not.
 struct CalendarMemory {
@@ -127,6 +136,9 @@ private:
     std::string panelText_;
     fs::path currentMonthFile_;
     std::string monthBytes_;
+    // The month the cells were last filled for, and its file.
+    int filledMonth_ = 0, filledYear_ = 0;
+    fs::path monthFile_;
 };
 
 } // namespace kd

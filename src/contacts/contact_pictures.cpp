@@ -10,15 +10,9 @@ namespace kd::contact_pictures {
 
 namespace {
 
-const QColor kInk(40, 44, 52);
-const QColor kBlue(52, 101, 164);
-const QColor kRed(196, 52, 48);
-const QColor kGreen(40, 150, 70);
-const QColor kCard(255, 248, 220);
+using namespace paint;
 
-QPen ink(double w = 0.9) {
-    return QPen(kInk, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
+const QColor kCard(255, 248, 220);
 
 void person(QPainter& p, QPointF at, double scale) {
     p.setPen(Qt::NoPen);
@@ -32,7 +26,7 @@ void person(QPainter& p, QPointF at, double scale) {
 }
 
 void card(QPainter& p) {
-    p.setPen(ink());
+    p.setPen(InkPen());
     p.setBrush(kCard);
     p.drawRoundedRect(QRectF(1.5, 3.5, 13, 9.5), 1.2, 1.2);
     person(p, {3, 5.3}, 1.0);
@@ -55,7 +49,7 @@ void cross(QPainter& p, QRectF r, QColor colour) {
 }
 
 void disk(QPainter& p) {
-    p.setPen(ink());
+    p.setPen(InkPen());
     p.setBrush(kBlue);
     p.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 1, 1);
     p.setBrush(Qt::white);
@@ -65,7 +59,7 @@ void disk(QPainter& p) {
 }
 
 void printer(QPainter& p) {
-    p.setPen(ink());
+    p.setPen(InkPen());
     p.setBrush(Qt::white);
     p.drawRect(QRectF(4.5, 1.5, 7, 5));
     p.setBrush(QColor(170, 176, 188));
@@ -77,7 +71,7 @@ void printer(QPainter& p) {
 }
 
 void helpMark(QPainter& p) {
-    p.setPen(ink());
+    p.setPen(InkPen());
     p.setBrush(QColor(255, 230, 120));
     p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
     QFont f(QStringLiteral("Arial"));
@@ -89,7 +83,7 @@ void helpMark(QPainter& p) {
 }
 
 void envelope(QPainter& p) {
-    p.setPen(ink());
+    p.setPen(InkPen());
     p.setBrush(Qt::white);
     p.drawRect(QRectF(1.5, 3.5, 13, 9));
     p.drawLine(QPointF(1.5, 3.5), QPointF(8, 9));
@@ -112,7 +106,7 @@ void arrow(QPainter& p) {
 }
 
 void book(QPainter& p) {
-    p.setPen(ink());
+    p.setPen(InkPen());
     p.setBrush(Qt::white);
     QPainterPath left, right;
     left.moveTo(8, 4);
@@ -161,7 +155,7 @@ QIcon ToolPicture(Tool t) {
         });
     case Tool::Close:
         return PaintedIcon([](QPainter& p) {
-            p.setPen(ink());
+            p.setPen(InkPen());
             p.setBrush(QColor(240, 240, 240));
             p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2, 2);
             cross(p, QRectF(5, 5, 6, 6), kRed);

@@ -6,21 +6,6 @@ namespace kd {
 
 namespace {
 
-// A text split at each of its line breaks (CR LF, LF or CR alone).
-std::vector<std::string> splitLines(std::string_view text) {
-    std::vector<std::string> out(1);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            out.emplace_back();
-        } else {
-            out.back() += c;
-        }
-    }
-    return out;
-}
-
 // The printer between lines: the font set last applies to the next line.
 struct Page {
     std::vector<ContactPrintLine> lines;

@@ -12,6 +12,7 @@
 #include "widgets/cool_bar.h"
 #include "widgets/global_menu.h"
 #include "widgets/navigator.h"
+#include "widgets/status_panel.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -32,19 +33,9 @@ using contact_pictures::Tool;
 
 namespace {
 
-QAction* menuItem(QMenu* m, const char* name, const char* caption, std::function<void()> act) {
-    QAction* a = m->addAction(QString::fromUtf8(caption));
-    a->setObjectName(QString::fromLatin1(name));
-    QObject::connect(a, &QAction::triggered, m, [act = std::move(act)] { act(); });
-    return a;
-}
-
 QAction* button(QToolBar* bar, int index, const char* caption, const char* tip, Tool picture) {
-    QAction* a =
-        bar->addAction(contact_pictures::ToolPicture(picture), QString::fromLatin1(caption));
-    a->setObjectName(QStringLiteral("%1(%2)").arg(bar->objectName()).arg(index));
-    a->setToolTip(QString::fromLatin1(tip));
-    return a;
+    return AddBarButton(bar, index, contact_pictures::ToolPicture(picture),
+                        QString::fromLatin1(caption), QString::fromLatin1(tip));
 }
 
 } // namespace
@@ -63,39 +54,35 @@ void frmAddressBook::buildMenus() {
 
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("mnuOptions"));
-    mnuSavePrefs_ = options->addAction(QStringLiteral("   Save preferences on exit"));
-    mnuSavePrefs_->setObjectName(QStringLiteral("mnuSavePrefs"));
-    mnuSavePrefs_->setCheckable(true);
+    mnuSavePrefs_ =
+        MenuSwitch(options, "mnuSavePrefs", QStringLiteral("   Save preferences on exit"));
     mnuSavePrefs_->setChecked(true);
     options->addSeparator();
-    menuItem(options, "mnuClose", "   Close Contact Book", [this] { CloseContactBook(); });
+    MenuItem(options, "mnuClose", "   Close Contact Book", [this] { CloseContactBook(); });
 
     QMenu* book = bar->addMenu(QStringLiteral("Contact Book"));
     book->setObjectName(QStringLiteral("mnuContactBook"));
-    menuItem(book, "mnuNewEntry", "   New Entry", [this] { doClickNew(); });
-    QAction* save = menuItem(book, "mnuSave", "   Save Entry", [] {});
+    MenuItem(book, "mnuNewEntry", "   New Entry", [this] { doClickNew(); });
+    QAction* save = MenuItem(book, "mnuSave", "   Save Entry", [] {});
     save->setEnabled(false);
     book->addSeparator();
-    menuItem(book, "mnuClear", "   Delete all Address Books and Entries",
+    MenuItem(book, "mnuClear", "   Delete all Address Books and Entries",
              [this] { DeleteAllContacts(); });
     book->addSeparator();
-    menuItem(book, "mnuDelete", "   Delete Currently selected entry",
+    MenuItem(book, "mnuDelete", "   Delete Currently selected entry",
              [this] { DeleteCurrentContact(); });
     book->addSeparator();
     mnuUseSchPrefs_ =
-        menuItem(book, "mnuUseSchPrefs", "   Use Colors && Stationery from Schedule && Tasks",
+        MenuItem(book, "mnuUseSchPrefs", "   Use Colors && Stationery from Schedule && Tasks",
                  [this] { ToggleScheduleLook(); });
     mnuUseSchPrefs_->setCheckable(true);
     mnuUseSchPrefs_->setChecked(true);
     book->addSeparator();
-    menuItem(book, "mnuPrint", "   Print Contacts", [this] { PrintContactList(); });
+    MenuItem(book, "mnuPrint", "   Print Contacts", [this] { PrintContactList(); });
 
-    QMenu* help = bar->addMenu(QStringLiteral("Help"));
-    help->setObjectName(QStringLiteral("mnuUpHelp"));
-    menuItem(help, "mnuvHelp", "   Help using Kestrelday", [this] { OpenLocalHelp(this); });
-    menuItem(help, "mnuWWW", "   Kestrelday Help on the Web", [this] { OpenOnlineHelp(this); });
-    help->addSeparator();
-    menuItem(help, "mnuA", "   About Kestrelday 4.0", [this] { shell_.ShowAbout(); });
+    AddHelpMenu(
+        bar, shell_, this,
+        {.caption = QStringLiteral("Help"), .menu = "mnuUpHelp", .web = "mnuWWW", .about = "mnuA"});
 }
 
 void frmAddressBook::SetMenuPictures() {
@@ -234,20 +221,10 @@ void frmAddressBook::buildBody() {
     });
     setCentralWidget(client_);
 
-    auto* status = new QStatusBar;
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    status->setAccessibleName(QStringLiteral("Status bar"));
-    statusDate_ = new QLabel;
-    statusDate_->setObjectName(QStringLiteral("sbDate"));
-    statusTime_ = new QLabel;
-    statusTime_->setObjectName(QStringLiteral("sbTime"));
-    statusMessage_ = new QLabel;
-    statusMessage_->setObjectName(QStringLiteral("sbMessage"));
-    for (QLabel* l : {statusDate_, statusTime_, statusMessage_}) {
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        l->setContentsMargins(6, 0, 6, 0);
-    }
+    QStatusBar* status = NewStatusBar();
+    statusDate_ = NewStatusPanel("sbDate");
+    statusTime_ = NewStatusPanel("sbTime");
+    statusMessage_ = NewStatusPanel("sbMessage");
     status->addWidget(statusDate_);
     status->addWidget(statusTime_);
     status->addWidget(statusMessage_, 1);

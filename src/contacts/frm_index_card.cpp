@@ -13,6 +13,7 @@
 #include "widgets/cool_bar.h"
 #include "widgets/limited_text_edit.h"
 #include "widgets/navigator.h"
+#include "widgets/status_panel.h"
 #include "widgets/window_names.h"
 #include "widgets/window_registry.h"
 
@@ -140,19 +141,11 @@ frmIndexCard::frmIndexCard(Navigator& shell, QWidget* parent) : QMainWindow(pare
     v->addWidget(tabs_, 1);
     setCentralWidget(body);
 
-    auto* status = new QStatusBar;
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    status->setAccessibleName(QStringLiteral("Status bar"));
-    statusDate_ = new QLabel;
-    statusDate_->setObjectName(QStringLiteral("sbDate"));
-    statusTime_ = new QLabel;
-    statusTime_->setObjectName(QStringLiteral("sbTime"));
-    for (QLabel* l : {statusDate_, statusTime_}) {
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        l->setContentsMargins(6, 0, 6, 0);
+    QStatusBar* status = NewStatusBar();
+    statusDate_ = NewStatusPanel("sbDate");
+    statusTime_ = NewStatusPanel("sbTime");
+    for (QLabel* l : {statusDate_, statusTime_})
         status->addPermanentWidget(l);
-    }
     setStatusBar(status);
     auto* tick = new QTimer(this);
     tick->setInterval(1000);

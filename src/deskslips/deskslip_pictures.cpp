@@ -10,14 +10,7 @@ namespace kd::deskslip_pictures {
 
 namespace {
 
-const QColor kInk(40, 44, 52);
-const QColor kBlue(52, 101, 164);
-const QColor kGreen(40, 150, 70);
-const QColor kRed(196, 52, 48);
-
-QPen ink(double w = 0.9) {
-    return QPen(kInk, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
+using namespace paint;
 
 // A note sheet with its bottom-right corner turned up.
 void sheet(QPainter& p, const QColor& fill) {
@@ -28,7 +21,7 @@ void sheet(QPainter& p, const QColor& fill) {
     s.lineTo(10.5, 13.5);
     s.lineTo(2.5, 13.5);
     s.closeSubpath();
-    p.setPen(ink(0.8));
+    p.setPen(InkPen(0.8));
     p.setBrush(fill);
     p.drawPath(s);
     p.setBrush(fill.darker(125));

@@ -40,19 +40,9 @@ namespace {
 using deskslip_pictures::Tool;
 constexpr int kKeyRole = frmNotes::KeyRole;
 
-QAction* menuItem(QMenu* m, const char* name, const char* caption, std::function<void()> act) {
-    QAction* a = m->addAction(QString::fromUtf8(caption));
-    a->setObjectName(QString::fromLatin1(name));
-    QObject::connect(a, &QAction::triggered, m, [act = std::move(act)] { act(); });
-    return a;
-}
-
 QAction* toolButton(QToolBar* bar, int index, const QString& caption, const QString& tip,
                     Tool picture) {
-    QAction* a = bar->addAction(deskslip_pictures::ToolPicture(picture), caption);
-    a->setObjectName(QStringLiteral("%1(%2)").arg(bar->objectName()).arg(index));
-    a->setToolTip(tip);
-    return a;
+    return AddBarButton(bar, index, deskslip_pictures::ToolPicture(picture), caption, tip);
 }
 
 } // namespace
@@ -97,33 +87,27 @@ void frmNotes::buildMenus() {
 
     QMenu* options = bar->addMenu(QStringLiteral("Options"));
     options->setObjectName(QStringLiteral("mnuOptions"));
-    mnuSavePrefs_ = options->addAction(QStringLiteral("   Save preferences on exit"));
-    mnuSavePrefs_->setObjectName(QStringLiteral("mnuSavePrefs"));
-    mnuSavePrefs_->setCheckable(true);
+    mnuSavePrefs_ =
+        MenuSwitch(options, "mnuSavePrefs", QStringLiteral("   Save preferences on exit"));
     mnuSavePrefs_->setChecked(true);
     options->addSeparator();
-    menuItem(options, "mnuCloseNotes", "   Close Notes window", [this] { close(); });
+    MenuItem(options, "mnuCloseNotes", "   Close Notes window", [this] { close(); });
 
     QMenu* notes = bar->addMenu(QStringLiteral("Notes"));
     notes->setObjectName(QStringLiteral("mnuNotes"));
-    menuItem(notes, "mnuNewNote", "   New Deskslip", [this] { shell_.NewDeskslip(); });
-    menuItem(notes, "mnuViewNote", "   View/Edit Deskslip", [this] { OpenSelected(); });
-    menuItem(notes, "mnuDeleteNote", "   Delete Deskslip", [this] { DeleteDeskslip(); });
+    MenuItem(notes, "mnuNewNote", "   New Deskslip", [this] { shell_.NewDeskslip(); });
+    MenuItem(notes, "mnuViewNote", "   View/Edit Deskslip", [this] { OpenSelected(); });
+    MenuItem(notes, "mnuDeleteNote", "   Delete Deskslip", [this] { DeleteDeskslip(); });
     notes->addSeparator();
     mnuUseSchPrefs_ =
-        menuItem(notes, "mnuUseSchPrefs", "   Use Colors && Stationery from Schedule && Tasks",
+        MenuItem(notes, "mnuUseSchPrefs", "   Use Colors && Stationery from Schedule && Tasks",
                  [this] { ToggleScheduleLook(); });
     mnuUseSchPrefs_->setCheckable(true);
     mnuLargeIcons_ =
-        menuItem(notes, "mnuLargeIcons", "   View Large Icons", [this] { ToggleLargeIcons(); });
+        MenuItem(notes, "mnuLargeIcons", "   View Large Icons", [this] { ToggleLargeIcons(); });
     mnuLargeIcons_->setCheckable(true);
 
-    QMenu* help = bar->addMenu(QStringLiteral("Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    menuItem(help, "mnuvHelp", "   Help using Kestrelday", [this] { OpenLocalHelp(this); });
-    menuItem(help, "mnuWeb", "   Kestrelday Help on the Web", [this] { OpenOnlineHelp(this); });
-    help->addSeparator();
-    menuItem(help, "mnuAbout", "   About Kestrelday 4.0", [this] { shell_.ShowAbout(); });
+    AddHelpMenu(bar, shell_, this, {.caption = QStringLiteral("Help")});
 
     // Options is menu 1, Notes 2, Help 3; "Delete" shares the close picture.
     const QIcon close = deskslip_pictures::ToolPicture(Tool::Delete);

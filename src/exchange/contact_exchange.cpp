@@ -69,12 +69,22 @@ std::string cardOf(const ContactRecord& r) {
 
 class CardReader {
 public:
-    CardReader(ContactRecord& r, ImportReport& rep) : r_(r), rep_(rep) {}
+    CardReader(const vcard::Card& card, ContactRecord& r, ImportReport& rep, CardSources* from)
+        : card_(card), r_(r), rep_(rep), from_(from) {
+        if (from_) from_->fill(-1);
+    }
 
+    // The property the next fields come from.
+    void from(const vcard::Property* p) { at_ = p ? static_cast<int>(p - card_.props.data()) : -1; }
+    // Field f set from that property.
+    void mark(F f) {
+        if (from_) (*from_)[static_cast<std::size_t>(f)] = at_;
+    }
     void set(F f, std::string_view utf8) {
         Fitted fit = FitField(ToStoreText(utf8), ContactRecord::kWidth[f]);
         if (fit.cut) rep_.cut(kCutText);
         r_[f] = fit.text;
+        mark(f);
     }
     bool empty(F f) const { return trim(r_[f]).empty(); }
     // The first of the fields that is still free, or none.
@@ -89,8 +99,11 @@ public:
     }
 
 private:
+    const vcard::Card& card_;
     ContactRecord& r_;
     ImportReport& rep_;
+    CardSources* from_;
+    int at_ = -1;
 };
 
 std::string telValue(const vcard::Property& p) {
@@ -143,29 +156,35 @@ Kind kindOf(const std::string& name) {
 }
 
 // One card into a record; false (and counted) when it has no name to store.
-bool readCard(const vcard::Card& card, std::string_view book, ContactRecord& r, ImportReport& rep) {
+bool readCard(const vcard::Card& card, std::string_view book, ContactRecord& r, ImportReport& rep,
+              CardSources* from = nullptr) {
     ImportReport& local = rep;
-    CardReader in(r, local);
+    CardReader in(card, r, local, from);
     for (std::size_t f = 0; f < ContactRecord::kFieldCount; ++f)
         r.fields[f].clear();
     r[F::Marker] = ContactRecord::kMarker;
 
     if (const vcard::Property* n = card.first("N")) {
         const auto parts = n->components();
+        in.from(n);
         in.set(F::LastName, part(parts, 0));
         in.set(F::FirstName, part(parts, 1));
         std::string middle = trim(ToStoreText(part(parts, 2)));
         if (!middle.empty()) {
             if (middle.size() > 1 && !(middle.size() == 2 && middle[1] == '.')) local.cut(kCutText);
             r[F::Middle] = std::string(1, ansi::toUpper(middle[0]));
+            in.mark(F::Middle);
         }
     }
     const vcard::Property* nameFromOrg = nullptr;
     if (in.empty(F::FirstName) && in.empty(F::LastName)) {
-        if (const vcard::Property* fn = card.first("FN"); fn && !trim(fn->text()).empty())
+        if (const vcard::Property* fn = card.first("FN"); fn && !trim(fn->text()).empty()) {
+            in.from(fn);
             in.set(F::LastName, fn->text());
-        else if ((nameFromOrg = card.first("ORG")))
+        } else if ((nameFromOrg = card.first("ORG"))) {
+            in.from(nameFromOrg);
             in.set(F::LastName, part(nameFromOrg->components(), 0));
+        }
     }
     if (in.empty(F::FirstName) && in.empty(F::LastName)) {
         rep.skip(kNoName);
@@ -180,6 +199,7 @@ bool readCard(const vcard::Card& card, std::string_view book, ContactRecord& r, 
     }
     if (addresses > 1) local.cut(kMoreAddresses, addresses - 1);
     if (adr) {
+        in.from(adr);
         const auto parts = adr->components();
         std::string street = part(parts, 2);
         for (std::size_t i : {std::size_t{1}, std::size_t{0}})
@@ -193,6 +213,7 @@ bool readCard(const vcard::Card& card, std::string_view book, ContactRecord& r, 
     }
 
     for (const vcard::Property& p : card.props) {
+        in.from(&p);
         if (p.name == "TEL") {
             const std::string v = telValue(p);
             if (trim(v).empty()) continue;
@@ -229,9 +250,12 @@ bool readCard(const vcard::Card& card, std::string_view book, ContactRecord& r, 
     }
 
     std::string bookName(book);
+    in.from(nullptr);
     if (bookName.empty())
-        if (const vcard::Property* c = card.first("CATEGORIES"))
+        if (const vcard::Property* c = card.first("CATEGORIES")) {
+            in.from(c);
             bookName = trim(part(c->list(), 0));
+        }
     if (bookName.empty()) bookName = kMainBook;
     in.set(F::BookName, bookName);
 
@@ -273,6 +297,12 @@ bool ReadVCardFile(std::string_view bytes, std::string_view book, ContactImport&
     }
     out.report.contacts = static_cast<int>(out.records.size());
     return true;
+}
+
+bool ReadCard(const vcard::Card& card, std::string_view book, ContactRecord& out,
+              CardSources* from) {
+    ImportReport report;
+    return readCard(card, book, out, report, from);
 }
 
 void DropStoredContacts(std::string_view stored, ContactImport& in) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "exchange/import_report.h"
+#include "exchange/vcard.h"
 #include "store/contact_record.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,15 @@ struct ContactImport {
 // Fails, with nothing in out, on a file that is no well-formed vCard.
 bool ReadVCardFile(std::string_view bytes, std::string_view book, ContactImport& out,
                    std::string& error);
+
+// Which property of a card each field of its record came from (an index
+// into the card's props), -1 for none; Notes: the last of its NOTEs.
+using CardSources = std::array<int, ContactRecord::kFieldCount>;
+
+// One card into a record as ReadVCardFile reads it; false for a card
+// without a name. from, when given, receives where each field came from.
+bool ReadCard(const vcard::Card& card, std::string_view book, ContactRecord& out,
+              CardSources* from = nullptr);
 
 // Drops the records the contact file holds already, byte for byte (each
 // stored record answers for one), counting them in the report.

@@ -77,24 +77,31 @@ std::vector<std::string> splitEscaped(std::string_view v, char sep) {
 struct Line {
     int number = 0;
     std::string text;
+    std::size_t begin = 0, end = 0; // its physical lines in the bytes
 };
 
 // Whether the name-and-parameters part of a raw line asks for quoted-printable.
 bool isQuotedPrintable(std::string_view raw) {
-    const std::size_t colon = raw.find(':');
+    // The colon before the value: one in a quoted parameter is not it.
+    std::size_t colon = 0;
+    for (bool quoted = false; colon < raw.size() && (quoted || raw[colon] != ':'); ++colon)
+        if (raw[colon] == '"') quoted = !quoted;
     std::string head = ansi::upper(raw.substr(0, colon));
     return head.find("QUOTED-PRINTABLE") != std::string::npos;
 }
 
-bool unfold(std::string_view bytes, std::vector<Line>& lines, Error& err, const Limits& lim) {
+bool unfold(std::string_view bytes, std::size_t base, std::vector<Line>& lines, Error& err,
+            const Limits& lim) {
     int number = 0;
     bool continuesQp = false;
     std::size_t i = 0;
     while (i < bytes.size()) {
+        const std::size_t start = i;
         std::size_t end = bytes.find('\n', i);
         if (end == std::string_view::npos) end = bytes.size();
         std::string_view phys = bytes.substr(i, end - i);
         i = end + 1;
+        const std::size_t next = base + std::min(i, bytes.size());
         ++number;
         if (!phys.empty() && phys.back() == '\r') phys.remove_suffix(1);
         if (phys.find('\r') != std::string_view::npos) {
@@ -113,10 +120,12 @@ bool unfold(std::string_view bytes, std::vector<Line>& lines, Error& err, const 
         if (!lines.empty() && continuesQp) {
             lines.back().text += '\n'; // kept for the decoder's soft break
             lines.back().text += phys;
+            lines.back().end = next;
         } else if (!lines.empty() && folded && !lines.back().text.empty()) {
             lines.back().text += phys.substr(1);
+            lines.back().end = next;
         } else {
-            lines.push_back({number, std::string(phys)});
+            lines.push_back({number, std::string(phys), base + start, next});
         }
         if (lines.back().text.size() > lim.maxLine) {
             err = {lines.back().number,
@@ -305,9 +314,13 @@ bool Parse(std::string_view bytes, std::vector<Card>& cards, Error& err, const L
     };
     if (bytes.size() > lim.maxBytes)
         return fail({0, "larger than " + std::to_string(lim.maxBytes >> 20) + " MB"});
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    std::size_t base = 0;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        bytes.remove_prefix(3);
+        base = 3;
+    }
     std::vector<Line> lines;
-    if (!unfold(bytes, lines, err, lim)) return fail(err);
+    if (!unfold(bytes, base, lines, err, lim)) return fail(err);
 
     Card* open = nullptr;
     bool sawAny = false;
@@ -329,6 +342,7 @@ bool Parse(std::string_view bytes, std::vector<Card>& cards, Error& err, const L
             cards.emplace_back();
             open = &cards.back();
             open->line = line.number;
+            open->begin = line.begin;
             sawAny = true;
             continue;
         }
@@ -338,6 +352,7 @@ bool Parse(std::string_view bytes, std::vector<Card>& cards, Error& err, const L
         if (p.name == "END") {
             if (!sameNoCase(raw, "VCARD")) return fail({line.number, "END:" + raw + " in a card"});
             if (open->version.empty()) return fail({open->line, "a card without a VERSION"});
+            open->endLine = line.begin;
             open = nullptr;
             continue;
         }
@@ -352,6 +367,8 @@ bool Parse(std::string_view bytes, std::vector<Card>& cards, Error& err, const L
             return fail({line.number,
                          "a card with more than " + std::to_string(lim.maxProperties) + " lines"});
         if (!decodeValue(line, p, std::move(raw), err)) return fail(err);
+        p.begin = line.begin;
+        p.end = line.end;
         open->props.push_back(std::move(p));
     }
     if (open) return fail({open->line, "the card has no END:VCARD (the file is cut short)"});

@@ -24,6 +24,9 @@ struct Property {
     // escapes still in; for a base64 value, the encoded text.
     std::string value;
     bool binary = false;
+    // Where its lines stand in the bytes parsed: [begin, end), folds and
+    // line ends included.
+    std::size_t begin = 0, end = 0;
 
     const Param* param(std::string_view name) const;
     // Whether a TYPE parameter names t (any case).
@@ -40,6 +43,7 @@ struct Card {
     std::string version; // "2.1", "3.0" or "4.0"
     int line = 0;        // the line of its BEGIN
     std::vector<Property> props;
+    std::size_t begin = 0, endLine = 0; // offsets of its BEGIN and its END line
 
     const Property* first(std::string_view name) const;
     std::vector<const Property*> all(std::string_view name) const;

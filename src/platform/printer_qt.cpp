@@ -178,26 +178,24 @@ void QtPrinter::printLine(const QString& text) {
     y_ += fm.lineSpacing();
 }
 
-int QtPrinter::pageWidth() {
+QSizeF QtPrinter::printableInches() {
+    // Asking for the size must not change what the last print left behind.
     const QString keep = lastPdf_;
     const bool keepNoPrinter = savedForNoPrinter_;
     std::unique_ptr<QPrinter> probe = printer_ ? nullptr : makePrinter();
     lastPdf_ = keep;
     savedForNoPrinter_ = keepNoPrinter;
     QPrinter* p = printer_ ? printer_.get() : probe.get();
-    if (!p) return 0;
-    return qRound(p->pageLayout().paintRect(QPageLayout::Inch).width() * 1440);
+    if (!p) return {};
+    return p->pageLayout().paintRect(QPageLayout::Inch).size();
+}
+
+int QtPrinter::pageWidth() {
+    return qRound(printableInches().width() * 1440);
 }
 
 int QtPrinter::pageHeight() {
-    const QString keep = lastPdf_;
-    const bool keepNoPrinter = savedForNoPrinter_;
-    std::unique_ptr<QPrinter> probe = printer_ ? nullptr : makePrinter();
-    lastPdf_ = keep;
-    savedForNoPrinter_ = keepNoPrinter;
-    QPrinter* p = printer_ ? printer_.get() : probe.get();
-    if (!p) return 0;
-    return qRound(p->pageLayout().paintRect(QPageLayout::Inch).height() * 1440);
+    return qRound(printableInches().height() * 1440);
 }
 
 void QtPrinter::printWindowImage(QWidget* window) {

@@ -3,6 +3,7 @@
 #include "services.h"
 
 #include <QFont>
+#include <QSizeF>
 
 #include <functional>
 #include <memory>
@@ -45,6 +46,8 @@ public:
 private:
     bool begin();
     std::unique_ptr<QPrinter> makePrinter();
+    // The printable area of the page; empty without a printer.
+    QSizeF printableInches();
     QString titleOrDefault() const;
     QString freePdfName(const QString& folder) const;
     double twipsToDevice() const;

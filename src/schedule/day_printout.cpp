@@ -1,27 +1,9 @@
 #include "day_printout.h"
 
+#include "store/fields.h"
 #include "store/hours_mask.h"
 
 namespace kd {
-
-namespace {
-
-// A text split at each of its line breaks (CR LF, LF or CR alone).
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> out(1);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            out.emplace_back();
-        } else {
-            out.back() += c;
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 bool PrintsBold(RowKind kind) {
     return kind != RowKind::Dated && kind != RowKind::Blank;

@@ -9,6 +9,7 @@
 #include "widgets/global_menu.h"
 #include "widgets/limited_text_edit.h"
 #include "widgets/navigator.h"
+#include "widgets/status_panel.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -32,20 +33,6 @@ using schedule_pictures::Tool;
 
 namespace {
 
-QAction* menuItem(QMenu* m, const char* name, const QString& caption, std::function<void()> act) {
-    QAction* a = m->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
-    QObject::connect(a, &QAction::triggered, m, [act = std::move(act)] { act(); });
-    return a;
-}
-
-QAction* menuSwitch(QMenu* m, const char* name, const QString& caption) {
-    QAction* a = m->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setCheckable(true);
-    return a;
-}
-
 // The face of a heading bar over a panel (tb10(0), tb11): a soft raised strip.
 const QString kHeadingFace = QStringLiteral(
     "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7f9fc, stop:1 #d8dfea);"
@@ -65,11 +52,8 @@ QLabel* headingText(const char* name, const QString& text) {
 
 QAction* frmToDo::toolButton(QToolBar* bar, int index, const QString& caption, const QString& tip,
                              int picture) {
-    QAction* a =
-        bar->addAction(schedule_pictures::ToolPicture(static_cast<Tool>(picture)), caption);
-    a->setObjectName(QStringLiteral("%1(%2)").arg(bar->objectName()).arg(index));
-    a->setToolTip(tip);
-    return a;
+    return AddBarButton(bar, index, schedule_pictures::ToolPicture(static_cast<Tool>(picture)),
+                        caption, tip);
 }
 
 void frmToDo::buildMenus() {
@@ -83,11 +67,11 @@ void frmToDo::buildMenus() {
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("mnuOptions"));
     mnuSavePrefs_ =
-        menuSwitch(options, "mnuSavePrefs", QStringLiteral("   Save preferences on close"));
+        MenuSwitch(options, "mnuSavePrefs", QStringLiteral("   Save preferences on close"));
     mnuSavePrefs_->setChecked(true);
     options->addSeparator();
     QAction* close =
-        menuItem(options, "mnuCloseSchedule", QStringLiteral("   Close Schedule and Tasks"),
+        MenuItem(options, "mnuCloseSchedule", QStringLiteral("   Close Schedule and Tasks"),
                  [this] { CloseScheduleWindow(); });
     close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
 
@@ -96,36 +80,36 @@ void frmToDo::buildMenus() {
     QMenu* newMenu = sched->addMenu(QStringLiteral("   NEW"));
     newMenu->setObjectName(QStringLiteral("mnuNew"));
     newMenu->setIcon(schedule_pictures::ToolPicture(Tool::New));
-    menuItem(newMenu, "mnuNewItem", QStringLiteral("Add a NEW schedule item"),
+    MenuItem(newMenu, "mnuNewItem", QStringLiteral("Add a NEW schedule item"),
              [this] { Command2_Click(); });
-    menuItem(sched, "mnuEdit", QStringLiteral("   Edit selected item"),
+    MenuItem(sched, "mnuEdit", QStringLiteral("   Edit selected item"),
              [this] { EditSelectedItem(); });
-    menuItem(sched, "mnuDelete", QStringLiteral("   Delete selected item"),
+    MenuItem(sched, "mnuDelete", QStringLiteral("   Delete selected item"),
              [this] { DeleteSelectedItem(); });
     sched->addSeparator();
-    menuItem(sched, "mnuHours", QStringLiteral("   Set up display hours"),
+    MenuItem(sched, "mnuHours", QStringLiteral("   Set up display hours"),
              [this] { OpenDisplayHours(); });
     sched->addSeparator();
     showMenu_.at(1) =
-        menuSwitch(sched, "mnuShowCategories", QStringLiteral("   Show Item categories"));
-    showMenu_.at(2) = menuSwitch(sched, "mnuShowAlarms",
+        MenuSwitch(sched, "mnuShowCategories", QStringLiteral("   Show Item categories"));
+    showMenu_.at(2) = MenuSwitch(sched, "mnuShowAlarms",
                                  QStringLiteral("   Show \"Alarm\" for items with alarms"));
-    showMenu_.at(3) = menuSwitch(sched, "mnuShowTimes", QStringLiteral("   Show Item exact times"));
+    showMenu_.at(3) = MenuSwitch(sched, "mnuShowTimes", QStringLiteral("   Show Item exact times"));
     for (int i = 1; i <= 3; ++i)
         connect(showMenu_.at(i), &QAction::triggered, this, [this, i] { showSwitchFromMenu(i); });
     sched->addSeparator();
-    menuItem(sched, "mnuPrint", QStringLiteral("   Print Schedule && Tasks"),
+    MenuItem(sched, "mnuPrint", QStringLiteral("   Print Schedule && Tasks"),
              [this] { PrintDay(); });
 
     QMenu* todo = bar->addMenu(QStringLiteral("To-Do List"));
     todo->setObjectName(QStringLiteral("mnuToDoList"));
-    mnuShowToDo_ = menuSwitch(todo, "mnuShowToDo", QStringLiteral("   Show To-Do list"));
+    mnuShowToDo_ = MenuSwitch(todo, "mnuShowToDo", QStringLiteral("   Show To-Do list"));
     connect(mnuShowToDo_, &QAction::triggered, this,
             [this] { tb1_.at(5)->setChecked(mnuShowToDo_->isChecked()); });
     todo->addSeparator();
     // Both entries flip the panel to the other side, whichever is chosen.
-    mnuAlignLeft_ = menuSwitch(todo, "mnuAlignLeft", QStringLiteral("   Align to left"));
-    mnuAlignRight_ = menuSwitch(todo, "mnuAlignRight", QStringLiteral("   Align to right"));
+    mnuAlignLeft_ = MenuSwitch(todo, "mnuAlignLeft", QStringLiteral("   Align to left"));
+    mnuAlignRight_ = MenuSwitch(todo, "mnuAlignRight", QStringLiteral("   Align to right"));
     for (QAction* a : {mnuAlignLeft_, mnuAlignRight_})
         connect(a, &QAction::triggered, this, [this] { ChangeAlignment(); });
     todo->addSeparator();
@@ -134,28 +118,20 @@ void frmToDo::buildMenus() {
     for (std::size_t i = 0; i < 4; ++i) {
         const int percent = percents[i];
         widthEntries_[i] =
-            menuSwitch(todo, widthNames[i], QStringLiteral("   %1% width").arg(percent));
+            MenuSwitch(todo, widthNames[i], QStringLiteral("   %1% width").arg(percent));
         connect(widthEntries_[i], &QAction::triggered, this,
                 [this, percent] { ChangePanelWidth(percent); });
     }
     todo->addSeparator();
-    menuItem(todo, "mnuClear", QStringLiteral("   Clear List"), [this] { ClearToDoList(); });
+    MenuItem(todo, "mnuClear", QStringLiteral("   Clear List"), [this] { ClearToDoList(); });
 
     QMenu* notes = bar->addMenu(QStringLiteral("Notes"));
     notes->setObjectName(QStringLiteral("mnuNotes"));
-    mnuShowNotes_ = menuSwitch(notes, "mnuShowNotes", QStringLiteral("   Show Notes"));
+    mnuShowNotes_ = MenuSwitch(notes, "mnuShowNotes", QStringLiteral("   Show Notes"));
     connect(mnuShowNotes_, &QAction::triggered, this,
             [this] { tb1_.at(6)->setChecked(mnuShowNotes_->isChecked()); });
 
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    menuItem(help, "mnuvHelp", QStringLiteral("   Help using Kestrelday"),
-             [this] { OpenLocalHelp(this); });
-    menuItem(help, "mnuWeb", QStringLiteral("   Kestrelday Help on the Web"),
-             [this] { OpenOnlineHelp(this); });
-    help->addSeparator();
-    menuItem(help, "mnuAbout", QStringLiteral("   About Kestrelday 4.0"),
-             [this] { shell_.ShowAbout(); });
+    AddHelpMenu(bar, shell_, this);
 }
 
 void frmToDo::buildToolBars() {
@@ -168,7 +144,7 @@ void frmToDo::buildToolBars() {
                             QStringLiteral("Add a NEW schedule item"), static_cast<int>(Tool::New));
     auto* newDrop = new QMenu(this);
     newDrop->setObjectName(QStringLiteral("mnuNewDrop"));
-    menuItem(newDrop, "mnuNewDropItem", QStringLiteral("Add a NEW schedule item"),
+    MenuItem(newDrop, "mnuNewDropItem", QStringLiteral("Add a NEW schedule item"),
              [this] { Command2_Click(); });
     tb1_.at(1)->setMenu(newDrop);
     if (auto* b = qobject_cast<QToolButton*>(t1->widgetForAction(tb1_.at(1))))
@@ -384,19 +360,11 @@ void frmToDo::buildBody() {
     setCentralWidget(client_);
     client_->installEventFilter(this);
 
-    auto* status = new QStatusBar;
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    status->setAccessibleName(QStringLiteral("Status bar"));
-    statusDate_ = new QLabel;
-    statusDate_->setObjectName(QStringLiteral("sbDate"));
-    statusTime_ = new QLabel;
-    statusTime_->setObjectName(QStringLiteral("sbTime"));
-    for (QLabel* l : {statusDate_, statusTime_}) {
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        l->setContentsMargins(6, 0, 6, 0);
+    QStatusBar* status = NewStatusBar();
+    statusDate_ = NewStatusPanel("sbDate");
+    statusTime_ = NewStatusPanel("sbTime");
+    for (QLabel* l : {statusDate_, statusTime_})
         status->addPermanentWidget(l);
-    }
     statusDate_->setAccessibleName(QStringLiteral("Date"));
     statusTime_->setAccessibleName(QStringLiteral("Time"));
     setStatusBar(status);

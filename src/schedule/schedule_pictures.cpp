@@ -12,27 +12,19 @@ namespace kd::schedule_pictures {
 
 namespace {
 
-const QColor kInk(40, 44, 52);
-const QColor kBlue(52, 101, 164);
-const QColor kGreen(40, 150, 70);
-const QColor kRed(196, 52, 48);
-const QColor kAmber(226, 160, 40);
-
-QPen ink(double w = 0.9) {
-    return QPen(kInk, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
+using namespace paint;
 
 void clockFace(QPainter& p, QColor rim) {
     p.setPen(QPen(rim, 1.2));
     p.setBrush(Qt::white);
     p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-    p.setPen(ink(1.2));
+    p.setPen(InkPen(1.2));
     p.drawLine(QPointF(8, 8), QPointF(8, 4));
     p.drawLine(QPointF(8, 8), QPointF(11, 9.5));
 }
 
 void box(QPainter& p) {
-    p.setPen(ink());
+    p.setPen(InkPen());
     p.setBrush(Qt::white);
     p.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 1.5, 1.5);
 }
@@ -76,7 +68,7 @@ void star(QPainter& p) {
 }
 
 void page(QPainter& p) {
-    p.setPen(ink());
+    p.setPen(InkPen());
     p.setBrush(Qt::white);
     p.drawRoundedRect(QRectF(2.5, 1.5, 10, 13), 1, 1);
     p.setPen(QPen(QColor(130, 140, 160), 0.9));
@@ -108,11 +100,11 @@ void paintTool(QPainter& p, Tool t) {
         p.drawLine(QPointF(12, 4), QPointF(4, 12));
         break;
     case Tool::ToDo:
-        p.setPen(ink());
+        p.setPen(InkPen());
         p.setBrush(Qt::white);
         p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 1.2, 1.2);
         for (int i = 0; i < 3; ++i) {
-            p.setPen(ink(0.8));
+            p.setPen(InkPen(0.8));
             p.setBrush(Qt::NoBrush);
             p.drawRect(QRectF(3.5, 3.5 + i * 3.5, 2, 2));
             p.setPen(QPen(QColor(130, 140, 160), 0.9));
@@ -120,7 +112,7 @@ void paintTool(QPainter& p, Tool t) {
         }
         break;
     case Tool::Notes:
-        p.setPen(ink());
+        p.setPen(InkPen());
         p.setBrush(QColor(255, 240, 150));
         p.drawRect(QRectF(2.5, 2.5, 11, 11));
         p.setPen(QPen(QColor(150, 130, 60), 0.9));
@@ -146,7 +138,7 @@ void paintTool(QPainter& p, Tool t) {
         tag.lineTo(15, 13.5);
         tag.lineTo(5.5, 13.5);
         tag.closeSubpath();
-        p.setPen(ink());
+        p.setPen(InkPen());
         p.setBrush(QColor(120, 180, 230));
         p.drawPath(tag);
         p.setBrush(Qt::white);
@@ -163,7 +155,7 @@ void paintTool(QPainter& p, Tool t) {
         bell.cubicTo(4.5, 10.5, 4, 4, 8, 3.2);
         bell.cubicTo(12, 4, 11.5, 10.5, 13, 12);
         bell.closeSubpath();
-        p.setPen(ink());
+        p.setPen(InkPen());
         p.setBrush(kAmber);
         p.drawPath(bell);
         p.setBrush(kInk);
@@ -215,7 +207,7 @@ void paintTool(QPainter& p, Tool t) {
 }
 
 void printer(QPainter& p) {
-    p.setPen(ink());
+    p.setPen(InkPen());
     p.setBrush(Qt::white);
     p.drawRect(QRectF(4.5, 1.5, 7, 5)); // paper going in
     p.setBrush(QColor(150, 156, 168));
@@ -234,7 +226,7 @@ void eraser(QPainter& p) {
     p.save();
     p.translate(8, 8);
     p.rotate(-35);
-    p.setPen(ink());
+    p.setPen(InkPen());
     p.setBrush(QColor(236, 120, 140));
     p.drawRoundedRect(QRectF(-6.5, -3, 8, 6), 1, 1);
     p.setBrush(QColor(120, 160, 220));

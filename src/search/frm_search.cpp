@@ -13,6 +13,7 @@
 #include "search_pictures.h"
 #include "store/dates.h"
 #include "widgets/navigator.h"
+#include "widgets/status_panel.h"
 #include "widgets/window_names.h"
 #include "widgets/window_registry.h"
 
@@ -153,19 +154,10 @@ void frmSearch::buildBody() {
     list_->setColumnHidden(3, true);
     connect(head, &QHeaderView::sectionClicked, this, [this](int c) { sortBy(c); });
 
-    auto* status = new QStatusBar;
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    date_ = new QLabel;
-    date_->setObjectName(QStringLiteral("StatusBar1.Date"));
-    time_ = new QLabel;
-    time_->setObjectName(QStringLiteral("StatusBar1.Time"));
-    message_ = new QLabel(QStringLiteral("Searched: 0   Found: 0    "));
-    message_->setObjectName(QStringLiteral("StatusBar1.Message"));
-    for (QLabel* l : {date_, time_, message_}) {
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        l->setContentsMargins(6, 0, 6, 0);
-    }
+    QStatusBar* status = NewStatusBar();
+    date_ = NewStatusPanel("StatusBar1.Date");
+    time_ = NewStatusPanel("StatusBar1.Time");
+    message_ = NewStatusPanel("StatusBar1.Message", QStringLiteral("Searched: 0   Found: 0    "));
     status->addWidget(date_);
     status->addWidget(time_);
     status->addWidget(message_, 1);

@@ -9,17 +9,12 @@ namespace kd::search_pictures {
 
 namespace {
 
-const QColor kInk(40, 44, 52);
-const QColor kBlue(52, 101, 164);
-const QColor kGreen(40, 150, 70);
+using namespace paint;
+
 const QColor kPaper(250, 250, 244);
 
-QPen ink(double w = 0.9) {
-    return QPen(kInk, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
 void magnifier(QPainter& p) {
-    p.setPen(ink(1.4));
+    p.setPen(InkPen(1.4));
     p.setBrush(QColor(200, 225, 250));
     p.drawEllipse(QPointF(6.5, 6.5), 4.2, 4.2);
     p.setPen(QPen(QColor(120, 80, 40), 2.4, Qt::SolidLine, Qt::RoundCap));
@@ -27,7 +22,7 @@ void magnifier(QPainter& p) {
 }
 
 void person(QPainter& p, QPointF at, double scale, const QColor& fill) {
-    p.setPen(ink(0.8));
+    p.setPen(InkPen(0.8));
     p.setBrush(fill);
     p.drawEllipse(at + QPointF(0, -3.2 * scale), 2.3 * scale, 2.3 * scale);
     QPainterPath body;
@@ -39,7 +34,7 @@ void person(QPainter& p, QPointF at, double scale, const QColor& fill) {
 }
 
 void card(QPainter& p) {
-    p.setPen(ink(0.8));
+    p.setPen(InkPen(0.8));
     p.setBrush(kPaper);
     p.drawRoundedRect(QRectF(1.5, 3.5, 13, 10), 1.2, 1.2);
     person(p, QPointF(5.2, 8.6), 0.7, kBlue);
@@ -49,7 +44,7 @@ void card(QPainter& p) {
 }
 
 void clockFace(QPainter& p) {
-    p.setPen(ink(1.0));
+    p.setPen(InkPen(1.0));
     p.setBrush(kPaper);
     p.drawEllipse(QPointF(8, 8), 6.3, 6.3);
     p.setPen(QPen(kBlue, 1.3, Qt::SolidLine, Qt::RoundCap));
@@ -58,7 +53,7 @@ void clockFace(QPainter& p) {
 }
 
 void checklist(QPainter& p) {
-    p.setPen(ink(0.8));
+    p.setPen(InkPen(0.8));
     p.setBrush(kPaper);
     p.drawRect(QRectF(2.5, 1.5, 11, 13));
     p.setPen(QPen(kGreen, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -72,13 +67,13 @@ void checklist(QPainter& p) {
 }
 
 void notepad(QPainter& p) {
-    p.setPen(ink(0.8));
+    p.setPen(InkPen(0.8));
     p.setBrush(QColor(255, 252, 220));
     p.drawRect(QRectF(3, 2.5, 10, 12));
     p.setPen(QPen(QColor(150, 170, 210), 0.7));
     for (double y : {6.0, 8.0, 10.0, 12.0})
         p.drawLine(QPointF(4.5, y), QPointF(11.5, y));
-    p.setPen(ink(0.9));
+    p.setPen(InkPen(0.9));
     for (double x : {5.0, 8.0, 11.0})
         p.drawLine(QPointF(x, 1.2), QPointF(x, 3.8));
 }
@@ -92,7 +87,7 @@ void stickyNote(QPainter& p) {
     s.lineTo(10.5, 13.5);
     s.lineTo(2.5, 13.5);
     s.closeSubpath();
-    p.setPen(ink(0.8));
+    p.setPen(InkPen(0.8));
     p.setBrush(fill);
     p.drawPath(s);
     p.setBrush(fill.darker(125));

@@ -61,9 +61,17 @@ Date addDays(const Date& d, int days) {
 }
 
 std::string DateKey(const Date& d) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", d.month % 100, d.day % 100, d.year % 10000);
-    return buf;
+    const int m = d.month % 100, day = d.day % 100, y = d.year % 10000;
+    if (m < 0 || day < 0 || y < 0) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", m, day, y);
+        return buf;
+    }
+    // Digit by digit: the calendar makes dozens of keys per refresh, and
+    // snprintf costs more than the rest of making one.
+    const auto digit = [](int v) { return static_cast<char>('0' + v % 10); };
+    return {digit(m / 10),   digit(m),       '-',           digit(day / 10), digit(day), '-',
+            digit(y / 1000), digit(y / 100), digit(y / 10), digit(y)};
 }
 
 std::optional<Date> ParseDateKey(std::string_view key) {

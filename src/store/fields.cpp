@@ -87,4 +87,18 @@ std::string getField(std::string_view rec, std::size_t offset, std::size_t width
     return out;
 }
 
+std::vector<std::string> splitLines(std::string_view text) {
+    std::vector<std::string> out(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            out.emplace_back();
+        } else {
+            out.back() += c;
+        }
+    }
+    return out;
+}
+
 } // namespace kd

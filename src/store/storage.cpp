@@ -565,7 +565,7 @@ FileBytes::FileBytes(std::string_view bytes) {
 char* FileBytes::resizeForOverwrite(std::size_t n) {
     if (n > capacity_) {
         data_.reset(); // the old memory goes before the new is taken
-        data_ = std::make_unique_for_overwrite<char[]>(n);
+        data_.reset(static_cast<char*>(::operator new[](n, kAlign)));
         capacity_ = n;
     }
     size_ = n;

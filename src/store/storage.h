@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,7 +42,14 @@ public:
     void clear() { size_ = 0; }
 
 private:
-    std::unique_ptr<char[]> data_;
+    // Cache-line aligned: the kernel's copy into a buffer that starts a few
+    // bytes into a page (where a large allocation lands) can be ten times
+    // slower on some processors.
+    static constexpr std::align_val_t kAlign{64};
+    struct Release {
+        void operator()(char* p) const { ::operator delete[](p, kAlign); }
+    };
+    std::unique_ptr<char[], Release> data_;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };

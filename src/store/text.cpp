@@ -3,10 +3,15 @@
 namespace kd {
 
 std::string FirstLine(std::string_view text) {
-    std::string t = trim(text);
-    auto cut = t.find_first_of("\r\n");
-    if (cut != std::string::npos) t.resize(cut);
-    return t;
+    return std::string(FirstLineView(text));
+}
+
+std::string_view FirstLineView(std::string_view text) {
+    const std::string_view t = trimView(text);
+    std::size_t cut = 0;
+    while (cut < t.size() && t[cut] != '\r' && t[cut] != '\n')
+        ++cut;
+    return t.substr(0, cut);
 }
 
 std::string WeekdayName(int n) {

@@ -1,12 +1,12 @@
 #include "sync/calendar_sync.h"
 
+#include "sync/collection_fetch.h"
 #include "sync/sync_local.h"
 #include "sync/sync_state.h"
 
 #include <QUrl>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -49,6 +49,10 @@ std::string SyncReport::summary() const {
     if (skipped)
         s += " " + std::to_string(skipped) +
              " server entries the program cannot store were left there.";
+    if (renamed)
+        s += " " + std::to_string(renamed) +
+             (renamed == 1 ? " address book was" : " address books were") +
+             " renamed on the server: the book here has the new name too.";
     return s;
 }
 
@@ -59,21 +63,22 @@ struct CalendarSync::Run {
     std::vector<std::string> kinds;
     LocalCalendar local;
     SyncState state;
-    std::vector<SyncEntry> mine;     // the state of this collection
-    std::vector<RemoteEntry> remote; // listed; uid and digest once fetched
+    CollectionState known;           // the state of this collection
+    std::vector<SyncEntry> mine;     // its entries
+    std::vector<RemoteEntry> remote; // the server's side; uid and digest once fetched
     std::vector<std::string> bodies; // fetched bodies, by remote index
-    std::vector<std::size_t> toFetch;
+    FetchedSide side;                // the rest of the server's side
     std::vector<Step> steps;
     // What each step ended as: the state entry to keep, or none.
     std::vector<std::optional<SyncEntry>> outcome;
+    std::vector<bool> skip;        // a step left undone: the server's entry cannot be stored here
+    std::vector<SyncSkip> skipped; // server entries remembered as ones the folder cannot hold
     struct Pulled {
         std::size_t step;
         std::string uid, kind;
     };
     std::vector<Pulled> pulled;
     std::multiset<std::uint64_t> before; // local digests before the write
-    std::string newToken;                // from sync-collection, kept when all went well
-    bool dropToken = false;              // the server refused the old one
 };
 
 CalendarSync::CalendarSync(DavClient& client, fs::path folder, std::string zone, std::string stamp)
@@ -95,111 +100,38 @@ void CalendarSync::run(const DavCollection& collection, std::function<void(SyncR
                      [r](DavResult, std::vector<RemoteEntry>) { r->done(r->report); });
         return;
     }
-    for (const SyncEntry& e : r->state.entries)
-        if (e.collection == collection.url) r->mine.push_back(e);
-    std::string token;
-    for (const SyncToken& t : r->state.tokens)
-        if (t.collection == collection.url) token = t.token;
-    if (!collection.syncCollection) {
-        list(r);
-        return;
-    }
-    changes(r, token);
-}
-
-void CalendarSync::changes(std::shared_ptr<Run> r, const std::string& token) {
-    // What changed since the last sync's token (everything without one):
-    // the server's side is the state's resources with those changes.
-    client_.syncCollection(
-        r->collection.url, token, [this, r, token](DavResult res, DavChanges ch) {
-            if (res.ok && ch.tokenRefused) {
-                // A token the server forgot: everything again, for a new token.
-                r->dropToken = true;
-                if (token.empty())
-                    list(r);
-                else
-                    changes(r, "");
-                return;
+    r->known = StateOf(r->state, collection.url);
+    r->mine = r->known.entries;
+    FetchCollection(
+        client_, collection, r->known,
+        [](std::size_t, const std::string& body, RemoteEntry& entry, std::string& why) {
+            const std::vector<std::string> comps = SplitComponents(body);
+            auto it = std::find_if(comps.begin(), comps.end(), [](const std::string& c) {
+                return isEntryKind(ComponentKind(c));
+            });
+            if (comps.empty()) {
+                why = "the server sent an entry that is no iCalendar (" + entry.href + ")";
+                return false;
             }
-            if (!res.ok) {
-                r->report.error = res.error;
+            // Nothing of the kinds kept here (free/busy times, a time zone
+            // alone): taken as an entry the folder cannot hold, left there.
+            if (it == comps.end()) it = comps.begin();
+            entry.uid = ComponentUid(*it);
+            entry.digest = ComponentDigest(*it);
+            return true;
+        },
+        [this, r](std::string error, FetchedSide side) {
+            if (!error.empty()) {
+                r->report.error = error;
                 r->done(r->report);
                 return;
             }
-            std::vector<RemoteEntry> remote;
-            std::map<std::string, std::size_t> at;
-            if (!token.empty())
-                for (const SyncEntry& e : r->mine)
-                    if (at.emplace(e.href, remote.size()).second)
-                        remote.push_back({e.href, e.etag, "", 0});
-            for (const RemoteEntry& c : ch.changed) {
-                auto it = at.find(c.href);
-                if (it != at.end()) {
-                    remote[it->second].etag = c.etag;
-                } else {
-                    at.emplace(c.href, remote.size());
-                    remote.push_back(c);
-                }
-            }
-            for (const std::string& gone : ch.removed)
-                std::erase_if(remote, [&](const RemoteEntry& e) { return e.href == gone; });
-            r->newToken = ch.token;
-            listed(r, std::move(remote));
+            r->remote = std::move(side.remote);
+            r->bodies = std::move(side.bodies);
+            r->side = std::move(side);
+            r->report.skipped += static_cast<int>(r->side.stillSkipped.size());
+            apply(r);
         });
-}
-
-void CalendarSync::list(std::shared_ptr<Run> r) {
-    client_.list(r->collection.url, [this, r](DavResult res, std::vector<RemoteEntry> remote) {
-        if (!res.ok) {
-            r->report.error = res.error;
-            r->done(r->report);
-            return;
-        }
-        listed(r, std::move(remote));
-    });
-}
-
-void CalendarSync::listed(std::shared_ptr<Run> r, std::vector<RemoteEntry> remote) {
-    r->remote = std::move(remote);
-    r->bodies.resize(r->remote.size());
-    std::map<std::string, std::string> known;
-    for (const SyncEntry& e : r->mine)
-        known[e.href] = e.etag;
-    for (std::size_t i = 0; i < r->remote.size(); ++i) {
-        auto k = known.find(r->remote[i].href);
-        if (k == known.end() || k->second != r->remote[i].etag) r->toFetch.push_back(i);
-    }
-    fetch(r, 0);
-}
-
-void CalendarSync::fetch(std::shared_ptr<Run> r, std::size_t next) {
-    if (next == r->toFetch.size()) {
-        apply(r);
-        return;
-    }
-    const std::size_t i = r->toFetch[next];
-    client_.get(DavClient::Resolve(r->collection.url, r->remote[i].href),
-                [this, r, next, i](DavResult res, std::string body, std::string) {
-                    if (!res.ok) {
-                        r->report.error = res.error;
-                        r->done(r->report);
-                        return;
-                    }
-                    const std::vector<std::string> comps = SplitComponents(body);
-                    auto entry = std::find_if(comps.begin(), comps.end(), [](const std::string& c) {
-                        return isEntryKind(ComponentKind(c));
-                    });
-                    if (entry == comps.end()) {
-                        r->report.error = "the server sent an entry that is no iCalendar (" +
-                                          r->remote[i].href + ")";
-                        r->done(r->report);
-                        return;
-                    }
-                    r->remote[i].uid = ComponentUid(*entry);
-                    r->remote[i].digest = ComponentDigest(*entry);
-                    r->bodies[i] = std::move(body);
-                    fetch(r, next + 1);
-                });
 }
 
 void CalendarSync::setLocalWriteHooks(std::function<void()> before, std::function<void()> after) {
@@ -221,6 +153,7 @@ void CalendarSync::apply(std::shared_ptr<Run> r) {
     }
     r->steps = PlanSync(r->local.entries, r->mine, r->remote);
     r->outcome.resize(r->steps.size());
+    r->skip.assign(r->steps.size(), false);
     for (const LocalEntry& e : r->local.entries)
         r->before.insert(e.digest);
 
@@ -239,10 +172,7 @@ void CalendarSync::apply(std::shared_ptr<Run> r) {
             ++r->report.deletedHere;
             break;
         case Action::PullCreate: incoming.emplace_back(n, r->bodies[st.remote]); break;
-        case Action::Conflict:
-            incoming.emplace_back(n, conflictBody(r->bodies[st.remote]));
-            ++r->report.conflicts;
-            break;
+        case Action::Conflict: incoming.emplace_back(n, conflictBody(r->bodies[st.remote])); break;
         default: break;
         }
     }
@@ -258,10 +188,19 @@ void CalendarSync::apply(std::shared_ptr<Run> r) {
             plan.report.events + plan.report.todos + plan.report.notes + plan.report.alreadyStored;
         const Step& st = r->steps[n];
         if (stored == 0) {
+            // Left on the server as it is, and remembered so that it is not
+            // fetched again while unchanged. A conflict's server version is
+            // not written over either: both stay until one side changes.
             ++r->report.skipped;
+            r->skip[n] = true;
+            const RemoteEntry& rem = r->remote[st.remote];
+            if (st.action != Action::Conflict)
+                r->skipped.push_back({r->collection.url, rem.href, rem.etag});
             continue;
         }
-        if (st.action != Action::Conflict) {
+        if (st.action == Action::Conflict) {
+            ++r->report.conflicts;
+        } else {
             ++r->report.received;
             r->pulled.push_back({n, r->remote[st.remote].uid, ""});
             for (const std::string& c : SplitComponents(body))
@@ -283,6 +222,11 @@ void CalendarSync::push(std::shared_ptr<Run> r, std::size_t n) {
     while (n < r->steps.size()) {
         const Step st = r->steps[n];
         const std::string collection = r->collection.url;
+        if (r->skip[n]) {
+            if (st.action == Action::Conflict && st.state >= 0) r->outcome[n] = r->mine[st.state];
+            ++n;
+            continue;
+        }
         auto entryFor = [r, st](const std::string& href, const std::string& etag,
                                 const std::string& uid) {
             return SyncEntry{r->collection.url,
@@ -366,12 +310,7 @@ void CalendarSync::push(std::shared_ptr<Run> r, std::size_t n) {
 void CalendarSync::finish(std::shared_ptr<Run> r) {
     // The new state: the entries nothing happened to, each step's outcome,
     // and the server's resources written here matched to their new records.
-    std::vector<SyncEntry> next;
-    std::vector<bool> touched(r->mine.size(), false);
-    for (const Step& st : r->steps)
-        if (st.state >= 0) touched[st.state] = true;
-    for (std::size_t s = 0; s < r->mine.size(); ++s)
-        if (!touched[s]) next.push_back(r->mine[s]);
+    std::vector<SyncEntry> next = Untouched(r->mine, r->steps);
     std::vector<bool> replaced(r->steps.size(), false);
 
     LocalCalendar now;
@@ -426,16 +365,10 @@ void CalendarSync::finish(std::shared_ptr<Run> r) {
     for (const auto& o : r->outcome)
         if (o) next.push_back(*o);
 
-    SyncState out;
-    const bool replace = r->dropToken || (!r->newToken.empty() && r->report.error.empty());
-    for (const SyncToken& t : r->state.tokens)
-        if (t.collection != r->collection.url || !replace) out.tokens.push_back(t);
-    if (!r->newToken.empty() && r->report.error.empty())
-        out.tokens.push_back({r->collection.url, r->newToken});
-    for (const SyncEntry& e : r->state.entries)
-        if (e.collection != r->collection.url) out.entries.push_back(e);
-    out.entries.insert(out.entries.end(), next.begin(), next.end());
-    if (Status s = SaveSyncState(folder_, out); !s && r->report.error.empty())
+    ReplaceCollection(
+        r->state, r->collection.url,
+        r->side.after(r->known, std::move(next), std::move(r->skipped), r->report.error.empty()));
+    if (Status s = SaveSyncState(folder_, r->state); !s && r->report.error.empty())
         r->report.error = s.error();
     r->report.ok = r->report.error.empty();
     r->done(r->report);

@@ -26,6 +26,7 @@ struct SyncReport {
     std::string error; // in plain words
     int sent = 0, received = 0, deletedHere = 0, deletedThere = 0, conflicts = 0, refused = 0;
     int skipped = 0; // server entries the program cannot store
+    int renamed = 0; // address books renamed on the server, their books here with them
     std::string summary() const;
 };
 
@@ -41,10 +42,6 @@ public:
 
 private:
     struct Run;
-    void changes(std::shared_ptr<Run> r, const std::string& token);
-    void list(std::shared_ptr<Run> r);
-    void listed(std::shared_ptr<Run> r, std::vector<RemoteEntry> remote);
-    void fetch(std::shared_ptr<Run> r, std::size_t next);
     void apply(std::shared_ptr<Run> r);
     void push(std::shared_ptr<Run> r, std::size_t next);
     void finish(std::shared_ptr<Run> r);

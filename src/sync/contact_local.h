@@ -25,6 +25,17 @@ struct LocalContacts {
 // second and later contacts of one name get "-2", "-3" in file order.
 LocalContacts ListBookContacts(std::string_view records, std::string_view book);
 
+// The records with every contact of book from moved to book to (only
+// their book field changes).
+std::string WithBookRenamed(std::string_view records, std::string_view from, std::string_view to);
+// The state's entries of a book's address book with the keys and digests
+// its contacts have once the book is renamed: before and after list the
+// same contacts under the old and the new name. An entry whose record was
+// edited since keeps its digest (so it is seen as edited), one whose
+// record is gone stays as it was.
+std::vector<SyncEntry> RenamedEntries(const std::vector<SyncEntry>& entries,
+                                      const LocalContacts& before, const LocalContacts& after);
+
 // The record as the mapping gives it back after a trip through a card:
 // what a server's copy of our card reads as. Empty names give false.
 bool NormalizeContact(const ContactRecord& in, std::string_view book, ContactRecord& out);
@@ -34,12 +45,15 @@ std::uint64_t ContactDigest(const ContactRecord& r, std::string_view book);
 // The vCard 3.0 of the contact with that UID, for a PUT.
 std::string ContactCard(const ContactRecord& r, std::string_view uid);
 
-// Our card for a resource the server holds as server: with the server's
-// properties the mapping has no place for (photo, birthday, organisation,
-// further phone numbers and e-mail addresses, X- properties), so an edit here
-// does not take them off the server. Only between vCard 3.0 cards; ours as it
-// is otherwise.
-std::string KeepServerFields(std::string_view ours, std::string_view server, std::string_view book);
+// The server's card with the record's values in the properties the record
+// maps (name, address, phones, e-mail addresses, web address, notes) where
+// they differ from what the card gave it, in the card's own version, line
+// ends and encodings; every other property (photo, birthday, organisation,
+// further numbers, X- and grouped properties, the country, categories)
+// byte for byte as the server had it. Anything but one card gives
+// ContactCard(ours, uid).
+std::string PatchServerCard(std::string_view server, const ContactRecord& ours,
+                            std::string_view book, std::string_view uid);
 
 struct ServerCard {
     std::string uid;          // as written in the card; empty without one

@@ -2,6 +2,7 @@
 
 #include "store/contact_store.h"
 #include "store/file_batch.h"
+#include "sync/collection_fetch.h"
 #include "sync/contact_local.h"
 #include "sync/sync_local.h"
 #include "sync/sync_state.h"
@@ -11,7 +12,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <map>
 #include <optional>
 #include <set>
 
@@ -44,6 +44,7 @@ void add(SyncReport& to, const SyncReport& r) {
     to.conflicts += r.conflicts;
     to.refused += r.refused;
     to.skipped += r.skipped;
+    to.renamed += r.renamed;
 }
 
 } // namespace
@@ -54,25 +55,26 @@ struct ContactSync::Run {
     std::function<void(SyncReport)> done;
     SyncReport report;
     std::string bytes; // the contact file's records as read first
+    std::string work;  // the same with a renamed book's contacts in book
     LocalContacts local;
     SyncState state;
+    CollectionState known;
     std::vector<SyncEntry> mine;
     std::vector<RemoteEntry> remote;
     std::vector<ServerCard> cards;   // by remote index, once fetched
     std::vector<std::string> bodies; // the same, as the server sent them
-    std::vector<std::size_t> toFetch;
+    FetchedSide side;
     std::vector<Step> steps;
     std::vector<bool> skip; // a step left undone: the server's card holds no name
+    std::vector<SyncSkip> skipped;
     std::vector<std::optional<SyncEntry>> outcome;
-    std::string newToken;
-    bool dropToken = false;
 };
 
 ContactSync::ContactSync(DavClient& client, fs::path folder)
     : client_(client), folder_(std::move(folder)) {}
 
 void ContactSync::run(const DavCollection& collection, const std::string& book,
-                      std::function<void(SyncReport)> done) {
+                      std::function<void(SyncReport)> done, const std::string& renamedFrom) {
     auto r = std::make_shared<Run>();
     r->collection = collection;
     r->book = book;
@@ -84,108 +86,47 @@ void ContactSync::run(const DavCollection& collection, const std::string& book,
         later([r] { r->done(r->report); });
         return;
     }
-    r->local = ListBookContacts(r->bytes, book);
-    for (const SyncEntry& e : r->state.entries)
-        if (e.collection == collection.url) r->mine.push_back(e);
-    std::string token;
-    for (const SyncToken& t : r->state.tokens)
-        if (t.collection == collection.url) token = t.token;
-    if (!collection.syncCollection) {
-        list(r);
-        return;
+    r->known = StateOf(r->state, collection.url);
+    r->work = r->bytes;
+    if (!renamedFrom.empty() && renamedFrom != book) {
+        // The address book was renamed on the server: its book here follows,
+        // written with the sync's other changes; what the state knew of its
+        // contacts is taken over to the new name.
+        r->work = WithBookRenamed(r->bytes, renamedFrom, book);
+        r->known.entries = RenamedEntries(r->known.entries, ListBookContacts(r->bytes, renamedFrom),
+                                          ListBookContacts(r->work, book));
+        r->report.renamed = 1;
     }
-    changes(r, token);
-}
-
-void ContactSync::changes(std::shared_ptr<Run> r, const std::string& token) {
-    client_.syncCollection(
-        r->collection.url, token, [this, r, token](DavResult res, DavChanges ch) {
-            if (res.ok && ch.tokenRefused) {
-                r->dropToken = true;
-                if (token.empty())
-                    list(r);
-                else
-                    changes(r, "");
-                return;
+    r->local = ListBookContacts(r->work, book);
+    r->mine = r->known.entries;
+    FetchCollection(
+        client_, collection, r->known,
+        [r](std::size_t i, const std::string& body, RemoteEntry& entry, std::string& why) {
+            if (r->cards.size() <= i) r->cards.resize(i + 1);
+            std::string error;
+            if (!ReadServerCard(body, r->book, r->cards[i], error)) {
+                why = "the server sent a contact that is no vCard (" + entry.href + ": " + error +
+                      ")";
+                return false;
             }
-            if (!res.ok) {
-                r->report.error = res.error;
+            entry.uid = r->cards[i].uid;
+            // A card without a name matches no record.
+            entry.digest = r->cards[i].storable ? r->cards[i].digest : 0;
+            return true;
+        },
+        [this, r](std::string error, FetchedSide side) {
+            if (!error.empty()) {
+                r->report.error = error;
                 r->done(r->report);
                 return;
             }
-            std::vector<RemoteEntry> remote;
-            std::map<std::string, std::size_t> at;
-            if (!token.empty())
-                for (const SyncEntry& e : r->mine)
-                    if (at.emplace(e.href, remote.size()).second)
-                        remote.push_back({e.href, e.etag, "", 0});
-            for (const RemoteEntry& c : ch.changed) {
-                auto it = at.find(c.href);
-                if (it != at.end()) {
-                    remote[it->second].etag = c.etag;
-                } else {
-                    at.emplace(c.href, remote.size());
-                    remote.push_back(c);
-                }
-            }
-            for (const std::string& gone : ch.removed)
-                std::erase_if(remote, [&](const RemoteEntry& e) { return e.href == gone; });
-            r->newToken = ch.token;
-            listed(r, std::move(remote));
+            r->remote = std::move(side.remote);
+            r->bodies = std::move(side.bodies);
+            r->cards.resize(r->remote.size());
+            r->side = std::move(side);
+            r->report.skipped += static_cast<int>(r->side.stillSkipped.size());
+            apply(r);
         });
-}
-
-void ContactSync::list(std::shared_ptr<Run> r) {
-    client_.list(r->collection.url, [this, r](DavResult res, std::vector<RemoteEntry> remote) {
-        if (!res.ok) {
-            r->report.error = res.error;
-            r->done(r->report);
-            return;
-        }
-        listed(r, std::move(remote));
-    });
-}
-
-void ContactSync::listed(std::shared_ptr<Run> r, std::vector<RemoteEntry> remote) {
-    r->remote = std::move(remote);
-    r->cards.resize(r->remote.size());
-    r->bodies.resize(r->remote.size());
-    std::map<std::string, std::string> known;
-    for (const SyncEntry& e : r->mine)
-        known[e.href] = e.etag;
-    for (std::size_t i = 0; i < r->remote.size(); ++i) {
-        auto k = known.find(r->remote[i].href);
-        if (k == known.end() || k->second != r->remote[i].etag) r->toFetch.push_back(i);
-    }
-    fetch(r, 0);
-}
-
-void ContactSync::fetch(std::shared_ptr<Run> r, std::size_t next) {
-    if (next == r->toFetch.size()) {
-        apply(r);
-        return;
-    }
-    const std::size_t i = r->toFetch[next];
-    client_.get(DavClient::Resolve(r->collection.url, r->remote[i].href),
-                [this, r, next, i](DavResult res, std::string body, std::string) {
-                    if (!res.ok) {
-                        r->report.error = res.error;
-                        r->done(r->report);
-                        return;
-                    }
-                    std::string error;
-                    if (!ReadServerCard(body, r->book, r->cards[i], error)) {
-                        r->report.error = "the server sent a contact that is no vCard (" +
-                                          r->remote[i].href + ": " + error + ")";
-                        r->done(r->report);
-                        return;
-                    }
-                    r->bodies[i] = std::move(body);
-                    r->remote[i].uid = r->cards[i].uid;
-                    // A card without a name matches no record.
-                    r->remote[i].digest = r->cards[i].storable ? r->cards[i].digest : 0;
-                    fetch(r, next + 1);
-                });
 }
 
 void ContactSync::apply(std::shared_ptr<Run> r) {
@@ -204,22 +145,32 @@ void ContactSync::apply(std::shared_ptr<Run> r) {
         r->done(r->report);
         return;
     }
-    const std::size_t count = bytes->size() / ContactRecord::kSize;
+    const std::size_t count = r->work.size() / ContactRecord::kSize;
     std::vector<std::string> recs(count);
     std::vector<int> from(count, -1); // the pull step each record comes from
     std::vector<bool> gone(count, false);
     for (std::size_t i = 0; i < count; ++i)
-        recs[i] = bytes->substr(i * ContactRecord::kSize, ContactRecord::kSize);
+        recs[i] = r->work.substr(i * ContactRecord::kSize, ContactRecord::kSize);
     for (std::size_t n = 0; n < r->steps.size(); ++n) {
         const Step& st = r->steps[n];
         const ServerCard* card = st.remote >= 0 ? &r->cards[st.remote] : nullptr;
         const bool pulls = st.action == Action::PullUpdate || st.action == Action::PullCreate ||
                            st.action == Action::Conflict;
         if (pulls && !card->storable) {
-            // Nothing here can hold it: left on the server as it is.
+            // Nothing here can hold it: left on the server as it is, and
+            // remembered so that it is not fetched again while unchanged. A
+            // record whose card it replaced goes, as the calendar's entries
+            // do; a conflict keeps both sides as they are.
             ++r->report.skipped;
             r->skip[n] = true;
-            if (st.state >= 0) r->outcome[n] = r->mine[st.state];
+            if (st.action == Action::Conflict) {
+                if (st.state >= 0) r->outcome[n] = r->mine[st.state];
+                continue;
+            }
+            r->skipped.push_back(
+                {r->collection.url, r->remote[st.remote].href, r->remote[st.remote].etag});
+            if (st.action == Action::PullUpdate)
+                gone[static_cast<std::size_t>(r->local.records[st.local])] = true;
             continue;
         }
         switch (st.action) {
@@ -311,8 +262,11 @@ void ContactSync::push(std::shared_ptr<Run> r, std::size_t n) {
             }
             auto send = [this, r, n, st, href, ifMatch, uid, entryFor,
                          collection](const std::string& server) {
-                std::string card = ContactCard(r->local.contacts[st.local], uid);
-                if (!server.empty()) card = KeepServerFields(card, server, r->book);
+                // The server's card keeps what the record does not map.
+                const ContactRecord& mine = r->local.contacts[st.local];
+                const std::string card = server.empty()
+                                             ? ContactCard(mine, uid)
+                                             : PatchServerCard(server, mine, r->book, uid);
                 client_.put(DavClient::Resolve(collection, href), card, "text/vcard; charset=utf-8",
                             ifMatch,
                             [this, r, n, st, href, uid, entryFor](DavResult res, std::string etag) {
@@ -382,33 +336,27 @@ void ContactSync::push(std::shared_ptr<Run> r, std::size_t n) {
 }
 
 void ContactSync::finish(std::shared_ptr<Run> r) {
-    std::vector<SyncEntry> next;
-    std::vector<bool> touched(r->mine.size(), false);
-    for (const Step& st : r->steps)
-        if (st.state >= 0) touched[st.state] = true;
-    for (std::size_t s = 0; s < r->mine.size(); ++s)
-        if (!touched[s]) next.push_back(r->mine[s]);
+    std::vector<SyncEntry> next = Untouched(r->mine, r->steps);
     for (const auto& o : r->outcome)
         if (o) next.push_back(*o);
 
-    SyncState out;
-    const bool replace = r->dropToken || (!r->newToken.empty() && r->report.error.empty());
-    for (const SyncToken& t : r->state.tokens)
-        if (t.collection != r->collection.url || !replace) out.tokens.push_back(t);
-    if (!r->newToken.empty() && r->report.error.empty())
-        out.tokens.push_back({r->collection.url, r->newToken});
-    for (const SyncEntry& e : r->state.entries)
-        if (e.collection != r->collection.url) out.entries.push_back(e);
-    out.entries.insert(out.entries.end(), next.begin(), next.end());
-    if (Status s = SaveSyncState(folder_, out); !s && r->report.error.empty())
+    CollectionState part =
+        r->side.after(r->known, std::move(next), std::move(r->skipped), r->report.error.empty());
+    part.book = DisplayNameOf(r->book); // the address book syncs with this book from now on
+    ReplaceCollection(r->state, r->collection.url, part);
+    if (Status s = SaveSyncState(folder_, r->state); !s && r->report.error.empty())
         r->report.error = s.error();
     r->report.ok = r->report.error.empty();
     r->done(r->report);
 }
 
 struct ContactSync::All {
-    std::vector<std::pair<DavCollection, std::string>> books; // to sync, in order
-    std::vector<std::string> make;                            // books the server lacks
+    struct Book {
+        DavCollection collection;
+        std::string name, renamedFrom;
+    };
+    std::vector<Book> books;       // to sync, in order
+    std::vector<std::string> make; // books the server lacks
     std::string home;
     std::size_t at = 0;
     SyncReport total;
@@ -421,7 +369,10 @@ void ContactSync::runAll(const std::vector<DavCollection>& found, const std::str
     a->home = home;
     a->done = std::move(done);
     std::string bytes;
-    if (Status s = ContactStore(ContactFilePathIn(folder_), folder_).ReadAllBytes(bytes); !s) {
+    SyncState state;
+    Status s = ContactStore(ContactFilePathIn(folder_), folder_).ReadAllBytes(bytes);
+    if (s) s = LoadSyncState(folder_, state);
+    if (!s) {
         a->total.error = s.error();
         later([a] { a->done(a->total); });
         return;
@@ -431,16 +382,40 @@ void ContactSync::runAll(const std::vector<DavCollection>& found, const std::str
         if (c.addressBook) books.push_back(c);
     std::sort(books.begin(), books.end(),
               [](const DavCollection& x, const DavCollection& y) { return x.url < y.url; });
+    std::set<std::string> local; // books here with contacts
+    for (const std::string& name : BookNamesOf(bytes))
+        if (!ListBookContacts(bytes, name).entries.empty()) local.insert(name);
+    auto shownName = [](const DavCollection& c) {
+        return BookNameOf(c.name.empty() ? lastSegment(c.url) : c.name);
+    };
+    // An address book is known by its URL: one synced before keeps its book,
+    // and a new name on the server renames the book here too, unless that
+    // name is another book's already (then the book keeps its name).
     std::set<std::string> named;
     for (const DavCollection& c : books) {
-        const std::string name = BookNameOf(c.name.empty() ? lastSegment(c.url) : c.name);
-        // A second address book of one name is left alone: one book each.
-        if (name.empty() || !named.insert(name).second) continue;
-        a->books.emplace_back(c, name);
+        const std::string bound = BookNameOf(StateOf(state, c.url).book);
+        if (bound.empty() || named.count(bound)) continue;
+        const std::string shown = shownName(c);
+        const bool rename = !shown.empty() && shown != bound && !named.count(shown) &&
+                            !local.count(shown) &&
+                            std::none_of(books.begin(), books.end(), [&](const DavCollection& o) {
+                                return BookNameOf(StateOf(state, o.url).book) == shown;
+                            });
+        const std::string name = rename ? shown : bound;
+        named.insert(name);
+        named.insert(bound); // its contacts go with it: no address book for the old name
+        a->books.push_back({c, name, rename ? bound : ""});
     }
-    for (const std::string& name : BookNamesOf(bytes))
-        if (!named.count(name) && !ListBookContacts(bytes, name).entries.empty())
-            a->make.push_back(name);
+    // The others by name; a second address book of one name is left alone.
+    for (const DavCollection& c : books) {
+        const std::string name = shownName(c);
+        if (!BookNameOf(StateOf(state, c.url).book).empty() || name.empty() ||
+            !named.insert(name).second)
+            continue;
+        a->books.push_back({c, name, ""});
+    }
+    for (const std::string& name : local)
+        if (!named.count(name)) a->make.push_back(name);
     if (!a->make.empty() && home.empty()) {
         a->total.error = "the server offers no place for address books";
         later([a] { a->done(a->total); });
@@ -465,7 +440,7 @@ void ContactSync::next(std::shared_ptr<All> a) {
                 a->done(a->total);
                 return;
             }
-            a->books.emplace_back(made, name);
+            a->books.push_back({made, name, ""});
             next(a);
         });
         return;
@@ -475,16 +450,19 @@ void ContactSync::next(std::shared_ptr<All> a) {
         a->done(a->total);
         return;
     }
-    const auto& [collection, name] = a->books[a->at++];
-    run(collection, name, [this, a](SyncReport r) {
-        add(a->total, r);
-        if (!r.ok) {
-            a->total.error = r.error;
-            a->done(a->total);
-            return;
-        }
-        next(a);
-    });
+    const All::Book& b = a->books[a->at++];
+    run(
+        b.collection, b.name,
+        [this, a](SyncReport r) {
+            add(a->total, r);
+            if (!r.ok) {
+                a->total.error = r.error;
+                a->done(a->total);
+                return;
+            }
+            next(a);
+        },
+        b.renamedFrom);
 }
 
 } // namespace kd::sync

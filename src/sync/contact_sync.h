@@ -23,23 +23,22 @@ namespace kd::sync {
 class ContactSync {
 public:
     ContactSync(DavClient& client, fs::path programFolder);
-    // One book with one address book.
+    // One book with one address book; renamedFrom: the book's name here
+    // until now, when the server renamed the address book (its contacts then
+    // move to book in the same write as the sync's other changes).
     void run(const DavCollection& addressBook, const std::string& book,
-             std::function<void(SyncReport)> done);
+             std::function<void(SyncReport)> done, const std::string& renamedFrom = "");
     // Every book: the address books found (a discover's answer) matched to
-    // the local books by name, an address book made under home for a local
-    // book the server lacks, a local book for an address book the folder
-    // lacks. done receives the reports added up.
+    // the local books, by the book each synced with before (which follows a
+    // rename on the server), else by name; an address book made under home
+    // for a local book the server lacks, a local book for an address book
+    // the folder lacks. done receives the reports added up.
     void runAll(const std::vector<DavCollection>& found, const std::string& home,
                 std::function<void(SyncReport)> done);
 
 private:
     struct Run;
     struct All;
-    void changes(std::shared_ptr<Run> r, const std::string& token);
-    void list(std::shared_ptr<Run> r);
-    void listed(std::shared_ptr<Run> r, std::vector<RemoteEntry> remote);
-    void fetch(std::shared_ptr<Run> r, std::size_t next);
     void apply(std::shared_ptr<Run> r);
     void push(std::shared_ptr<Run> r, std::size_t next);
     void finish(std::shared_ptr<Run> r);

@@ -129,7 +129,7 @@ void fail(const std::shared_ptr<Job>& job, const std::string& why) {
 
 void tally(const std::shared_ptr<Job>& job, const sync::SyncReport& r) {
     if (!r.ok) job->failed = true;
-    if (r.received || r.deletedHere || r.conflicts) job->out.changedHere = true;
+    if (r.received || r.deletedHere || r.conflicts || r.renamed) job->out.changedHere = true;
 }
 
 void next(const std::shared_ptr<Job>& job, std::size_t at) {

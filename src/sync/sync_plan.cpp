@@ -104,4 +104,15 @@ std::vector<Step> PlanSync(const std::vector<LocalEntry>& local,
     return steps;
 }
 
+std::vector<SyncEntry> Untouched(const std::vector<SyncEntry>& state,
+                                 const std::vector<Step>& steps) {
+    std::vector<bool> touched(state.size(), false);
+    for (const Step& st : steps)
+        if (st.state >= 0) touched[static_cast<std::size_t>(st.state)] = true;
+    std::vector<SyncEntry> out;
+    for (std::size_t s = 0; s < state.size(); ++s)
+        if (!touched[s]) out.push_back(state[s]);
+    return out;
+}
+
 } // namespace kd::sync

@@ -58,6 +58,10 @@ std::vector<Step> PlanSync(const std::vector<LocalEntry>& local,
                            const std::vector<SyncEntry>& state,
                            const std::vector<RemoteEntry>& remote);
 
+// The state entries no step is about: unchanged on both sides.
+std::vector<SyncEntry> Untouched(const std::vector<SyncEntry>& state,
+                                 const std::vector<Step>& steps);
+
 // "CONFLICT -- " put before the text of the server's version kept beside the
 // local one.
 inline constexpr const char* kConflictMark = "CONFLICT -- ";

@@ -6,7 +6,8 @@ namespace kd::sync {
 
 namespace {
 
-constexpr std::string_view kHeader = "KESTRELDAY-SYNC 1";
+constexpr std::string_view kHeader = "KESTRELDAY-SYNC 2";
+constexpr std::string_view kHeaderV1 = "KESTRELDAY-SYNC 1"; // T and E lines only
 
 bool special(char c) {
     return c == '\\' || c == '\t' || c == '\r' || c == '\n';
@@ -69,25 +70,27 @@ bool parseHex16(std::string_view s, std::uint64_t& v) {
 std::string EncodeSyncState(const SyncState& state) {
     std::string out(kHeader);
     out += '\n';
-    for (const SyncToken& t : state.tokens) {
-        out += 'T';
-        put(out, t.collection);
-        put(out, t.token);
+    auto line = [&out](char kind, std::initializer_list<std::string_view> fields) {
+        out += kind;
+        for (std::string_view f : fields)
+            put(out, f);
         out += '\n';
-    }
-    for (const SyncEntry& e : state.entries) {
-        out += 'E';
-        for (const std::string* f : {&e.collection, &e.uid, &e.key, &e.href, &e.etag})
-            put(out, *f);
-        put(out, hex16(e.digest));
-        out += '\n';
-    }
+    };
+    for (const SyncToken& t : state.tokens)
+        line('T', {t.collection, t.token});
+    for (const SyncEntry& e : state.entries)
+        line('E', {e.collection, e.uid, e.key, e.href, e.etag, hex16(e.digest)});
+    for (const SyncSkip& k : state.skipped)
+        line('S', {k.collection, k.href, k.etag});
+    for (const SyncBook& b : state.books)
+        line('B', {b.collection, b.book});
     return out;
 }
 
 bool DecodeSyncState(std::string_view bytes, SyncState& out, std::string& error) {
     out = {};
     int lineNo = 0;
+    bool v1 = false;
     auto fail = [&](const char* why) {
         error = "line " + std::to_string(lineNo) + " of the sync state: " + why;
         out = {};
@@ -100,7 +103,8 @@ bool DecodeSyncState(std::string_view bytes, SyncState& out, std::string& error)
         std::string_view line = bytes.substr(0, end);
         bytes.remove_prefix(end + 1);
         if (lineNo == 1) {
-            if (line != kHeader) return fail("not a sync state of this version");
+            v1 = line == kHeaderV1;
+            if (line != kHeader && !v1) return fail("not a sync state of this version");
             continue;
         }
         if (line.size() < 2 || line[1] != '\t') return fail("unknown line");
@@ -120,12 +124,50 @@ bool DecodeSyncState(std::string_view bytes, SyncState& out, std::string& error)
             SyncEntry e{fields[0], fields[1], fields[2], fields[3], fields[4], 0};
             if (!parseHex16(fields[5], e.digest)) return fail("a bad digest");
             out.entries.push_back(std::move(e));
+        } else if (line[0] == 'S' && !v1) {
+            if (fields.size() != 3) return fail("a skipped line needs 3 fields");
+            out.skipped.push_back({fields[0], fields[1], fields[2]});
+        } else if (line[0] == 'B' && !v1) {
+            if (fields.size() != 2) return fail("a book line needs 2 fields");
+            out.books.push_back({fields[0], fields[1]});
         } else {
             return fail("unknown line");
         }
     }
     if (lineNo == 0) return fail("no header");
     return true;
+}
+
+CollectionState StateOf(const SyncState& state, const std::string& collection) {
+    CollectionState part;
+    for (const SyncEntry& e : state.entries)
+        if (e.collection == collection) part.entries.push_back(e);
+    for (const SyncSkip& k : state.skipped)
+        if (k.collection == collection) part.skipped.push_back(k);
+    for (const SyncToken& t : state.tokens)
+        if (t.collection == collection) part.token = t.token;
+    for (const SyncBook& b : state.books)
+        if (b.collection == collection) part.book = b.book;
+    return part;
+}
+
+void ReplaceCollection(SyncState& state, const std::string& collection,
+                       const CollectionState& part) {
+    auto of = [&](const auto& x) { return x.collection == collection; };
+    std::erase_if(state.tokens, of);
+    std::erase_if(state.entries, of);
+    std::erase_if(state.skipped, of);
+    std::erase_if(state.books, of);
+    if (!part.token.empty()) state.tokens.push_back({collection, part.token});
+    for (SyncEntry e : part.entries) {
+        e.collection = collection;
+        state.entries.push_back(std::move(e));
+    }
+    for (SyncSkip k : part.skipped) {
+        k.collection = collection;
+        state.skipped.push_back(std::move(k));
+    }
+    if (!part.book.empty()) state.books.push_back({collection, part.book});
 }
 
 fs::path SyncStatePath(const fs::path& folder) {

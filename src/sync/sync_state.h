@@ -28,20 +28,54 @@ struct SyncToken {
     bool operator==(const SyncToken&) const = default;
 };
 
+// A server's resource the folder cannot hold (a rule the schedule files
+// have no form for, a card without a name), as of its ETag: not fetched
+// again until that changes.
+struct SyncSkip {
+    std::string collection, href, etag;
+    bool operator==(const SyncSkip&) const = default;
+};
+
+// The local book an address book syncs with: the collection's URL is its
+// identity, so a rename on the server is told from a new address book.
+struct SyncBook {
+    std::string collection, book; // book in UTF-8
+    bool operator==(const SyncBook&) const = default;
+};
+
 struct SyncState {
     std::vector<SyncToken> tokens;
     std::vector<SyncEntry> entries;
+    std::vector<SyncSkip> skipped;
+    std::vector<SyncBook> books;
     bool operator==(const SyncState&) const = default;
 };
 
 // The file's lines, UTF-8, LF-ended, fields separated by a tab, a backslash,
 // tab, CR or LF within a field written as \\, \t, \r, \n:
-//   KESTRELDAY-SYNC 1
+//   KESTRELDAY-SYNC 2
 //   T <collection> <token>
 //   E <collection> <uid> <key> <href> <etag> <digest: 16 lowercase hex digits>
+//   S <collection> <href> <etag>
+//   B <collection> <book>
+// A file of version 1 (written before S and B lines existed) holds T and E
+// lines only, and is read as well.
 std::string EncodeSyncState(const SyncState& state);
 // Strict: any other line, field count, escape or digest refuses the file.
 bool DecodeSyncState(std::string_view bytes, SyncState& out, std::string& error);
+
+// One collection's part of a state.
+struct CollectionState {
+    std::vector<SyncEntry> entries;
+    std::vector<SyncSkip> skipped;
+    std::string token; // empty: none
+    std::string book;  // empty: no book bound (calendars, or not synced yet)
+};
+CollectionState StateOf(const SyncState& state, const std::string& collection);
+// The state with the collection's lines replaced by part's (the others kept
+// in their order).
+void ReplaceCollection(SyncState& state, const std::string& collection,
+                       const CollectionState& part);
 
 // \config\kdsync.txt of the program folder.
 fs::path SyncStatePath(const fs::path& programFolder);

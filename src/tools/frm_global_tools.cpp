@@ -1,7 +1,6 @@
 #include "frm_global_tools.h"
 
 #include "data_import.h"
-#include "frm_browse.h"
 #include "platform/ansi_qt.h"
 #include "platform/secret_store.h"
 #include "platform/services.h"
@@ -10,6 +9,7 @@
 #include "store/storage.h"
 #include "sync/sync_entry.h"
 #include "widgets/dialog_keys.h"
+#include "widgets/frm_browse.h"
 #include "widgets/painted_icon.h"
 
 #include <QApplication>

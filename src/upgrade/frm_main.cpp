@@ -1,8 +1,8 @@
 #include "frm_main.h"
 
-#include "frm_browse.h"
 #include "platform/services.h"
 #include "upgrade.h"
+#include "widgets/frm_browse.h"
 
 #include <QApplication>
 #include <QDir>

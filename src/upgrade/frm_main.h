@@ -9,9 +9,13 @@ class QPushButton;
 
 class QKeyEvent;
 
+namespace kd {
+class frmBrowse;
+}
+
 namespace vqf {
 
-class frmBrowse;
+using kd::frmBrowse;
 
 // "Kestrelday 4.0 Fixwright": the four pages of the upgrade wizard.
 class frmMain : public QWidget {

@@ -115,6 +115,14 @@ QToolBar* BandToolBar(const char* name, const QString& title, bool captions) {
     return t;
 }
 
+QAction* AddBarButton(QToolBar* bar, int index, const QIcon& picture, const QString& caption,
+                      const QString& tip) {
+    QAction* a = bar->addAction(picture, caption);
+    a->setObjectName(QStringLiteral("%1(%2)").arg(bar->objectName()).arg(index));
+    a->setToolTip(tip);
+    return a;
+}
+
 void NameOverflowButton(QToolBar* bar) {
     // Qt's own child; without a name a reader announces a bare "button".
     if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"),

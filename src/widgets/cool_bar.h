@@ -5,7 +5,9 @@
 
 #include <vector>
 
+class QAction;
 class QHBoxLayout;
+class QIcon;
 class QToolBar;
 class QVBoxLayout;
 
@@ -44,6 +46,10 @@ private:
 // A flat tool bar for a band: fixed, 16-pixel pictures, captions beside them
 // unless captions is false. Its overflow button is named for screen readers.
 QToolBar* BandToolBar(const char* name, const QString& title, bool captions = true);
+
+// A button at the end of bar, named "<bar's name>(<index>)" as a control array's element.
+QAction* AddBarButton(QToolBar* bar, int index, const QIcon& picture, const QString& caption,
+                      const QString& tip);
 
 // Names the button a tool bar shows when its buttons do not fit.
 void NameOverflowButton(QToolBar* bar);

@@ -1,5 +1,6 @@
 #include "widgets/global_menu.h"
 
+#include "platform/launch.h"
 #include "widgets/navigator.h"
 #include "widgets/pictures.h"
 
@@ -7,6 +8,33 @@
 #include <QMenuBar>
 
 namespace kd {
+
+QAction* MenuItem(QMenu* m, const char* name, const QString& caption, std::function<void()> act) {
+    QAction* a = m->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    QObject::connect(a, &QAction::triggered, m, [act = std::move(act)] { act(); });
+    return a;
+}
+
+QMenu* AddHelpMenu(QMenuBar* bar, Navigator& shell, QWidget* owner, const HelpMenuNames& names) {
+    QMenu* help = bar->addMenu(names.caption);
+    help->setObjectName(QString::fromLatin1(names.menu));
+    MenuItem(help, names.help, QStringLiteral("   Help using Kestrelday"),
+             [owner] { OpenLocalHelp(owner); });
+    MenuItem(help, names.web, QStringLiteral("   Kestrelday Help on the Web"),
+             [owner] { OpenOnlineHelp(owner); });
+    help->addSeparator();
+    MenuItem(help, names.about, QStringLiteral("   About Kestrelday 4.0"),
+             [&shell] { shell.ShowAbout(); });
+    return help;
+}
+
+QAction* MenuSwitch(QMenu* m, const char* name, const QString& caption) {
+    QAction* a = m->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setCheckable(true);
+    return a;
+}
 
 QMenu* AddGlobalMenu(QMenuBar* bar, Navigator& shell, const GlobalMenuOptions& o) {
     auto* m = new QMenu(o.caption, bar);

@@ -55,4 +55,8 @@ void DrawTriangle(QPainter& p, QPointF a, QPointF b, QPointF c) {
     p.drawPath(t);
 }
 
+QPen paint::InkPen(double width) {
+    return QPen(paint::kInk, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
 } // namespace kd

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
+#include <QPen>
 #include <QPointF>
 
 #include <functional>
@@ -21,5 +23,17 @@ QIcon PaintedIconByState(PaintPictureByState paint);
 
 // A closed triangle in the painter's pen and brush (arrow heads, a beak).
 void DrawTriangle(QPainter& p, QPointF a, QPointF b, QPointF c);
+
+// The colours every painted picture shares, so the windows' pictures match.
+namespace paint {
+inline const QColor kInk(40, 44, 52);
+inline const QColor kBlue(52, 101, 164);
+inline const QColor kRed(196, 52, 48);
+inline const QColor kGreen(40, 150, 70);
+inline const QColor kAmber(226, 160, 40);
+
+// The outline pen of the pictures: round caps and joins.
+QPen InkPen(double width = 0.9);
+} // namespace paint
 
 } // namespace kd

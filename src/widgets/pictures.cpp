@@ -9,7 +9,7 @@ namespace kd::pictures {
 
 namespace {
 
-const QColor kInk(40, 44, 52);
+using namespace paint;
 
 void page(QPainter& p, QColor fill) {
     p.setPen(QPen(kInk, 0.8));

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <random>
 
@@ -165,6 +166,29 @@ TEST(HighlightScan, EachFilterMarksItsDates) {
     EXPECT_TRUE(MarkDays({}, ParseHighlightFilter("_All dates with items"), 3, 1999).none());
 }
 
+// Every day of the month marks itself, each digit pair of 01..31 read right,
+// and none past the month's last day.
+TEST(HighlightScan, EveryDayOfTheMonthMarksItsOwnDay) {
+    struct Case {
+        int month, year, days;
+    } cases[] = {{2, 1999, 28}, {2, 2000, 29}, {4, 1999, 30}, {12, 2099, 31}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CalendarTitle(c.month, c.year));
+        std::string file;
+        for (int d = 31; d >= 1; --d) {
+            char key[16];
+            std::snprintf(key, sizeof key, "%02d-%02d-%04d", c.month, d, c.year);
+            file += MakeItem({.tag = key, .text = "Dentist", .category = "Other"}).encode();
+        }
+        std::vector<int> want;
+        for (int d = 1; d <= c.days; ++d)
+            want.push_back(d);
+        for (const char* filter : {"_All dates with items", "_Contains dentist", "Other"})
+            EXPECT_EQ(Days(MarkDays(file, ParseHighlightFilter(filter), c.month, c.year)), want)
+                << filter;
+    }
+}
+
 // A record marks its day only when its DateTag, trailing spaces or NULs
 // removed, is a date key of the month: every byte of the tag counts.
 TEST(HighlightScan, EveryByteOfTheDateTagCounts) {
@@ -210,59 +234,68 @@ TEST(HighlightScan, EveryByteOfTheDateTagCounts) {
 }
 
 // The scan's case-blind search against the plain rule (both sides lower-cased
-// by ansi::toLower, the text's trailing blanks removed, then a find). Texts of
-// every length and needles of 1 to 20 bytes put every byte the case table
-// treats apart anywhere in the sixteen-byte blocks the search reads: accented
-// capitals and small letters, the pairs 8A/9A and 9F/FF, the bytes that differ
-// from FF only in its case bits (BF, DF), D7 and F7 (no case), line breaks,
-// inner spaces and NULs. The needles end the text, lie anywhere in it (in
-// mixed case), run on from its end into the sound file that follows it, or
-// are random. The padding is spaces as written, NULs, or a mix.
+// by ansi::toLower, the text's trailing blanks removed, then a find), through
+// each way the search can read: 32-byte blocks (where the processor has AVX2),
+// 16-byte blocks and byte by byte. Texts of every length and needles of 1 to
+// 20 bytes put every byte the case table treats apart anywhere in the blocks
+// the search reads: accented capitals and small letters, the pairs 8A/9A and
+// 9F/FF, the bytes that differ from FF only in its case bits (BF, DF), D7 and
+// F7 (no case), line breaks, inner spaces and NULs. The needles end the text,
+// lie anywhere in it (in mixed case), run on from its end into the sound file
+// that follows it, or are random. The padding is spaces as written, NULs, or
+// a mix.
 TEST(HighlightScan, TheTextSearchAgreesWithThePlainRule) {
     const std::string alphabet("aAbB \xC0\xE0\r\n\x8A\x9A\x9F\xFF\xBF\xDF\xD7\xF7\0", 18);
-    std::mt19937 rng(20260105);
-    const auto pick = [&](std::size_t n) {
-        std::string s;
-        for (std::size_t i = 0; i < n; ++i)
-            s += alphabet[rng() % alphabet.size()];
-        return s;
-    };
     const auto lower = [](std::string s) {
         for (char& c : s)
             c = ansi::toLower(c);
         return s;
     };
     constexpr std::size_t kWidth = ScheduleItem::kDescriptionWidth;
-    for (int round = 0; round < 4000; ++round) {
-        const int kind = round % 5;
-        // Run-on needles need a text that (nearly) fills its field.
-        const std::string text = pick(kind == 2 ? kWidth - rng() % 4 : rng() % (kWidth + 1));
-        std::string field = text;
-        const int padding = static_cast<int>(rng() % 4);
-        while (field.size() < kWidth)
-            field += padding == 2 || (padding == 3 && rng() % 2) ? '\0' : ' ';
-        const std::string sound = pick(ScheduleItem::kSoundFileWidth);
+    for (const TextSearchPath path :
+         {TextSearchPath::Fastest, TextSearchPath::Blocks16, TextSearchPath::Bytewise}) {
+        SCOPED_TRACE(testing::Message() << "path " << static_cast<int>(path));
+        UseTextSearchPath(path);
+        std::mt19937 rng(20260105);
+        const auto pick = [&](std::size_t n) {
+            std::string s;
+            for (std::size_t i = 0; i < n; ++i)
+                s += alphabet[rng() % alphabet.size()];
+            return s;
+        };
+        for (int round = 0; round < 4000; ++round) {
+            const int kind = round % 5;
+            // Run-on needles need a text that (nearly) fills its field.
+            const std::string text = pick(kind == 2 ? kWidth - rng() % 4 : rng() % (kWidth + 1));
+            std::string field = text;
+            const int padding = static_cast<int>(rng() % 4);
+            while (field.size() < kWidth)
+                field += padding == 2 || (padding == 3 && rng() % 2) ? '\0' : ' ';
+            const std::string sound = pick(ScheduleItem::kSoundFileWidth);
 
-        std::string needle = pick(1 + rng() % 20);
-        const std::size_t n = 1 + rng() % 20;
-        if (kind == 0) needle = text.substr(text.size() - std::min(n, text.size()));
-        if (kind == 1 && !text.empty()) needle = text.substr(rng() % text.size(), n);
-        if (kind == 2) needle = field.substr(kWidth - n % 12) + sound.substr(0, 1 + rng() % 4);
-        for (char& c : needle)
-            c = rng() % 2 ? ansi::toUpper(c) : ansi::toLower(c);
-        needle = trim(needle);
-        if (needle.empty()) needle = "b";
+            std::string needle = pick(1 + rng() % 20);
+            const std::size_t n = 1 + rng() % 20;
+            if (kind == 0) needle = text.substr(text.size() - std::min(n, text.size()));
+            if (kind == 1 && !text.empty()) needle = text.substr(rng() % text.size(), n);
+            if (kind == 2) needle = field.substr(kWidth - n % 12) + sound.substr(0, 1 + rng() % 4);
+            for (char& c : needle)
+                c = rng() % 2 ? ansi::toUpper(c) : ansi::toLower(c);
+            needle = trim(needle);
+            if (needle.empty()) needle = "b";
 
-        std::string stored =
-            MakeItem({.tag = "03-05-1999", .text = "", .category = "Other"}).encode();
-        stored.replace(ScheduleItem::kDescriptionAt, kWidth, field);
-        stored.replace(ScheduleItem::kSoundFileAt, sound.size(), sound);
-        const bool found = lower(trimRight(field)).find(lower(needle)) != std::string::npos;
-        SCOPED_TRACE(testing::Message() << "round " << round << " text \"" << text << "\" needle \""
-                                        << needle << "\"");
-        EXPECT_EQ(MarkDays(stored, ParseHighlightFilter("_Contains " + needle), 3, 1999).test(5),
-                  found);
+            std::string stored =
+                MakeItem({.tag = "03-05-1999", .text = "", .category = "Other"}).encode();
+            stored.replace(ScheduleItem::kDescriptionAt, kWidth, field);
+            stored.replace(ScheduleItem::kSoundFileAt, sound.size(), sound);
+            const bool found = lower(trimRight(field)).find(lower(needle)) != std::string::npos;
+            SCOPED_TRACE(testing::Message() << "round " << round << " text \"" << text
+                                            << "\" needle \"" << needle << "\"");
+            EXPECT_EQ(
+                MarkDays(stored, ParseHighlightFilter("_Contains " + needle), 3, 1999).test(5),
+                found);
+        }
     }
+    UseTextSearchPath(TextSearchPath::Fastest);
 }
 
 TEST(HighlightScan, MarksColourTheirCellsOverToday) {
@@ -389,6 +422,20 @@ TEST_F(MonthCalendarTest, RefreshShowsTodaysMonthThenTheChosenOne) {
     again.setYear(1990);
     EXPECT_EQ(again.year(), 1995);
     EXPECT_FALSE(fs::exists(MonthFilePath(folder(), "12-15-2099"))) << "a missing file is not made";
+
+    // Back to March, then March again on the next day: the grid is the
+    // month's, today moved on.
+    again.setMonth(3);
+    again.setYear(1999);
+    CalendarCells want;
+    for (const int day : {11, 12}) {
+        SCOPED_TRACE(day);
+        again.refresh(kAllDatesWithItems, false, {1999, 3, day});
+        FillMonthCells(want, 3, 1999, DateKey({1999, 3, day}));
+        EXPECT_EQ(again.cells(), want);
+        EXPECT_EQ(again.title(), "March 1999");
+        EXPECT_EQ(again.currentMonthFile(), month());
+    }
 }
 
 TEST_F(MonthCalendarTest, HoverReadsOncePerEnteredCellAndRestoresTheHighlights) {

@@ -54,13 +54,35 @@ TEST(VCardReader, DecodesQuotedPrintableAndCharacterSets) {
         Cards(Card("2.1", "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=BCrgen\r\n"
                           "NOTE;ENCODING=QUOTED-PRINTABLE:first line=0D=0A=\r\nsecond=\r\n line\r\n"
                           "ADR;HOME;CHARSET=ISO-8859-1;QUOTED-PRINTABLE:;;Stra=DFe 1;K=F6ln\r\n"
-                          "PHOTO;ENCODING=BASE64;TYPE=JPEG:/9j/4AAQ\r\n AAAA\r\n"));
+                          "PHOTO;ENCODING=BASE64;TYPE=JPEG:/9j/4AAQ\r\n AAAA\r\n"
+                          "LABEL;TYPE=\"a:b\";ENCODING=QUOTED-PRINTABLE:soft=\r\nbreak\r\n"));
     ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].first("LABEL")->text(), "softbreak"); // a quoted colon is no value's start
     EXPECT_EQ(cards[0].first("N")->components()[0], "Müller");
     EXPECT_EQ(cards[0].first("N")->components()[1], "Jürgen");
     EXPECT_EQ(cards[0].first("NOTE")->text(), "first line\r\nsecond line");
     EXPECT_EQ(cards[0].first("ADR")->components()[2], "Straße 1");
     EXPECT_TRUE(cards[0].first("PHOTO")->binary);
+}
+
+// Where each property's lines stand, folds and soft breaks included, so a
+// card can be written again with the lines it does not change as they were.
+TEST(VCardReader, KnowsWhereEachPropertysLinesStand) {
+    const std::string bytes = "\xEF\xBB\xBF"
+                              "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:A\r\n"
+                              "NOTE;ENCODING=QUOTED-PRINTABLE:a=\r\nb\r\n"
+                              "PHOTO;ENCODING=BASE64:AAAA\n BBBB\n\nEND:VCARD";
+    std::vector<vcard::Card> cards;
+    vcard::Error err;
+    ASSERT_TRUE(vcard::Parse(bytes, cards, err)) << err.text();
+    std::vector<std::string> raw;
+    for (const vcard::Property& p : cards[0].props)
+        raw.push_back(bytes.substr(p.begin, p.end - p.begin));
+    EXPECT_EQ(raw,
+              (std::vector<std::string>{"FN:A\r\n", "NOTE;ENCODING=QUOTED-PRINTABLE:a=\r\nb\r\n",
+                                        "PHOTO;ENCODING=BASE64:AAAA\n BBBB\n"}));
+    EXPECT_EQ(bytes.substr(cards[0].begin, 11), "BEGIN:VCARD");
+    EXPECT_EQ(bytes.substr(cards[0].endLine), "END:VCARD");
 }
 
 TEST(VCardReader, RefusesWhatIsNotAWellFormedVCard) {

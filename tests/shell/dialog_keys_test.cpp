@@ -8,7 +8,7 @@
 #include "schedule/schedule_look.h"
 #include "shell/windows.h"
 #include "support/gui_fixture.h"
-#include "tools/frm_browse.h"
+#include "widgets/frm_browse.h"
 #include "widgets/window_names.h"
 
 #include <QPlainTextEdit>

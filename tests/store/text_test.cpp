@@ -11,6 +11,10 @@ TEST(Text, FirstLine) {
     EXPECT_EQ(FirstLine("a\nb"), "a");
     EXPECT_EQ(FirstLine("\r\nsecond"), "");
     EXPECT_EQ(FirstLine(""), "");
+    // Blanks are trimmed at the text's ends only: those before a break stay.
+    EXPECT_EQ(FirstLine("Budget  \r\nreview"), "Budget  ");
+    EXPECT_EQ(FirstLine(std::string_view(" \0Budget\0 \0", 11)), "Budget");
+    EXPECT_EQ(FirstLineView(std::string_view("\0 a\rb \0", 8)), "a");
 }
 
 TEST(Text, WeekdayName) {
@@ -23,6 +27,11 @@ TEST(Text, WeekdayName) {
 
 TEST(Dates, KeysWeekdaysAndTimes) {
     EXPECT_EQ(DateKey({1999, 5, 12}), "05-12-1999");
+    // Each field zero-filled and cut to its width; a negative one as printf shows it.
+    EXPECT_EQ(DateKey({2099, 12, 31}), "12-31-2099");
+    EXPECT_EQ(DateKey({5, 1, 1}), "01-01-0005");
+    EXPECT_EQ(DateKey({12345, 123, 7}), "23-07-2345");
+    EXPECT_EQ(DateKey({1999, -3, 5}), "-3-05-1999");
     EXPECT_EQ(ParseDateKey("02-29-2000"), (Date{2000, 2, 29}));
     EXPECT_FALSE(ParseDateKey("02-29-1900"));
     EXPECT_FALSE(ParseDateKey("EVERYDAY"));

@@ -127,6 +127,44 @@ TEST(ContactLocal, AResourceThatIsNotOneCardIsRefused) {
     }
 }
 
+// A book renamed with its address book: only the book field of its records
+// changes, and the state's entries follow its contacts to the new name, an
+// edited one still seen as edited, a deleted one still as deleted.
+TEST(ContactLocal, ARenamedBooksContactsKeepTheirPlaceInTheState) {
+    const std::string file =
+        fileOf({contact("Ada", "Lovelace", "Work", "1"), contact("Bob", "Hope", "Main"),
+                contact("Alan", "Turing", "Work  ", "2")});
+    const std::string renamed = WithBookRenamed(file, "Work", "Colleagues");
+    ASSERT_EQ(renamed.size(), file.size());
+    for (std::size_t off = 0; off < file.size(); off += ContactRecord::kSize) {
+        const std::string a = file.substr(off, ContactRecord::kSize);
+        const std::string b = renamed.substr(off, ContactRecord::kSize);
+        const ContactRecord ra = ContactRecord::decode(a), rb = ContactRecord::decode(b);
+        EXPECT_EQ(rb.bookName(), ra.bookName() == "Work" ? "Colleagues" : ra.bookName());
+        std::string ax = a, bx = b; // everything but the book field as it was
+        ax.replace(ContactRecord::kOffset[F::BookName], ContactRecord::kWidth[F::BookName], "");
+        bx.replace(ContactRecord::kOffset[F::BookName], ContactRecord::kWidth[F::BookName], "");
+        EXPECT_EQ(ax, bx);
+    }
+
+    const LocalContacts before = ListBookContacts(file, "Work");
+    const LocalContacts after = ListBookContacts(renamed, "Colleagues");
+    ASSERT_EQ(after.entries.size(), 2u);
+    const std::vector<SyncEntry> state = {
+        {"u", "s1", before.entries[0].key, "/a", "e", before.entries[0].digest}, // unchanged
+        {"u", "s2", before.entries[1].key, "/b", "e", 77},                       // edited
+        {"u", "s3", "kd-gone", "/c", "e", 78},                                   // deleted
+    };
+    const std::vector<SyncEntry> moved = RenamedEntries(state, before, after);
+    ASSERT_EQ(moved.size(), 3u);
+    EXPECT_EQ(moved[0].key, after.entries[0].key);
+    EXPECT_EQ(moved[0].digest, after.entries[0].digest);
+    EXPECT_EQ(moved[1].key, after.entries[1].key);
+    EXPECT_EQ(moved[1].digest, 77u);
+    EXPECT_EQ(moved[2], state[2]);
+    EXPECT_EQ(moved[0].href, "/a");
+}
+
 TEST(ContactLocal, BookNamesCrossToTheServerAndBack) {
     EXPECT_EQ(BookNameOf("Work  "), "Work");
     EXPECT_EQ(BookNameOf("Caf\xc3\xa9"), "Caf\xe9");

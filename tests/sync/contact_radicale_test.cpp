@@ -1,6 +1,7 @@
 // Two program folders keeping their contacts in step through a real CardDAV
 // server (Radicale on loopback), each case as a user of its own so its
 // address books are its own.
+#include "exchange/vcard.h"
 #include "store/contact_store.h"
 #include "support/temp_folder.h"
 #include "sync/contact_local.h"
@@ -10,11 +11,14 @@
 
 #include "radicale_server.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace kd;
 using namespace kd::sync;
@@ -115,6 +119,39 @@ protected:
             EXPECT_TRUE(out.ok) << out.error;
         }
         return out;
+    }
+
+    // The one address book of the case's user, as its first sync made it.
+    std::string onlyBook() {
+        DavClient c(transport, user_, "secret");
+        std::string url;
+        for (const DavCollection& col : discover(c))
+            if (col.addressBook) url = col.url;
+        EXPECT_FALSE(url.empty());
+        return url;
+    }
+    // Another client's writes and reads of a card.
+    DavResult putCard(const std::string& url, const std::string& body) {
+        DavClient c(transport, user_, "secret");
+        DavResult put;
+        wait([&](auto done) {
+            c.put(url, body, "text/vcard", "", [&, done](DavResult r, std::string) {
+                put = r;
+                done();
+            });
+        });
+        return put;
+    }
+    std::string getCard(const std::string& url) {
+        DavClient c(transport, user_, "secret");
+        std::string body;
+        wait([&](auto done) {
+            c.get(url, [&, done](DavResult, std::string b, std::string) {
+                body = b;
+                done();
+            });
+        });
+        return body;
     }
 
     static Radicale* server_;
@@ -284,22 +321,12 @@ TEST_F(ContactRadicale, ACardOfAnotherClientIsUpdatedUnderItsOwnUid) {
     user(4);
     ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Ada", "Lovelace", "Main")));
     sync(a.path());
-    DavClient c(transport, user_, "secret");
-    std::string book;
-    for (const DavCollection& col : discover(c))
-        if (col.addressBook) book = col.url;
-    DavResult put;
-    wait([&](auto done) {
-        c.put(DavClient::Resolve(book, "phone-1.vcf"),
-              "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:phone-uid-1\r\nFN:Tim Berners-Lee\r\n"
+    const std::string card = DavClient::Resolve(onlyBook(), "phone-1.vcf");
+    const DavResult put = putCard(
+        card, "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:phone-uid-1\r\nFN:Tim Berners-Lee\r\n"
               "N:Berners-Lee;Tim;;;\r\nTEL;TYPE=CELL:555-0142\r\nTEL;TYPE=CELL:555-0144\r\n"
               "ADR;TYPE=HOME:;;1 Lane;Geneva;;1211;\r\nADR;TYPE=WORK:;;CERN;Meyrin;;1217;\r\n"
-              "BDAY:1955-06-08\r\nORG:CERN\r\nX-PHONE-RING:bell\r\nEND:VCARD\r\n",
-              "text/vcard", "", [&, done](DavResult r, std::string) {
-                  put = r;
-                  done();
-              });
-    });
+              "BDAY:1955-06-08\r\nORG:CERN\r\nX-PHONE-RING:bell\r\nEND:VCARD\r\n");
     ASSERT_TRUE(put.ok) << put.error;
     EXPECT_EQ(sync(a.path()).received, 1);
     const int n = find(a.path(), "Berners-Lee");
@@ -308,14 +335,7 @@ TEST_F(ContactRadicale, ACardOfAnotherClientIsUpdatedUnderItsOwnUid) {
     r[F::WorkPhone] = "555-0143";
     ASSERT_TRUE(storeOf(a.path()).WriteContact(n, r));
     EXPECT_EQ(sync(a.path()).sent, 1);
-    std::string body;
-    wait([&](auto done) {
-        c.get(DavClient::Resolve(book, "phone-1.vcf"),
-              [&, done](DavResult, std::string b, std::string) {
-                  body = b;
-                  done();
-              });
-    });
+    std::string body = getCard(card);
     EXPECT_NE(body.find("UID:phone-uid-1"), std::string::npos) << body;
     EXPECT_NE(body.find("555-0143"), std::string::npos) << body;
     // What the program has no place for stays on the server.
@@ -326,18 +346,149 @@ TEST_F(ContactRadicale, ACardOfAnotherClientIsUpdatedUnderItsOwnUid) {
     r[F::Cell] = "";
     ASSERT_TRUE(storeOf(a.path()).WriteContact(n, r));
     EXPECT_EQ(sync(a.path()).sent, 1);
-    wait([&](auto done) {
-        c.get(DavClient::Resolve(book, "phone-1.vcf"),
-              [&, done](DavResult, std::string b, std::string) {
-                  body = b;
-                  done();
-              });
-    });
+    body = getCard(card);
     EXPECT_EQ(body.find("555-0142"), std::string::npos) << body;
     EXPECT_NE(body.find("555-0144"), std::string::npos) << body;
     sync(b.path());
     EXPECT_EQ(contacts(b.path()),
               (std::vector<std::string>{"Main: Ada Lovelace", "Main: Tim Berners-Lee"}));
+}
+
+// A vCard 4.0 card of another client, edited here: the server then holds a
+// valid 4.0 card with the new numbers, and every other line of the card as
+// it kept it (Radicale writes what it is sent again in an order of its own,
+// so the card it served before the edit is the measure).
+TEST_F(ContactRadicale, AVCard4EditedHereKeepsWhatTheRecordDoesNotMap) {
+    user(8);
+    ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Ada", "Lovelace", "Main")));
+    sync(a.path());
+    const std::string url = DavClient::Resolve(onlyBook(), "kj.vcf");
+    const DavResult put = putCard(
+        url, "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:7a1c5e0e-8d0f-4c3b-9d55-2f4c1b6a9e01\r\n"
+             "FN:Katherine Johnson\r\nN:Johnson;Katherine;Coleman;;\r\n"
+             "PHOTO;MEDIATYPE=image/gif:https://example.org/kj.gif\r\nBDAY:--0826\r\nGENDER:F\r\n"
+             "item1.EMAIL;TYPE=work:kj@nasa.example\r\nitem1.X-ABLabel:work\r\n"
+             "X-NASA-CENTER;X-SINCE=1953:Langley\r\nLANG;PREF=1:en\r\n"
+             "TEL;VALUE=uri;TYPE=work:tel:+1-757-555-0100\r\nEND:VCARD\r\n");
+    ASSERT_TRUE(put.ok) << put.error;
+    const std::string before = getCard(url);
+    EXPECT_EQ(sync(a.path()).received, 1);
+    const int n = find(a.path(), "Johnson");
+    ContactRecord r = storeOf(a.path()).ReadContact(n);
+    EXPECT_EQ(r.trimmed(F::WorkPhone), "+1-757-555-0100");
+    r[F::WorkPhone] = "+1-757-555-0199";
+    r[F::HomePhone] = "555-0123";
+    ASSERT_TRUE(storeOf(a.path()).WriteContact(n, r));
+    EXPECT_EQ(sync(a.path()).sent, 1);
+
+    const std::string after = getCard(url);
+    std::vector<vcard::Card> cards;
+    vcard::Error err;
+    ASSERT_TRUE(vcard::Parse(after, cards, err)) << err.text() << "\n" << after;
+    EXPECT_EQ(cards.at(0).version, "4.0");
+    for (std::size_t at = 0, end; (end = before.find("\r\n", at)) != std::string::npos;
+         at = end + 2) {
+        const std::string line = before.substr(at, end + 2 - at);
+        if (line.rfind("TEL", 0) != 0) {
+            EXPECT_NE(after.find(line), std::string::npos) << line << "in\n" << after;
+        }
+    }
+    ServerCard back;
+    std::string error;
+    ASSERT_TRUE(ReadServerCard(after, "Main", back, error)) << error;
+    EXPECT_EQ(back.record.trimmed(F::WorkPhone), "+1-757-555-0199");
+    EXPECT_EQ(back.record.trimmed(F::HomePhone), "555-0123");
+    EXPECT_NE(after.find("tel:+1-757-555-0199"), std::string::npos) << "still a URI: " << after;
+    // Another folder reads the edit; the next sync here has nothing to do.
+    sync(b.path());
+    EXPECT_EQ(contacts(b.path()),
+              (std::vector<std::string>{"Main: Ada Lovelace", "Main: Katherine Johnson 555-0123"}));
+    const SyncReport idle = sync(a.path());
+    EXPECT_EQ(idle.sent + idle.received + idle.conflicts, 0);
+}
+
+// An address book renamed on the server (by a phone, say) is the same
+// address book: the book here takes the new name in the sync's one write,
+// nothing is sent or fetched again, and edits keep travelling as updates.
+// Where the new name is another book's already, the book keeps its name.
+TEST_F(ContactRadicale, AnAddressBookRenamedOnTheServerRenamesTheBookHere) {
+    user(9);
+    ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Ada", "Lovelace", "Work", "1")));
+    ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Alan", "Turing", "Work")));
+    ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Grace", "Hopper", "Main")));
+    sync(a.path());
+    sync(b.path());
+    DavClient c(transport, user_, "secret");
+    auto books = [&] {
+        std::multimap<std::string, std::string> out; // name: URL
+        for (const DavCollection& col : discover(c))
+            if (col.addressBook) out.emplace(col.name, col.url);
+        return out;
+    };
+    const auto before = books();
+    ASSERT_EQ(before.size(), 2u);
+    const std::string work = before.find("Work")->second, main = before.find("Main")->second;
+    auto rename = [&](const std::string& url, const std::string& name) {
+        HttpResponse answer;
+        wait([&](auto done) {
+            transport.send(
+                {"PROPPATCH",
+                 url,
+                 {{"Authorization",
+                   "Basic " + QByteArray(user_.c_str()).append(":secret").toBase64().toStdString()},
+                  {"Content-Type", "application/xml; charset=utf-8"}},
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?><d:propertyupdate xmlns:d=\"DAV:\">"
+                 "<d:set><d:prop><d:displayname>" +
+                     name + "</d:displayname></d:prop></d:set></d:propertyupdate>"},
+                [&, done](HttpResponse r) {
+                    answer = r;
+                    done();
+                });
+        });
+        ASSERT_EQ(answer.status, 207) << answer.body;
+    };
+    rename(work, "Colleagues");
+
+    // A sync that fails before its write leaves the book as it was.
+    FaultyTransport cut(transport, 1, FaultyTransport::Fault::NoAnswer);
+    EXPECT_FALSE(sync(a.path(), &cut, false).ok);
+    EXPECT_EQ(storeOf(a.path()).ListBookNames(), (std::vector<std::string>{"Main", "Work"}));
+
+    const SyncReport renamed = sync(a.path());
+    EXPECT_EQ(renamed.renamed, 1);
+    EXPECT_NE(renamed.summary().find("renamed on the server"), std::string::npos)
+        << renamed.summary();
+    EXPECT_EQ(renamed.sent + renamed.received + renamed.deletedHere + renamed.deletedThere, 0);
+    const std::vector<std::string> now{"Colleagues: Ada Lovelace 1", "Colleagues: Alan Turing",
+                                       "Main: Grace Hopper"};
+    EXPECT_EQ(contacts(a.path()), now);
+    EXPECT_EQ(books().size(), 2u) << "no address book made for the old name";
+    SyncState state;
+    ASSERT_TRUE(LoadSyncState(a.path(), state));
+    EXPECT_EQ(StateOf(state, work).book, "Colleagues");
+    const SyncReport idle = sync(a.path());
+    EXPECT_EQ(idle.sent + idle.received + idle.renamed, 0);
+
+    // An edit of a renamed book's contact is an update of its card.
+    ASSERT_TRUE(storeOf(a.path()).WriteContact(find(a.path(), "Lovelace"),
+                                               contact("Ada", "Lovelace", "Colleagues", "2")));
+    const SyncReport edit = sync(a.path());
+    EXPECT_EQ(edit.sent, 1);
+    EXPECT_EQ(edit.deletedThere, 0);
+    // The other folder follows the rename and the edit.
+    EXPECT_EQ(sync(b.path()).renamed, 1);
+    EXPECT_EQ(contacts(b.path()),
+              (std::vector<std::string>{"Colleagues: Ada Lovelace 2", "Colleagues: Alan Turing",
+                                        "Main: Grace Hopper"}));
+
+    // A new name that is another book's already: the book keeps its own.
+    rename(main, "Colleagues");
+    const SyncReport taken = sync(a.path());
+    EXPECT_EQ(taken.renamed + taken.sent + taken.received + taken.deletedThere, 0);
+    EXPECT_EQ(contacts(a.path()),
+              (std::vector<std::string>{"Colleagues: Ada Lovelace 2", "Colleagues: Alan Turing",
+                                        "Main: Grace Hopper"}));
+    EXPECT_EQ(books().size(), 2u);
 }
 
 // --sync, as a script runs it, syncs the contacts too (here a server with
@@ -374,11 +525,7 @@ TEST_F(ContactRadicale, AnotherClientsCardAppearsHereAndOurEditThere) {
     user(7);
     ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Ada", "Lovelace", "Main")));
     sync(a.path()); // the book "Main" made on the server
-    DavClient c(transport, user_, "secret");
-    std::string book;
-    for (const DavCollection& col : discover(c))
-        if (col.addressBook) book = col.url;
-    ASSERT_FALSE(book.empty());
+    const std::string book = onlyBook();
     auto client = [&](const char* what) {
         QProcess p;
         QString py = QStandardPaths::findExecutable("python3", {"/usr/bin"}); // Debian's

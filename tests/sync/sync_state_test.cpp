@@ -24,20 +24,57 @@ SyncState sample() {
                          0x0123456789abcdefull});
     // Every character the escapes cover, an empty field, a last field of 0.
     s.entries.push_back({"https://h/cal/", "a\tb\\c\nd\re", "", "/cal/x y.ics", "", 0});
+    s.skipped.push_back({"https://h/cal/", "/cal/monthly.ics", "\"e\t9\""});
+    s.books.push_back({"https://h/book/", "Caf\xc3\xa9 & friends"});
     return s;
 }
 
 TEST(SyncStateFile, FieldsRoundTripAndTheLayoutIsFixed) {
     const SyncState s = sample();
     const std::string bytes = EncodeSyncState(s);
-    EXPECT_EQ(bytes.substr(0, 18), "KESTRELDAY-SYNC 1\n");
+    EXPECT_EQ(bytes.substr(0, 18), "KESTRELDAY-SYNC 2\n");
     EXPECT_NE(
         bytes.find("E\thttps://h/cal/\ta\\tb\\\\c\\nd\\re\t\t/cal/x y.ics\t\t0000000000000000\n"),
         std::string::npos);
+    EXPECT_NE(bytes.find("S\thttps://h/cal/\t/cal/monthly.ics\t\"e\\t9\"\n"), std::string::npos);
+    EXPECT_NE(bytes.find("B\thttps://h/book/\tCaf\xc3\xa9 & friends\n"), std::string::npos);
     SyncState back;
     std::string error;
     ASSERT_TRUE(DecodeSyncState(bytes, back, error)) << error;
     EXPECT_EQ(back, s);
+
+    // A file written before skipped resources and books were kept.
+    const std::string v1 = "KESTRELDAY-SYNC 1\nT\tc\tt1\nE\tc\tu\tk\th\te\t0000000000000001\n";
+    ASSERT_TRUE(DecodeSyncState(v1, back, error)) << error;
+    SyncState want;
+    want.tokens.push_back({"c", "t1"});
+    want.entries.push_back({"c", "u", "k", "h", "e", 1});
+    EXPECT_EQ(back, want);
+}
+
+TEST(SyncStateFile, OneCollectionsPartIsReadAndReplacedAlone) {
+    SyncState s = sample();
+    s.entries.push_back({"https://h/other/", "o", "ko", "/other/o.ics", "\"o\"", 7});
+    const CollectionState cal = StateOf(s, "https://h/cal/");
+    EXPECT_EQ(cal.entries.size(), 2u);
+    EXPECT_EQ(cal.skipped, std::vector<SyncSkip>{s.skipped[0]});
+    EXPECT_EQ(cal.token, "http://radicale.org/ns/sync/1");
+    EXPECT_EQ(StateOf(s, "https://h/book/").book, "Caf\xc3\xa9 & friends");
+
+    CollectionState now;
+    now.entries.push_back({"", "n", "kn", "/cal/n.ics", "\"n\"", 9});
+    now.book = "Main";
+    ReplaceCollection(s, "https://h/cal/", now);
+    const CollectionState back = StateOf(s, "https://h/cal/");
+    ASSERT_EQ(back.entries.size(), 1u);
+    EXPECT_EQ(back.entries[0].collection, "https://h/cal/");
+    EXPECT_TRUE(back.skipped.empty());
+    EXPECT_TRUE(back.token.empty()); // no T line for no token
+    EXPECT_EQ(back.book, "Main");
+    // The other collections as they were.
+    EXPECT_EQ(StateOf(s, "https://h/other/").entries.size(), 1u);
+    EXPECT_EQ(StateOf(s, "https://h/book/").book, "Caf\xc3\xa9 & friends");
+    EXPECT_EQ(s.tokens.size(), 1u);
 }
 
 TEST(SyncStateFile, DamagedFilesAreRefusedWhole) {
@@ -48,7 +85,7 @@ TEST(SyncStateFile, DamagedFilesAreRefusedWhole) {
         std::string bytes;
     } cases[] = {
         {"empty", ""},
-        {"other header", "KESTRELDAY-SYNC 2\n"},
+        {"other header", "KESTRELDAY-SYNC 3\n"},
         {"no line end", ok.substr(0, ok.size() - 1)},
         {"unknown kind", "KESTRELDAY-SYNC 1\nX\ta\n"},
         {"kind without tab", "KESTRELDAY-SYNC 1\nEc\n"},
@@ -60,6 +97,12 @@ TEST(SyncStateFile, DamagedFilesAreRefusedWhole) {
         {"upper-case digest", "KESTRELDAY-SYNC 1\nE\tc\tu\tk\th\te\t000000000000000A\n"},
         {"signed digest", "KESTRELDAY-SYNC 1\nE\tc\tu\tk\th\te\t-000000000000001\n"},
         {"CR LF lines", "KESTRELDAY-SYNC 1\r\n" + entry},
+        {"a skipped line in version 1", "KESTRELDAY-SYNC 1\nS\tc\th\te\n"},
+        {"a book line in version 1", "KESTRELDAY-SYNC 1\nB\tc\tMain\n"},
+        {"a skipped line of 2 fields", "KESTRELDAY-SYNC 2\nS\tc\th\n"},
+        {"a skipped line of 4 fields", "KESTRELDAY-SYNC 2\nS\tc\th\te\tx\n"},
+        {"a book line of 3 fields", "KESTRELDAY-SYNC 2\nB\tc\tMain\tx\n"},
+        {"a bad escape in a book", "KESTRELDAY-SYNC 2\nB\tc\tMa\\in\n"},
     };
     for (const Case& c : cases) {
         SyncState out = sample();

@@ -4,8 +4,8 @@
 #include "store/global_config.h"
 #include "support/faulty_storage.h"
 #include "support/gui_fixture.h"
-#include "tools/frm_browse.h"
 #include "tools/frm_global_tools.h"
+#include "widgets/frm_browse.h"
 
 #include <QCheckBox>
 #include <QFrame>

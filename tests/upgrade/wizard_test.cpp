@@ -1,8 +1,8 @@
 // The wizard's pages, driven by clicks on its buttons.
 #include "fixtures.h"
-#include "frm_browse.h"
 #include "frm_main.h"
 #include "support/recording.h"
+#include "widgets/frm_browse.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,5 @@
-#include "frm_browse.h"
+#include "widgets/frm_browse.h"
+#include "widgets/dialog_keys.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -14,7 +15,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-namespace vqf {
+namespace kd {
 
 namespace {
 
@@ -98,6 +99,7 @@ frmBrowse::frmBrowse(const QString& start, QWidget* parent)
     buttons->addWidget(ok);
     top->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    BindDialogKeys(this, ok, cancel);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     const QStringList list = drives();
@@ -152,4 +154,4 @@ QString frmBrowse::folder() const {
     return i.isValid() ? model_->filePath(i) : root_;
 }
 
-} // namespace vqf
+} // namespace kd

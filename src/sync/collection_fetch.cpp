@@ -1,0 +1,138 @@
+#include "sync/collection_fetch.h"
+
+#include <map>
+#include <memory>
+
+namespace kd::sync {
+
+namespace {
+
+struct Fetch {
+    DavClient* client;
+    DavCollection collection;
+    CollectionState known;
+    CheckFetched check;
+    std::function<void(std::string, FetchedSide)> done;
+    FetchedSide side;
+    std::vector<std::size_t> toFetch;
+};
+
+void fail(const std::shared_ptr<Fetch>& f, const std::string& error) {
+    f->done(error, {});
+}
+
+void fetch(std::shared_ptr<Fetch> f, std::size_t next) {
+    if (next == f->toFetch.size()) {
+        f->done({}, std::move(f->side));
+        return;
+    }
+    const std::size_t i = f->toFetch[next];
+    f->client->get(DavClient::Resolve(f->collection.url, f->side.remote[i].href),
+                   [f, next, i](DavResult res, std::string body, std::string) {
+                       if (!res.ok) return fail(f, res.error);
+                       std::string why;
+                       if (!f->check(i, body, f->side.remote[i], why)) return fail(f, why);
+                       f->side.bodies[i] = std::move(body);
+                       fetch(f, next + 1);
+                   });
+}
+
+// Every resource of the collection now: those whose ETag the state does not
+// hold are fetched; remembered ones still unchanged are left out.
+void listed(std::shared_ptr<Fetch> f, std::vector<RemoteEntry> remote) {
+    std::map<std::string, std::string> entries, skipped;
+    for (const SyncEntry& e : f->known.entries)
+        entries[e.href] = e.etag;
+    for (const SyncSkip& k : f->known.skipped)
+        skipped[k.href] = k.etag;
+    for (RemoteEntry& r : remote) {
+        auto e = entries.find(r.href);
+        if (e == entries.end()) {
+            auto k = skipped.find(r.href);
+            if (k != skipped.end() && k->second == r.etag) {
+                f->side.stillSkipped.push_back({f->collection.url, r.href, r.etag});
+                continue;
+            }
+        }
+        if (e == entries.end() || e->second != r.etag) f->toFetch.push_back(f->side.remote.size());
+        f->side.remote.push_back(std::move(r));
+    }
+    f->side.bodies.resize(f->side.remote.size());
+    fetch(f, 0);
+}
+
+void list(std::shared_ptr<Fetch> f) {
+    f->client->list(f->collection.url, [f](DavResult res, std::vector<RemoteEntry> remote) {
+        if (!res.ok) return fail(f, res.error);
+        listed(f, std::move(remote));
+    });
+}
+
+// What changed since token ("" for everything): the server's side is what
+// the state knows with those changes.
+void changes(std::shared_ptr<Fetch> f, const std::string& token) {
+    f->client->syncCollection(f->collection.url, token, [f, token](DavResult res, DavChanges ch) {
+        if (res.ok && ch.tokenRefused) {
+            // A token the server forgot: everything again, for a new token.
+            f->side.dropToken = true;
+            if (token.empty())
+                list(f);
+            else
+                changes(f, "");
+            return;
+        }
+        if (!res.ok) return fail(f, res.error);
+        std::vector<RemoteEntry> remote;
+        std::map<std::string, std::size_t> at;
+        auto add = [&](const std::string& href, const std::string& etag) {
+            if (at.emplace(href, remote.size()).second) remote.push_back({href, etag, "", 0});
+        };
+        if (!token.empty()) {
+            for (const SyncEntry& e : f->known.entries)
+                add(e.href, e.etag);
+            for (const SyncSkip& k : f->known.skipped)
+                add(k.href, k.etag);
+        }
+        for (const RemoteEntry& c : ch.changed) {
+            auto it = at.find(c.href);
+            if (it != at.end())
+                remote[it->second].etag = c.etag;
+            else
+                add(c.href, c.etag);
+        }
+        for (const std::string& gone : ch.removed)
+            std::erase_if(remote, [&](const RemoteEntry& e) { return e.href == gone; });
+        f->side.newToken = ch.token;
+        listed(f, std::move(remote));
+    });
+}
+
+} // namespace
+
+CollectionState FetchedSide::after(const CollectionState& before, std::vector<SyncEntry> entries,
+                                   std::vector<SyncSkip> skipped, bool syncOk) const {
+    CollectionState part;
+    part.entries = std::move(entries);
+    part.skipped = std::move(skipped);
+    part.skipped.insert(part.skipped.end(), stillSkipped.begin(), stillSkipped.end());
+    part.token = syncOk && !newToken.empty() ? newToken : dropToken ? "" : before.token;
+    part.book = before.book;
+    return part;
+}
+
+void FetchCollection(DavClient& client, const DavCollection& collection,
+                     const CollectionState& known, CheckFetched check,
+                     std::function<void(std::string, FetchedSide)> done) {
+    auto f = std::make_shared<Fetch>();
+    f->client = &client;
+    f->collection = collection;
+    f->known = known;
+    f->check = std::move(check);
+    f->done = std::move(done);
+    if (collection.syncCollection)
+        changes(f, known.token);
+    else
+        list(f);
+}
+
+} // namespace kd::sync

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "sync/dav_client.h"
+#include "sync/sync_state.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The server's side of one collection's sync, the same for a calendar and an
+// address book: what changed since the state (sync-collection with the
+// stored token where the collection offers it, everything again when the
+// server refused the token, else every member's ETag), and every new or
+// changed resource fetched and checked. A resource remembered as one the
+// folder cannot hold is fetched again only once its ETag changed.
+namespace kd::sync {
+
+struct FetchedSide {
+    // The collection's resources now, less the remembered ones still
+    // unchanged; uid and digest filled in for the fetched ones.
+    std::vector<RemoteEntry> remote;
+    std::vector<std::string> bodies;    // by remote index; empty when not fetched
+    std::vector<SyncSkip> stillSkipped; // remembered, unchanged, not fetched
+    std::string newToken;               // the server's token now (sync-collection only)
+    bool dropToken = false;             // the server refused the stored token
+
+    // The collection's part of the state after the sync: its entries, the
+    // resources newly skipped and the remembered ones still unchanged, and
+    // the token (the new one once the sync went well, none when the server
+    // refused the old one, else the old one); the book as before.
+    CollectionState after(const CollectionState& before, std::vector<SyncEntry> entries,
+                          std::vector<SyncSkip> skipped, bool syncOk) const;
+};
+
+// Reads what the server sent for remote[index]: fills in entry's uid and
+// digest, or gives false and why.
+using CheckFetched = std::function<bool(std::size_t index, const std::string& body,
+                                        RemoteEntry& entry, std::string& why)>;
+
+// Answers later, once: an error in plain words (empty when all was read and
+// checked) and the server's side. check is called for each fetched body.
+void FetchCollection(DavClient& client, const DavCollection& collection,
+                     const CollectionState& known, CheckFetched check,
+                     std::function<void(std::string error, FetchedSide side)> done);
+
+} // namespace kd::sync
