@@ -292,6 +292,17 @@ std::string UtcStamp(const DateTime& local, const std::string& localZone) {
     return buf;
 }
 
+std::vector<fs::path> CalendarSourceFiles(const fs::path& folder) {
+    std::vector<fs::path> out;
+    for (const MonthFile& mf : monthFiles(folder, "dsch"))
+        out.push_back(mf.path);
+    out.push_back(RecurringFilePath(folder));
+    for (const char* stem : {"dtask", "dnote"})
+        for (const MonthFile& mf : monthFiles(folder, stem))
+            out.push_back(mf.path);
+    return out;
+}
+
 Status ExportCalendar(const fs::path& folder, const ExportRange& range, const std::string& stamp,
                       CalendarExport& out) {
     out = {};

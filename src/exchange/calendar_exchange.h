@@ -40,6 +40,9 @@ struct CalendarExport {
 // ("YYYYMMDDTHHMMSSZ"). Fails on a file of the folder that cannot be read.
 Status ExportCalendar(const fs::path& programFolder, const ExportRange& range,
                       const std::string& stampUtc, CalendarExport& out);
+// The files ExportCalendar reads, in the order it reads them (some may not
+// exist).
+std::vector<fs::path> CalendarSourceFiles(const fs::path& programFolder);
 
 // What an import will write, prepared in memory and checked in full.
 struct ImportPlan {

@@ -32,13 +32,6 @@ std::string conflictBody(const std::string& body) {
     return out + "END:VCALENDAR\r\n";
 }
 
-bool sameSources(const std::vector<exchange::EntrySource>& a,
-                 const std::vector<exchange::EntrySource>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-        return x.file == y.file && x.record == y.record && x.slot == y.slot;
-    });
-}
-
 } // namespace
 
 std::string SyncReport::summary() const {
@@ -154,13 +147,17 @@ void CalendarSync::run(const DavCollection& collection, std::function<void(SyncR
         });
 }
 
+void CalendarSync::setLocalWriteHooks(std::function<void()> before, std::function<void()> after) {
+    beforeWrite_ = std::move(before);
+    afterWrite_ = std::move(after);
+}
+
 void CalendarSync::apply(std::shared_ptr<Run> r) {
+    if (beforeWrite_) beforeWrite_();
     // Records are positions: an edit made while the server was asked would
     // move them under the plan, so the folder must be as it was read.
-    LocalCalendar now;
-    if (Status s = ReadLocalCalendar(folder_, r->kinds, stamp_, now);
-        !s || now.components != r->local.components ||
-        !sameSources(now.sources, r->local.sources)) {
+    bool same = false;
+    if (Status s = SameLocalCalendar(folder_, r->local, same); !s || !same) {
         r->report.error = s ? "the schedule was changed during the sync; the next sync takes the "
                               "change up"
                             : s.error();
@@ -223,12 +220,14 @@ void CalendarSync::apply(std::shared_ptr<Run> r) {
                 if (isEntryKind(ComponentKind(c))) r->pulled.back().kind = ComponentKind(c);
         }
     }
-    if (s && plan.batch.changedFiles() > 0) s = plan.batch.commit(folder_ / "data" / "kdsync.tmp");
+    const bool writes = plan.batch.changedFiles() > 0;
+    if (s && writes) s = plan.batch.commit(folder_ / "data" / "kdsync.tmp");
     if (!s) {
         r->report.error = s.error();
         r->done(r->report); // nothing written: the state stays as it was
         return;
     }
+    if (writes && afterWrite_) afterWrite_();
     push(r, 0);
 }
 
@@ -314,7 +313,7 @@ void CalendarSync::finish(std::shared_ptr<Run> r) {
     std::vector<bool> replaced(r->steps.size(), false);
 
     LocalCalendar now;
-    if (ReadLocalCalendar(folder_, r->kinds, stamp_, now)) {
+    if (!r->pulled.empty() && ReadLocalCalendar(folder_, r->kinds, stamp_, now)) {
         std::multiset<std::uint64_t> claimed;
         for (const SyncEntry& e : next)
             claimed.insert(e.digest);

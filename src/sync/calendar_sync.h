@@ -42,6 +42,10 @@ public:
     // zone: the system's Olson name; stampUtc: DTSTAMP of what is sent.
     CalendarSync(DavClient& client, fs::path programFolder, std::string zone, std::string stampUtc);
     void run(const DavCollection& collection, std::function<void(SyncReport)> done);
+    // For windows holding typed text: before runs right before the folder is
+    // read again for the local write, after once that write changed files,
+    // both within one call so that nothing typed in between is lost.
+    void setLocalWriteHooks(std::function<void()> before, std::function<void()> after);
 
 private:
     struct Run;
@@ -52,6 +56,7 @@ private:
     DavClient& client_;
     fs::path folder_;
     std::string zone_, stamp_;
+    std::function<void()> beforeWrite_, afterWrite_;
 };
 
 } // namespace kd::sync

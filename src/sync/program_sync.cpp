@@ -62,12 +62,13 @@ bool showsData(const QWidget* w) {
 }
 
 // Each open data window sent the event it reacts to: a leave writes what was
-// typed into the day's boxes, an activation reads the files again.
-void tellDataWindows(QEvent::Type type, bool dayViewOnly) {
+// typed into the day's boxes, an activation reads the files again. The day
+// view alone holds typed text that is not yet in its files.
+void tellDataWindows(QEvent::Type type, bool dayView) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible() || !showsData(w)) continue;
-        if (dayViewOnly && w->objectName() != QLatin1String("frmToDo")) continue;
+        if (dayView != (w->objectName() == QLatin1String("frmToDo"))) continue;
         QEvent e(type);
         QApplication::sendEvent(w, &e);
     }
@@ -103,6 +104,8 @@ void finish(const std::shared_ptr<Job>& job) {
         o.lastResult = out.text;
         (void)sync::SaveSyncOptions(job->folder, o);
     }
+    // The day view read the files again right after the calendar wrote them;
+    // reading them now would drop what was typed since.
     if (out.changedHere && p.shell) {
         BuildAlarmList(p.shell->state());
         tellDataWindows(QEvent::WindowActivate, false);
@@ -154,6 +157,12 @@ void next(const std::shared_ptr<Job>& job, std::size_t at) {
     const std::string zone = SystemTimeZoneName();
     job->calendar = std::make_unique<sync::CalendarSync>(*job->client, job->folder, zone,
                                                          sync::UtcStampOf(clock().now(), zone));
+    // What was typed into the day view's boxes while the server was asked is
+    // written first: the sync then finds the folder changed and writes
+    // nothing (the next sync takes both up). After a write the boxes show the
+    // files at once, before anything more can be typed into the old text.
+    job->calendar->setLocalWriteHooks([] { tellDataWindows(QEvent::WindowDeactivate, true); },
+                                      [] { tellDataWindows(QEvent::WindowActivate, true); });
     job->calendar->run(c, [job, at](sync::SyncReport r) {
         const std::string name =
             job->chosen[at].name.empty() ? job->chosen[at].url : job->chosen[at].name;

@@ -2,7 +2,9 @@
 
 #include "store/fields.h"
 #include "store/schedule_item.h"
+#include "store/storage.h"
 #include "store/tasks_notes.h"
+#include "sync/sync_state.h"
 
 #include <algorithm>
 
@@ -42,7 +44,11 @@ std::vector<std::string> SplitComponents(std::string_view ics) {
     int depth = 0;
     bool inCalendar = false;
     std::string current;
-    for (std::string_view line : lines(ics)) {
+    // Line by line without a list of them: the text is a whole folder's.
+    for (std::string_view rest = ics; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end == std::string_view::npos ? end : end + 1);
+        rest.remove_prefix(line.size());
         const std::string_view b = bare(line);
         if (b.rfind("BEGIN:", 0) == 0) {
             if (!inCalendar) {
@@ -67,7 +73,7 @@ std::vector<std::string> SplitComponents(std::string_view ics) {
 }
 
 std::string ComponentKind(std::string_view component) {
-    const std::string_view first = bare(lines(component).empty() ? "" : lines(component).front());
+    const std::string_view first = bare(component.substr(0, component.find('\n')));
     return first.rfind("BEGIN:", 0) == 0 ? std::string(first.substr(6)) : std::string();
 }
 
@@ -176,9 +182,28 @@ std::string ResourceName(std::string_view uid) {
     return out + ".ics";
 }
 
+namespace {
+
+Status filesDigest(const fs::path& folder, std::uint64_t& out) {
+    std::string each, bytes;
+    for (const fs::path& p : exchange::CalendarSourceFiles(folder)) {
+        bytes.clear();
+        if (storage().size(p))
+            if (Status s = storage().readAll(p, bytes); !s) return s;
+        each += p.string() + '\0' + std::to_string(bytes.size()) + '\0' +
+                std::to_string(RecordDigest(bytes)) + '\n';
+    }
+    out = RecordDigest(each);
+    return Status::Ok();
+}
+
+} // namespace
+
 Status ReadLocalCalendar(const fs::path& folder, const std::vector<std::string>& kinds,
                          const std::string& stamp, LocalCalendar& out) {
     out = {};
+    // Before the export: a change made while it reads then shows as a change.
+    if (Status s = filesDigest(folder, out.files); !s) return s;
     exchange::CalendarExport ex;
     if (Status s = exchange::ExportCalendar(folder, {}, stamp, ex); !s) return s;
     std::vector<std::string> comps = SplitComponents(ex.bytes);
@@ -194,6 +219,13 @@ Status ReadLocalCalendar(const fs::path& folder, const std::vector<std::string>&
         out.components.push_back(std::move(comps[i]));
     }
     return Status::Ok();
+}
+
+Status SameLocalCalendar(const fs::path& folder, const LocalCalendar& local, bool& same) {
+    std::uint64_t now = 0;
+    Status s = filesDigest(folder, now);
+    same = s && now == local.files;
+    return s;
 }
 
 std::string UtcStampOf(const DateTime& local, const std::string& zone) {

@@ -20,11 +20,15 @@ struct LocalCalendar {
     std::vector<std::string> components; // "BEGIN:VEVENT ... END:VEVENT\r\n"
     std::vector<std::string> kinds;      // "VEVENT", "VTODO", "VJOURNAL"
     std::vector<exchange::EntrySource> sources;
+    std::uint64_t files = 0; // digest of the names and bytes of the files read
 };
 
 // Every entry of the folder whose kind is in kinds.
 Status ReadLocalCalendar(const fs::path& programFolder, const std::vector<std::string>& kinds,
                          const std::string& stampUtc, LocalCalendar& out);
+// Whether the folder's calendar files still hold what local was read from
+// (then a read now would give the same entries), without mapping them again.
+Status SameLocalCalendar(const fs::path& programFolder, const LocalCalendar& local, bool& same);
 
 // The top-level components of an iCalendar object (VTIMEZONE included),
 // each with its lines as they stand; empty for text that is not one.

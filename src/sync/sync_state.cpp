@@ -9,22 +9,31 @@ namespace {
 constexpr std::string_view kHeader = "KESTRELDAY-SYNC 2";
 constexpr std::string_view kHeaderV1 = "KESTRELDAY-SYNC 1"; // T and E lines only
 
+bool special(char c) {
+    return c == '\\' || c == '\t' || c == '\r' || c == '\n';
+}
+
 void put(std::string& out, std::string_view field) {
     out += '\t';
-    for (char c : field) {
-        switch (c) {
+    std::size_t plain = 0; // the run of bytes written as they are
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (!special(field[i])) continue;
+        out.append(field.substr(plain, i - plain));
+        plain = i + 1;
+        switch (field[i]) {
         case '\\': out += "\\\\"; break;
         case '\t': out += "\\t"; break;
         case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        default: out += c;
+        default: out += "\\n";
         }
     }
+    out.append(field.substr(plain));
 }
 
 bool unescape(std::string_view in, std::string& out) {
-    out.clear();
-    for (std::size_t i = 0; i < in.size(); ++i) {
+    std::size_t i = in.find('\\');
+    out.assign(in.substr(0, i));
+    for (; i < in.size(); ++i) {
         if (in[i] != '\\') {
             out += in[i];
             continue;

@@ -12,7 +12,7 @@ namespace kd::test {
 
 namespace fs = std::filesystem;
 
-bool Radicale::start(std::string& why) {
+bool Radicale::start(std::string& why, const Storage& storage) {
     const QString exe = QStandardPaths::findExecutable("radicale");
     if (exe.isEmpty()) {
         why = "radicale is not installed (scripts/deps.sh installs it)";
@@ -43,7 +43,14 @@ bool Radicale::start(std::string& why) {
         << "[server]\nhosts = 127.0.0.1:" << port_ << "\n[auth]\ntype = htpasswd\n"
         << "htpasswd_filename = " << (dir_ / "users").string()
         << "\nhtpasswd_encryption = plain\n[storage]\nfilesystem_folder = "
-        << (dir_ / "collections").string() << "\n[web]\ntype = none\n[logging]\nlevel = warning\n";
+        << (dir_ / "collections").string() << "\n"
+        << (storage.module.empty() ? std::string() : "type = " + storage.module + "\n")
+        << "[web]\ntype = none\n[logging]\nlevel = warning\n";
+    if (!storage.module.empty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PYTHONPATH"), QString::fromStdString(storage.folder.string()));
+        proc_.setProcessEnvironment(env);
+    }
     proc_.setProcessChannelMode(QProcess::MergedChannels);
     proc_.start(exe, {"--config", QString::fromStdString((dir_ / "config").string())});
     if (!proc_.waitForStarted(5000)) {

@@ -13,8 +13,14 @@ namespace kd::test {
 // folder removed when this goes.
 class Radicale {
 public:
+    // Radicale's [storage] type: a Python module of that name in folder
+    // (empty: Radicale's own multifilesystem).
+    struct Storage {
+        std::string module;
+        std::filesystem::path folder;
+    };
     // False, with why, when it is not installed or does not start.
-    bool start(std::string& why);
+    bool start(std::string& why, const Storage& storage = {});
     ~Radicale();
     std::string url(const std::string& path = "/") const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;

@@ -2,7 +2,15 @@
 // mean (not how a server writes them back), marked as conflict copies.
 #include "sync/sync_local.h"
 
+#include "store/record_file.h"
+#include "store/schedule_store.h"
+#include "store/tasks_notes.h"
+#include "support/schedule_items.h"
+#include "support/temp_folder.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace kd::sync;
 
@@ -73,6 +81,56 @@ TEST(SyncLocal, AConflictCopyIsMarkedAndHasItsOwnUid) {
     EXPECT_NE(copy.find("\r\nDESCRIPTION:CONFLICT -- Call Bob\r\n"), std::string::npos) << copy;
     EXPECT_NE(copy.find("\r\nDESCRIPTION:Alarm\r\n"), std::string::npos) << copy; // the alarm's own
     EXPECT_NE(ComponentUid(copy), "u1");
+}
+
+// The sync checks the folder before its local write without mapping it again:
+// any byte changed in a file the calendar is read from counts, other files do
+// not.
+TEST(SyncLocal, TheCalendarReadsAsUnchangedUntilOneOfItsFilesChanges) {
+    using namespace kd;
+    test::TempProgramFolder f;
+    const fs::path folder = f.path();
+    auto addItem = [&](const std::string& tag, const std::string& text) {
+        return RecordFile(MonthFilePath(folder, tag).string(), ScheduleItem::kSize)
+            .append(test::MakeItem({.tag = tag, .text = text}).encode());
+    };
+    ASSERT_TRUE(addItem("12-22-2026", "Gym"));
+    DayTasks t;
+    t.entries[0] = "Call the plumber";
+    ASSERT_TRUE(SaveDayTasks(folder, "12-22-2026", t));
+    ASSERT_TRUE(SaveDayNote(folder, "12-22-2026", "Bring the keys"));
+    struct Case {
+        const char* what;
+        std::function<bool()> change;
+        bool same;
+    } cases[] = {
+        {"nothing", [] { return true; }, true},
+        {"the To-Do ticked done",
+         [&] {
+             t.done[0] = true;
+             return SaveDayTasks(folder, "12-22-2026", t).ok();
+         },
+         false},
+        {"the note edited", [&] { return SaveDayNote(folder, "12-22-2026", "Keys").ok(); }, false},
+        {"an item in another month", [&] { return addItem("01-05-2027", "Dentist").ok(); }, false},
+        {"the contact file",
+         [&] {
+             test::writeFile(folder / "data" / "addr.vqd", std::string(1626, ' '));
+             return true;
+         },
+         true},
+        {"a month file gone", [&] { return fs::remove(MonthFilePath(folder, "01-05-2027")); },
+         false},
+    };
+    for (const Case& c : cases) {
+        LocalCalendar local;
+        ASSERT_TRUE(
+            ReadLocalCalendar(folder, {"VEVENT", "VTODO", "VJOURNAL"}, "20261222T090000Z", local));
+        ASSERT_TRUE(c.change()) << c.what;
+        bool same = !c.same;
+        EXPECT_TRUE(SameLocalCalendar(folder, local, same)) << c.what;
+        EXPECT_EQ(same, c.same) << c.what;
+    }
 }
 
 } // namespace

@@ -36,7 +36,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace kd::test {
 namespace {
@@ -318,53 +320,162 @@ TEST_F(SyncTab, TheTrayMenusSyncNowSyncsAndTellsHowItWent) {
     EXPECT_EQ(members(cal).size(), 1u);
 }
 
-// The day view writes its boxes when it loses the focus: after a sync brought
-// today's note it must show that note, not write its old box back over it.
-TEST_F(SyncTab, TheOpenDayViewShowsWhatTheSyncBroughtAndKeepsIt) {
-    const std::string cal = makeCalendar("cal");
-    {
-        // A second computer, writing today's note.
-        struct {
-            fs::path root;
-            const fs::path& path() const { return root; }
-        } other{folder() / "other"};
-        fs::create_directories(other.path() / "data");
-        fs::create_directories(other.path() / "config");
+// Passes requests on, holding back the answer to the first one of a method
+// until let go.
+class HoldOneAnswer final : public sync::HttpTransport {
+public:
+    HoldOneAnswer(sync::HttpTransport& real, std::string method)
+        : real_(real), method_(std::move(method)) {}
+    void send(sync::HttpRequest req, std::function<void(sync::HttpResponse)> done) override {
+        const bool hold = !used_ && req.method == method_;
+        used_ = used_ || hold;
+        real_.send(std::move(req), [this, hold, done](sync::HttpResponse r) {
+            if (hold)
+                held_ = [done, r] { done(r); };
+            else
+                done(std::move(r));
+        });
+    }
+    bool holding() const { return bool(held_); }
+    void letGo() { std::exchange(held_, {})(); }
+
+private:
+    sync::HttpTransport& real_;
+    std::string method_;
+    bool used_ = false;
+    std::function<void()> held_;
+};
+
+class SyncDayView : public SyncTab {
+protected:
+    void TearDown() override {
+        UseProgramSyncTransport(nullptr);
+        SyncTab::TearDown();
+    }
+    // A second computer writes today's note into cal.
+    void noteFromAnotherComputer(const std::string& cal) {
+        const fs::path other = folder() / "other";
+        fs::create_directories(other / "data");
+        fs::create_directories(other / "config");
         std::string rec(NoteRecord::kSize, ' ');
         putField(rec, NoteRecord::kDateAt, NoteRecord::kDateWidth, "12-22-2026");
         putField(rec, NoteRecord::kNoteAt, NoteRecord::kNoteWidth, "Written on the phone");
-        ASSERT_TRUE(RecordFile(NoteFilePath(other.path(), "12-22-2026").string(), NoteRecord::kSize)
-                        .append(rec));
-        ASSERT_TRUE(sync::SaveSyncSetup(other.path(), {cal, "alice"}));
+        ASSERT_TRUE(
+            RecordFile(NoteFilePath(other, "12-22-2026").string(), NoteRecord::kSize).append(rec));
+        ASSERT_TRUE(sync::SaveSyncSetup(other, {cal, "alice"}));
         SetSyncPassword("secret");
+        const SyncOutcome out = syncFolder(other);
+        EXPECT_TRUE(out.ok) << out.text;
+    }
+    // This folder synced with cal, today's day view open.
+    QWidget* openDayView(const std::string& cal) {
+        state().ProgramFolder = folder();
+        clock().set({{2026, 12, 22}, 9, 0, 0});
+        RegisterWindows(shell());
+        shell().OpenTodaysSchedule();
+        EXPECT_TRUE(sync::SaveSyncSetup(folder(), {cal, "alice"}));
+        return shell().windows().existing(win::Schedule);
+    }
+    SyncOutcome syncFolder(const fs::path& f) {
+        SyncOutcome got;
         bool done = false;
-        SyncNow(other.path(), [&](const SyncOutcome& out) {
-            EXPECT_TRUE(out.ok) << out.text;
+        SyncNow(f, [&](const SyncOutcome& out) {
+            got = out;
             done = true;
         });
-        ASSERT_TRUE(until([&] { return done; }));
+        EXPECT_TRUE(until([&] { return done; }));
+        return got;
     }
-    state().ProgramFolder = folder();
-    clock().set({{2026, 12, 22}, 9, 0, 0});
-    RegisterWindows(shell());
-    shell().OpenTodaysSchedule();
-    QWidget* day = shell().windows().existing(win::Schedule);
-    ASSERT_NE(day, nullptr);
-    auto* note = day->findChild<QPlainTextEdit*>(QStringLiteral("txtNote"));
-    ASSERT_NE(note, nullptr);
-    EXPECT_TRUE(note->toPlainText().isEmpty());
+    static std::string noteBox(QWidget* day) {
+        return day->findChild<QPlainTextEdit*>(QStringLiteral("txtNote"))
+            ->toPlainText()
+            .toStdString();
+    }
+    static QPlainTextEdit* toDoBox(QWidget* day) {
+        return day->findChild<QPlainTextEdit*>(QStringLiteral("txtToDo(1)"));
+    }
+    static void leave(QWidget* day) {
+        QEvent e(QEvent::WindowDeactivate);
+        QApplication::sendEvent(day, &e);
+    }
+    void typeWhileTheSyncRuns(const char* held, bool afterTheWrite);
+};
 
-    ASSERT_TRUE(sync::SaveSyncSetup(folder(), {cal, "alice"}));
+// The day view writes its boxes when it loses the focus: after a sync brought
+// today's note it must show that note, not write its old box back over it.
+TEST_F(SyncDayView, ShowsWhatTheSyncBroughtAndKeepsIt) {
+    const std::string cal = makeCalendar("cal");
+    noteFromAnotherComputer(cal);
+    QWidget* day = openDayView(cal);
+    ASSERT_NE(day, nullptr);
+    EXPECT_EQ(noteBox(day), "");
+
+    const SyncOutcome out = syncFolder(folder());
+    EXPECT_TRUE(out.changedHere) << out.text;
+    EXPECT_EQ(noteBox(day), "Written on the phone");
+    leave(day);
+    EXPECT_EQ(LoadDayNote(folder(), "12-22-2026").substr(0, 20), "Written on the phone");
+}
+
+// Text typed into the day view while a sync is under way is kept, whether it
+// came before the sync's local write (the sync then writes nothing, and the
+// next one takes both up) or after it (the boxes already show the synced
+// files, and the end of the sync leaves them alone). held: the answer held
+// back while the user types.
+void SyncDayView::typeWhileTheSyncRuns(const char* held, bool afterTheWrite) {
+    const std::string cal = makeCalendar("cal");
+    noteFromAnotherComputer(cal);
+    addItem({.tag = "12-22-2026", .time = "8:00:00 AM", .text = "Gym"});
+    QWidget* day = openDayView(cal);
+    ASSERT_NE(day, nullptr);
+    QPlainTextEdit* box = toDoBox(day);
+    ASSERT_NE(box, nullptr);
+
+    HoldOneAnswer hold(transport, held);
+    UseProgramSyncTransport(&hold);
+    SyncOutcome first;
     bool done = false;
     SyncNow(folder(), [&](const SyncOutcome& out) {
-        EXPECT_TRUE(out.changedHere) << out.text;
+        first = out;
         done = true;
     });
+    ASSERT_TRUE(until([&] { return hold.holding(); }));
+    EXPECT_EQ(noteBox(day), afterTheWrite ? "Written on the phone" : "");
+    QTest::mouseClick(box->viewport(), Qt::LeftButton);
+    QTest::keyClicks(box, "Typed meanwhile");
+    hold.letGo();
     ASSERT_TRUE(until([&] { return done; }));
-    EXPECT_EQ(note->toPlainText(), "Written on the phone");
-    QEvent leave(QEvent::WindowDeactivate);
-    QApplication::sendEvent(day, &leave);
+    UseProgramSyncTransport(nullptr);
+
+    EXPECT_EQ(box->toPlainText().toStdString(), "Typed meanwhile");
+    if (afterTheWrite) {
+        EXPECT_TRUE(first.ok) << first.text;
+        EXPECT_EQ(noteBox(day), "Written on the phone");
+    } else {
+        // Written at once, so the sync found the folder changed.
+        EXPECT_FALSE(first.ok);
+        EXPECT_NE(first.text.find("changed during the sync"), std::string::npos) << first.text;
+        EXPECT_EQ(LoadDayTasks(folder(), "12-22-2026").entries[0].substr(0, 15), "Typed meanwhile");
+        EXPECT_EQ(noteBox(day), "");
+    }
+    // The next sync completes the work; the leave before it writes the box.
+    const SyncOutcome next = syncFolder(folder());
+    EXPECT_TRUE(next.ok) << next.text;
+    EXPECT_NE(next.text.find(afterTheWrite ? "1 sent" : "2 sent, 1 received"), std::string::npos)
+        << next.text;
+    EXPECT_EQ(box->toPlainText().toStdString(), "Typed meanwhile");
+    EXPECT_EQ(noteBox(day), "Written on the phone");
+    leave(day);
+    EXPECT_EQ(LoadDayTasks(folder(), "12-22-2026").entries[0].substr(0, 15), "Typed meanwhile");
     EXPECT_EQ(LoadDayNote(folder(), "12-22-2026").substr(0, 20), "Written on the phone");
+}
+
+TEST_F(SyncDayView, TextTypedBeforeTheSyncWritesIsKept) {
+    typeWhileTheSyncRuns("REPORT", false);
+}
+
+TEST_F(SyncDayView, TextTypedAfterTheSyncWroteIsKept) {
+    typeWhileTheSyncRuns("PUT", true);
 }
 
 } // namespace
