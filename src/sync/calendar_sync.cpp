@@ -364,10 +364,13 @@ void CalendarSync::finish(std::shared_ptr<Run> r) {
     for (const auto& o : r->outcome)
         if (o) next.push_back(*o);
 
-    ReplaceCollection(
-        r->state, r->collection.url,
-        r->side.after(r->known, std::move(next), std::move(r->skipped), r->report.error.empty()));
-    if (Status s = SaveSyncState(folder_, r->state); !s && r->report.error.empty())
+    const CollectionState part =
+        r->side.after(r->known, std::move(next), std::move(r->skipped), r->report.error.empty());
+    // An idle sync leaves the state file as it is: it holds every collection.
+    const bool same = part == r->known;
+    ReplaceCollection(r->state, r->collection.url, part);
+    if (Status s = same ? Status::Ok() : SaveSyncState(folder_, r->state);
+        !s && r->report.error.empty())
         r->report.error = s.error();
     r->report.ok = r->report.error.empty();
     r->done(r->report);

@@ -329,8 +329,11 @@ void ContactSync::finish(std::shared_ptr<Run> r) {
     CollectionState part =
         r->side.after(r->known, std::move(next), std::move(r->skipped), r->report.error.empty());
     part.book = DisplayNameOf(r->book); // the address book syncs with this book from now on
+    // An idle sync leaves the state file as it is: it holds every collection.
+    const bool same = part == r->known;
     ReplaceCollection(r->state, r->collection.url, part);
-    if (Status s = SaveSyncState(folder_, r->state); !s && r->report.error.empty())
+    if (Status s = same ? Status::Ok() : SaveSyncState(folder_, r->state);
+        !s && r->report.error.empty())
         r->report.error = s.error();
     r->report.ok = r->report.error.empty();
     r->done(r->report);

@@ -70,6 +70,7 @@ struct CollectionState {
     std::vector<SyncSkip> skipped;
     std::string token; // empty: none
     std::string book;  // empty: no book bound (calendars, or not synced yet)
+    bool operator==(const CollectionState&) const = default;
 };
 CollectionState StateOf(const SyncState& state, const std::string& collection);
 // The state with the collection's lines replaced by part's (the others kept

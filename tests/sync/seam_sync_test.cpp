@@ -6,6 +6,7 @@
 #include "store/fields.h"
 #include "store/record_file.h"
 #include "store/schedule_store.h"
+#include "store/storage.h"
 #include "support/schedule_items.h"
 #include "support/temp_folder.h"
 #include "sync/calendar_sync.h"
@@ -113,9 +114,12 @@ TEST(SeamSync, AnEntryTheFolderCannotHoldIsFetchedAgainOnlyWhenItChanges) {
         ASSERT_TRUE(LoadSyncState(folder.path(), state));
         EXPECT_EQ(state.skipped.size(), 1u) << c.what;
 
+        const auto stateBefore = storage().identity(SyncStatePath(folder.path()));
         const SyncReport idle = c.sync(folder.path(), dav);
         EXPECT_EQ(idle.skipped, 1) << c.what << ": still told it is there";
         EXPECT_FALSE(fetched(dav, c.name)) << c.what;
+        EXPECT_TRUE(stateBefore && storage().identity(SyncStatePath(folder.path())) == stateBefore)
+            << c.what << ": an idle sync rewrote the state file";
 
         dav.put(c.name, c.changed);
         EXPECT_EQ(c.sync(folder.path(), dav).skipped, 1) << c.what;
