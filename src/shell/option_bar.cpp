@@ -455,8 +455,9 @@ BarSettings frmOptionBar::currentSettings() const {
 
 void frmOptionBar::doExitProgram() {
     // Each step goes on whatever the one before it did: the program ends.
+    // A placement that cannot be saved leaves the old one for the next start.
     try {
-        WriteBarSettings(shell_.state().ProgramFolder, currentSettings());
+        (void)WriteBarSettings(shell_.state().ProgramFolder, currentSettings());
     } catch (...) {
     }
     tray_->setEnabled(false);

@@ -33,7 +33,7 @@ std::filesystem::path BarSettingsPath(const std::filesystem::path& programFolder
 
 BarSettings ReadBarSettings(const std::filesystem::path& programFolder) {
     const auto path = BarSettingsPath(programFolder);
-    storage().touch(path); // a random-access open makes the file
+    OpenForAccess(path);
     const auto v = SlotFile(path).read(BarSettings::kFirstSlot, BarSettings::kSlotCount);
     BarSettings s;
     s.Top = v[0];

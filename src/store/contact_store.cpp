@@ -23,9 +23,7 @@ RecordFile ContactStore::records() const {
 }
 
 void ContactStore::open() const {
-    // A random-access open: a missing file is made empty. A failure here
-    // shows up in the read or write that follows.
-    if (!storage().size(file_)) storage().touch(file_);
+    if (!storage().size(file_)) OpenForAccess(file_);
 }
 
 int ContactStore::ContactCount() const {
@@ -171,7 +169,8 @@ Status ContactStore::ListBookNames(std::vector<std::string>& names) const {
 
 std::vector<std::string> ContactStore::ListBookNames() const {
     std::vector<std::string> names;
-    ListBookNames(names);
+    // For showing: "Main" at least; the read already noted its problem.
+    (void)ListBookNames(names);
     return names;
 }
 

@@ -517,8 +517,9 @@ private:
         const fs::path journal = dir / kJournalName;
         if (s) s = writeJournal(journal, u);
         if (!s) {
-            // The file is as it was (at most created empty): no undo needed.
-            f.close(path);
+            // The file is as it was (at most created empty): no undo needed,
+            // and a failed close changes nothing the caller is told.
+            (void)f.close(path);
             ::unlink(journal.c_str());
             if (!existed) ::unlink(path.c_str());
             return s;
@@ -604,6 +605,10 @@ Storage* setStorage(Storage* s) {
 
 Storage& fileSystemStorage() {
     return realStorage();
+}
+
+void OpenForAccess(const fs::path& path) {
+    (void)storage().touch(path);
 }
 
 Status copyFileSafely(const fs::path& from, const fs::path& to, const fs::path& scratch) {

@@ -145,9 +145,9 @@ TEST_F(OneCopy, TheRunningCopyShowsItsToolBarAndOneAlarmOpensOneReminder) {
     ASSERT_EQ(instance.start({}), SingleInstance::Role::First);
     ServeLaterStarts(instance, shell());
     bar->hide();
-    AppendItem(
+    EXPECT_TRUE(AppendItem(
         folder() / "data" / "dsch122026.vqd",
-        MakeItem({.tag = "12-21-2026", .time = "9:05:00 AM", .text = "dentist", .mode = "MSG"}));
+        MakeItem({.tag = "12-21-2026", .time = "9:05:00 AM", .text = "dentist", .mode = "MSG"})));
     BuildAlarmList(state());
 
     ASSERT_FALSE(bar->isVisible());

@@ -3,6 +3,7 @@
 // on disk, never tears or drops a record, and says what it could not read.
 #include "store/contact_store.h"
 #include "store/deskslip_store.h"
+#include "store/file_batch.h"
 #include "store/held_item.h"
 #include "store/problems.h"
 #include "store/record_file.h"
@@ -10,6 +11,7 @@
 #include "store/slot_file.h"
 #include "support/kill_storm.h"
 #include "support/ordinary_user.h"
+#include "support/passthrough_storage.h"
 #include "support/schedule_items.h"
 #include "support/syscall_faults.h"
 #include "support/temp_folder.h"
@@ -159,6 +161,38 @@ TEST_F(StoreFaults, AFolderSyncThatFailsIsAFailureAndTheFileStaysAsItWas) {
     EXPECT_EQ(DeleteItemRecord(dir.path(), 2, file), DeleteResult::Failed);
     sys::setHook(nullptr);
     EXPECT_EQ(readFile(file), before);
+}
+
+// Lets the first replacement through and refuses every later one, the
+// putting back of the first included.
+struct OnlyTheFirstReplacement final : test::PassThroughStorage {
+    int replacements = 0;
+    Status replace(const fs::path& t, std::string_view d, const fs::path& s) override {
+        if (++replacements > 1) return Status::Fail("the disk is full");
+        return PassThroughStorage::replace(t, d, s);
+    }
+};
+
+TEST_F(StoreFaults, ABatchThatCannotPutAFileBackNamesIt) {
+    const fs::path june = MonthFilePath(dir.path(), "06-12-1999");
+    writeFile(june, item("06-12-1999", "june").encode());
+    FileBatch batch;
+    std::string* may = nullptr;
+    std::string* other = nullptr;
+    ASSERT_TRUE(batch.load(file, ScheduleItem::kSize, may));
+    ASSERT_TRUE(batch.load(june, ScheduleItem::kSize, other));
+    may->replace(0, ScheduleItem::kSize, item("05-12-1999", "changed").encode());
+    *other += item("06-12-1999", "added").encode();
+    Status s;
+    {
+        OnlyTheFirstReplacement full;
+        s = batch.commit(dir.data() / "tempxxxx");
+    }
+    ASSERT_FALSE(s);
+    EXPECT_NE(s.error().find("the disk is full"), std::string::npos) << s.error();
+    EXPECT_NE(s.error().find(file.string() + " keeps the new changes"), std::string::npos)
+        << s.error();
+    EXPECT_EQ(readFile(june), item("06-12-1999", "june").encode());
 }
 
 TEST_F(StoreFaults, AReadOnlyFileIsNotRewrittenAndAReplacementKeepsTheMode) {
