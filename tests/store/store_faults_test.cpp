@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
@@ -387,6 +388,62 @@ std::vector<Operation> operations() {
 }
 
 } // namespace
+
+// Every call of the storage while it lives, in order; answer (when set)
+// chooses the errno a call fails with.
+struct CallLog final : sys::Hook {
+    CallLog() : previous(sys::setHook(this)) {}
+    ~CallLog() override { sys::setHook(previous); }
+    int before(Call c, std::size_t*) override {
+        calls.push_back(c);
+        return answer ? answer(c) : 0;
+    }
+    std::vector<Call> calls;
+    std::function<int(Call)> answer;
+    sys::Hook* previous;
+};
+
+// The journal is on the disk before the first byte of the data file changes:
+// written, synced, closed and its folder synced, in that order.
+TEST_F(StoreFaults, TheJournalIsSyncedBeforeTheDataIsWritten) {
+    const std::vector<Operation> journaled = {operations()[0], operations()[1]};
+    for (const Operation& op : journaled) {
+        writeFile(file, before);
+        CallLog log;
+        ASSERT_TRUE(op.run(dir.path(), file)) << op.name;
+        const auto journalWrite = std::find(log.calls.begin(), log.calls.end(), Call::Write);
+        ASSERT_NE(journalWrite, log.calls.end()) << op.name;
+        const auto dataWrite = std::find(journalWrite + 1, log.calls.end(), Call::Write);
+        ASSERT_NE(dataWrite, log.calls.end()) << op.name;
+        std::vector<Call> between;
+        for (auto c = journalWrite + 1; c != dataWrite; ++c)
+            if (*c == Call::Fsync || *c == Call::Close) between.push_back(*c);
+        EXPECT_EQ(between, (std::vector<Call>{Call::Fsync, Call::Close, Call::Fsync, Call::Close}))
+            << op.name;
+    }
+}
+
+// A write that failed and could not be undone either leaves its journal: a
+// read of that folder replays it first, and never shows the half-made write.
+TEST_F(StoreFaults, AReadAfterAFailedUndoSeesTheOldBytes) {
+    {
+        CallLog log;
+        int writes = 0;
+        log.answer = [&](Call c) {
+            if (c == Call::Write) ++writes;
+            // The journal and the data go through; the data's flush and the
+            // undo's write do not.
+            return (c == Call::Fsync && writes >= 2) || (c == Call::Write && writes > 2) ? EIO : 0;
+        };
+        ASSERT_FALSE(WriteItem(file, 11, item("05-12-1999", std::string(200, 'N'))));
+    }
+    ASSERT_TRUE(fs::exists(dir.data() / kJournalName)) << "the undo was not refused";
+    ASSERT_NE(readFile(file), before) << "the data write never came";
+    std::string seen;
+    ASSERT_TRUE(storage().readAll(file, seen));
+    EXPECT_EQ(seen, before);
+    EXPECT_FALSE(fs::exists(dir.data() / kJournalName));
+}
 
 // Every call of every operation is failed, shortened, or the process killed
 // there; after start-up's recovery the files hold the old state or, only when
