@@ -2,6 +2,7 @@
 
 #include "exchange/exchange_text.h"
 #include "store/ansi.h"
+#include "store/digest.h"
 #include "store/fields.h"
 #include "store/record_file.h"
 #include "store/schedule_item.h"
@@ -135,7 +136,7 @@ class UidMaker {
 public:
     std::string make(const std::string& content) {
         const int n = seen_[content]++;
-        std::string uid = "kd-" + Hex64(Fnv1a64(content));
+        std::string uid = "kd-" + Hex64(Fnv1a(content));
         if (n) uid += "-" + std::to_string(n);
         return uid + "@kestrelday";
     }

@@ -75,15 +75,6 @@ Fitted FitField(std::string_view ansi, std::size_t width) {
     return f;
 }
 
-std::uint64_t Fnv1a64(std::string_view s) {
-    std::uint64_t h = 0xcbf29ce484222325ULL;
-    for (char c : s) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 0x100000001b3ULL;
-    }
-    return h;
-}
-
 std::string Hex64(std::uint64_t v) {
     static const char* digits = "0123456789abcdef";
     std::string out(16, '0');

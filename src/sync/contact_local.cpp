@@ -8,10 +8,10 @@
 #include "sync/sync_state.h"
 
 #include "store/ansi.h"
+#include "store/digest.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <map>
 #include <set>
 
@@ -21,17 +21,11 @@ namespace {
 
 using F = ContactRecord::Field;
 
-std::string hex(std::uint64_t v) {
-    char buf[17];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
-    return buf;
-}
-
 std::string keyOf(const ContactRecord& r, std::string_view book) {
     std::string s(book);
     for (F f : {F::FirstName, F::Middle, F::LastName})
         s += '\n' + r.trimmed(f);
-    return "kd-" + hex(exchange::Fnv1a64(s));
+    return "kd-" + exchange::Hex64(Fnv1a(s));
 }
 
 } // namespace
