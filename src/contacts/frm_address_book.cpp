@@ -11,6 +11,7 @@
 #include "print_contacts.h"
 #include "schedule/schedule_entry.h"
 #include "store/contact_store.h"
+#include "store/slot_file.h"
 #include "widgets/cool_bar.h"
 #include "widgets/navigator.h"
 #include "widgets/window_names.h"
@@ -63,11 +64,6 @@ void tellUnreadableOnce(QWidget* parent, const fs::path& file, const Status& s) 
 constexpr int kLeastWidth = 3000, kLeastHeight = 2500;
 // Room the window system's frame and title take, where it reports none.
 constexpr int kFrameWidth = 120, kFrameHeight = 345;
-
-std::int16_t toSlot(int twips) {
-    return static_cast<std::int16_t>(std::clamp<int>(
-        twips, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
-}
 
 bool lessBook(const QString& a, const QString& b) {
     const int c = QString::compare(a, b, Qt::CaseInsensitive);
@@ -133,14 +129,14 @@ void frmAddressBook::SaveContactBookLayout() {
     ContactBookLayout l = layout_;
     QHeaderView* h = list_->header();
     for (int c = 0; c < ContactBookLayout::kSizedColumns; ++c)
-        l.widths[static_cast<std::size_t>(c)] = toSlot(std::max(tw(h->sectionSize(c)), 1));
+        l.widths[static_cast<std::size_t>(c)] = ToSlot(std::max(tw(h->sectionSize(c)), 1));
     // A minimised or maximised window keeps the place it had before.
     const QRect g = isMinimized() || isMaximized() ? normalGeometry() : geometry();
     const QPoint at = isMinimized() || isMaximized() ? g.topLeft() : pos();
-    l.top = toSlot(tw(at.y()));
-    l.left = toSlot(tw(at.x()));
-    l.height = toSlot(tw(g.height()) + kFrameHeight);
-    l.width = toSlot(tw(g.width()) + kFrameWidth);
+    l.top = ToSlot(tw(at.y()));
+    l.left = ToSlot(tw(at.x()));
+    l.height = ToSlot(tw(g.height()) + kFrameHeight);
+    l.width = ToSlot(tw(g.width()) + kFrameWidth);
     l.scheduleLook = mnuUseSchPrefs_->isChecked();
     for (int p = 0; p < ContactBookLayout::kColumns; ++p)
         l.order[static_cast<std::size_t>(p)] = h->logicalIndex(p) + 1;

@@ -9,6 +9,7 @@
 #include "shell.h"
 #include "splash.h"
 #include "store/dates.h"
+#include "store/slot_file.h"
 #include "sync/sync_entry.h"
 #include "widgets/pictures.h"
 

@@ -52,15 +52,6 @@ Status WriteBarSettings(const std::filesystem::path& programFolder, const BarSet
                {s.Top, s.Left, s.Height, s.Width, s.ShowOnStartup, s.AlwaysOnTop, s.Arrangement});
 }
 
-std::int16_t ToSlot(double twips) {
-    constexpr double lo = std::numeric_limits<std::int16_t>::min();
-    constexpr double hi = std::numeric_limits<std::int16_t>::max();
-    const double r = std::round(twips);
-    if (!(r >= lo)) return static_cast<std::int16_t>(lo); // also NaN
-    if (r > hi) return static_cast<std::int16_t>(hi);
-    return static_cast<std::int16_t>(r);
-}
-
 std::string TrayClockTime(int hour24, int minute) {
     int h = hour24;
     const char* designator = "AM";
