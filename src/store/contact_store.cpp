@@ -151,9 +151,8 @@ Status ContactStore::DeleteAllContacts() const {
 std::vector<std::string> BookNamesOf(std::string_view bytes) {
     std::vector<std::string> names{kMainBook};
     for (std::size_t off = 0; off + kRec <= bytes.size(); off += kRec) {
-        std::string_view name = ContactField(bytes.substr(off, kRec), ContactRecord::BookName);
-        while (!name.empty() && (name.back() == ' ' || name.back() == '\0'))
-            name.remove_suffix(1);
+        const std::string_view name =
+            trimRightView(ContactField(bytes.substr(off, kRec), ContactRecord::BookName));
         if (name.empty() || std::find(names.begin(), names.end(), name) != names.end()) continue;
         names.emplace_back(name);
     }
