@@ -159,12 +159,6 @@ std::string AlarmListText(const ScheduleItem& item, bool recurring) {
     return std::string(entryText(item.Description, recurring));
 }
 
-std::string AlarmListDescription(const ScheduleItem& item, int recordNumber, bool recurring) {
-    std::string d;
-    appendEntryDescription(d, item.Description, recordNumber, recurring);
-    return d;
-}
-
 std::filesystem::path AlarmListFile(const AppState& state) {
     if (!state.AlarmListPath.empty()) return state.AlarmListPath;
     return state.ProgramFolder / "data" / "today.vqd";

@@ -58,12 +58,6 @@ std::string TabCaption(int tab) {
     return std::string(1, static_cast<char>('A' + tab - 1));
 }
 
-std::string ShownField(std::string_view stored) {
-    std::string out;
-    AppendShownField(stored, out);
-    return out;
-}
-
 void AppendShownField(std::string_view stored, std::string& out) {
     const std::string_view t = trimView(stored);
     if (!hasControl(t)) {

@@ -160,8 +160,7 @@ void frmAddressBook::activate() {
         BusyPointer busy;
         FileBytes bytes = readContactFile();
         // The book chosen stays chosen: the box is refilled before the list.
-        fillBooks(bytes.view());
-        setTitle();
+        RefreshBookList(bytes.view());
         fillList(std::move(bytes));
     }
     if (st.NewContactRequested) {
@@ -219,8 +218,8 @@ void frmAddressBook::RefreshContactList() {
     fillList(readContactFile());
 }
 
-void frmAddressBook::RefreshBookList() {
-    fillBooks(readContactFile().view());
+void frmAddressBook::RefreshBookList(std::string_view bytes) {
+    fillBooks(bytes);
     setTitle();
 }
 
@@ -353,8 +352,7 @@ void frmAddressBook::DeleteAllContacts() {
     }
     services().messages->ok(this, QStringLiteral("Contact Database Deleted."));
     if (card_ && card_->recordNumber() > 0) card_->closeDiscarding();
-    fillBooks({});
-    setTitle();
+    RefreshBookList({});
     RefreshContactList();
     st.CurrentContactRecord = 0;
 }

@@ -378,10 +378,6 @@ void frmAddToDoItem::setForm(const ItemForm& f) {
     refreshShownValues();
 }
 
-bool frmAddToDoItem::holdsItem() const {
-    return HeldItem(shell_.state().ProgramFolder).has_value();
-}
-
 QString frmAddToDoItem::alarmTimeText() const {
     return lblAlarmTime_->text();
 }
