@@ -81,6 +81,11 @@ protected:
 
 private:
     void build();
+    void buildTitle();
+    void buildWhen();
+    void buildWhat();
+    void buildAlarm();
+    void buildButtons();
     void showNumbers();
     void updateAlarmTime(bool minuteChanged = false);
     void recurrenceChosen();
