@@ -171,6 +171,7 @@ void frmIndexCard::buildToolBars() {
         t1->addAction(contact_pictures::ToolPicture(Tool::Save), QStringLiteral(" Save "));
     save->setObjectName(QStringLiteral("Toolbar1(1)"));
     save->setToolTip(QStringLiteral(" Save this Contact "));
+    save->setShortcut(QKeySequence::Save);
     connect(save, &QAction::triggered, this, [this] { SaveContact(); });
     QAction* print =
         t1->addAction(contact_pictures::ToolPicture(Tool::Print), QStringLiteral(" Print "));
@@ -183,6 +184,7 @@ void frmIndexCard::buildToolBars() {
         t2->addAction(contact_pictures::ToolPicture(Tool::Close), QStringLiteral(" Close "));
     close->setObjectName(QStringLiteral("Toolbar2(1)"));
     close->setToolTip(QStringLiteral(" Close without Saving "));
+    close->setShortcut(Qt::Key_Escape);
     connect(close, &QAction::triggered, this, [this] { this->close(); });
     bar->addBand(0, t2);
     setMenuWidget(bar);
@@ -328,12 +330,14 @@ void frmIndexCard::capitalizeFirstLetter(QLineEdit* b, bool nameBox) {
     if (!t.isEmpty()) {
         const QString up = upperAnsi(t.left(1)) + t.mid(1);
         if (up != t) {
+            // The caret stays where the user types.
+            const int caret = b->cursorPosition();
             applying_ = true;
             b->setText(up);
+            b->setCursorPosition(caret);
             applying_ = false;
         }
     }
-    b->setCursorPosition(static_cast<int>(b->text().size()));
     if (nameBox) doRefreshFullName();
     markChanged();
 }
@@ -501,9 +505,11 @@ bool frmIndexCard::writeContact(int& n) {
             // Another window changed or removed this contact since the card
             // was filled: its number may name someone else now.
             if (!services().messages->yesNo(
-                    this, QStringLiteral("This contact was changed or deleted in another window "
-                                         "after this card was opened.\r\n\r\nWould you like to "
-                                         "save it as a new contact?")))
+                    this,
+                    QStringLiteral("This contact was changed or deleted in another window "
+                                   "after this card was opened.\r\n\r\nWould you like to "
+                                   "save it as a new contact?"),
+                    {}, MessageIcon::Question, SafeAnswer::Yes))
                 return false;
             n = 0;
             break;
@@ -561,10 +567,8 @@ void frmIndexCard::PrintContact() {
 }
 
 void frmIndexCard::sendMail(int which) {
-    const QString address = box(which == 0 ? F::HomeEmail : F::WorkEmail)->text();
-    if (!OpenMailTo(address, this))
-        services().messages->ok(this, QStringLiteral("Unable to complete email request...\r\n\r\n"
-                                                     "See the Help file(s) for more details."));
+    // A failure is told by the launch itself.
+    OpenMailTo(box(which == 0 ? F::HomeEmail : F::WorkEmail)->text(), this);
 }
 
 void frmIndexCard::closeDiscarding() {
@@ -577,7 +581,8 @@ void frmIndexCard::closeEvent(QCloseEvent* e) {
     AppState& st = shell_.state();
     if (!quietClose_ && st.ContactCardChanged) {
         if (services().messages->yesNo(
-                this, QStringLiteral("Would you like to save the changes you have made?"))) {
+                this, QStringLiteral("Would you like to save the changes you have made?"), {},
+                MessageIcon::Question, SafeAnswer::Yes)) {
             const bool named =
                 !box(F::FirstName)->text().isEmpty() || !box(F::LastName)->text().isEmpty();
             // One refused for want of a name closes unsaved after its

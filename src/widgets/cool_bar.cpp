@@ -1,5 +1,6 @@
 #include "widgets/cool_bar.h"
 
+#include <QActionEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -10,6 +11,29 @@
 namespace kd {
 
 namespace {
+
+// A band's tool bar whose buttons the keyboard reaches (Tab, then Space) and
+// whose switches act however they are flipped: a screen reader's "toggle"
+// flips the button alone, which then triggers its action as a click does.
+class BandBar final : public QToolBar {
+public:
+    using QToolBar::QToolBar;
+
+protected:
+    void actionEvent(QActionEvent* e) override {
+        QToolBar::actionEvent(e);
+        if (e->type() != QEvent::ActionAdded) return;
+        QAction* a = e->action();
+        auto* b = qobject_cast<QToolButton*>(widgetForAction(a));
+        if (!b) return;
+        b->setFocusPolicy(Qt::TabFocus);
+        connect(b, &QToolButton::toggled, this, [a, b](bool on) {
+            if (on != a->isChecked()) a->trigger();
+            // An exclusive group keeps its pressed button pressed.
+            if (b->isChecked() != a->isChecked()) b->setChecked(a->isChecked());
+        });
+    }
+};
 
 // The ridges at a band's left edge.
 class Gripper final : public QWidget {
@@ -102,7 +126,7 @@ void CoolBar::paintEvent(QPaintEvent* e) {
 }
 
 QToolBar* BandToolBar(const char* name, const QString& title, bool captions) {
-    auto* t = new QToolBar(title);
+    auto* t = new BandBar(title);
     t->setObjectName(QString::fromLatin1(name));
     t->setAccessibleName(title);
     t->setMovable(false);

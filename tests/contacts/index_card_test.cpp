@@ -100,7 +100,17 @@ TEST_F(IndexCard, TypingRulesForTypedAndPastedText) {
     box(k, "txtFirstName")->setCursorPosition(2);
     QTest::keyClick(box(k, "txtFirstName"), Qt::Key_H);
     EXPECT_EQ(box(k, "txtFirstName")->text(), "John");
-    EXPECT_EQ(box(k, "txtFirstName")->cursorPosition(), 4) << "the caret goes to the end";
+    EXPECT_EQ(box(k, "txtFirstName")->cursorPosition(), 3) << "the caret stays where typed";
+    QTest::keyClicks(box(k, "txtFirstName"), "a");
+    EXPECT_EQ(box(k, "txtFirstName")->text(), "Johan");
+    // Upper-casing a letter typed in front moves the caret nowhere either.
+    QTest::keyClick(box(k, "txtCity"), Qt::Key_A);
+    QTest::keyClick(box(k, "txtCity"), Qt::Key_Home);
+    QTest::keyClick(box(k, "txtCity"), Qt::Key_B);
+    EXPECT_EQ(box(k, "txtCity")->text(), "BA");
+    EXPECT_EQ(box(k, "txtCity")->cursorPosition(), 1);
+    box(k, "txtCity")->clear();
+    box(k, "txtFirstName")->setText("John");
     EXPECT_EQ(k->fullName(), "John Smith");
     QTest::keyClicks(box(k, "txtMiddle"), "q");
     EXPECT_EQ(box(k, "txtMiddle")->text(), "Q");
@@ -256,12 +266,26 @@ TEST_F(IndexCard, MailAndWebAddressesGoToTheSystem) {
     QTest::keyClicks(box(k, "txtWebAddress"), "  file:///etc/passwd ");
     click(k, "Command2");
     EXPECT_EQ(rec.launch.opened.size(), 3u) << "only web pages are opened";
+    ASSERT_EQ(rec.messages.shown.size(), 2u);
+    EXPECT_TRUE(
+        rec.messages.shown[1].text.startsWith("\"file:///etc/passwd\" is not a web address"));
     box(k, "txtWebAddress")->clear();
     QTest::keyClicks(box(k, "txtWebAddress"), " www.smith.com ");
     click(k, "Command2");
     ASSERT_EQ(rec.launch.opened.size(), 4u);
     EXPECT_EQ(rec.launch.opened[3].toString(), "http://www.smith.com");
-    EXPECT_EQ(rec.messages.shown.size(), 1u) << "a web address says nothing";
+    EXPECT_EQ(rec.messages.shown.size(), 2u) << "a page that opens says nothing";
+
+    // The handler takes the address and fails (xdg-open ends with an error):
+    // both buttons say so.
+    rec.launch.handlerFails = true;
+    click(k, "Command2");
+    ASSERT_EQ(rec.messages.shown.size(), 3u);
+    EXPECT_TRUE(rec.messages.shown[2].text.startsWith(
+        "Unable to open the web address\r\nhttp://www.smith.com\r\n"));
+    click(k, "cmdEmailNow2");
+    ASSERT_EQ(rec.messages.shown.size(), 4u);
+    EXPECT_TRUE(rec.messages.shown[3].text.startsWith("Unable to complete email request"));
 }
 
 TEST_F(IndexCard, PrintsTheCardAsItStandsFromTheRecorder) {
