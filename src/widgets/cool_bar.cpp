@@ -12,9 +12,9 @@ namespace kd {
 
 namespace {
 
-// A band's tool bar whose buttons the keyboard reaches (Tab, then Space) and
-// whose switches act however they are flipped: a screen reader's "toggle"
-// flips the button alone, which then triggers its action as a click does.
+// A band's tool bar whose buttons the keyboard reaches: Tab, then Space. (A
+// switch flipped from the keyboard or a screen reader changes its action's
+// check without triggering it: windows act on QAction::toggled.)
 class BandBar final : public QToolBar {
 public:
     using QToolBar::QToolBar;
@@ -23,15 +23,7 @@ protected:
     void actionEvent(QActionEvent* e) override {
         QToolBar::actionEvent(e);
         if (e->type() != QEvent::ActionAdded) return;
-        QAction* a = e->action();
-        auto* b = qobject_cast<QToolButton*>(widgetForAction(a));
-        if (!b) return;
-        b->setFocusPolicy(Qt::TabFocus);
-        connect(b, &QToolButton::toggled, this, [a, b](bool on) {
-            if (on != a->isChecked()) a->trigger();
-            // An exclusive group keeps its pressed button pressed.
-            if (b->isChecked() != a->isChecked()) b->setChecked(a->isChecked());
-        });
+        if (QWidget* b = widgetForAction(e->action())) b->setFocusPolicy(Qt::TabFocus);
     }
 };
 
