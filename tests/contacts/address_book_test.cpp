@@ -536,3 +536,52 @@ TEST_F(ContactBookWindow, MenusToolBarsAndTheBookBoxAsDesigned) {
     EXPECT_EQ(w->title(), "Contacts In Main");
     EXPECT_EQ(w->findChild<QLabel*>("lblBook")->font().pointSizeF(), 14.25);
 }
+
+// The book without a mouse: a letter tab chosen with the arrow keys narrows
+// the list as a click does, Return or Space opens the chosen contact, and the
+// book's "Save " saves the contact open on the card.
+TEST_F(ContactBookWindow, TheKeyboardChoosesTabsOpensAndSavesContacts) {
+    fillBooks();
+    frmAddressBook* w = open();
+    QTabBar* tabs = w->tabStrip();
+    tabs->setFocus();
+    QTest::keyClick(tabs, Qt::Key_Right); // "A"
+    processEvents();
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "A");
+    EXPECT_EQ(column(w, 0), QStringList{"Cy"});
+    QTest::keyClick(tabs, Qt::Key_Right); // "B"
+    EXPECT_EQ(column(w, 0), QStringList{"Dee"});
+    tabs->setCurrentIndex(0); // as a screen reader's selection sets it
+    EXPECT_GT(w->model()->rowCount(), 2);
+
+    QAction* save = w->findChild<QAction*>("Toolbar3(3)");
+    ASSERT_TRUE(save);
+    EXPECT_FALSE(save->isEnabled()) << "no card, nothing to save";
+    QTreeView* list = w->list();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Down);
+    const int n = w->model()->recordNumberAt(1);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        QTest::keyClick(list, key);
+        processEvents();
+        frmIndexCard* k = card();
+        ASSERT_TRUE(k) << "key " << key;
+        EXPECT_EQ(k->recordNumber(), n);
+        k->closeDiscarding();
+        processEvents();
+        comeBack(w);
+    }
+
+    QTest::keyClick(list, Qt::Key_Return);
+    processEvents();
+    ASSERT_TRUE(card());
+    EXPECT_TRUE(save->isEnabled());
+    QTest::keyClicks(box(card(), "txtCity"), "lima");
+    comeBack(w);
+    clickTool(w, "Toolbar3(3)");
+    processEvents();
+    EXPECT_FALSE(card());
+    EXPECT_EQ(store().ReadContact(n).trimmed(ContactRecord::City), "Lima");
+    EXPECT_FALSE(save->isEnabled());
+}

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 
 using namespace kd;
 using kd::test::processEvents;
@@ -303,4 +304,61 @@ TEST_F(IndexCard, PrintsTheCardAsItStandsFromTheRecorder) {
     EXPECT_EQ(rec.printer.lines[2].size, 48);
     EXPECT_EQ(rec.printer.endDocs, 2);
     EXPECT_EQ(store().ReadContact(1).trimmed(F::HomePhone), "") << "printing saves nothing";
+}
+
+// A card typed and saved with the keyboard alone: Tab reaches its buttons,
+// Ctrl+S saves, Escape closes and asks first when something changed, and
+// Return at the question saves.
+TEST_F(IndexCard, TheKeyboardSavesAndClosesTheCard) {
+    frmIndexCard* k = newCard();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(k));
+    QTest::keyClicks(QApplication::focusWidget(), "ann");
+    EXPECT_EQ(box(k, "txtFirstName")->text(), "Ann");
+    QStringList stops;
+    for (int i = 0; i < 40 && !stops.contains("Toolbar2(1)"); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* f = QApplication::focusWidget();
+        auto* b = qobject_cast<QToolButton*>(f);
+        stops << (b && b->defaultAction() ? b->defaultAction()->objectName() : f->objectName());
+    }
+    for (const char* s : {"txtLastName", "txtPager", "Toolbar1(1)", "Toolbar1(2)", "Toolbar2(1)"})
+        EXPECT_TRUE(stops.contains(s)) << s << " not reached: " << stops.join(' ').toStdString();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    processEvents();
+    EXPECT_FALSE(card()) << "Ctrl+S saves and closes";
+    ASSERT_EQ(store().ContactCount(), 1);
+    EXPECT_EQ(store().ReadContact(1).trimmed(F::FirstName), "Ann");
+
+    // Escape on an unchanged card closes it without a question.
+    k = cardOn(1);
+    QTest::keyClick(box(k, "txtCity"), Qt::Key_Escape);
+    processEvents();
+    EXPECT_FALSE(card());
+    EXPECT_TRUE(rec.messages.shown.empty());
+
+    // With a change it asks; the question's Return is Yes.
+    k = cardOn(1);
+    QTest::keyClicks(box(k, "txtCity"), "oslo");
+    rec.messages.answer(true);
+    QTest::keyClick(box(k, "txtCity"), Qt::Key_Escape);
+    processEvents();
+    ASSERT_EQ(rec.messages.shown.size(), 1u);
+    EXPECT_EQ(rec.messages.shown[0].text, "Would you like to save the changes you have made?");
+    EXPECT_TRUE(rec.messages.shown[0].yesIsDefault) << "Return keeps the typing";
+    EXPECT_FALSE(card());
+    EXPECT_EQ(store().ReadContact(1).trimmed(F::City), "Oslo");
+
+    // Space on the Save button with the focus on it.
+    k = cardOn(1);
+    QTest::keyClicks(box(k, "txtCity"), "x");
+    QWidget* save = nullptr;
+    for (QToolBar* t : k->findChildren<QToolBar*>())
+        if (QWidget* b = t->widgetForAction(k->findChild<QAction*>("Toolbar1(1)"))) save = b;
+    ASSERT_TRUE(save);
+    save->setFocus();
+    QTest::keyClick(save, Qt::Key_Space);
+    processEvents();
+    EXPECT_FALSE(card());
+    EXPECT_EQ(store().ReadContact(1).trimmed(F::City), "Oslox");
 }
