@@ -14,6 +14,7 @@
 #include "widgets/limited_text_edit.h"
 #include "widgets/navigator.h"
 #include "widgets/status_panel.h"
+#include "widgets/storable_text.h"
 #include "widgets/window_names.h"
 #include "widgets/window_registry.h"
 
@@ -196,6 +197,7 @@ QLineEdit* frmIndexCard::makeBox(F f, const char* name, int maxLength) {
     b->setMaxLength(maxLength);
     b->setFont(boxFont());
     b->setDragEnabled(true);
+    KeepTypingStorable(b);
     boxes_[static_cast<std::size_t>(f)] = b;
     return b;
 }
@@ -297,6 +299,7 @@ QWidget* frmIndexCard::buildNotesTab() {
     small.setPointSizeF(8.25);
     cmbBookName_->setFont(small);
     cmbBookName_->setMinimumContentsLength(20);
+    KeepTypingStorable(cmbBookName_->lineEdit());
     g->addWidget(caption(QStringLiteral("Notes"), txtNotes_), 0, 0, 1, 2);
     g->addWidget(txtNotes_, 1, 0, 1, 2);
     g->addWidget(caption(QStringLiteral("Contact Book"), cmbBookName_), 2, 0);

@@ -1,5 +1,6 @@
 // The index card through its real boxes and buttons.
 #include "contact_book_fixture.h"
+#include "platform/ansi_qt.h"
 #include "platform/window_services.h"
 
 #include <QClipboard>
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace kd;
 using kd::test::processEvents;
@@ -361,4 +363,45 @@ TEST_F(IndexCard, TheKeyboardSavesAndClosesTheCard) {
     processEvents();
     EXPECT_FALSE(card());
     EXPECT_EQ(store().ReadContact(1).trimmed(F::City), "Oslox");
+}
+
+// What the contact file cannot hold turns into its nearest letters as it is
+// typed or pasted, and the user is told at the box: the card shows what is
+// saved.
+TEST_F(IndexCard, CharactersTheFileCannotHoldBecomeTheirNearestLettersAsTyped) {
+    frmIndexCard* k = newCard();
+    QLineEdit* last = box(k, "txtLastName");
+    last->setFocus();
+    const QString typed = QStringLiteral("Wałęsa");
+    for (const QChar c : typed)
+        QTest::sendKeyEvent(QTest::Click, last, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    EXPECT_EQ(last->text(), "Walesa");
+    EXPECT_EQ(last->cursorPosition(), 6);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains("\"Walę\" is kept as \"Wale\""))
+        << QToolTip::text().toStdString();
+    QToolTip::hideText();
+
+    paste(box(k, "txtCity"), QStringLiteral("Łódź 🚲"));
+    EXPECT_EQ(box(k, "txtCity")->text(), "Lódz ?");
+    EXPECT_TRUE(QToolTip::isVisible());
+
+    k->notesBox()->setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("Straße Œuvre Ǆ"));
+    QTest::keyClick(k->notesBox(), Qt::Key_V, Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Click, k->notesBox(), Qt::Key_unknown, QStringLiteral("ő"),
+                        Qt::NoModifier);
+    const QString notes = k->notesBox()->toPlainText();
+    EXPECT_TRUE(notes.startsWith("Straße Œuvre ")) << "Windows-1252 holds these";
+    EXPECT_FALSE(notes.contains(QChar(0x01C4))) << notes.toStdString();
+    EXPECT_TRUE(notes.endsWith("o")) << notes.toStdString();
+
+    QTest::keyClicks(box(k, "txtFirstName"), "lech");
+    clickTool(k, "Toolbar1(1)");
+    ASSERT_EQ(store().ContactCount(), 1);
+    const ContactRecord saved = store().ReadContact(1);
+    EXPECT_EQ(saved.trimmed(F::LastName), "Walesa");
+    EXPECT_EQ(saved.trimmed(F::City), "L\xF3"
+                                      "dz ?");
+    EXPECT_EQ(toQString(saved.trimmed(F::Notes)), notes) << "what was shown is what is saved";
 }
