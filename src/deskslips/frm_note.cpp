@@ -88,6 +88,7 @@ void frmNote::build() {
 
     strip_ = new QFrame(this);
     strip_->setObjectName(QStringLiteral("picStrip"));
+    strip_->setAccessibleName(QStringLiteral("Deskslip title strip"));
     strip_->setAutoFillBackground(true);
     strip_->installEventFilter(this);
     strip_->setCursor(Qt::SizeAllCursor);
