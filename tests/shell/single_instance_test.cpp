@@ -6,6 +6,7 @@
 #include "platform/single_instance.h"
 #include "shell/option_bar.h"
 #include "shell/startup.h"
+#include "shell/windows.h"
 #include "store/schedule_store.h"
 #include "support/gui_fixture.h"
 #include "support/schedule_items.h"
@@ -15,7 +16,9 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -197,6 +200,26 @@ TEST_F(OneCopy, ALaterStartNamingACalendarFileOpensItsImportInTheRunningCopy) {
         imports += w->objectName() == win::ImportFile;
     EXPECT_EQ(imports, 1) << "the file named from the later start's folder";
     EXPECT_FALSE(bar->isVisible());
+    shell().windows().clear();
+}
+
+TEST_F(OneCopy, ACleanExitLeavesNeitherTheLockNorTheSocket) {
+    RegisterWindows(shell());
+    shell().windows().instanceAs<frmOptionBar>(win::OptionBar)->hide();
+    SingleInstance instance(folder());
+    ASSERT_EQ(instance.start({}), SingleInstance::Role::First);
+    ASSERT_TRUE(fs::exists(SingleInstance::lockPath(folder())));
+    ASSERT_TRUE(QFileInfo::exists(SingleInstance::socketName(folder())));
+
+    shell().AskExit();
+    QWidget* exit = shell().windows().existing(win::Exit);
+    ASSERT_NE(exit, nullptr);
+    QTest::mouseClick(exit->findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    ASSERT_EQ(rec.processEnd.codes, std::vector<int>{0});
+    EXPECT_FALSE(fs::exists(SingleInstance::lockPath(folder())));
+    EXPECT_FALSE(QFileInfo::exists(SingleInstance::socketName(folder())));
+    SingleInstance next(folder());
+    EXPECT_EQ(next.start({}), SingleInstance::Role::First);
     shell().windows().clear();
 }
 
