@@ -1,4 +1,5 @@
 #include "file_dialog.h"
+#include "folder_watch.h"
 #include "notifications_qt.h"
 #include "printer_qt.h"
 #include "process_end.h"
@@ -102,6 +103,8 @@ void installQtServices() {
     static auto* notifications = new QtNotifications(QDBusConnection::sessionBus());
     services() = Services{&messages,           &sound,       &launch, &printer, &QtFileDialogs(),
                           &SystemProcessEnd(), notifications};
+    static auto* folderWatch = new QtFolderWatch;
+    services().folderWatch = folderWatch;
     InstallSystemClock();
     InstallWindowRoles();
 }

@@ -2,6 +2,7 @@
 
 #include "alarms/alarms_entry.h"
 #include "exchange/exchange_entry.h"
+#include "folder_follow.h"
 #include "option_bar.h"
 #include "platform/file_problems.h"
 #include "platform/launch.h"
@@ -99,6 +100,8 @@ void RunStartup(Shell& shell, frmOptionBar& bar, const std::filesystem::path& cu
     default: break;
     }
     bar.startTimers();
+    // Files other programs change from now on are followed.
+    FollowFolderChanges(shell);
     ShowFileProblems(nullptr);
 }
 
