@@ -33,6 +33,16 @@ void ServeLaterStarts(SingleInstance& instance, Shell& shell) {
     // kestrelday --sync [--password-stdin] from a script: this copy syncs,
     // and the later start prints how it went.
     instance.setAnswering([&shell](const QStringList& args, SingleInstance::Reply reply) {
+        // kestrelday --import-calendar and the like: this copy writes, and the
+        // later start prints what it would have printed.
+        if (args.value(0) == QLatin1String(kHandedExchange)) {
+            std::vector<std::string> line{"kestrelday"};
+            for (qsizetype i = 1; i < args.size(); ++i)
+                line.push_back(args[i].toLocal8Bit().toStdString());
+            const HandedResult r = RunHandedExchange(shell, line);
+            reply(r.code, QString::fromLocal8Bit(r.text));
+            return true;
+        }
         if (args.value(0) != QLatin1String("--sync")) return false;
         if (args.size() == 3 && args[1] == QLatin1String("--password"))
             SetSyncPassword(args[2].toStdString());
