@@ -4,6 +4,7 @@
 #include "printer_qt.h"
 #include "process_end.h"
 #include "services.h"
+#include "time_zone.h"
 #include "window_services.h"
 
 #include <QAudioDevice>
@@ -106,6 +107,7 @@ void installQtServices() {
     static auto* folderWatch = new QtFolderWatch;
     services().folderWatch = folderWatch;
     InstallSystemClock();
+    WatchSystemTimeZone();
     InstallWindowRoles();
 }
 
