@@ -34,11 +34,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -561,4 +564,54 @@ TEST_F(FollowedRoad, TheOpenDayViewFollowsAnotherProgramAndKeepsWhatIsBeingTyped
     EXPECT_EQ(LoadDayNote(folder(), kToday), "written elsewhere")
         << "the untouched box does not write its old text back";
     EXPECT_EQ(typing->toPlainText(), "call the garage");
+}
+
+// Counts the timer events of every QTimer inside the watched windows.
+class TimerWakeups final : public QObject {
+public:
+    std::vector<QWidget*> windows;
+    std::map<QString, int> counts; // by window
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Timer || !qobject_cast<QTimer*>(o)) return false;
+        for (QObject* p = o->parent(); p; p = p->parent())
+            if (std::find(windows.begin(), windows.end(), p) != windows.end()) {
+                ++counts[p->objectName()];
+                break;
+            }
+        return false;
+    }
+};
+
+TEST_F(Road, AnIdleWindowWithAClockOfMinutesWakesOnlyAtTheNextMinute) {
+    AppendItem(month(kToday),
+               test::MakeItem({.tag = kToday, .time = "9:00:00 AM", .text = "now", .mode = "MSG"}));
+    start({{2026, 12, 21}, 9, 0, 42});
+    shell().OpenTodaysSchedule();
+    shell().ViewCalendar();
+    shell().ViewContacts();
+    shell().ViewDeskslips();
+    bar_->AlarmClockTick();
+    ASSERT_EQ(reminders().size(), 1);
+    TimerWakeups wakeups;
+    for (const QString& name : {win::Schedule, win::Calendar, win::Contacts, win::Notes}) {
+        QWidget* w = shell().windows().existing(name);
+        ASSERT_TRUE(w && w->isVisible()) << name.toStdString();
+        wakeups.windows.push_back(w);
+    }
+    wakeups.windows.push_back(reminders()[0]);
+    test::processEvents();
+    for (QWidget* w : wakeups.windows) {
+        auto* clockTimer = w->findChild<QTimer*>("tmrStatusClock");
+        ASSERT_TRUE(clockTimer) << w->objectName().toStdString();
+        EXPECT_TRUE(clockTimer->isActive());
+        EXPECT_GT(clockTimer->remainingTime(), 17000) << w->objectName().toStdString();
+        EXPECT_LE(clockTimer->remainingTime(), 18000) << w->objectName().toStdString();
+    }
+    qApp->installEventFilter(&wakeups);
+    QTest::qWait(2500);
+    qApp->removeEventFilter(&wakeups);
+    EXPECT_TRUE(wakeups.counts.empty()) << "woken: " << wakeups.counts.begin()->first.toStdString()
+                                        << " " << wakeups.counts.begin()->second;
 }
