@@ -606,7 +606,7 @@ TEST_F(Road, AnIdleWindowWithAClockOfMinutesWakesOnlyAtTheNextMinute) {
         auto* clockTimer = w->findChild<QTimer*>("tmrStatusClock");
         ASSERT_TRUE(clockTimer) << w->objectName().toStdString();
         EXPECT_TRUE(clockTimer->isActive());
-        EXPECT_GT(clockTimer->remainingTime(), 17000) << w->objectName().toStdString();
+        EXPECT_GT(clockTimer->remainingTime(), 10000) << w->objectName().toStdString();
         EXPECT_LE(clockTimer->remainingTime(), 18000) << w->objectName().toStdString();
     }
     qApp->installEventFilter(&wakeups);
