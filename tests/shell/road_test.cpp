@@ -615,3 +615,57 @@ TEST_F(Road, AnIdleWindowWithAClockOfMinutesWakesOnlyAtTheNextMinute) {
     EXPECT_TRUE(wakeups.counts.empty()) << "woken: " << wakeups.counts.begin()->first.toStdString()
                                         << " " << wakeups.counts.begin()->second;
 }
+
+// Counts the activations each top-level window is sent.
+class Activations final : public QObject {
+public:
+    std::map<QString, int> counts;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::WindowActivate && o->isWidgetType() &&
+            static_cast<QWidget*>(o)->isWindow())
+            ++counts[o->objectName()];
+        return false;
+    }
+};
+
+TEST_F(Road, AChangedFileRefreshesTheWindowsThatShowItAndTheAlarmsOnlyForToday) {
+    start({{2026, 12, 21}, 9, 0, 0});
+    shell().OpenTodaysSchedule();
+    shell().ViewCalendar();
+    shell().ViewContacts();
+    shell().ViewDeskslips();
+    test::processEvents();
+    struct Case {
+        const char* file; // under the program folder
+        QStringList told;
+        bool alarms;
+    };
+    const Case cases[] = {
+        {"data/dsch122026.vqd", {"frmAppointments", "frmToDo"}, true},
+        {"data/dschEVERYDAY.vqd", {"frmAppointments", "frmToDo"}, true},
+        {"data/dsch012027.vqd", {"frmAppointments"}, false},
+        {"data/dtask122026.vqd", {"frmToDo"}, false},
+        {"data/dnote122026.vqd", {"frmToDo"}, false},
+        {"config/glob.vqc", {"frmToDo"}, false},
+        {"data/addr.vqd", {"frmAddressBook"}, false},
+        {"data/vqnotes.vqd", {"frmNotes"}, false},
+        {"data/today.vqd", {}, false},
+        {"data/dtask012027.vqd", {}, false},
+        {"config/schcfg.vqc", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const int builds = state().AlarmListBuilds;
+        Activations seen;
+        qApp->installEventFilter(&seen);
+        rec.folderWatch.change({folder() / c.file});
+        qApp->removeEventFilter(&seen);
+        QStringList told;
+        for (const auto& [name, n] : seen.counts)
+            told << name;
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(state().AlarmListBuilds, builds + (c.alarms ? 1 : 0));
+    }
+}
