@@ -1,6 +1,7 @@
 #include "folder_watch.h"
 
 #include <QFileSystemWatcher>
+#include <QSet>
 #include <QStringList>
 
 #include <sys/stat.h>
@@ -48,9 +49,11 @@ QtFolderWatch::Snapshot QtFolderWatch::scan() const {
 }
 
 void QtFolderWatch::arm(const Snapshot& files) {
-    // A folder made again, and every file not watched (new, or replaced by a
-    // rename, which ends the old file's watch).
-    const QStringList dirs = watcher_->directories(), watched = watcher_->files();
+    // A folder made again, and every file not watched: new, or replaced by a
+    // rename, whose old file's watch the system has ended.
+    const QStringList dirs = watcher_->directories();
+    const QStringList fileList = watcher_->files();
+    const QSet<QString> watched(fileList.begin(), fileList.end());
     QStringList add;
     for (const std::filesystem::path& folder : folders_) {
         const QString name = QString::fromStdString(folder.string());
@@ -59,20 +62,21 @@ void QtFolderWatch::arm(const Snapshot& files) {
     }
     for (const auto& [path, stamp] : files) {
         const QString name = QString::fromStdString(path.string());
-        if (!watched.contains(name)) add << name;
-    }
-    // A file the system has no watch left for is still seen by its folder's.
-    if (!add.isEmpty()) watcher_->addPaths(add);
-    // A renamed-over file keeps its old watch under its name in Qt's list
-    // only until Qt notices; taking it out and in again makes it new.
-    for (const auto& [path, stamp] : files) {
+        if (!watched.contains(name)) {
+            add << name;
+            continue;
+        }
+        // Still listed under its name but another file now: the watch is on
+        // the one renamed over, so it is made again on this one.
         auto old = known_.find(path);
         if (old != known_.end() && old->second.inode != stamp.inode) {
-            const QString name = QString::fromStdString(path.string());
             watcher_->removePath(name);
-            watcher_->addPath(name);
+            add << name;
         }
     }
+    // A file past the system's number of watches is still seen through its
+    // folder's when it is replaced.
+    if (!add.isEmpty()) watcher_->addPaths(add);
 }
 
 void QtFolderWatch::settle() {
