@@ -194,7 +194,7 @@ TEST_F(Startup, UndoesAKilledWriteAndTellsOnceOfFilesItCouldNotUse) {
     // A run killed half-way through rewriting record 11, across a page.
     const pid_t pid = fork();
     if (pid == 0) {
-        SyscallFault dying(13, SyscallFault::Mode::Kill);
+        SyscallFault dying(14, SyscallFault::Mode::Kill);
         ScheduleItem changed = it;
         changed.Description = std::string(200, 'k');
         (void)WriteItem(month, 11, changed);
