@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -457,7 +458,7 @@ public:
             return s;
         }
         if (!exists) {
-            dirty_.erase(dir.string());
+            markDirty(dir, false);
             return Status::Ok(); // nothing unfinished
         }
         Undo u;
@@ -484,7 +485,7 @@ public:
         }
         }
         if (Status s = clearJournal(journal); !s) return s;
-        dirty_.erase(dir.string());
+        markDirty(dir, false);
         return refused;
     }
 
@@ -570,7 +571,20 @@ private:
     // A folder whose last failed write could not be undone at once: its
     // journal is replayed before anything there is read again.
     void recoverIfDirty(const fs::path& path) {
-        if (!dirty_.empty() && dirty_.count(folderOf(path).string())) (void)recover(folderOf(path));
+        bool dirty = false;
+        {
+            const std::lock_guard<std::mutex> held(dirtyLock_);
+            dirty = !dirty_.empty() && dirty_.count(folderOf(path).string());
+        }
+        if (dirty) (void)recover(folderOf(path));
+    }
+
+    void markDirty(const fs::path& dir, bool dirty) {
+        const std::lock_guard<std::mutex> held(dirtyLock_);
+        if (dirty)
+            dirty_.insert(dir.string());
+        else
+            dirty_.erase(dir.string());
     }
 
     // written, when given, receives the offset the data went to.
@@ -618,7 +632,7 @@ private:
         if (s) s = clearJournal(journal);
         if (!s) {
             if (undo(path, u) && clearJournal(journal)) return s;
-            dirty_.insert(dir.string()); // the journal stays for the next try
+            markDirty(dir, true); // the journal stays for the next try
         }
         if (s && written) *written = u.offset;
         return s;
@@ -635,6 +649,8 @@ private:
         return f.close(scratch);
     }
 
+    // A reader may run on a worker thread (an import being checked).
+    std::mutex dirtyLock_;
     std::set<std::string> dirty_;
 };
 
