@@ -18,6 +18,7 @@ contacts sync with CalDAV and CardDAV servers.
 Each user's data stays in a program folder of their own
 (~/.local/share/kestrelday), which removing the package leaves alone.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_PREFIX /usr)
 # The autostart entry goes to /etc/xdg: an absolute place, installed under the
 # package's root.
 set(CPACK_SET_DESTDIR ON)

@@ -58,10 +58,8 @@ mkdir -p "$home/run"
 as_user "$home" cmake --install "$build" --prefix "$home/.local" >/dev/null
 check_tree "" "$home/.local" "$home/.config/autostart"
 folder="$home/.local/share/kestrelday"
+# Nothing went where a user's program folder is.
 check test ! -e "$folder"
-while IFS= read -r f; do
-  case "$f" in "$folder" | "$folder"/*) echo "FAILED: $f is installed into the program folder"; fail=1 ;; esac
-done <"$build/install_manifest.txt"
 
 # /usr, as a package lays it out: the autostart entry under /etc.
 DESTDIR="$t/root" as_user "$home" cmake --install "$build" --prefix /usr >/dev/null
