@@ -94,6 +94,16 @@ QT_QPA_PLATFORM=xcb:nograb DISPLAY=:987|the display could not be reached
 DISPLAY=:987|the display could not be reached
 EOF
 
+# A program folder holding the installation, and an installation that lost its
+# template, are refused before anything is made.
+out="$(as_user "$home" QT_QPA_PLATFORM=offscreen KESTRELDAY_HOME="$home/.local/share" "$launcher" 2>&1)" && rc=0 || rc=$?
+[ "$rc" -eq 1 ] && [[ "$out" == *"lie one in the other"* ]] || { echo "FAILED: a folder holding the installation: $rc $out"; fail=1; }
+mv "$home/.local/share/kestrelday-template" "$t/moved"
+out="$(as_user "$home" QT_QPA_PLATFORM=offscreen "$launcher" 2>&1)" && rc=0 || rc=$?
+[ "$rc" -eq 1 ] && [[ "$out" == *"template of a new program folder is missing"* ]] || { echo "FAILED: no template: $rc $out"; fail=1; }
+check test ! -e "$folder"
+mv "$t/moved" "$home/.local/share/kestrelday-template"
+
 # Offscreen the launcher fills a new folder and the program runs in it.
 started() {
   for _ in $(seq 300); do
