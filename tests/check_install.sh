@@ -48,8 +48,10 @@ check_tree() {
     warnings="$(zcat "$p/share/man/man1/$page.1.gz" | groff -man -ww -z 2>&1)"
     check test -z "$warnings"
   done
-  # Only what a user runs: no test, benchmark or build tool.
-  check test "$(find "$p/bin" "$p/libexec" -type f | wc -l)" -eq 4
+  # Only what a user runs: no test, benchmark, screenshot program or build tool.
+  while IFS= read -r f; do
+    case "$(basename "$f")" in test_* | bench_* | kd_* | *_screens | fuzz_*) echo "FAILED: $f is installed"; fail=1 ;; esac
+  done < <(find "$p" -type f)
 }
 
 # A prefix in the home folder, whose share is also where program folders go.
@@ -93,6 +95,10 @@ QT_QPA_PLATFORM=wayland;xcb|neither WAYLAND_DISPLAY nor DISPLAY is set for the p
 QT_QPA_PLATFORM=xcb:nograb DISPLAY=:987|the display could not be reached
 DISPLAY=:987|the display could not be reached
 EOF
+
+out="$(cd "$empty" && as_user "$home" "$home/.local/bin/vq_fixwright" 2>&1)" && rc=0 || rc=$?
+[ "$rc" -eq 1 ] && [[ "$out" == "vq_fixwright: cannot open a window: neither DISPLAY nor"* ]] ||
+  { echo "FAILED: the wizard without a display: $rc $out"; fail=1; }
 
 # A program folder holding the installation, and an installation that lost its
 # template, are refused before anything is made.
