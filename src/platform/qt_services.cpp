@@ -1,9 +1,11 @@
 #include "file_dialog.h"
+#include "folder_watch.h"
 #include "launch_qt.h"
 #include "notifications_qt.h"
 #include "printer_qt.h"
 #include "process_end.h"
 #include "services.h"
+#include "time_zone.h"
 #include "window_services.h"
 
 #include <QAudioDevice>
@@ -94,7 +96,10 @@ void installQtServices() {
     services() =
         Services{&messages,           &sound,       &SystemLauncher(), &printer, &QtFileDialogs(),
                  &SystemProcessEnd(), notifications};
+    static auto* folderWatch = new QtFolderWatch;
+    services().folderWatch = folderWatch;
     InstallSystemClock();
+    WatchSystemTimeZone();
     InstallWindowRoles();
 }
 

@@ -13,6 +13,8 @@ class QWidget;
 
 namespace kd {
 
+class FolderWatchService; // platform/folder_watch.h
+
 enum class MessageIcon { Question, Warning };
 // The button Return presses in a question: the answer that loses nothing (Yes
 // to saving typed changes, No to deleting).
@@ -115,6 +117,7 @@ struct Services {
     FileDialogService* fileDialogs = nullptr;
     ProcessEndService* processEnd = nullptr;
     NotificationService* notifications = nullptr;
+    FolderWatchService* folderWatch = nullptr;
 };
 
 // The services in use: the one seam between the program and the system. The

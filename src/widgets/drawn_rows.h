@@ -18,6 +18,8 @@ public:
     void rebuilt(bool sameAsShown);
     // The rows on the screen are the ones last built.
     bool drawnAsBuilt() const { return drawn_ == built_; }
+    // How many times the rows were built.
+    int builds() const { return built_; }
 
     struct Click {
         bool swallow = false; // the event must not reach the view
