@@ -8,13 +8,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <utility>
+
 namespace kd {
 
 namespace {
 
-// A band's tool bar whose buttons the keyboard reaches: Tab, then Space. (A
-// switch flipped from the keyboard or a screen reader changes its action's
-// check without triggering it: windows act on QAction::toggled.)
+// A band's tool bar whose buttons the keyboard reaches (Tab, then Space) and
+// whose switches trigger however they are flipped. A click, or the program,
+// changes the action and its button follows; a screen reader's "toggle"
+// (QAbstractButton::toggle) flips the button, the action follows and nothing
+// triggers it. Which of the two moved first tells them apart, and the second
+// kind is made to trigger as a click does.
 class BandBar final : public QToolBar {
 public:
     using QToolBar::QToolBar;
@@ -23,7 +29,20 @@ protected:
     void actionEvent(QActionEvent* e) override {
         QToolBar::actionEvent(e);
         if (e->type() != QEvent::ActionAdded) return;
-        if (QWidget* b = widgetForAction(e->action())) b->setFocusPolicy(Qt::TabFocus);
+        QAction* a = e->action();
+        auto* b = qobject_cast<QToolButton*>(widgetForAction(a));
+        if (!b) return;
+        b->setFocusPolicy(Qt::TabFocus);
+        auto order = std::make_shared<std::pair<bool, bool>>(); // button first, action first
+        connect(b, &QToolButton::toggled, b, [a, order](bool on) {
+            if (std::exchange(order->second, false))
+                emit a->triggered(on);
+            else
+                order->first = true;
+        });
+        connect(a, &QAction::toggled, b, [b, order](bool on) {
+            if (!std::exchange(order->first, false) && b->isChecked() == on) order->second = true;
+        });
     }
 };
 

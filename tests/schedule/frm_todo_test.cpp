@@ -317,6 +317,31 @@ TEST_F(ScheduleWindow, ChoosingACriterionRebuildsTheList) {
     EXPECT_EQ(r[1], ""); // no recurring Meeting items
 }
 
+// A screen reader's "toggle" flips a switch's button alone: the window acts
+// on it as on a click.
+TEST_F(ScheduleWindow, ShowSwitchesToggledWithoutTheMouseActAsClicked) {
+    fillDay();
+    frmToDo* w = open();
+    const int nine = rowOf(w, "9:00 AM");
+    const auto toggle = [w](const char* name) {
+        QAction* a = w->findChild<QAction*>(name);
+        QToolButton* b = nullptr;
+        for (QToolBar* t : w->findChildren<QToolBar*>())
+            if (auto* found = qobject_cast<QToolButton*>(t->widgetForAction(a))) b = found;
+        ASSERT_TRUE(b) << name;
+        b->toggle();
+        test::processEvents();
+    };
+    toggle("Toolbar3(1)");
+    EXPECT_FALSE(w->findChild<QAction*>("mnuShowCategories")->isChecked());
+    EXPECT_EQ(rows(w)[nine + 1], "9:30    Dentist [Alarm On]");
+    toggle("Toolbar3(2)");
+    EXPECT_EQ(rows(w)[nine + 1], "9:30    Dentist");
+    toggle("Toolbar3(1)");
+    EXPECT_TRUE(w->findChild<QAction*>("mnuShowCategories")->isChecked());
+    EXPECT_EQ(rows(w)[nine + 1], "9:30   (Appointment)   Dentist");
+}
+
 TEST_F(ScheduleWindow, ShowSwitchesAndTheirMenuEntries) {
     fillDay();
     frmToDo* w = open();
