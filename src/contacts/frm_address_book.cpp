@@ -442,14 +442,18 @@ void frmAddressBook::closeEvent(QCloseEvent* e) {
 // ---------------------------------------------------------------- events
 
 bool frmAddressBook::eventFilter(QObject* watched, QEvent* e) {
-    // A book is only picked from the list: typed characters are dropped.
     if (watched == list_ && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
             if (selectedRecord() > 0) OpenContactCard();
             return true;
         }
+        if (key == Qt::Key_Delete) {
+            DeleteCurrentContact();
+            return true;
+        }
     }
+    // A book is only picked from the list: typed characters are dropped.
     if (watched == cmbAddressBook_ && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() != Qt::Key_Space && !k->text().isEmpty() && k->text().at(0).isPrint())

@@ -225,7 +225,7 @@ void frmAddressBook::buildBody() {
     connect(list_, &QTreeView::clicked, this, [this](const QModelIndex& i) {
         if (i.isValid()) OpenContactCard();
     });
-    list_->installEventFilter(this); // Return and Space open the contact too
+    list_->installEventFilter(this); // Return and Space open the contact, Delete deletes it
     setCentralWidget(client_);
 
     QStatusBar* status = NewStatusBar();

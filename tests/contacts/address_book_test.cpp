@@ -244,7 +244,7 @@ TEST_F(ContactBookWindow, DeletesAskThenRenumberAndKeepTheCardOnItsOwnContact) {
     EXPECT_EQ(store().ContactCount(), 5) << "No keeps it";
     EXPECT_FALSE(rec.messages.shown.back().yesIsDefault) << "Return keeps the contact";
     rec.messages.answer(true);
-    clickTool(w, "Toolbar3(5)");
+    QTest::keyClick(w->list(), Qt::Key_Delete); // the key does what the button does
     EXPECT_EQ(rec.messages.shown.back().text,
               "You are about to permanently delete Cy LastCy\r\nfrom your address book! ARE "
               "YOU SURE?");
