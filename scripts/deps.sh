@@ -3,14 +3,14 @@
 # any is missing. calcurse, khal, python3-icalendar and python3-vobject are
 # other programs' readers of the exported files, for the exchange's cross-checks;
 # python3-pyatspi and at-spi2-core read the windows over the accessibility bus;
-# radicale is the CalDAV server the sync's tests start on loopback, python3-caldav
-# another client of it.
+# radicale and xandikos are the CalDAV/CardDAV servers the sync's tests start on
+# loopback, python3-caldav another client of them.
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build qt6-base-dev qt6-qpa-plugins libxcb1-dev pkg-config qt6-multimedia-dev libgl1-mesa-dev
       libgtest-dev libgmock-dev libbenchmark-dev clang-format clang libclang-rt-dev fonts-liberation fonts-comic-neue
       xvfb xauth imagemagick poppler-utils libical-dev
       calcurse khal python3-icalendar python3-vobject python3-pyatspi at-spi2-core
-      qt6-wayland dbus-daemon desktop-file-utils appstream qtkeychain-qt6-dev radicale python3-caldav)
+      qt6-wayland dbus-daemon desktop-file-utils appstream qtkeychain-qt6-dev radicale xandikos python3-caldav)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

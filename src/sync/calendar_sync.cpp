@@ -366,10 +366,14 @@ void CalendarSync::finish(std::shared_ptr<Run> r) {
 
     const CollectionState part =
         r->side.after(r->known, std::move(next), std::move(r->skipped), r->report.error.empty());
-    // An idle sync leaves the state file as it is: it holds every collection.
-    const bool same = part == r->known;
-    ReplaceCollection(r->state, r->collection.url, part);
-    if (Status s = same ? Status::Ok() : SaveSyncState(folder_, r->state);
+    if (r->report.error.empty() && r->report.sent + r->report.deletedThere > 0)
+        return CoverOwnWrites(client_, r->collection, part,
+                              [this, r](CollectionState covered) { save(r, covered); });
+    save(r, part);
+}
+
+void CalendarSync::save(std::shared_ptr<Run> r, const CollectionState& part) {
+    if (Status s = SaveCollectionState(folder_, r->state, r->known, r->collection.url, part);
         !s && r->report.error.empty())
         r->report.error = s.error();
     r->report.ok = r->report.error.empty();

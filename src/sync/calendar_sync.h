@@ -2,6 +2,7 @@
 
 #include "store/storage.h"
 #include "sync/dav_client.h"
+#include "sync/sync_state.h"
 
 #include <functional>
 #include <string>
@@ -52,6 +53,7 @@ private:
     void apply(std::shared_ptr<Run> r);
     void push(std::shared_ptr<Run> r, std::size_t next);
     void finish(std::shared_ptr<Run> r);
+    void save(std::shared_ptr<Run> r, const CollectionState& part);
 
     DavClient& client_;
     fs::path folder_;

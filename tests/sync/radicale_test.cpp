@@ -1,6 +1,6 @@
-// Two program folders kept in step through a real CalDAV server: Radicale on
-// 127.0.0.1 at a free port, in a scratch folder, with an htpasswd user;
-// started for this program and stopped after it.
+// Two program folders kept in step through real CalDAV servers (Radicale and
+// Xandikos, each case against both) on 127.0.0.1 at a free port, in a
+// scratch folder; started for this program and stopped after it.
 #include "store/fields.h"
 #include "store/record_file.h"
 #include "store/schedule_store.h"
@@ -65,21 +65,21 @@ private:
     quint16 port_ = 0;
 };
 
-class RadicaleSync : public ::testing::Test {
+class ServerSync : public ::testing::TestWithParam<ServerKind> {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new test::Radicale;
-        server_->start(why_);
-    }
+    static void SetUpTestSuite() { servers_ = new Servers; }
     static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
+        delete servers_;
+        servers_ = nullptr;
     }
     // A calendar of its own for each test.
     void SetUp() override {
-        if (!why_.empty()) GTEST_SKIP() << why_;
-        path_ = std::string("/alice/") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        std::string why;
+        server_ = servers_->of(GetParam(), "alice", why);
+        if (!server_) GTEST_SKIP() << why;
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        path_ = server_->calendarHome("alice") + name + "/";
         DavResult made;
         wait([&](auto done) {
             client.makeCollection(server_->url(path_), true, "Kestrelday", [&, done](DavResult r) {
@@ -215,8 +215,8 @@ protected:
         }
     }
 
-    static test::Radicale* server_;
-    static std::string why_;
+    static Servers* servers_;
+    test::LoopbackServer* server_ = nullptr;
     std::string path_;
     bool seeded_ = false;
     QtHttpTransport transport;
@@ -224,10 +224,9 @@ protected:
     test::TempProgramFolder a, b;
 };
 
-test::Radicale* RadicaleSync::server_ = nullptr;
-std::string RadicaleSync::why_;
+Servers* ServerSync::servers_ = nullptr;
 
-TEST_F(RadicaleSync, ItemsEditsAndDeletesFollowBetweenTwoFolders) {
+TEST_P(ServerSync, ItemsEditsAndDeletesFollowBetweenTwoFolders) {
     addItem(a.path(), {.tag = "12-21-2026", .time = "3:00:00 PM", .text = "Dentist"});
     addItem(a.path(), {.tag = "EVERYMON", .time = "9:00:00 AM", .text = "Standup"});
     EXPECT_EQ(sync(a.path()).sent, 2);
@@ -266,7 +265,31 @@ TEST_F(RadicaleSync, ItemsEditsAndDeletesFollowBetweenTwoFolders) {
     EXPECT_EQ(texts(b.path()), (std::vector<std::string>{"Dentist, bring X-rays"}));
 }
 
-TEST_F(RadicaleSync, ToDosAndNotesFollowAndADeleteOfAToDoEmptiesItsSlot) {
+// The token A keeps after sending must cover what it sent: a server that
+// reports only the changes after the stored token (Xandikos) then tells A
+// of B's delete and edit, and A holds what B holds, each item once.
+TEST_P(ServerSync, ADeleteAndAnEditElsewhereReachTheFolderThatSentThem) {
+    addItem(a.path(), {.tag = "12-21-2026", .time = "3:00:00 PM", .text = "Dentist"});
+    addItem(a.path(), {.tag = "12-21-2026", .time = "5:00:00 PM", .text = "Haircut"});
+    EXPECT_EQ(sync(a.path()).sent, 2);
+    EXPECT_EQ(sync(b.path()).received, 2);
+    const RecordFile month(MonthFilePath(b.path(), "12-21-2026").string(), ScheduleItem::kSize);
+    ASSERT_TRUE(month.remove(2, b.data() / "scratch.tmp"));
+    ASSERT_TRUE(month.overwrite(
+        1,
+        test::MakeItem({.tag = "12-21-2026", .time = "4:00:00 PM", .text = "Dentist"}).encode()));
+    sync(b.path());
+    for (int round = 1; round <= 2; ++round) {
+        sync(a.path());
+        EXPECT_EQ(texts(a.path()), (std::vector<std::string>{"Dentist"})) << "sync " << round;
+        const RecordFile mine(MonthFilePath(a.path(), "12-21-2026").string(), ScheduleItem::kSize);
+        std::string rec;
+        ASSERT_TRUE(mine.readExisting(1, rec));
+        EXPECT_EQ(ScheduleItem::decode(rec).time(), "4:00:00 PM") << "sync " << round;
+    }
+}
+
+TEST_P(ServerSync, ToDosAndNotesFollowAndADeleteOfAToDoEmptiesItsSlot) {
     addToDo(a.path(), "12-22-2026", "Buy stamps");
     addNote(a.path(), "12-22-2026", "Quiet day");
     EXPECT_EQ(sync(a.path()).sent, 2);
@@ -283,7 +306,7 @@ TEST_F(RadicaleSync, ToDosAndNotesFollowAndADeleteOfAToDoEmptiesItsSlot) {
     EXPECT_EQ(texts(a.path()), (std::vector<std::string>{"Quiet day"}));
 }
 
-TEST_F(RadicaleSync, AChangeOnBothSidesKeepsBoth) {
+TEST_P(ServerSync, AChangeOnBothSidesKeepsBoth) {
     addItem(a.path(), {.tag = "12-23-2026", .time = "10:00:00 AM", .text = "Review"});
     sync(a.path());
     sync(b.path());
@@ -326,7 +349,7 @@ TEST_F(RadicaleSync, AChangeOnBothSidesKeepsBoth) {
 // Records are positions: an edit made while the server is asked must not be
 // overwritten or shift what the sync removes. The sync stops before writing
 // and the next one takes the edit up.
-TEST_F(RadicaleSync, AnEditWhileTheServerIsAskedStopsTheSyncBeforeItWrites) {
+TEST_P(ServerSync, AnEditWhileTheServerIsAskedStopsTheSyncBeforeItWrites) {
     addItem(a.path(), {.tag = "12-21-2026", .time = "3:00:00 PM", .text = "Dentist"});
     addItem(a.path(), {.tag = "12-21-2026", .time = "5:00:00 PM", .text = "Haircut"});
     sync(a.path());
@@ -366,7 +389,7 @@ TEST_F(RadicaleSync, AnEditWhileTheServerIsAskedStopsTheSyncBeforeItWrites) {
     EXPECT_EQ(texts(a.path()), (std::vector<std::string>{"Lunch"}));
 }
 
-TEST_F(RadicaleSync, AFaultAtAnyRequestLosesNothingAndTheNextSyncCompletes) {
+TEST_P(ServerSync, AFaultAtAnyRequestLosesNothingAndTheNextSyncCompletes) {
     using Fault = FaultyTransport::Fault;
     int cases = 0;
     for (Fault fault : {Fault::NoAnswer, Fault::ServerError, Fault::Unauthorized, Fault::Cut,
@@ -386,7 +409,7 @@ TEST_F(RadicaleSync, AFaultAtAnyRequestLosesNothingAndTheNextSyncCompletes) {
 // The same over a real socket: a proxy on loopback between the program and
 // Radicale cuts, holds back beyond the client's timeout or spoils the answer
 // to each request in turn.
-TEST_F(RadicaleSync, AProxyThatCutsDelaysOrSpoilsAnswersLosesNothing) {
+TEST_P(ServerSync, AProxyThatCutsDelaysOrSpoilsAnswersLosesNothing) {
     struct Case {
         const char* fault;
         const char* words; // what the user is told when the sync fails
@@ -426,7 +449,7 @@ TEST_F(RadicaleSync, AProxyThatCutsDelaysOrSpoilsAnswersLosesNothing) {
 // Another client (python3-caldav) creates, changes and deletes events and a
 // To-Do on the server: a sync brings each change here; a change made here
 // (the To-Do ticked done, a new item) reaches that client.
-TEST_F(RadicaleSync, AnotherClientsChangesAppearHereAndOursThere) {
+TEST_P(ServerSync, AnotherClientsChangesAppearHereAndOursThere) {
     const QString url = QString::fromStdString(server_->url(path_));
     auto client = [&](const char* what) {
         QProcess p;
@@ -479,7 +502,7 @@ TEST_F(RadicaleSync, AnotherClientsChangesAppearHereAndOursThere) {
 // The command line, as a script runs it: the setup keeps address and user in
 // \config and no password in any file of the folder; a sync then needs the
 // password on standard input when there is no secret store (as here).
-TEST_F(RadicaleSync, TheCommandLineSetsUpAndSyncs) {
+TEST_P(ServerSync, TheCommandLineSetsUpAndSyncs) {
     auto run = [&](const QStringList& args, const QByteArray& input, std::string& out) {
         QProcess p;
         p.setWorkingDirectory(QString::fromStdString(a.path().string()));
@@ -508,13 +531,17 @@ TEST_F(RadicaleSync, TheCommandLineSetsUpAndSyncs) {
     }
     EXPECT_EQ(run({"--sync"}, "", out), 1) << out;
     EXPECT_NE(out.find("--password-stdin"), std::string::npos) << out;
-    EXPECT_EQ(run({"--sync", "--password-stdin"}, "wrong\n", out), 1) << out;
-    EXPECT_NE(out.find("user name or password"), std::string::npos) << out;
+    if (server_->checksPasswords()) {
+        EXPECT_EQ(run({"--sync", "--password-stdin"}, "wrong\n", out), 1) << out;
+        EXPECT_NE(out.find("user name or password"), std::string::npos) << out;
+    }
     EXPECT_EQ(run({"--sync", "--password-stdin"}, "secret\n", out), 0) << out;
     EXPECT_NE(out.find("1 sent"), std::string::npos) << out;
     sync(b.path());
     EXPECT_EQ(texts(b.path()), (std::vector<std::string>{"Boxing day walk"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, ServerSync, ::testing::ValuesIn(kServers), ServerName);
 
 } // namespace
 
