@@ -4,6 +4,8 @@
 #include "sync/sync_local.h"
 #include "sync/sync_state.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -67,6 +69,84 @@ WriteAnswer CountWriteAnswer(const DavResult& res, bool deleting, SyncReport& re
     }
     report.error = res.error;
     return WriteAnswer::Stop;
+}
+
+namespace {
+
+std::string withoutSlash(std::string url) {
+    while (url.size() > 1 && url.back() == '/')
+        url.pop_back();
+    return url;
+}
+
+bool takesEvents(const DavCollection& c) {
+    return c.calendar && std::find(c.comps.begin(), c.comps.end(), "VEVENT") != c.comps.end();
+}
+
+} // namespace
+
+void ChooseCalendar(DavClient& client, const std::vector<DavCollection>& found,
+                    const std::string& setupUrl, const std::vector<std::string>& chosen,
+                    std::function<void(CalendarChoice)> done) {
+    CalendarChoice out;
+    auto answer = [done](CalendarChoice c) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [done, c] { done(c); });
+    };
+    auto pick = [&](auto test) {
+        auto it = std::find_if(found.begin(), found.end(),
+                               [&](const DavCollection& c) { return takesEvents(c) && test(c); });
+        if (it == found.end()) return false;
+        out.any = true;
+        out.calendar = *it;
+        return true;
+    };
+    if (!chosen.empty()) {
+        pick([&](const DavCollection& c) {
+            return std::find(chosen.begin(), chosen.end(), c.url) != chosen.end();
+        });
+        return answer(out);
+    }
+    const std::string setup = withoutSlash(setupUrl);
+    if (pick([&](const DavCollection& c) { return withoutSlash(c.url) == setup; }))
+        return answer(out);
+    const bool foundThere = std::any_of(found.begin(), found.end(), [&](const DavCollection& c) {
+        return withoutSlash(c.url) == setup;
+    });
+    const bool insideHome = std::any_of(
+        client.calendarHomes().begin(), client.calendarHomes().end(), [&](const std::string& h) {
+            const std::string home = withoutSlash(h) + "/";
+            return setup.size() > home.size() && setup.compare(0, home.size(), home) == 0;
+        });
+    if (insideHome && !foundThere) {
+        out.error = "the set-up address " + setupUrl + " names no calendar on the server";
+        return answer(out);
+    }
+    if (pick([](const DavCollection&) { return true; })) return answer(out);
+    if (client.calendarHomes().empty()) {
+        out.error = "the server has no calendar and offers no place for one";
+        return answer(out);
+    }
+    const std::string url = DavClient::Resolve(client.calendarHomes().front(), "kestrelday/");
+    client.makeCalendar(
+        url, kMadeCalendarName, {"VEVENT", "VTODO"}, [&client, url, setupUrl, done](DavResult res) {
+            CalendarChoice c;
+            if (!res.ok) {
+                c.error = std::string("the server has no calendar, and the calendar \"") +
+                          kMadeCalendarName + "\" was not made: " + res.error;
+                return done(c);
+            }
+            c.made = std::string("The server had no calendar: the calendar \"") +
+                     kMadeCalendarName + "\" was made there.";
+            // Found again for what the server offers on it (sync-collection).
+            client.discover(
+                setupUrl, [url, c, done](DavResult, std::vector<DavCollection> all) mutable {
+                    c.any = true;
+                    c.calendar = {url, kMadeCalendarName, true, false, {"VEVENT", "VTODO"}, false};
+                    for (const DavCollection& f : all)
+                        if (withoutSlash(f.url) == withoutSlash(url)) c.calendar = f;
+                    done(c);
+                });
+        });
 }
 
 struct CalendarSync::Run {

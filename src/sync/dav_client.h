@@ -60,8 +60,15 @@ public:
     void makeCollection(const std::string& url, bool calendar, const std::string& name,
                         std::function<void(DavResult)> done);
 
+    // A new calendar taking those components (none named: what the server
+    // gives a calendar by default).
+    void makeCalendar(const std::string& url, const std::string& name,
+                      const std::vector<std::string>& comps, std::function<void(DavResult)> done);
+
     // The addressbook-home-set of the last discover: where new books go.
     const std::vector<std::string>& addressBookHomes() const { return addressBookHomes_; }
+    // The calendar-home-set of the last discover: where a new calendar goes.
+    const std::vector<std::string>& calendarHomes() const { return calendarHomes_; }
 
     // href (a path, or a full address) against the address it came from.
     static std::string Resolve(const std::string& base, const std::string& href);
@@ -77,7 +84,7 @@ private:
 
     HttpTransport& transport_;
     std::string authorization_;
-    std::vector<std::string> addressBookHomes_;
+    std::vector<std::string> addressBookHomes_, calendarHomes_;
 };
 
 // What a status means to the user, in plain words.

@@ -517,18 +517,7 @@ TEST_P(ContactServer, AnAddressBookRenamedOnTheServerRenamesTheBookHere) {
 TEST_P(ContactServer, TheCommandLineSyncsContacts) {
     user(5);
     auto run = [&](const QStringList& args, const QByteArray& input, std::string& out) {
-        QProcess p;
-        p.setWorkingDirectory(QString::fromStdString(a.path().string()));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("DBUS_SESSION_BUS_ADDRESS");
-        env.insert("ASAN_OPTIONS", "detect_leaks=0");
-        p.setProcessEnvironment(env);
-        p.start(KESTRELDAY_BIN, args);
-        p.write(input);
-        p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(30000));
-        out = (p.readAllStandardOutput() + p.readAllStandardError()).toStdString();
-        return p.exitCode();
+        return RunProgram(KESTRELDAY_BIN, a.path(), args, input, out);
     };
     ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Ada", "Lovelace", "Friends")));
     std::string out;

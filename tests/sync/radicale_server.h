@@ -6,6 +6,7 @@
 #include "sync/http_transport.h"
 
 #include <QEventLoop>
+#include <QProcess>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -102,6 +103,25 @@ private:
     int at_, n_ = 0;
     Fault fault_;
 };
+
+// The program (its path: program) run in folder as a script runs it, with
+// input on its standard input and no session bus: its exit code, and its
+// output and errors in out.
+inline int RunProgram(const char* program, const fs::path& folder, const QStringList& args,
+                      const QByteArray& input, std::string& out) {
+    QProcess p;
+    p.setWorkingDirectory(QString::fromStdString(folder.string()));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
+    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.write(input);
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(30000));
+    out = (p.readAllStandardOutput() + p.readAllStandardError()).toStdString();
+    return p.exitCode();
+}
 
 // Runs the event loop until done is called (at most 30 s).
 template <typename F> inline void wait(F start) {

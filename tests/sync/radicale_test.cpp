@@ -504,18 +504,7 @@ TEST_P(ServerSync, AnotherClientsChangesAppearHereAndOursThere) {
 // password on standard input when there is no secret store (as here).
 TEST_P(ServerSync, TheCommandLineSetsUpAndSyncs) {
     auto run = [&](const QStringList& args, const QByteArray& input, std::string& out) {
-        QProcess p;
-        p.setWorkingDirectory(QString::fromStdString(a.path().string()));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("DBUS_SESSION_BUS_ADDRESS");
-        env.insert("ASAN_OPTIONS", "detect_leaks=0");
-        p.setProcessEnvironment(env);
-        p.start(KESTRELDAY_BIN, args);
-        p.write(input);
-        p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(30000));
-        out = (p.readAllStandardOutput() + p.readAllStandardError()).toStdString();
-        return p.exitCode();
+        return RunProgram(KESTRELDAY_BIN, a.path(), args, input, out);
     };
     addItem(a.path(), {.tag = "12-26-2026", .time = "11:00:00 AM", .text = "Boxing day walk"});
     std::string out;
@@ -539,6 +528,93 @@ TEST_P(ServerSync, TheCommandLineSetsUpAndSyncs) {
     EXPECT_NE(out.find("1 sent"), std::string::npos) << out;
     sync(b.path());
     EXPECT_EQ(texts(b.path()), (std::vector<std::string>{"Boxing day walk"}));
+}
+
+// A fresh account has no calendar: the sync makes one in the calendar home
+// ("Kestrelday", for events and to-dos), says so, and the schedule reaches
+// it. A set-up address that names no calendar, or a server that refuses to
+// make one, fails with the reason and nothing is sent.
+TEST_P(ServerSync, AFreshAccountGetsACalendarAndOneThatIsMissingIsAnError) {
+    std::string why;
+    test::LoopbackServer* fresh = servers_->of(GetParam(), "user11", why);
+    ASSERT_NE(fresh, nullptr) << why;
+    addItem(a.path(), {.tag = "12-26-2026", .time = "11:00:00 AM", .text = "Boxing day walk"});
+    addToDo(a.path(), "12-26-2026", "Thank-you letters");
+    std::string out;
+    auto syncAt = [&](const std::string& path) {
+        EXPECT_EQ(RunProgram(KESTRELDAY_BIN, a.path(),
+                             {"--sync-setup", QString::fromStdString(fresh->url(path)), "user11"},
+                             "", out),
+                  0)
+            << out;
+        return RunProgram(KESTRELDAY_BIN, a.path(), {"--sync", "--password-stdin"}, "secret\n",
+                          out);
+    };
+    DavClient user(transport, "user11", "secret");
+    auto calendars = [&] {
+        std::vector<DavCollection> found, out;
+        wait([&](auto done) {
+            user.discover(fresh->url(), [&, done](DavResult, std::vector<DavCollection> c) {
+                found = std::move(c);
+                done();
+            });
+        });
+        for (const DavCollection& c : found)
+            if (c.calendar) out.push_back(c);
+        return out;
+    };
+
+    const std::string missing = fresh->calendarHome("user11") + "holidays/";
+    EXPECT_EQ(syncAt(missing), 1) << out;
+    EXPECT_NE(out.find("names no calendar"), std::string::npos) << out;
+    EXPECT_TRUE(calendars().empty());
+
+    // A server that will not make it: the reason, and nothing made.
+    class Refusing final : public HttpTransport {
+    public:
+        explicit Refusing(HttpTransport& real) : real_(real) {}
+        void send(HttpRequest req, std::function<void(HttpResponse)> done) override {
+            if (req.method == "MKCALENDAR") {
+                real_.send({"OPTIONS", req.url, {}, {}}, [done](HttpResponse) {
+                    done({403, {}, {}, {}});
+                });
+                return;
+            }
+            real_.send(std::move(req), std::move(done));
+        }
+
+    private:
+        HttpTransport& real_;
+    } refusing(transport);
+    DavClient refused(refusing, "user11", "secret");
+    CalendarChoice choice;
+    wait([&](auto done) {
+        refused.discover(fresh->url(), [&, done](DavResult, std::vector<DavCollection> found) {
+            ChooseCalendar(refused, found, fresh->url(), {}, [&, done](CalendarChoice c) {
+                choice = c;
+                done();
+            });
+        });
+    });
+    EXPECT_FALSE(choice.any);
+    EXPECT_NE(choice.error.find("was not made: the server does not allow this"), std::string::npos)
+        << choice.error;
+
+    EXPECT_EQ(syncAt("/user11/"), 0) << out;
+    EXPECT_NE(out.find("the calendar \"Kestrelday\" was made"), std::string::npos) << out;
+    EXPECT_NE(out.find("2 sent"), std::string::npos) << out;
+    const std::vector<DavCollection> made = calendars();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].name, "Kestrelday");
+    // Asked for events and to-dos (Xandikos gives every calendar all kinds).
+    for (const char* kind : {"VEVENT", "VTODO"})
+        EXPECT_NE(std::find(made[0].comps.begin(), made[0].comps.end(), kind), made[0].comps.end())
+            << kind;
+    // The next sync uses it; nothing is made again.
+    EXPECT_EQ(syncAt("/user11/"), 0) << out;
+    EXPECT_EQ(out.find("was made"), std::string::npos) << out;
+    EXPECT_NE(out.find("0 sent"), std::string::npos) << out;
+    EXPECT_EQ(calendars().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ServerSync, ::testing::ValuesIn(kServers), ServerName);

@@ -38,6 +38,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace kd::test {
@@ -318,6 +319,43 @@ TEST_F(SyncTab, TheTrayMenusSyncNowSyncsAndTellsHowItWent) {
     EXPECT_TRUE(rec.notifications.sent[1].body.contains("Contacts: Synced"))
         << rec.notifications.sent[1].body.toStdString();
     EXPECT_EQ(members(cal).size(), 1u);
+}
+
+// A fresh account (no calendar) and a set-up address that names none: the
+// tray's "Sync Now" tells what the Sync tab shows afterwards, the calendar
+// made or the reason the sync stopped.
+TEST_F(SyncTab, TheTrayAndTheSyncTabTellOfACalendarMadeOrMissing) {
+    RegisterWindows(shell());
+    auto* bar = shell().windows().instanceAs<frmOptionBar>(win::OptionBar);
+    ASSERT_NE(bar, nullptr);
+    QAction* entry = bar->trayMenu()->findChild<QAction*>(QStringLiteral("mnuTraySyncNow"));
+    ASSERT_NE(entry, nullptr);
+    addItem({.tag = "12-23-2026", .time = "8:00:00 AM", .text = "Gym"});
+    SetSyncPassword("secret");
+    const struct Case {
+        std::string path;
+        const char* told;
+        bool ok;
+    } cases[] = {
+        {"/user12/missing/", "names no calendar on the server", false},
+        {"/user12/", "the calendar \"Kestrelday\" was made there", true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(sync::SaveSyncSetup(folder(), {server_->url(c.path), "user12"}));
+        const std::size_t before = rec.notifications.sent.size();
+        std::optional<SyncOutcome> outcome;
+        const int watch = WatchSyncs([&](const SyncOutcome& o) { outcome = o; });
+        entry->trigger();
+        ASSERT_TRUE(until([&] { return outcome && rec.notifications.sent.size() > before; }))
+            << c.path;
+        UnwatchSyncs(watch);
+        const std::string body = rec.notifications.sent.back().body.toStdString();
+        EXPECT_NE(body.find(c.told), std::string::npos) << body;
+        EXPECT_EQ(outcome->ok, c.ok) << body;
+        std::string problems;
+        EXPECT_EQ(LoadSyncSettings(folder(), problems).lastResult, outcome->text);
+        EXPECT_NE(outcome->text.find(c.told), std::string::npos) << outcome->text;
+    }
 }
 
 // Passes requests on, holding back the answer to the first one of a method
