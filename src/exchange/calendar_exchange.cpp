@@ -23,6 +23,8 @@ namespace {
 
 constexpr const char* kCompleteProp = "X-KESTRELDAY-COMPLETE";
 constexpr const char* kPositionProp = "X-KESTRELDAY-POSITION";
+// An audio alarm's sound: the file's name alone, never where it is here.
+constexpr const char* kSoundProp = "X-KESTRELDAY-SOUND";
 constexpr std::size_t kMaxBytes = 32u << 20;
 constexpr std::size_t kMaxLine = 256u << 10;
 
@@ -95,23 +97,7 @@ const char* xValue(icalcomponent* c, const char* name) {
     return nullptr;
 }
 
-// "file:" URI of a path and back, escaping what a URI may not hold.
-std::string fileUri(const std::string& path) {
-    std::string out = "file://";
-    static const char* hex = "0123456789ABCDEF";
-    for (unsigned char c : path) {
-        if (std::isalnum(c) ||
-            std::string_view("/-._~").find(static_cast<char>(c)) != std::string_view::npos)
-            out += static_cast<char>(c);
-        else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
+// A "file:" URI as a path.
 std::string pathOfUri(std::string_view uri) {
     if (uri.rfind("file://", 0) == 0)
         uri.remove_prefix(7);
@@ -128,6 +114,12 @@ std::string pathOfUri(std::string_view uri) {
         }
     }
     return out;
+}
+
+// The last part of a path, of this system or of Windows.
+std::string fileNameOf(const std::string& path) {
+    const std::size_t at = path.find_last_of("/\\");
+    return at == std::string::npos ? path : path.substr(at + 1);
 }
 
 // Identifiers from content: the n-th equal entry gets a suffix.
@@ -204,11 +196,7 @@ void addAlarms(icalcomponent* ev, const ScheduleItem& it, const std::string& tex
         icalcomponent_add_property(a, icalproperty_new_action(ICAL_ACTION_AUDIO));
         icalcomponent_add_property(a, icalproperty_new_trigger(trigger));
         const std::string sound = it.soundFile();
-        if (!sound.empty() && sound != "NONE") {
-            icalattach* at = icalattach_new_from_url(fileUri(ansi::toUtf8(sound)).c_str());
-            icalcomponent_add_property(a, icalproperty_new_attach(at));
-            icalattach_unref(at);
-        }
+        if (!sound.empty() && sound != "NONE") addX(a, kSoundProp, fileNameOf(ansi::toUtf8(sound)));
         icalcomponent_add_component(ev, a);
     }
     if (mode == "MSG" || mode == "ALL") {
@@ -445,6 +433,7 @@ struct Reading {
     std::vector<NewNote> notes;
     ImportReport report;
     std::string error;
+    fs::path sounds; // the folder a sound named by its file alone is looked for in
 };
 
 // Checks a file before libical sees it: the size, UTF-8, the line lengths
@@ -643,7 +632,7 @@ std::string ruleTag(icalcomponent* ev, const icalrecurrencetype& r, const Date& 
     return WeekdayTag(w);
 }
 
-void readAlarms(icalcomponent* ev, ScheduleItem& it, ImportReport& rep) {
+void readAlarms(icalcomponent* ev, ScheduleItem& it, const fs::path& sounds, ImportReport& rep) {
     bool sound = false, message = false, moved = false;
     for (icalcomponent* a = icalcomponent_get_first_component(ev, ICAL_VALARM_COMPONENT); a;
          a = icalcomponent_get_next_component(ev, ICAL_VALARM_COMPONENT)) {
@@ -657,6 +646,14 @@ void readAlarms(icalcomponent* ev, ScheduleItem& it, ImportReport& rep) {
                     const std::string path = pathOfUri(icalattach_get_url(attach));
                     if (!path.empty()) it.SoundFile = fitted(path, 99, rep);
                 }
+            }
+            // A sound of this program's, by name: that file where this folder
+            // has it, else the default sound.
+            if (const char* name = xValue(a, kSoundProp)) {
+                const std::string file = fileNameOf(name);
+                const fs::path here = sounds / file;
+                if (!file.empty() && file != "." && file != ".." && storage().size(here))
+                    it.SoundFile = fitted(here.string(), 99, rep);
             }
         } else {
             message = true;
@@ -713,7 +710,7 @@ void readEvent(icalcomponent* ev, icaltimezone* local, Reading& rd) {
     it.Category = categoryOf(ev, allDay);
     const char* complete = xValue(ev, kCompleteProp);
     it.Complete = complete && std::string(complete) == "1" ? "1" : "0";
-    readAlarms(ev, it, rep);
+    readAlarms(ev, it, rd.sounds, rep);
 
     int days = 1;
     if (allDay && rules == 0) {
@@ -937,6 +934,7 @@ bool PrepareCalendarImportInto(const fs::path& folder, std::string_view bytes,
     }
     icaltimezone* local = zoneNamed(localZone);
     Reading rd;
+    rd.sounds = folder / "vqhelp";
     if (const int n = otherErrors(root.get(), false)) rd.report.cut(kDroppedLine, n);
     int entries = 0;
     for (icalcomponent* cal : calendars) {
