@@ -802,7 +802,10 @@ std::string itemKey(std::string_view rec) {
 // Plans the new records into the batch, leaving out what is stored already.
 bool plan(const fs::path& folder, Reading& rd, ImportPlan& out, std::string& error) {
     ImportReport& rep = rd.report;
-    std::map<fs::path, std::map<std::string, int>> stored;
+    std::map<fs::path, std::map<std::string, int>>& stored = out.stored;
+    // Equal items of one file all come in; what this file adds is stored for
+    // the next file into the same plan.
+    std::vector<std::pair<fs::path, std::string>> added;
     for (const ScheduleItem& it : rd.items) {
         const fs::path path = IsRecurringTag(it.DateTag) ? RecurringFilePath(folder)
                                                          : MonthFilePath(folder, it.DateTag);
@@ -823,8 +826,11 @@ bool plan(const fs::path& folder, Reading& rd, ImportPlan& out, std::string& err
             continue;
         }
         *bytes += rec;
+        added.emplace_back(path, itemKey(rec));
         ++rep.events;
     }
+    for (const auto& [path, key] : added)
+        ++stored[path][key];
 
     for (const NewTodo& t : rd.todos) {
         const std::string key = DateKey(t.date);

@@ -6,6 +6,7 @@
 #include "store/status.h"
 #include "store/storage.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,10 @@ std::vector<fs::path> CalendarSourceFiles(const fs::path& programFolder);
 struct ImportPlan {
     FileBatch batch;
     ImportReport report;
+    // The schedule records of each file of the batch, counted by what they
+    // hold, so that importing into one plan again and again (a sync, entry
+    // by entry) does not count a file anew each time.
+    std::map<fs::path, std::map<std::string, int>> stored;
 };
 
 // Reads an iCalendar file into the changes of the program folder's files.

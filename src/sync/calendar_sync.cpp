@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -418,13 +419,17 @@ void CalendarSync::finish(std::shared_ptr<Run> r) {
             used[i] = true;
             replaced[p.step] = true;
         };
+        std::multimap<std::string, int> freshByKey; // in record order for each key
+        for (int i : fresh)
+            freshByKey.emplace(now.entries[i].key, i);
         for (const Run::Pulled& p : r->pulled) {
-            auto f = std::find_if(fresh.begin(), fresh.end(),
-                                  [&](int i) { return !used[i] && now.entries[i].key == p.uid; });
-            if (f != fresh.end())
-                record(p, *f);
-            else
+            auto f = freshByKey.find(p.uid);
+            if (f != freshByKey.end()) {
+                record(p, f->second);
+                freshByKey.erase(f);
+            } else {
                 unmatched.push_back(&p);
+            }
         }
         // Entries of other programs get our UIDs here: paired in order when
         // the new records of their kind are exactly as many.
