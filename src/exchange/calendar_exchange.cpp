@@ -220,8 +220,31 @@ Date onOrAfter(Date d, int weekday) {
     return d;
 }
 
+// Where timed entries are written: a zone with its name (floating: none).
+struct WriteZone {
+    icaltimezone* zone = nullptr;
+    std::string tzid; // empty for UTC, written with Z
+};
+
+WriteZone writeZoneOf(const std::string& name) {
+    if (name.empty()) return {};
+    if (name == "UTC" || name == "Etc/UTC" || name == "GMT")
+        return {icaltimezone_get_utc_timezone(), ""};
+    // A zone libical does not know stays floating: never a guess at its offset.
+    icaltimezone* z = icaltimezone_get_builtin_timezone(name.c_str());
+    return z ? WriteZone{z, name} : WriteZone{};
+}
+
+icalproperty* timedProperty(icalproperty* (*make)(icaltimetype), icaltimetype t,
+                            const WriteZone& wz) {
+    t.zone = wz.zone;
+    icalproperty* p = make(t);
+    if (!wz.tzid.empty()) icalproperty_add_parameter(p, icalparameter_new_tzid(wz.tzid.c_str()));
+    return p;
+}
+
 icalcomponent* eventOf(const ScheduleItem& it, const Date& date, const std::string& rule,
-                       const std::string& uid, const std::string& stamp) {
+                       const std::string& uid, const std::string& stamp, const WriteZone& wz) {
     icalcomponent* ev = icalcomponent_new_vevent();
     icalcomponent_add_property(ev, icalproperty_new_uid(uid.c_str()));
     icalcomponent_add_property(ev, icalproperty_new_dtstamp(icaltime_from_string(stamp.c_str())));
@@ -232,9 +255,10 @@ icalcomponent* eventOf(const ScheduleItem& it, const Date& date, const std::stri
         icalcomponent_add_property(ev, icalproperty_new_dtend(icalDate(addDays(date, 1))));
     } else {
         const icaltimetype start = icalDateTime(date, hm->first, hm->second);
-        icalcomponent_add_property(ev, icalproperty_new_dtstart(start));
+        icalcomponent_add_property(ev, timedProperty(icalproperty_new_dtstart, start, wz));
         icalcomponent_add_property(
-            ev, icalproperty_new_dtend(icaltime_add(start, icaldurationtype_from_int(30 * 60))));
+            ev, timedProperty(icalproperty_new_dtend,
+                              icaltime_add(start, icaldurationtype_from_int(30 * 60)), wz));
     }
     if (!rule.empty()) {
         icalrecurrencetype r;
@@ -292,13 +316,21 @@ std::vector<fs::path> CalendarSourceFiles(const fs::path& folder) {
 }
 
 Status ExportCalendar(const fs::path& folder, const ExportRange& range, const std::string& stamp,
-                      CalendarExport& out) {
+                      CalendarExport& out, const std::string& zone) {
     out = {};
     Comp cal(icalcomponent_new_vcalendar());
     icalcomponent_add_property(cal.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(cal.get(),
                                icalproperty_new_prodid("-//Kestrelday//Kestrelday 4//EN"));
     icalcomponent_add_property(cal.get(), icalproperty_new_calscale("GREGORIAN"));
+    const WriteZone wz = writeZoneOf(zone);
+    if (!wz.tzid.empty()) {
+        // The zone's rules under its plain name, which the entries' TZID names.
+        icalcomponent* vtz = icalcomponent_new_clone(icaltimezone_get_component(wz.zone));
+        if (icalproperty* id = icalcomponent_get_first_property(vtz, ICAL_TZID_PROPERTY))
+            icalproperty_set_tzid(id, wz.tzid.c_str());
+        icalcomponent_add_component(cal.get(), vtz);
+    }
     UidMaker uids;
     std::string bytes;
 
@@ -311,8 +343,8 @@ Status ExportCalendar(const fs::path& folder, const ExportRange& range, const st
             if (it.isEmptyRecord() || !date || date->year != mf.year || date->month != mf.month ||
                 !range.holds(*date))
                 continue;
-            icalcomponent_add_component(cal.get(),
-                                        eventOf(it, *date, "", uids.make(itemContent(it)), stamp));
+            icalcomponent_add_component(
+                cal.get(), eventOf(it, *date, "", uids.make(itemContent(it)), stamp, wz));
             ++out.events;
             out.sources.push_back({mf.path, static_cast<int>(off / ScheduleItem::kSize) + 1, 0});
         }
@@ -334,7 +366,7 @@ Status ExportCalendar(const fs::path& folder, const ExportRange& range, const st
             first = onOrAfter(anchor, weekday);
         }
         icalcomponent_add_component(cal.get(),
-                                    eventOf(it, first, tag, uids.make(itemContent(it)), stamp));
+                                    eventOf(it, first, tag, uids.make(itemContent(it)), stamp, wz));
         ++out.events;
         out.sources.push_back(
             {RecurringFilePath(folder), static_cast<int>(off / ScheduleItem::kSize) + 1, 0});

@@ -35,12 +35,15 @@ struct CalendarExport {
 };
 
 // The calendar of a program folder: every dated item as a VEVENT at its
-// local (floating) time, 30 minutes long, "Today's Events" as all-day events,
+// local time, 30 minutes long, "Today's Events" as all-day events,
 // the recurring items with their weekly or daily rule, each To-Do entry as a
 // VTODO and each note as a VJOURNAL. stampUtc is the DTSTAMP
-// ("YYYYMMDDTHHMMSSZ"). Fails on a file of the folder that cannot be read.
+// ("YYYYMMDDTHHMMSSZ"). zone, an Olson name: the timed events in that zone
+// (its VTIMEZONE first, UTC written with Z; a zone libical does not know
+// stays floating). Fails on a file of the folder that cannot be read.
 Status ExportCalendar(const fs::path& programFolder, const ExportRange& range,
-                      const std::string& stampUtc, CalendarExport& out);
+                      const std::string& stampUtc, CalendarExport& out,
+                      const std::string& zone = {});
 // The files ExportCalendar reads, in the order it reads them (some may not
 // exist).
 std::vector<fs::path> CalendarSourceFiles(const fs::path& programFolder);

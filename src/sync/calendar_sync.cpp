@@ -185,7 +185,7 @@ void CalendarSync::run(const DavCollection& collection, std::function<void(SyncR
     r->done = std::move(done);
     for (const std::string& k : collection.comps)
         if (isEntryKind(k)) r->kinds.push_back(k);
-    Status s = ReadLocalCalendar(folder_, r->kinds, stamp_, r->local);
+    Status s = ReadLocalCalendar(folder_, r->kinds, stamp_, r->local, zone_);
     if (s) s = LoadSyncState(folder_, r->state);
     if (!s) {
         r->report.error = s.error();
@@ -351,8 +351,9 @@ void CalendarSync::push(std::shared_ptr<Run> r, std::size_t n) {
                 const std::size_t at = comp.find("UID:" + mine);
                 if (at != std::string::npos) comp.replace(at, 4 + mine.size(), "UID:" + uid);
             }
-            client_.put(DavClient::Resolve(collection, href), CalendarResource(comp),
-                        "text/calendar; charset=utf-8", ifMatch,
+            client_.put(DavClient::Resolve(collection, href),
+                        CalendarResource(comp, r->local.timezone), "text/calendar; charset=utf-8",
+                        ifMatch,
                         [this, r, n, st, href, uid, entryFor](DavResult res, std::string etag) {
                             const WriteAnswer a = CountWriteAnswer(res, false, r->report);
                             if (a == WriteAnswer::Written)
@@ -394,7 +395,7 @@ void CalendarSync::finish(std::shared_ptr<Run> r) {
     std::vector<bool> replaced(r->steps.size(), false);
 
     LocalCalendar now;
-    if (!r->pulled.empty() && ReadLocalCalendar(folder_, r->kinds, stamp_, now)) {
+    if (!r->pulled.empty() && ReadLocalCalendar(folder_, r->kinds, stamp_, now, zone_)) {
         std::multiset<std::uint64_t> claimed;
         for (const SyncEntry& e : next)
             claimed.insert(e.digest);

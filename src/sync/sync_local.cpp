@@ -162,9 +162,11 @@ std::string MarkConflict(std::string_view component) {
     return out;
 }
 
-std::string CalendarResource(std::string_view component) {
+std::string CalendarResource(std::string_view component, std::string_view timezone) {
+    const bool zoned = component.find(";TZID=") != std::string_view::npos;
     return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Kestrelday//Kestrelday 4//EN\r\n" +
-           std::string(component) + "END:VCALENDAR\r\n";
+           std::string(zoned ? timezone : std::string_view()) + std::string(component) +
+           "END:VCALENDAR\r\n";
 }
 
 std::string ResourceName(std::string_view uid) {
@@ -200,14 +202,18 @@ Status filesDigest(const fs::path& folder, std::uint64_t& out) {
 } // namespace
 
 Status ReadLocalCalendar(const fs::path& folder, const std::vector<std::string>& kinds,
-                         const std::string& stamp, LocalCalendar& out) {
+                         const std::string& stamp, LocalCalendar& out, const std::string& zone) {
     out = {};
     // Before the export: a change made while it reads then shows as a change.
     if (Status s = filesDigest(folder, out.files); !s) return s;
     exchange::CalendarExport ex;
-    if (Status s = exchange::ExportCalendar(folder, {}, stamp, ex); !s) return s;
+    if (Status s = exchange::ExportCalendar(folder, {}, stamp, ex, zone); !s) return s;
     std::vector<std::string> comps = SplitComponents(ex.bytes);
-    // The export writes no time zones: one component per entry, in order.
+    // The zone the timed entries name, then one component per entry, in order.
+    if (!comps.empty() && ComponentKind(comps.front()) == "VTIMEZONE") {
+        out.timezone = std::move(comps.front());
+        comps.erase(comps.begin());
+    }
     if (comps.size() != ex.sources.size())
         return Status::Fail("the calendar of " + folder.string() + " cannot be listed");
     for (std::size_t i = 0; i < comps.size(); ++i) {

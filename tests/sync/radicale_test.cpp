@@ -109,11 +109,12 @@ protected:
 
     // through: another client (and transport) for the sync's requests; at: the
     // collection's address through a proxy instead of the server's own.
+    // zone: the system's, as the program passes it.
     SyncReport sync(const fs::path& folder, DavClient* through = nullptr, bool expectOk = true,
-                    const FaultProxy* at = nullptr) {
+                    const FaultProxy* at = nullptr, const std::string& zone = "UTC") {
         DavCollection cal = calendar();
         if (at) cal.url = at->url(path_);
-        CalendarSync s(through ? *through : client, folder, "UTC", "20261222T090000Z");
+        CalendarSync s(through ? *through : client, folder, zone, "20261222T090000Z");
         SyncReport out;
         wait([&](auto done) {
             s.run(cal, [&, done](SyncReport r) {
@@ -528,6 +529,59 @@ TEST_P(ServerSync, TheCommandLineSetsUpAndSyncs) {
     EXPECT_NE(out.find("1 sent"), std::string::npos) << out;
     sync(b.path());
     EXPECT_EQ(texts(b.path()), (std::vector<std::string>{"Boxing day walk"}));
+}
+
+// Nothing of this computer leaves it: an alarm's sound goes by its file
+// name alone, and timed items go in the system's zone with its VTIMEZONE
+// (all-day ones as dates), so a folder in another zone shows them at its own
+// local time.
+TEST_P(ServerSync, TimesGoInTheSystemsZoneAndNoLocalPathGoesOut) {
+    addItem(a.path(), {.tag = "12-21-2026",
+                       .time = "3:00:00 PM",
+                       .text = "Call Boston",
+                       .mode = "SOUND",
+                       .sound = "/home/u/private/bell.wav"});
+    addItem(a.path(), {.tag = "12-22-2026", .time = "12:00:00 AM", .text = "Winter break"});
+    EXPECT_EQ(sync(a.path(), nullptr, true, nullptr, "America/New_York").sent, 2);
+    std::vector<RemoteEntry> members;
+    wait([&](auto done) {
+        client.list(server_->url(path_), [&, done](DavResult, std::vector<RemoteEntry> m) {
+            members = std::move(m);
+            done();
+        });
+    });
+    ASSERT_EQ(members.size(), 2u);
+    std::string all;
+    for (const RemoteEntry& m : members)
+        wait([&](auto done) {
+            client.get(DavClient::Resolve(server_->url(path_), m.href),
+                       [&, done](DavResult, std::string body, std::string) {
+                           all += body;
+                           done();
+                       });
+        });
+    for (const char* line : {"DTSTART;TZID=America/New_York:20261221T150000\r\n",
+                             "BEGIN:VTIMEZONE\r\n", "TZID:America/New_York\r\n",
+                             "DTSTART;VALUE=DATE:20261222\r\n", "X-KESTRELDAY-SOUND:bell.wav\r\n"})
+        EXPECT_NE(all.find(line), std::string::npos) << line << " in\n" << all;
+    EXPECT_EQ(all.find("/home/u"), std::string::npos) << all;
+    EXPECT_EQ(all.find("file:"), std::string::npos) << all;
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n') <= 400, true) << "a lean VTIMEZONE";
+
+    // Berlin is six hours ahead of New York in December; the date stays.
+    sync(b.path(), nullptr, true, nullptr, "Europe/Berlin");
+    std::vector<std::string> got;
+    for (const ScheduleItem& it : ReadAllItems(MonthFilePath(b.path(), "12-21-2026")))
+        got.push_back(it.dateTag() + " " + it.time() + " " + trim(it.Description));
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::string>{"12-21-2026 9:00:00 PM Call Boston",
+                                             "12-22-2026 12:00:00 AM Winter break"}));
+    // Unchanged on both sides: the next syncs move nothing.
+    for (const fs::path& f : {a.path(), b.path()}) {
+        const SyncReport idle =
+            sync(f, nullptr, true, nullptr, f == a.path() ? "America/New_York" : "Europe/Berlin");
+        EXPECT_EQ(idle.sent + idle.received + idle.deletedHere + idle.deletedThere, 0);
+    }
 }
 
 // A fresh account has no calendar: the sync makes one in the calendar home
