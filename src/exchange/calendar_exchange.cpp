@@ -684,7 +684,8 @@ void readAlarms(icalcomponent* ev, ScheduleItem& it, const fs::path& sounds, Imp
             if (const char* name = xValue(a, kSoundProp)) {
                 const std::string file = fileNameOf(name);
                 const fs::path here = sounds / file;
-                if (!file.empty() && file != "." && file != ".." && storage().size(here))
+                if (!sounds.empty() && !file.empty() && file != "." && file != ".." &&
+                    storage().size(here))
                     it.SoundFile = fitted(here.string(), 99, rep);
             }
         } else {
@@ -1001,6 +1002,22 @@ bool PrepareCalendarImportInto(const fs::path& folder, std::string_view bytes,
     }
     if (!plan(folder, rd, out, error)) return false;
     out.report = rd.report;
+    return true;
+}
+
+bool ReadEventRecord(std::string_view resource, const std::string& localZone, ScheduleItem& out) {
+    std::string error;
+    if (!precheck(resource, error)) return false;
+    icalerror_set_errors_are_fatal(0);
+    const std::string text(resource);
+    Comp root(icalparser_parse_string(text.c_str()));
+    if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) return false;
+    icalcomponent* ev = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT);
+    if (!ev || !entryError(ev).empty()) return false;
+    Reading rd;
+    readEvent(ev, zoneNamed(localZone), rd);
+    if (rd.items.empty()) return false;
+    out = rd.items.front();
     return true;
 }
 

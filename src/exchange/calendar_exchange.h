@@ -3,6 +3,7 @@
 #include "exchange/import_report.h"
 #include "store/dates.h"
 #include "store/file_batch.h"
+#include "store/schedule_item.h"
 #include "store/status.h"
 #include "store/storage.h"
 
@@ -70,6 +71,11 @@ bool PrepareCalendarImport(const fs::path& programFolder, std::string_view bytes
 // failure the plan is to be dropped.
 bool PrepareCalendarImportInto(const fs::path& programFolder, std::string_view bytes,
                                const std::string& localZone, ImportPlan& plan, std::string& error);
+
+// What the first VEVENT of a resource gives a schedule record, its times in
+// localZone (a sound named by its file alone left as the alarm's default);
+// false when it gives none.
+bool ReadEventRecord(std::string_view resource, const std::string& localZone, ScheduleItem& out);
 
 // A local time of localZone as UTC, in the DTSTAMP form.
 std::string UtcStamp(const DateTime& local, const std::string& localZone);

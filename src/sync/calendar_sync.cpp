@@ -173,6 +173,14 @@ struct CalendarSync::Run {
     };
     std::vector<Pulled> pulled;
     std::multiset<std::uint64_t> before; // local digests before the write
+    // Events edited here under another key: the new records, and the state
+    // entries without a record with the server's version of each.
+    std::vector<std::size_t> fresh;
+    struct Vanished {
+        std::size_t state;
+        std::string body;
+    };
+    std::vector<Vanished> vanished;
 };
 
 CalendarSync::CalendarSync(DavClient& client, fs::path folder, std::string zone, std::string stamp)
@@ -224,8 +232,88 @@ void CalendarSync::run(const DavCollection& collection, std::function<void(SyncR
             r->bodies = std::move(side.bodies);
             r->side = std::move(side);
             r->report.skipped += static_cast<int>(r->side.stillSkipped.size());
-            apply(r);
+            pairEdits(r);
         });
+}
+
+void CalendarSync::pairEdits(std::shared_ptr<Run> r) {
+    // An edit of an event's date, time or text gives it another key: its
+    // state entry then has no record, and the record no entry. Such a record
+    // is taken for the edit of the entry whose server event it alone matches
+    // (by date and time, else by text), so that the event is patched where it
+    // is instead of deleted and made anew.
+    std::set<std::uint64_t> stateDigests, localDigests;
+    std::set<std::string> stateKeys, localKeys;
+    for (const SyncEntry& e : r->mine)
+        stateDigests.insert(e.digest), stateKeys.insert(e.key);
+    for (const LocalEntry& e : r->local.entries)
+        localDigests.insert(e.digest), localKeys.insert(e.key);
+    for (std::size_t l = 0; l < r->local.entries.size(); ++l)
+        if (r->local.kinds[l] == "VEVENT" && !stateDigests.count(r->local.entries[l].digest) &&
+            !stateKeys.count(r->local.entries[l].key))
+            r->fresh.push_back(l);
+    std::map<std::string, std::size_t> remoteAt;
+    for (std::size_t i = 0; i < r->remote.size(); ++i)
+        remoteAt.emplace(r->remote[i].href, i);
+    for (std::size_t s = 0; s < r->mine.size() && !r->fresh.empty(); ++s) {
+        auto at = remoteAt.find(r->mine[s].href);
+        if (!localDigests.count(r->mine[s].digest) && !localKeys.count(r->mine[s].key) &&
+            at != remoteAt.end())
+            r->vanished.push_back({s, r->bodies[at->second]});
+    }
+    fetchVanished(r, 0);
+}
+
+void CalendarSync::fetchVanished(std::shared_ptr<Run> r, std::size_t v) {
+    // The server's version of each, fetched already when it changed there.
+    while (v < r->vanished.size() && !r->vanished[v].body.empty())
+        ++v;
+    if (v < r->vanished.size()) {
+        const SyncEntry& e = r->mine[r->vanished[v].state];
+        client_.get(DavClient::Resolve(r->collection.url, e.href),
+                    [this, r, v](DavResult res, std::string body, std::string) {
+                        if (!res.ok) {
+                            r->report.error = res.error;
+                            r->done(r->report);
+                            return;
+                        }
+                        r->vanished[v].body = std::move(body);
+                        fetchVanished(r, v + 1);
+                    });
+        return;
+    }
+    struct Read {
+        bool ok = false;
+        ScheduleItem item;
+    };
+    std::vector<Read> mine(r->fresh.size());
+    std::vector<bool> taken(r->fresh.size(), false);
+    for (std::size_t k = 0; k < r->fresh.size(); ++k)
+        mine[k].ok = exchange::ReadEventRecord(
+            CalendarResource(r->local.components[r->fresh[k]], r->local.timezone), zone_,
+            mine[k].item);
+    for (const Run::Vanished& gone : r->vanished) {
+        ScheduleItem was;
+        if (!exchange::ReadEventRecord(gone.body, zone_, was)) continue;
+        auto only = [&](auto same) {
+            int found = -1;
+            for (std::size_t k = 0; k < r->fresh.size(); ++k)
+                if (!taken[k] && mine[k].ok && same(mine[k].item)) {
+                    if (found >= 0) return -1;
+                    found = static_cast<int>(k);
+                }
+            return found;
+        };
+        int k = only([&](const ScheduleItem& it) {
+            return it.dateTag() == was.dateTag() && it.time() == was.time();
+        });
+        if (k < 0)
+            k = only([&](const ScheduleItem& it) { return it.description() == was.description(); });
+        if (k < 0) continue;
+        taken[static_cast<std::size_t>(k)] = true;
+        r->mine[gone.state].key = r->local.entries[r->fresh[static_cast<std::size_t>(k)]].key;
+    }
+    apply(r);
 }
 
 void CalendarSync::setLocalWriteHooks(std::function<void()> before, std::function<void()> after) {
@@ -351,18 +439,40 @@ void CalendarSync::push(std::shared_ptr<Run> r, std::size_t n) {
                 const std::size_t at = comp.find("UID:" + mine);
                 if (at != std::string::npos) comp.replace(at, 4 + mine.size(), "UID:" + uid);
             }
-            client_.put(DavClient::Resolve(collection, href),
-                        CalendarResource(comp, r->local.timezone), "text/calendar; charset=utf-8",
-                        ifMatch,
-                        [this, r, n, st, href, uid, entryFor](DavResult res, std::string etag) {
-                            const WriteAnswer a = CountWriteAnswer(res, false, r->report);
-                            if (a == WriteAnswer::Written)
-                                r->outcome[n] = entryFor(href, etag, uid);
-                            else if (st.state >= 0)
-                                r->outcome[n] = r->mine[st.state];
-                            if (a == WriteAnswer::Stop) return finish(r);
-                            push(r, n + 1);
-                        });
+            auto send = [this, r, n, st, href, ifMatch, uid, entryFor, collection,
+                         comp](const std::string& server) {
+                // The server's event keeps what the record does not map.
+                const std::string ours = CalendarResource(comp, r->local.timezone);
+                client_.put(DavClient::Resolve(collection, href),
+                            server.empty() ? ours : PatchServerEvent(server, ours, zone_),
+                            "text/calendar; charset=utf-8", ifMatch,
+                            [this, r, n, st, href, uid, entryFor](DavResult res, std::string etag) {
+                                const WriteAnswer a = CountWriteAnswer(res, false, r->report);
+                                if (a == WriteAnswer::Written)
+                                    r->outcome[n] = entryFor(href, etag, uid);
+                                else if (st.state >= 0)
+                                    r->outcome[n] = r->mine[st.state];
+                                if (a == WriteAnswer::Stop) return finish(r);
+                                push(r, n + 1);
+                            });
+            };
+            if (st.action == Action::PushCreate) {
+                send("");
+            } else if (st.action == Action::Conflict) {
+                send(r->bodies[st.remote]);
+            } else {
+                // The server's event as it stands, for what the mapping leaves out.
+                client_.get(DavClient::Resolve(collection, href),
+                            [this, r, n, st, send](DavResult res, std::string body, std::string) {
+                                if (!res.ok && res.status != 404) {
+                                    r->report.error = res.error;
+                                    if (st.state >= 0) r->outcome[n] = r->mine[st.state];
+                                    finish(r);
+                                    return;
+                                }
+                                send(res.ok ? body : std::string());
+                            });
+            }
             return;
         }
         if (st.action == Action::PushDelete) {

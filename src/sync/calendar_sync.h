@@ -68,6 +68,8 @@ public:
 
 private:
     struct Run;
+    void pairEdits(std::shared_ptr<Run> r);
+    void fetchVanished(std::shared_ptr<Run> r, std::size_t next);
     void apply(std::shared_ptr<Run> r);
     void push(std::shared_ptr<Run> r, std::size_t next);
     void finish(std::shared_ptr<Run> r);

@@ -47,6 +47,17 @@ std::uint64_t ComponentDigest(std::string_view component);
 // The component with "CONFLICT -- " before its SUMMARY and DESCRIPTION and
 // another UID, to be kept beside the local version.
 std::string MarkConflict(std::string_view component);
+// The server's resource with the edit of our event (ours: a resource of
+// one event): for each field of the schedule record whose value differs
+// from what the server's event gives it (the start with its end, the rule,
+// the text, the category, completion, the alarms), the server's lines of it
+// replaced by ours, in its line ends; every other line (UID, location,
+// attendees, its time zones, X- properties, an unchanged alarm) byte for
+// byte. A resource that is not one event, or one the mapping cannot read,
+// gives ours as it is.
+std::string PatchServerEvent(std::string_view server, std::string_view ours,
+                             const std::string& zone);
+
 // A resource of one component, for a PUT, with the time zone it names.
 std::string CalendarResource(std::string_view component, std::string_view timezone = {});
 // The resource's name in a collection: the UID, with every byte outside

@@ -251,7 +251,7 @@ TEST_P(ServerSync, ItemsEditsAndDeletesFollowBetweenTwoFolders) {
     ASSERT_TRUE(LoadSyncState(b.path(), state));
     EXPECT_NE(state.tokens.at(0).token, "http://radicale.org/ns/sync/0123456789abcdef");
 
-    // An edit of the text in A (a new UID: delete plus create), a delete in B.
+    // An edit of the text in A, a delete in B.
     ASSERT_TRUE(RecordFile(MonthFilePath(a.path(), "12-21-2026").string(), ScheduleItem::kSize)
                     .overwrite(1, test::MakeItem({.tag = "12-21-2026",
                                                   .time = "3:00:00 PM",
@@ -529,6 +529,87 @@ TEST_P(ServerSync, TheCommandLineSetsUpAndSyncs) {
     EXPECT_NE(out.find("1 sent"), std::string::npos) << out;
     sync(b.path());
     EXPECT_EQ(texts(b.path()), (std::vector<std::string>{"Boxing day walk"}));
+}
+
+// An event made on a phone, edited here, stays the phone's event: the same
+// href and UID, patched with If-Match, its location, attendee, alarm, time
+// zone and X- property kept. Edited on both sides, both versions stay, the
+// server's marked "CONFLICT -- ", and the user is told.
+TEST_P(ServerSync, AnEventEditedHereIsPatchedWhereItIsAndAConflictIsMarked) {
+    const std::string phone =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//EN\r\n"
+        "BEGIN:VTIMEZONE\r\nTZID:Europe/Paris\r\nBEGIN:STANDARD\r\nDTSTART:19701025T030000\r\n"
+        "TZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\n"
+        "END:STANDARD\r\nBEGIN:DAYLIGHT\r\nDTSTART:19700329T020000\r\nTZOFFSETFROM:+0100\r\n"
+        "TZOFFSETTO:+0200\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\nEND:DAYLIGHT\r\n"
+        "END:VTIMEZONE\r\nBEGIN:VEVENT\r\nUID:phone-event-1\r\nDTSTAMP:20261201T080000Z\r\n"
+        "DTSTART;TZID=Europe/Paris:20261221T150000\r\nDTEND;TZID=Europe/Paris:20261221T160000\r\n"
+        "SUMMARY:Project review\r\nLOCATION:Room 4\r\n"
+        "ATTENDEE;CN=Ann:mailto:ann@example.org\r\nX-PHONE-COLOUR:teal\r\n"
+        "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Review\r\nTRIGGER:-PT15M\r\n"
+        "END:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    const std::string url = DavClient::Resolve(server_->url(path_), "phone-event-1.ics");
+    DavResult put;
+    wait([&](auto done) {
+        client.put(url, phone, "text/calendar", "", [&, done](DavResult r, std::string) {
+            put = r;
+            done();
+        });
+    });
+    ASSERT_TRUE(put.ok) << put.error;
+    auto body = [&] {
+        std::string out;
+        wait([&](auto done) {
+            client.get(url, [&, done](DavResult, std::string b, std::string) {
+                out = b;
+                done();
+            });
+        });
+        return out;
+    };
+    auto retext = [](const fs::path& folder, const std::string& text) {
+        const RecordFile month(MonthFilePath(folder, "12-21-2026").string(), ScheduleItem::kSize);
+        std::string rec;
+        ASSERT_TRUE(month.readExisting(1, rec));
+        ScheduleItem it = ScheduleItem::decode(rec);
+        it.Description = text;
+        ASSERT_TRUE(month.overwrite(1, it.encode()));
+    };
+    EXPECT_EQ(sync(a.path(), nullptr, true, nullptr, "Europe/Berlin").received, 1);
+    EXPECT_EQ(sync(b.path(), nullptr, true, nullptr, "Europe/Berlin").received, 1);
+
+    retext(a.path(), "Project review, bring slides");
+    const SyncReport edited = sync(a.path(), nullptr, true, nullptr, "Europe/Berlin");
+    EXPECT_EQ(edited.sent, 1);
+    EXPECT_EQ(edited.deletedThere, 0);
+    const std::string after = body();
+    EXPECT_NE(after.find("Project review\\, bring slides"), std::string::npos) << after;
+    for (const char* kept :
+         {"UID:phone-event-1", "LOCATION:Room 4", "ATTENDEE;CN=Ann:mailto:ann@example.org",
+          "X-PHONE-COLOUR:teal", "TRIGGER:-PT15M", "DTSTART;TZID=Europe/Paris:20261221T150000",
+          "TZID:Europe/Paris"})
+        EXPECT_NE(after.find(kept), std::string::npos) << kept << " in\n" << after;
+    std::vector<RemoteEntry> members;
+    wait([&](auto done) {
+        client.list(server_->url(path_), [&, done](DavResult, std::vector<RemoteEntry> m) {
+            members = std::move(m);
+            done();
+        });
+    });
+    EXPECT_EQ(members.size(), 1u) << "patched, not made anew";
+
+    // B edits the same event meanwhile: both kept, the server's marked.
+    retext(b.path(), "Project review moved online");
+    const SyncReport both = sync(b.path(), nullptr, true, nullptr, "Europe/Berlin");
+    EXPECT_EQ(both.conflicts, 1);
+    EXPECT_NE(both.summary().find("changed on both sides"), std::string::npos) << both.summary();
+    const std::vector<std::string> kept{"CONFLICT -- Project review, bring slides",
+                                        "Project review moved online"};
+    EXPECT_EQ(texts(b.path()), kept);
+    EXPECT_NE(body().find("Project review moved online"), std::string::npos) << body();
+    sync(b.path(), nullptr, true, nullptr, "Europe/Berlin"); // the conflict copy goes up
+    sync(a.path(), nullptr, true, nullptr, "Europe/Berlin");
+    EXPECT_EQ(texts(a.path()), kept);
 }
 
 // Nothing of this computer leaves it: an alarm's sound goes by its file
