@@ -266,7 +266,7 @@ TEST_F(CalendarExchange, WhatTheStoresCannotHoldIsSkippedAndCounted) {
     EXPECT_EQ(CountItems(RecurringFilePath(folderOf(f))), 0) << "no rule half-stored";
 }
 
-TEST_F(CalendarExchange, TextsAreCutToTheFieldAndForeignCharactersBecomeQuestionMarks) {
+TEST_F(CalendarExchange, TextsAreCutToTheFieldAndForeignCharactersBecomeTheirNearestLetters) {
     const std::string longText(300, 'x');
     const auto file = f.file(
         "t.ics", Calendar(Event("t", "DTSTART:20261221T100000\r\nSUMMARY:" + longText + "\r\n") +
@@ -276,7 +276,7 @@ TEST_F(CalendarExchange, TextsAreCutToTheFieldAndForeignCharactersBecomeQuestion
     const auto items = ReadAllItems(MonthFilePath(folderOf(f), "12-21-2026"));
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].description(), std::string(kDescriptionLimit, 'x'));
-    EXPECT_EQ(items[1].description(), "?mega caf\xE9");
+    EXPECT_EQ(items[1].description(), "Omega caf\xE9");
 }
 
 TEST_F(CalendarExchange, AllDayEventsOfSeveralDaysAreStoredDayByDay) {
