@@ -27,6 +27,13 @@ constexpr const char* kPositionProp = "X-KESTRELDAY-POSITION";
 constexpr const char* kSoundProp = "X-KESTRELDAY-SOUND";
 constexpr std::size_t kMaxBytes = 32u << 20;
 constexpr std::size_t kMaxLine = 256u << 10;
+// Far beyond any real file (an alarm in an event in a calendar is three):
+// libical frees its tree by recursion, so deeper nesting is refused unread.
+constexpr int kMaxDepth = 64;
+// Far beyond any real zone (two changes a year over a few centuries): libical
+// works out every change of a zone's rules from their start up to the years
+// in use.
+constexpr long long kMaxZoneChanges = 200000;
 
 constexpr Kind kMonthly{"monthly rule", "monthly rules"};
 constexpr Kind kYearly{"yearly rule", "yearly rules"};
@@ -490,7 +497,28 @@ bool precheck(std::string_view& bytes, std::string& error) {
         return false;
     }
     std::string first, last;
-    int entries = 0;
+    int entries = 0, depth = 0;
+    // The start of the current line with its folded continuations joined,
+    // as libical will read it: enough for its name and a component's.
+    std::string head;
+    const auto endOfLine = [&]() {
+        const std::string line = ansi::upper(head);
+        const std::string name = line.substr(0, line.find_first_of(";:"));
+        const std::string value = line.substr(std::min(line.size(), line.find(':') + 1));
+        if (name == "END" && depth > 0) --depth;
+        if (name != "BEGIN") return true;
+        if (++depth > kMaxDepth) {
+            error = "components nested more than " + std::to_string(kMaxDepth) + " deep";
+            return false;
+        }
+        // Counted before libical builds a tree of them all.
+        if ((value == "VEVENT" || value == "VTODO" || value == "VJOURNAL") &&
+            ++entries > kMaxCalendarEntries) {
+            error = "more than " + std::to_string(kMaxCalendarEntries) + " entries";
+            return false;
+        }
+        return true;
+    };
     for (std::size_t at = 0; at < bytes.size();) {
         std::size_t end = bytes.find('\n', at);
         if (end == std::string_view::npos) end = bytes.size();
@@ -499,21 +527,24 @@ bool precheck(std::string_view& bytes, std::string& error) {
                     " bytes";
             return false;
         }
-        std::string line = trim(std::string(bytes.substr(at, end - at)));
+        std::string_view raw = bytes.substr(at, end - at);
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        if (!raw.empty() && (raw[0] == ' ' || raw[0] == '\t')) {
+            if (head.size() < 256) head += raw.substr(1, 256);
+        } else {
+            if (!endOfLine()) return false;
+            head = std::string(raw.substr(0, 256));
+        }
+        std::string line = trim(std::string(raw));
         while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
             line.pop_back();
         if (!line.empty()) {
             last = ansi::upper(line);
             if (first.empty()) first = last;
-            // Counted before libical builds a tree of them all.
-            if ((last == "BEGIN:VEVENT" || last == "BEGIN:VTODO" || last == "BEGIN:VJOURNAL") &&
-                ++entries > kMaxCalendarEntries) {
-                error = "more than " + std::to_string(kMaxCalendarEntries) + " entries";
-                return false;
-            }
         }
         at = end + 1;
     }
+    if (!endOfLine()) return false;
     if (first != "BEGIN:VCALENDAR") {
         error = "not an iCalendar file";
         return false;
@@ -522,6 +553,62 @@ bool precheck(std::string_view& bytes, std::string& error) {
         error = "the calendar has no END:VCALENDAR (the file is cut short)";
         return false;
     }
+    return true;
+}
+
+// Checks the calendars' time zones before any time is converted: a rule
+// repeating more often than daily, or zones holding more changes than any
+// real one, would keep libical expanding them for minutes or for ever.
+bool zonesBounded(const std::vector<icalcomponent*>& calendars, std::string& error) {
+    long long changes = 0;
+    const auto listed = [](const short* values, int size) {
+        int n = 0;
+        while (n < size && values[n] != ICAL_RECURRENCE_ARRAY_MAX)
+            ++n;
+        return std::max(n, 1);
+    };
+    for (icalcomponent* cal : calendars)
+        for (icalcomponent* tz = icalcomponent_get_first_component(cal, ICAL_VTIMEZONE_COMPONENT);
+             tz; tz = icalcomponent_get_next_component(cal, ICAL_VTIMEZONE_COMPONENT))
+            for (icalcomponent* sub = icalcomponent_get_first_component(tz, ICAL_ANY_COMPONENT);
+                 sub; sub = icalcomponent_get_next_component(tz, ICAL_ANY_COMPONENT)) {
+                changes += icalcomponent_count_properties(sub, ICAL_RDATE_PROPERTY) + 1;
+                const int from = std::max(1, icalcomponent_get_dtstart(sub).year);
+                for (icalproperty* p = icalcomponent_get_first_property(sub, ICAL_RRULE_PROPERTY);
+                     p; p = icalcomponent_get_next_property(sub, ICAL_RRULE_PROPERTY)) {
+                    const icalrecurrencetype r = icalproperty_get_rrule(p);
+                    if (r.freq == ICAL_NO_RECURRENCE) continue;
+                    if (r.freq < ICAL_DAILY_RECURRENCE) {
+                        error = "a time zone rule repeating more often than daily";
+                        return false;
+                    }
+                    // Every change up to a few years past the last one kept.
+                    int to = kLastYear + 10;
+                    if (!icaltime_is_null_time(r.until)) to = std::min(to, r.until.year);
+                    const long long years = std::max(0, to - from + 1);
+                    const long long perYear = r.freq == ICAL_DAILY_RECURRENCE     ? 366
+                                              : r.freq == ICAL_WEEKLY_RECURRENCE  ? 53
+                                              : r.freq == ICAL_MONTHLY_RECURRENCE ? 12
+                                                                                  : 1;
+                    long long n = years * perYear / std::max<short>(r.interval, 1);
+                    for (int k :
+                         {listed(r.by_second, ICAL_BY_SECOND_SIZE),
+                          listed(r.by_minute, ICAL_BY_MINUTE_SIZE),
+                          listed(r.by_hour, ICAL_BY_HOUR_SIZE), listed(r.by_day, ICAL_BY_DAY_SIZE),
+                          listed(r.by_month_day, ICAL_BY_MONTHDAY_SIZE),
+                          listed(r.by_year_day, ICAL_BY_YEARDAY_SIZE),
+                          listed(r.by_week_no, ICAL_BY_WEEKNO_SIZE),
+                          listed(r.by_month, ICAL_BY_MONTH_SIZE)})
+                        n = std::min(n * k, kMaxZoneChanges + 1);
+                    if (r.count > 0) n = std::min<long long>(n, r.count);
+                    changes += n;
+                    if (changes > kMaxZoneChanges) {
+                        error = "time zones with more than " + std::to_string(kMaxZoneChanges) +
+                                " changes";
+                        return false;
+                    }
+                }
+            }
     return true;
 }
 
@@ -971,6 +1058,7 @@ bool PrepareCalendarImportInto(const fs::path& folder, std::string_view bytes,
         error = "not an iCalendar file";
         return false;
     }
+    if (!zonesBounded(calendars, error)) return false;
     icaltimezone* local = zoneNamed(localZone);
     Reading rd;
     rd.sounds = folder / "vqhelp";
