@@ -23,6 +23,8 @@ namespace {
 
 constexpr const char* kCompleteProp = "X-KESTRELDAY-COMPLETE";
 constexpr const char* kPositionProp = "X-KESTRELDAY-POSITION";
+// An audio alarm's sound: the file's name alone, never where it is here.
+constexpr const char* kSoundProp = "X-KESTRELDAY-SOUND";
 constexpr std::size_t kMaxBytes = 32u << 20;
 constexpr std::size_t kMaxLine = 256u << 10;
 // Far beyond any real file (an alarm in an event in a calendar is three):
@@ -102,23 +104,7 @@ const char* xValue(icalcomponent* c, const char* name) {
     return nullptr;
 }
 
-// "file:" URI of a path and back, escaping what a URI may not hold.
-std::string fileUri(const std::string& path) {
-    std::string out = "file://";
-    static const char* hex = "0123456789ABCDEF";
-    for (unsigned char c : path) {
-        if (std::isalnum(c) ||
-            std::string_view("/-._~").find(static_cast<char>(c)) != std::string_view::npos)
-            out += static_cast<char>(c);
-        else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
+// A "file:" URI as a path.
 std::string pathOfUri(std::string_view uri) {
     if (uri.rfind("file://", 0) == 0)
         uri.remove_prefix(7);
@@ -135,6 +121,12 @@ std::string pathOfUri(std::string_view uri) {
         }
     }
     return out;
+}
+
+// The last part of a path, of this system or of Windows.
+std::string fileNameOf(const std::string& path) {
+    const std::size_t at = path.find_last_of("/\\");
+    return at == std::string::npos ? path : path.substr(at + 1);
 }
 
 // Identifiers from content: the n-th equal entry gets a suffix.
@@ -211,11 +203,7 @@ void addAlarms(icalcomponent* ev, const ScheduleItem& it, const std::string& tex
         icalcomponent_add_property(a, icalproperty_new_action(ICAL_ACTION_AUDIO));
         icalcomponent_add_property(a, icalproperty_new_trigger(trigger));
         const std::string sound = it.soundFile();
-        if (!sound.empty() && sound != "NONE") {
-            icalattach* at = icalattach_new_from_url(fileUri(ansi::toUtf8(sound)).c_str());
-            icalcomponent_add_property(a, icalproperty_new_attach(at));
-            icalattach_unref(at);
-        }
+        if (!sound.empty() && sound != "NONE") addX(a, kSoundProp, fileNameOf(ansi::toUtf8(sound)));
         icalcomponent_add_component(ev, a);
     }
     if (mode == "MSG" || mode == "ALL") {
@@ -239,8 +227,31 @@ Date onOrAfter(Date d, int weekday) {
     return d;
 }
 
+// Where timed entries are written: a zone with its name (floating: none).
+struct WriteZone {
+    icaltimezone* zone = nullptr;
+    std::string tzid; // empty for UTC, written with Z
+};
+
+WriteZone writeZoneOf(const std::string& name) {
+    if (name.empty()) return {};
+    if (name == "UTC" || name == "Etc/UTC" || name == "GMT")
+        return {icaltimezone_get_utc_timezone(), ""};
+    // A zone libical does not know stays floating: never a guess at its offset.
+    icaltimezone* z = icaltimezone_get_builtin_timezone(name.c_str());
+    return z ? WriteZone{z, name} : WriteZone{};
+}
+
+icalproperty* timedProperty(icalproperty* (*make)(icaltimetype), icaltimetype t,
+                            const WriteZone& wz) {
+    t.zone = wz.zone;
+    icalproperty* p = make(t);
+    if (!wz.tzid.empty()) icalproperty_add_parameter(p, icalparameter_new_tzid(wz.tzid.c_str()));
+    return p;
+}
+
 icalcomponent* eventOf(const ScheduleItem& it, const Date& date, const std::string& rule,
-                       const std::string& uid, const std::string& stamp) {
+                       const std::string& uid, const std::string& stamp, const WriteZone& wz) {
     icalcomponent* ev = icalcomponent_new_vevent();
     icalcomponent_add_property(ev, icalproperty_new_uid(uid.c_str()));
     icalcomponent_add_property(ev, icalproperty_new_dtstamp(icaltime_from_string(stamp.c_str())));
@@ -251,9 +262,10 @@ icalcomponent* eventOf(const ScheduleItem& it, const Date& date, const std::stri
         icalcomponent_add_property(ev, icalproperty_new_dtend(icalDate(addDays(date, 1))));
     } else {
         const icaltimetype start = icalDateTime(date, hm->first, hm->second);
-        icalcomponent_add_property(ev, icalproperty_new_dtstart(start));
+        icalcomponent_add_property(ev, timedProperty(icalproperty_new_dtstart, start, wz));
         icalcomponent_add_property(
-            ev, icalproperty_new_dtend(icaltime_add(start, icaldurationtype_from_int(30 * 60))));
+            ev, timedProperty(icalproperty_new_dtend,
+                              icaltime_add(start, icaldurationtype_from_int(30 * 60)), wz));
     }
     if (!rule.empty()) {
         icalrecurrencetype r;
@@ -311,13 +323,21 @@ std::vector<fs::path> CalendarSourceFiles(const fs::path& folder) {
 }
 
 Status ExportCalendar(const fs::path& folder, const ExportRange& range, const std::string& stamp,
-                      CalendarExport& out) {
+                      CalendarExport& out, const std::string& zone) {
     out = {};
     Comp cal(icalcomponent_new_vcalendar());
     icalcomponent_add_property(cal.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(cal.get(),
                                icalproperty_new_prodid("-//Kestrelday//Kestrelday 4//EN"));
     icalcomponent_add_property(cal.get(), icalproperty_new_calscale("GREGORIAN"));
+    const WriteZone wz = writeZoneOf(zone);
+    if (!wz.tzid.empty()) {
+        // The zone's rules under its plain name, which the entries' TZID names.
+        icalcomponent* vtz = icalcomponent_new_clone(icaltimezone_get_component(wz.zone));
+        if (icalproperty* id = icalcomponent_get_first_property(vtz, ICAL_TZID_PROPERTY))
+            icalproperty_set_tzid(id, wz.tzid.c_str());
+        icalcomponent_add_component(cal.get(), vtz);
+    }
     UidMaker uids;
     std::string bytes;
 
@@ -330,8 +350,8 @@ Status ExportCalendar(const fs::path& folder, const ExportRange& range, const st
             if (it.isEmptyRecord() || !date || date->year != mf.year || date->month != mf.month ||
                 !range.holds(*date))
                 continue;
-            icalcomponent_add_component(cal.get(),
-                                        eventOf(it, *date, "", uids.make(itemContent(it)), stamp));
+            icalcomponent_add_component(
+                cal.get(), eventOf(it, *date, "", uids.make(itemContent(it)), stamp, wz));
             ++out.events;
             out.sources.push_back({mf.path, static_cast<int>(off / ScheduleItem::kSize) + 1, 0});
         }
@@ -353,7 +373,7 @@ Status ExportCalendar(const fs::path& folder, const ExportRange& range, const st
             first = onOrAfter(anchor, weekday);
         }
         icalcomponent_add_component(cal.get(),
-                                    eventOf(it, first, tag, uids.make(itemContent(it)), stamp));
+                                    eventOf(it, first, tag, uids.make(itemContent(it)), stamp, wz));
         ++out.events;
         out.sources.push_back(
             {RecurringFilePath(folder), static_cast<int>(off / ScheduleItem::kSize) + 1, 0});
@@ -452,6 +472,7 @@ struct Reading {
     std::vector<NewNote> notes;
     ImportReport report;
     std::string error;
+    fs::path sounds; // the folder a sound named by its file alone is looked for in
 };
 
 // Checks a file before libical sees it: the size, UTF-8, the line lengths
@@ -730,7 +751,7 @@ std::string ruleTag(icalcomponent* ev, const icalrecurrencetype& r, const Date& 
     return WeekdayTag(w);
 }
 
-void readAlarms(icalcomponent* ev, ScheduleItem& it, ImportReport& rep) {
+void readAlarms(icalcomponent* ev, ScheduleItem& it, const fs::path& sounds, ImportReport& rep) {
     bool sound = false, message = false, moved = false;
     for (icalcomponent* a = icalcomponent_get_first_component(ev, ICAL_VALARM_COMPONENT); a;
          a = icalcomponent_get_next_component(ev, ICAL_VALARM_COMPONENT)) {
@@ -744,6 +765,15 @@ void readAlarms(icalcomponent* ev, ScheduleItem& it, ImportReport& rep) {
                     const std::string path = pathOfUri(icalattach_get_url(attach));
                     if (!path.empty()) it.SoundFile = fitted(path, 99, rep);
                 }
+            }
+            // A sound of this program's, by name: that file where this folder
+            // has it, else the default sound.
+            if (const char* name = xValue(a, kSoundProp)) {
+                const std::string file = fileNameOf(name);
+                const fs::path here = sounds / file;
+                if (!sounds.empty() && !file.empty() && file != "." && file != ".." &&
+                    storage().size(here))
+                    it.SoundFile = fitted(here.string(), 99, rep);
             }
         } else {
             message = true;
@@ -800,7 +830,7 @@ void readEvent(icalcomponent* ev, icaltimezone* local, Reading& rd) {
     it.Category = categoryOf(ev, allDay);
     const char* complete = xValue(ev, kCompleteProp);
     it.Complete = complete && std::string(complete) == "1" ? "1" : "0";
-    readAlarms(ev, it, rep);
+    readAlarms(ev, it, rd.sounds, rep);
 
     int days = 1;
     if (allDay && rules == 0) {
@@ -892,7 +922,10 @@ std::string itemKey(std::string_view rec) {
 // Plans the new records into the batch, leaving out what is stored already.
 bool plan(const fs::path& folder, Reading& rd, ImportPlan& out, std::string& error) {
     ImportReport& rep = rd.report;
-    std::map<fs::path, std::map<std::string, int>> stored;
+    std::map<fs::path, std::map<std::string, int>>& stored = out.stored;
+    // Equal items of one file all come in; what this file adds is stored for
+    // the next file into the same plan.
+    std::vector<std::pair<fs::path, std::string>> added;
     for (const ScheduleItem& it : rd.items) {
         const fs::path path = IsRecurringTag(it.DateTag) ? RecurringFilePath(folder)
                                                          : MonthFilePath(folder, it.DateTag);
@@ -913,8 +946,11 @@ bool plan(const fs::path& folder, Reading& rd, ImportPlan& out, std::string& err
             continue;
         }
         *bytes += rec;
+        added.emplace_back(path, itemKey(rec));
         ++rep.events;
     }
+    for (const auto& [path, key] : added)
+        ++stored[path][key];
 
     for (const NewTodo& t : rd.todos) {
         const std::string key = DateKey(t.date);
@@ -1025,6 +1061,7 @@ bool PrepareCalendarImportInto(const fs::path& folder, std::string_view bytes,
     if (!zonesBounded(calendars, error)) return false;
     icaltimezone* local = zoneNamed(localZone);
     Reading rd;
+    rd.sounds = folder / "vqhelp";
     if (const int n = otherErrors(root.get(), false)) rd.report.cut(kDroppedLine, n);
     int entries = 0;
     for (icalcomponent* cal : calendars) {
@@ -1053,6 +1090,22 @@ bool PrepareCalendarImportInto(const fs::path& folder, std::string_view bytes,
     }
     if (!plan(folder, rd, out, error)) return false;
     out.report = rd.report;
+    return true;
+}
+
+bool ReadEventRecord(std::string_view resource, const std::string& localZone, ScheduleItem& out) {
+    std::string error;
+    if (!precheck(resource, error)) return false;
+    icalerror_set_errors_are_fatal(0);
+    const std::string text(resource);
+    Comp root(icalparser_parse_string(text.c_str()));
+    if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) return false;
+    icalcomponent* ev = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT);
+    if (!ev || !entryError(ev).empty()) return false;
+    Reading rd;
+    readEvent(ev, zoneNamed(localZone), rd);
+    if (rd.items.empty()) return false;
+    out = rd.items.front();
     return true;
 }
 
