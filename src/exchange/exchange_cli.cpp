@@ -163,7 +163,8 @@ bool PrepareImport(const fs::path& folder, const fs::path& file, FileKind kind,
 
 Status CommitImport(const fs::path& folder, PreparedImport& p) {
     if (p.plan.batch.changedFiles() == 0) return Status::Ok();
-    if (Status s = storage().makeDirs(folder / "data"); !s) return s;
+    for (const char* sub : {"data", "config"})
+        if (Status s = storage().makeDirs(folder / sub); !s) return s;
     return p.plan.batch.commit(folder / (p.kind == FileKind::Contacts ? "tempxxxx" : "tempxxx1"));
 }
 

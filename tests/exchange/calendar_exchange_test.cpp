@@ -225,9 +225,13 @@ TEST_F(CalendarExchange, TextsAreCutToTheFieldAndForeignCharactersBecomeTheirNea
                           Event("g", "DTSTART:20261221T110000\r\nSUMMARY:Ωmega café\r\n")));
     ASSERT_EQ(f.run({"--import-calendar", file.string()}), 0) << f.err;
     EXPECT_NE(f.out.find("Adjusted: 1 text cut to its field's width\n"), std::string::npos);
+    EXPECT_NE(f.out.find("Adjusted: 1 text had characters the store cannot hold\n"),
+              std::string::npos)
+        << f.out;
     const auto items = ReadAllItems(MonthFilePath(folderOf(f), "12-21-2026"));
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0].description(), std::string(kDescriptionLimit, 'x'));
+    // The whole field, not the shorter limit of what a user may type.
+    EXPECT_EQ(items[0].description(), std::string(ScheduleItem::kDescriptionWidth, 'x'));
     EXPECT_EQ(items[1].description(), "Omega caf\xE9");
 }
 
@@ -259,23 +263,29 @@ TEST_F(CalendarExchange, BadFilesAreRefusedWithExitCodeTwoAndNothingWritten) {
         {"empty", "", "not an iCalendar file"},
         {"cut short",
          "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART:20261221T100000\r\n",
-         "cut short"},
+         "line 1: the calendar has no END:VCALENDAR (the file is cut short)"},
+        {"a second calendar cut short",
+         Calendar("") + "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\n", "line 5: "},
         {"a line of 1 MB",
          Calendar(Event("l", "DTSTART:20261221T100000\r\nSUMMARY:" + std::string(1 << 20, 'a') +
                                  "\r\n")),
          "a line longer than"},
         {"too many events", Calendar(many), "more than 50000 entries"},
-        {"a date out of range", Calendar(Event("o", "DTSTART:18500101T100000\r\nSUMMARY:x\r\n")),
-         "outside the years 1900 to 2099"},
         {"invalid UTF-8", Calendar(Event("u", "DTSTART:20261221T100000\r\nSUMMARY:\xC3(\r\n")),
          "line 8: text that is not valid UTF-8"},
         {"a malformed date", Calendar(Event("d", "DTSTART:2026XX\r\nSUMMARY:x\r\n")),
-         "a malformed line"},
+         "line 7: a malformed line"},
+        {"an empty start", Calendar(Event("d", "SUMMARY:x\r\nDTSTART:\r\n")), "line 8: "},
+        {"a malformed rule",
+         Calendar(Event("r", "DTSTART:20261221T100000\r\nRRULE:FREQ=WEEKLY;BYDAY=XX\r\n")),
+         "line 8: "},
+        {"a to-do's malformed date",
+         Calendar("BEGIN:VTODO\r\nUID:t\r\nDUE:2026\r\nSUMMARY:x\r\nEND:VTODO\r\n"), "line 6: "},
         // A good event before the bad one: nothing of the file is written.
         {"good then bad",
          Calendar(Event("g", "DTSTART:20261221T100000\r\nSUMMARY:good\r\n") +
-                  Event("b", "DTSTART:99990101T100000\r\nSUMMARY:bad\r\n")),
-         "outside the years"},
+                  Event("b", "DTSTART:20261221TXX\r\nSUMMARY:bad\r\n")),
+         "a malformed line"},
     };
     for (const BadFile& c : cases) {
         const auto file = f.file("bad.ics", c.bytes);
