@@ -44,7 +44,12 @@ bool prepareContacts(const fs::path& folder, std::string_view bytes, const std::
         error = s.error();
         return false;
     }
-    DropStoredContacts(*stored, imp);
+    ImportMemory memory;
+    if (Status s = memory.load(plan.batch, folder); !s) {
+        error = s.error();
+        return false;
+    }
+    DropStoredContacts(*stored, memory, imp);
     if (stored->size() / ContactRecord::kSize + imp.records.size() >
         static_cast<std::size_t>(ContactStore::kMaxRecords)) {
         error = "the contact file cannot hold that many more contacts";
@@ -208,7 +213,7 @@ std::optional<int> RunCommandLine(const std::vector<std::string>& args, const fs
         }
         int count = 0;
         const std::string bytes =
-            ContactsToVCard(records, o.bookGiven ? ToStoreText(o.book) : "", &count);
+            ContactsToVCardFile(records, o.bookGiven ? ToStoreText(o.book) : "", &count);
         if (Status s = writeOutput(o.file, bytes); !s) {
             err << "kestrelday: " << name << ": " << s.error() << "\n";
             return kExitFailed;
