@@ -134,3 +134,35 @@ TEST(OtherProgramsFiles, WhatTheEntriesSayEndsUpInTheirRecords) {
     EXPECT_EQ(store.ReadContact(4).trimmed(F::LastName), "Lone");
     EXPECT_EQ(store.ReadContact(7).trimmed(F::LastName), "Lukasz");
 }
+
+TEST(FolderRoundTrip, AFolderExportedAndImportedIntoAnEmptyOneIsByteForByteTheSame) {
+    ExchangeFolders f;
+    const fs::path folder = f.dir.path();
+    const std::string full(ScheduleItem::kDescriptionWidth, 'w'); // longer than one may type
+    for (const ItemFields& it : std::initializer_list<ItemFields>{
+             {.tag = "12-21-2026", .time = "9:00:00 AM", .text = full},
+             {.tag = "12-21-2026", .time = "9:00:00 AM", .text = "Same"},
+             {.tag = "12-21-2026", .time = "9:00:00 AM", .text = "Same"},
+             {.tag = "12-21-2026", .time = "12:00:00 AM", .text = ansi::fromUtf8("Grüße — „x“")},
+         })
+        ASSERT_TRUE(AppendItem(MonthFilePath(folder, it.tag), MakeItem(it)));
+    DayTasks t;
+    t.entries = {"Call", "Call", "", "Call", "", "Pay"};
+    t.done = {true, false, false, true, false, false};
+    ASSERT_TRUE(SaveDayTasks(folder, "12-21-2026", t));
+    ASSERT_TRUE(SaveDayNote(folder, "12-21-2026", "Line one\r\nline two"));
+    using F = ContactRecord::Field;
+    ContactStore store(ContactFilePathIn(folder), folder);
+    for (const char* book : {"Main", "", "Golf"}) {
+        ContactRecord r;
+        r[F::LastName] = "Same";
+        r[F::BookName] = book;
+        ASSERT_TRUE(store.AppendContact(r));
+    }
+    const fs::path ics = folder / "all.ics", vcf = folder / "all.vcf";
+    ASSERT_EQ(f.run({"--export-calendar", ics.string()}), 0) << f.err;
+    ASSERT_EQ(f.run({"--export-contacts", vcf.string()}), 0) << f.err;
+    ASSERT_EQ(f.run({"--import-calendar", ics.string()}, f.other), 0) << f.err;
+    ASSERT_EQ(f.run({"--import-contacts", vcf.string()}, f.other), 0) << f.err;
+    EXPECT_EQ(ExchangeFolders::dataFiles(f.other), ExchangeFolders::dataFiles(folder));
+}
