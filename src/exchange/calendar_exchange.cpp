@@ -451,8 +451,9 @@ struct Reading {
     std::vector<NewItem> items;
     std::vector<NewTodo> todos;
     std::vector<NewNote> notes;
-    std::vector<EntryKey> keys; // one for each entry read
-    int entry = 0;              // the one being read
+    std::vector<EntryKey> keys;         // one for each entry read
+    std::vector<ImportReport> adjusted; // each entry's adjustments
+    int entry = 0;                      // the one being read
     ImportReport report;
 };
 
@@ -1126,6 +1127,7 @@ bool plan(const fs::path& folder, Reading& rd, ImportMemory* memory, ImportPlan&
     for (std::size_t e = 0; e < kept.size(); ++e)
         if (kept[e]) {
             ++rep.entriesKept;
+            if (e < rd.adjusted.size()) rep.addAdjustments(rd.adjusted[e]);
             if (memory) memory->add(rd.keys[e]);
         }
     return true;
@@ -1178,12 +1180,14 @@ bool prepare(const fs::path& folder, std::string_view bytes, const std::string& 
         if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT &&
             kind != ICAL_VJOURNAL_COMPONENT) {
             rd.report.skipEntry(kOtherEntry);
+            rd.adjusted.emplace_back();
             continue;
         }
         if (++entries > kMaxCalendarEntries) {
             error = "more than " + std::to_string(kMaxCalendarEntries) + " entries";
             return false;
         }
+        const ImportReport before = rd.report;
         std::string property;
         if (std::string e = entryError(c, rd.report, property); !e.empty()) {
             const int line = lined ? lineOfProperty(bytes, lines.components[i], property) : 0;
@@ -1194,6 +1198,7 @@ bool prepare(const fs::path& folder, std::string_view bytes, const std::string& 
         if (kind == ICAL_VEVENT_COMPONENT) readEvent(c, local, rd);
         if (kind == ICAL_VTODO_COMPONENT) readTodo(c, local, rd);
         if (kind == ICAL_VJOURNAL_COMPONENT) readJournal(c, local, rd);
+        rd.adjusted.push_back(rd.report.takeAdjustments(before));
     }
     if (!plan(folder, rd, memory, out, error)) return false;
     out.report = rd.report;

@@ -340,9 +340,13 @@ bool ReadVCardFile(std::string_view bytes, std::string_view book, ContactImport&
     for (const vcard::Card& card : cards) {
         ContactRecord r;
         ++out.report.entries;
-        if (!readCard(card, book, r, out.report)) continue;
+        const ImportReport before = out.report;
+        const bool named = readCard(card, book, r, out.report);
+        ImportReport adjusted = out.report.takeAdjustments(before);
+        if (!named) continue;
         out.records.push_back(std::move(r));
         out.keys.push_back(keyOf(bytes, card));
+        out.adjusted.push_back(std::move(adjusted));
     }
     out.report.contacts = static_cast<int>(out.records.size());
     return true;
@@ -369,11 +373,13 @@ void DropStoredContacts(std::string_view stored, ImportMemory& memory, ContactIm
             continue;
         }
         memory.add(key);
+        in.report.addAdjustments(in.adjusted[i]);
         fresh.push_back(std::move(in.records[i]));
         keys.push_back(key);
     }
     in.records = std::move(fresh);
     in.keys = std::move(keys);
+    in.adjusted.clear();
     in.report.contacts = in.report.entriesKept = static_cast<int>(in.records.size());
 }
 

@@ -24,7 +24,8 @@ std::string ContactsToVCardFile(std::string_view records, std::string_view book,
 
 struct ContactImport {
     std::vector<ContactRecord> records;
-    std::vector<EntryKey> keys; // what the file says of each record's card
+    std::vector<EntryKey> keys;         // what the file says of each record's card
+    std::vector<ImportReport> adjusted; // what was adjusted of each, not yet in report
     ImportReport report;
 };
 
@@ -45,7 +46,7 @@ bool ReadCard(const vcard::Card& card, std::string_view book, ContactRecord& out
 
 // Drops the cards imported before (by the memory) and those this program
 // exported from the stored records (by their UIDs), counting them in the
-// report, and remembers the rest in memory.
+// report, and remembers the rest in memory, with their adjustments counted.
 void DropStoredContacts(std::string_view storedRecords, ImportMemory& memory, ContactImport& in);
 
 } // namespace kd::exchange

@@ -36,6 +36,11 @@ public:
     int cut(const char* one) const;
     int added() const { return events + todos + notes + contacts; }
 
+    // The adjustments counted since the report was `before`, taken out of it:
+    // an entry's, which count only once the entry is stored.
+    ImportReport takeAdjustments(const ImportReport& before);
+    void addAdjustments(const ImportReport& other);
+
     // "12 events, 3 to-dos, 2 contacts; 1 monthly rule will be skipped"
     std::string summary() const;
     // One line for each kind skipped or cut, with its count.

@@ -156,6 +156,34 @@ TEST_F(CalendarExchange, AFileWithoutUidsIsComparedByContent) {
     EXPECT_EQ(CountItems(MonthFilePath(folderOf(f), "12-21-2026")), 1);
 }
 
+TEST_F(CalendarExchange, AnImportRemembersEachEntryByWhatTheFileSaysOfIt) {
+    auto file = [&](const std::string& summary) {
+        return f.file(
+            "m.ics",
+            Calendar(Event("same@x", "DTSTART:20261221T100000\r\nSUMMARY:" + summary + "\r\n") +
+                     "BEGIN:VTODO\r\nDUE;VALUE=DATE:20261221\r\nSUMMARY:Тест\r\n"
+                     "END:VTODO\r\n"));
+    };
+    ASSERT_EQ(f.run({"--import-calendar", file("Встреча").string()}), 0) << f.err;
+    const std::string memory = readFile(folderOf(f) / "config" / "kdimport.txt");
+    EXPECT_TRUE(std::regex_match(memory, std::regex("KESTRELDAY-IMPORT 1\n"
+                                                    "E\tsame@x\t[0-9a-f]{16}\n"
+                                                    "E\t\t[0-9a-f]{16}\n")))
+        << memory;
+    // The same UID with other lines is another entry; the To-Do without a
+    // UID is known by its lines.
+    ASSERT_EQ(f.run({"--import-calendar", file("Встреча 2").string()}), 0) << f.err;
+    EXPECT_EQ(f.out, "Imported from " + file("Встреча 2").string() +
+                         ": 1 event; 1 is already stored\n"
+                         "Adjusted: 1 text had characters the store cannot hold\n");
+    EXPECT_EQ(CountItems(MonthFilePath(folderOf(f), "12-21-2026")), 2);
+
+    writeFile(folderOf(f) / "config" / "kdimport.txt", memory + "E\tbroken\n");
+    EXPECT_NE(f.run({"--import-calendar", file("Other").string()}), 0);
+    EXPECT_NE(f.err.find("line 4 of config/kdimport.txt"), std::string::npos) << f.err;
+    EXPECT_EQ(CountItems(MonthFilePath(folderOf(f), "12-21-2026")), 2);
+}
+
 struct ZoneCase {
     const char* name;
     std::string props;
@@ -331,6 +359,8 @@ TEST_F(CalendarExchange, AFailedWriteLeavesEveryFileAsItWas) {
         EXPECT_NE(f.err.find("nothing was imported"), std::string::npos);
         EXPECT_EQ(ExchangeFolders::dataFiles(f.other), before) << "write " << failAt;
         EXPECT_FALSE(fs::exists(f.other / "tempxxx1"));
+        EXPECT_FALSE(fs::exists(f.other / "config" / "kdimport.txt"))
+            << "nothing is remembered of an import that was not written";
     }
 }
 
