@@ -155,6 +155,14 @@ bool ignored(const std::string& name) {
     return name.rfind("X-", 0) == 0;
 }
 
+// The properties a record's fields come from.
+bool usedForRecord(const std::string& name) {
+    for (const char* n :
+         {"N", "FN", "ORG", "TEL", "EMAIL", "ADR", "URL", "NOTE", "CATEGORIES", kBookProp})
+        if (name == n) return true;
+    return false;
+}
+
 Kind kindOf(const std::string& name) {
     if (name == "PHOTO" || name == "LOGO" || name == "SOUND") return kPhotos;
     if (name == "BDAY" || name == "ANNIVERSARY") return kBirthdays;
@@ -329,10 +337,19 @@ bool ReadVCardFile(std::string_view bytes, std::string_view book, ContactImport&
     out = {};
     std::vector<vcard::Card> cards;
     vcard::Error err;
-    if (!vcard::Parse(bytes, cards, err)) {
+    if (!vcard::Parse(bytes, cards, err, {.keepUnreadable = true})) {
         error = err.text();
         return false;
     }
+    // A value that cannot be read refuses the file only where the record
+    // needs it; any other is left out, as the properties the record has no
+    // field for are.
+    for (const vcard::Card& card : cards)
+        for (const vcard::Property& p : card.props)
+            if (!p.unreadable.empty() && usedForRecord(p.name)) {
+                error = p.unreadable;
+                return false;
+            }
     if (cards.size() > static_cast<std::size_t>(ContactStore::kMaxRecords)) {
         error = "more contacts than a contact file can hold";
         return false;

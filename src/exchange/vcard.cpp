@@ -399,7 +399,12 @@ bool Parse(std::string_view bytes, std::vector<Card>& cards, Error& err, const L
         if (open->props.size() >= lim.maxProperties)
             return fail({line.number,
                          "a card with more than " + std::to_string(lim.maxProperties) + " lines"});
-        if (!decodeValue(line, p, std::move(raw), err)) return fail(err);
+        if (!decodeValue(line, p, lim.keepUnreadable ? raw : std::move(raw), err)) {
+            if (!lim.keepUnreadable) return fail(err);
+            p.unreadable = err.text();
+            p.value = std::move(raw);
+            err = {};
+        }
         p.begin = line.begin;
         p.end = line.end;
         open->props.push_back(std::move(p));
