@@ -485,7 +485,8 @@ bool precheck(std::string_view& bytes, FileLines& at, std::string& error) {
         error = "line " + lineAt(bad) + ": text that is not valid UTF-8";
         return false;
     }
-    int entries = 0, depth = 0, lineNo = 0, openedAt = 0;
+    int entries = 0, lineNo = 0;
+    std::vector<std::pair<std::string, int>> open; // the components begun, with their lines
     bool any = false;
     for (std::size_t pos = 0; pos < bytes.size();) {
         std::size_t end = bytes.find('\n', pos);
@@ -504,10 +505,9 @@ bool precheck(std::string_view& bytes, FileLines& at, std::string& error) {
         if (line.empty()) continue;
         const bool folded = raw[0] == ' ' || raw[0] == '\t';
         const std::string up = ansi::upper(line);
-        if (depth == 0) {
+        if (open.empty()) {
             if (up == "BEGIN:VCALENDAR" && !folded) {
-                depth = 1;
-                openedAt = lineNo;
+                open.emplace_back("VCALENDAR", lineNo);
                 any = true;
             } else if (!any) {
                 error = "not an iCalendar file";
@@ -519,7 +519,8 @@ bool precheck(std::string_view& bytes, FileLines& at, std::string& error) {
         }
         if (folded) continue;
         if (up.rfind("BEGIN:", 0) == 0) {
-            if (++depth == 2) at.components.push_back(lineNo);
+            open.emplace_back(trim(up.substr(6)), lineNo);
+            if (open.size() == 2) at.components.push_back(lineNo);
             // Counted before libical builds a tree of them all.
             if ((up == "BEGIN:VEVENT" || up == "BEGIN:VTODO" || up == "BEGIN:VJOURNAL") &&
                 ++entries > kMaxCalendarEntries) {
@@ -527,15 +528,21 @@ bool precheck(std::string_view& bytes, FileLines& at, std::string& error) {
                 return false;
             }
         } else if (up.rfind("END:", 0) == 0) {
-            --depth;
+            if (trim(up.substr(4)) != open.back().first) {
+                error = "line " + std::to_string(lineNo) + ": " + line +
+                        " where BEGIN:" + open.back().first + " of line " +
+                        std::to_string(open.back().second) + " ends";
+                return false;
+            }
+            open.pop_back();
         }
     }
     if (!any) {
         error = "not an iCalendar file";
         return false;
     }
-    if (depth > 0) {
-        error = "line " + std::to_string(openedAt) +
+    if (!open.empty()) {
+        error = "line " + std::to_string(open.front().second) +
                 ": the calendar has no END:VCALENDAR (the file is cut short)";
         return false;
     }
