@@ -173,6 +173,12 @@ Status CommitImport(const fs::path& folder, PreparedImport& p) {
     return p.plan.batch.commit(folder / (p.kind == FileKind::Contacts ? "tempxxxx" : "tempxxx1"));
 }
 
+bool NamesExchangeOperation(const std::vector<std::string>& args) {
+    for (std::size_t i = 1; i < args.size(); ++i)
+        if (isOp(args[i].substr(0, args[i].find('=')))) return true;
+    return false;
+}
+
 std::optional<int> RunCommandLine(const std::vector<std::string>& args, const fs::path& folder,
                                   const std::string& zone, const DateTime& now, std::ostream& out,
                                   std::ostream& err) {

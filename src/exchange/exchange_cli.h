@@ -38,6 +38,10 @@ Status CommitImport(const fs::path& programFolder, PreparedImport& prepared);
 // The exit codes of the command line.
 inline constexpr int kExitOk = 0, kExitFailed = 1, kExitBadInput = 2;
 
+// Whether args (the program's name first) name one of the four operations
+// below.
+bool NamesExchangeOperation(const std::vector<std::string>& args);
+
 // Runs --export-calendar, --export-contacts, --import-calendar or
 // --import-contacts with their options; nothing when args hold none of them.
 // now is the local time (for DTSTAMP).

@@ -1,8 +1,10 @@
 #include "file_dialog.h"
+#include "folder_watch.h"
 #include "notifications_qt.h"
 #include "printer_qt.h"
 #include "process_end.h"
 #include "services.h"
+#include "time_zone.h"
 #include "window_services.h"
 
 #include <QAudioDevice>
@@ -102,7 +104,10 @@ void installQtServices() {
     static auto* notifications = new QtNotifications(QDBusConnection::sessionBus());
     services() = Services{&messages,           &sound,       &launch, &printer, &QtFileDialogs(),
                           &SystemProcessEnd(), notifications};
+    static auto* folderWatch = new QtFolderWatch;
+    services().folderWatch = folderWatch;
     InstallSystemClock();
+    WatchSystemTimeZone();
     InstallWindowRoles();
 }
 

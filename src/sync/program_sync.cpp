@@ -13,6 +13,7 @@
 #include "sync/sync_local.h"
 #include "sync/sync_options.h"
 #include "sync/sync_state.h"
+#include "widgets/data_windows.h"
 #include "widgets/navigator.h"
 
 #include <QApplication>
@@ -54,24 +55,14 @@ sync::HttpTransport& transport() {
     return *p.qt;
 }
 
-// The data windows that show what a sync may change.
-bool showsData(const QWidget* w) {
-    const QString n = w->objectName();
-    return n == QLatin1String("frmToDo") || n == QLatin1String("frmAppointments") ||
-           n == QLatin1String("frmAddressBook");
-}
-
 // Each open data window sent the event it reacts to: a leave writes what was
 // typed into the day's boxes, an activation reads the files again. The day
 // view alone holds typed text that is not yet in its files.
 void tellDataWindows(QEvent::Type type, bool dayView) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!w->isVisible() || !showsData(w)) continue;
-        if (dayView != (w->objectName() == QLatin1String("frmToDo"))) continue;
-        QEvent e(type);
-        QApplication::sendEvent(w, &e);
-    }
+    if (dayView)
+        TellDataWindows(type, {"frmToDo"});
+    else
+        TellDataWindows(type, {"frmAppointments", "frmAddressBook"});
 }
 
 struct Job {
