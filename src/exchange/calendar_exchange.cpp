@@ -27,6 +27,13 @@ constexpr const char* kCompleteProp = "X-KESTRELDAY-COMPLETE";
 constexpr const char* kPositionProp = "X-KESTRELDAY-POSITION";
 constexpr std::size_t kMaxBytes = 32u << 20;
 constexpr std::size_t kMaxLine = 256u << 10;
+// Far beyond any real file (an alarm in an event in a calendar is three):
+// libical frees its tree by recursion, so deeper nesting is refused unread.
+constexpr int kMaxDepth = 64;
+// Far beyond any real zone (two changes a year over a few centuries): libical
+// works out every change of a zone's rules from their start up to the years
+// in use.
+constexpr long long kMaxZoneChanges = 200000;
 
 constexpr Kind kMonthly{"monthly rule", "monthly rules"};
 constexpr Kind kYearly{"yearly rule", "yearly rules"};
@@ -485,9 +492,57 @@ bool precheck(std::string_view& bytes, FileLines& at, std::string& error) {
         error = "line " + lineAt(bad) + ": text that is not valid UTF-8";
         return false;
     }
-    int entries = 0, lineNo = 0;
+    int entries = 0, lineNo = 0, headLine = 0;
     std::vector<std::pair<std::string, int>> open; // the components begun, with their lines
     bool any = false;
+    // The start of the current line with its folded continuations joined,
+    // as libical will read it: enough for its name and a component's.
+    std::string head;
+    const auto endOfLine = [&]() {
+        std::string line = trim(ansi::upper(head));
+        while (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty()) return true;
+        const std::string name = line.substr(0, line.find_first_of(";:"));
+        const std::string value = trim(line.substr(std::min(line.size(), line.find(':') + 1)));
+        if (open.empty()) {
+            if (name == "BEGIN" && value == "VCALENDAR") {
+                open.emplace_back(value, headLine);
+                any = true;
+                return true;
+            }
+            if (!any) {
+                error = "not an iCalendar file";
+                return false;
+            }
+            ++at.trailing;
+            return true;
+        }
+        if (name == "END") {
+            if (value != open.back().first) {
+                error = "line " + std::to_string(headLine) + ": END:" + value +
+                        " where BEGIN:" + open.back().first + " of line " +
+                        std::to_string(open.back().second) + " ends";
+                return false;
+            }
+            open.pop_back();
+            return true;
+        }
+        if (name != "BEGIN") return true;
+        open.emplace_back(value, headLine);
+        if (open.size() > static_cast<std::size_t>(kMaxDepth)) {
+            error = "components nested more than " + std::to_string(kMaxDepth) + " deep";
+            return false;
+        }
+        if (open.size() == 2) at.components.push_back(headLine);
+        // Counted before libical builds a tree of them all.
+        if ((value == "VEVENT" || value == "VTODO" || value == "VJOURNAL") &&
+            ++entries > kMaxCalendarEntries) {
+            error = "more than " + std::to_string(kMaxCalendarEntries) + " entries";
+            return false;
+        }
+        return true;
+    };
     for (std::size_t pos = 0; pos < bytes.size();) {
         std::size_t end = bytes.find('\n', pos);
         if (end == std::string_view::npos) end = bytes.size();
@@ -497,46 +552,18 @@ bool precheck(std::string_view& bytes, FileLines& at, std::string& error) {
                     " bytes";
             return false;
         }
-        const std::string_view raw = bytes.substr(pos, end - pos);
+        std::string_view raw = bytes.substr(pos, end - pos);
         pos = end + 1;
-        std::string line = trim(std::string(raw));
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
-            line.pop_back();
-        if (line.empty()) continue;
-        const bool folded = raw[0] == ' ' || raw[0] == '\t';
-        const std::string up = ansi::upper(line);
-        if (open.empty()) {
-            if (up == "BEGIN:VCALENDAR" && !folded) {
-                open.emplace_back("VCALENDAR", lineNo);
-                any = true;
-            } else if (!any) {
-                error = "not an iCalendar file";
-                return false;
-            } else {
-                ++at.trailing;
-            }
-            continue;
-        }
-        if (folded) continue;
-        if (up.rfind("BEGIN:", 0) == 0) {
-            open.emplace_back(trim(up.substr(6)), lineNo);
-            if (open.size() == 2) at.components.push_back(lineNo);
-            // Counted before libical builds a tree of them all.
-            if ((up == "BEGIN:VEVENT" || up == "BEGIN:VTODO" || up == "BEGIN:VJOURNAL") &&
-                ++entries > kMaxCalendarEntries) {
-                error = "more than " + std::to_string(kMaxCalendarEntries) + " entries";
-                return false;
-            }
-        } else if (up.rfind("END:", 0) == 0) {
-            if (trim(up.substr(4)) != open.back().first) {
-                error = "line " + std::to_string(lineNo) + ": " + line +
-                        " where BEGIN:" + open.back().first + " of line " +
-                        std::to_string(open.back().second) + " ends";
-                return false;
-            }
-            open.pop_back();
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        if (!raw.empty() && (raw[0] == ' ' || raw[0] == '\t') && !head.empty()) {
+            if (head.size() < 256) head += raw.substr(1, 256);
+        } else {
+            if (!endOfLine()) return false;
+            head = std::string(raw.substr(0, 256));
+            headLine = lineNo;
         }
     }
+    if (!endOfLine()) return false;
     if (!any) {
         error = "not an iCalendar file";
         return false;
@@ -546,6 +573,62 @@ bool precheck(std::string_view& bytes, FileLines& at, std::string& error) {
                 ": the calendar has no END:VCALENDAR (the file is cut short)";
         return false;
     }
+    return true;
+}
+
+// Checks the calendars' time zones before any time is converted: a rule
+// repeating more often than daily, or zones holding more changes than any
+// real one, would keep libical expanding them for minutes or for ever.
+bool zonesBounded(const std::vector<icalcomponent*>& calendars, std::string& error) {
+    long long changes = 0;
+    const auto listed = [](const short* values, int size) {
+        int n = 0;
+        while (n < size && values[n] != ICAL_RECURRENCE_ARRAY_MAX)
+            ++n;
+        return std::max(n, 1);
+    };
+    for (icalcomponent* cal : calendars)
+        for (icalcomponent* tz = icalcomponent_get_first_component(cal, ICAL_VTIMEZONE_COMPONENT);
+             tz; tz = icalcomponent_get_next_component(cal, ICAL_VTIMEZONE_COMPONENT))
+            for (icalcomponent* sub = icalcomponent_get_first_component(tz, ICAL_ANY_COMPONENT);
+                 sub; sub = icalcomponent_get_next_component(tz, ICAL_ANY_COMPONENT)) {
+                changes += icalcomponent_count_properties(sub, ICAL_RDATE_PROPERTY) + 1;
+                const int from = std::max(1, icalcomponent_get_dtstart(sub).year);
+                for (icalproperty* p = icalcomponent_get_first_property(sub, ICAL_RRULE_PROPERTY);
+                     p; p = icalcomponent_get_next_property(sub, ICAL_RRULE_PROPERTY)) {
+                    const icalrecurrencetype r = icalproperty_get_rrule(p);
+                    if (r.freq == ICAL_NO_RECURRENCE) continue;
+                    if (r.freq < ICAL_DAILY_RECURRENCE) {
+                        error = "a time zone rule repeating more often than daily";
+                        return false;
+                    }
+                    // Every change up to a few years past the last one kept.
+                    int to = kLastYear + 10;
+                    if (!icaltime_is_null_time(r.until)) to = std::min(to, r.until.year);
+                    const long long years = std::max(0, to - from + 1);
+                    const long long perYear = r.freq == ICAL_DAILY_RECURRENCE     ? 366
+                                              : r.freq == ICAL_WEEKLY_RECURRENCE  ? 53
+                                              : r.freq == ICAL_MONTHLY_RECURRENCE ? 12
+                                                                                  : 1;
+                    long long n = years * perYear / std::max<short>(r.interval, 1);
+                    for (int k :
+                         {listed(r.by_second, ICAL_BY_SECOND_SIZE),
+                          listed(r.by_minute, ICAL_BY_MINUTE_SIZE),
+                          listed(r.by_hour, ICAL_BY_HOUR_SIZE), listed(r.by_day, ICAL_BY_DAY_SIZE),
+                          listed(r.by_month_day, ICAL_BY_MONTHDAY_SIZE),
+                          listed(r.by_year_day, ICAL_BY_YEARDAY_SIZE),
+                          listed(r.by_week_no, ICAL_BY_WEEKNO_SIZE),
+                          listed(r.by_month, ICAL_BY_MONTH_SIZE)})
+                        n = std::min(n * k, kMaxZoneChanges + 1);
+                    if (r.count > 0) n = std::min<long long>(n, r.count);
+                    changes += n;
+                    if (changes > kMaxZoneChanges) {
+                        error = "time zones with more than " + std::to_string(kMaxZoneChanges) +
+                                " changes";
+                        return false;
+                    }
+                }
+            }
     return true;
 }
 
@@ -1166,6 +1249,7 @@ bool prepare(const fs::path& folder, std::string_view bytes, const std::string& 
         error = "not an iCalendar file";
         return false;
     }
+    if (!zonesBounded(calendars, error)) return false;
     icaltimezone* local = zoneNamed(localZone);
     Reading rd;
     if (const int n = otherErrors(root.get(), false)) rd.report.cut(kDroppedLine, n);

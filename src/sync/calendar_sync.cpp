@@ -49,6 +49,15 @@ std::string SyncReport::summary() const {
     if (skipped)
         s += " " + std::to_string(skipped) +
              " server entries the program cannot store were left there.";
+    if (outside)
+        s += " " + std::to_string(outside) +
+             (outside == 1 ? " address the server listed lies"
+                           : " addresses the server listed lie") +
+             " outside the collection and " + (outside == 1 ? "was" : "were") + " left alone.";
+    if (withoutETag)
+        s += " " + std::to_string(withoutETag) +
+             (withoutETag == 1 ? " server entry has" : " server entries have") +
+             " no ETag, so changes to them cannot be seen; left there.";
     if (renamed)
         s += " " + std::to_string(renamed) +
              (renamed == 1 ? " address book was" : " address books were") +
@@ -143,6 +152,8 @@ void CalendarSync::run(const DavCollection& collection, std::function<void(SyncR
             r->bodies = std::move(side.bodies);
             r->side = std::move(side);
             r->report.skipped += static_cast<int>(r->side.stillSkipped.size());
+            r->report.outside += r->side.outside;
+            r->report.withoutETag += r->side.withoutETag;
             apply(r);
         });
 }

@@ -27,6 +27,8 @@ struct SyncReport {
     int sent = 0, received = 0, deletedHere = 0, deletedThere = 0, conflicts = 0, refused = 0;
     int skipped = 0; // server entries the program cannot store
     int renamed = 0; // address books renamed on the server, their books here with them
+    // Listed by the server, left alone: outside the collection, without an ETag.
+    int outside = 0, withoutETag = 0;
     std::string summary() const;
 };
 

@@ -15,6 +15,7 @@ struct Fetch {
     std::function<void(std::string, FetchedSide)> done;
     FetchedSide side;
     std::vector<std::size_t> toFetch;
+    int outsideBefore = 0, withoutETagBefore = 0;
 };
 
 void fail(const std::shared_ptr<Fetch>& f, const std::string& error) {
@@ -23,6 +24,8 @@ void fail(const std::shared_ptr<Fetch>& f, const std::string& error) {
 
 void fetch(std::shared_ptr<Fetch> f, std::size_t next) {
     if (next == f->toFetch.size()) {
+        f->side.outside = f->client->foreignHrefs() - f->outsideBefore;
+        f->side.withoutETag = f->client->withoutETag() - f->withoutETagBefore;
         f->done({}, std::move(f->side));
         return;
     }
@@ -129,6 +132,8 @@ void FetchCollection(DavClient& client, const DavCollection& collection,
     f->known = known;
     f->check = std::move(check);
     f->done = std::move(done);
+    f->outsideBefore = client.foreignHrefs();
+    f->withoutETagBefore = client.withoutETag();
     if (collection.syncCollection)
         changes(f, known.token);
     else

@@ -23,6 +23,9 @@ struct FetchedSide {
     std::vector<SyncSkip> stillSkipped; // remembered, unchanged, not fetched
     std::string newToken;               // the server's token now (sync-collection only)
     bool dropToken = false;             // the server refused the stored token
+    // Members listed that the sync leaves alone: hrefs outside the
+    // collection, resources without an ETag.
+    int outside = 0, withoutETag = 0;
 
     // The collection's part of the state after the sync: its entries, the
     // resources newly skipped and the remembered ones still unchanged, and

@@ -45,6 +45,8 @@ void add(SyncReport& to, const SyncReport& r) {
     to.refused += r.refused;
     to.skipped += r.skipped;
     to.renamed += r.renamed;
+    to.outside += r.outside;
+    to.withoutETag += r.withoutETag;
 }
 
 } // namespace
@@ -125,6 +127,8 @@ void ContactSync::run(const DavCollection& collection, const std::string& book,
             r->cards.resize(r->remote.size());
             r->side = std::move(side);
             r->report.skipped += static_cast<int>(r->side.stillSkipped.size());
+            r->report.outside += r->side.outside;
+            r->report.withoutETag += r->side.withoutETag;
             apply(r);
         });
 }

@@ -4,8 +4,10 @@
 #include "sync/multistatus.h"
 #include "sync/sync_plan.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,8 +65,24 @@ public:
     // The addressbook-home-set of the last discover: where new books go.
     const std::vector<std::string>& addressBookHomes() const { return addressBookHomes_; }
 
+    // Members the server listed that no sync takes up, counted since the
+    // client was made: hrefs outside the collection listed (another server,
+    // a path above or beside it), and resources without an ETag.
+    int foreignHrefs() const { return foreignHrefs_; }
+    int withoutETag() const { return withoutETag_; }
+
+    // No request starts after this instant: one sync ends in bounded time
+    // however its server answers (each exchange has its own deadline too).
+    void setDeadline(std::chrono::steady_clock::time_point end) { deadline_ = end; }
+
     // href (a path, or a full address) against the address it came from.
     static std::string Resolve(const std::string& base, const std::string& href);
+    // Whether url (resolved) names a member of the collection at collectionUrl:
+    // the same scheme, host and port, a path below the collection's once
+    // percent escapes are decoded, and no "." or ".." segment.
+    static bool IsInside(const std::string& collectionUrl, const std::string& url);
+    // The same scheme, host and port (the default port of the scheme filled in).
+    static bool SameOrigin(const std::string& a, const std::string& b);
 
 private:
     struct Discovery;
@@ -75,9 +93,18 @@ private:
     void findHomes(std::shared_ptr<Discovery> d);
     void listHomes(std::shared_ptr<Discovery> d);
 
+    // A member href of collection from, or nothing (counted) when it lies
+    // outside it.
+    std::optional<std::string> memberPath(const std::string& from, const std::string& href);
+
     HttpTransport& transport_;
     std::string authorization_;
+    // Where the credentials may go: the first address asked (the setup's).
+    std::string origin_;
     std::vector<std::string> addressBookHomes_;
+    int foreignHrefs_ = 0, withoutETag_ = 0;
+    std::chrono::steady_clock::time_point deadline_ =
+        std::chrono::steady_clock::now() + std::chrono::hours(1);
 };
 
 // What a status means to the user, in plain words.

@@ -226,7 +226,9 @@ Status SaveSyncSetup(const fs::path& folder, const SyncSetup& setup) {
     put(line, setup.url);
     put(line, setup.user);
     bytes += line.substr(1) + "\n";
-    return storage().replace(SyncSetupPath(folder), bytes, folder / "config" / "kdsyncsetup.tmp");
+    // The server's address and the user's name are nobody else's to read.
+    return storage().replaceWithMode(SyncSetupPath(folder), bytes,
+                                     folder / "config" / "kdsyncsetup.tmp", 0600);
 }
 
 std::uint64_t RecordDigest(std::string_view bytes) {
