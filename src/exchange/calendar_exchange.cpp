@@ -692,21 +692,29 @@ std::string entryError(icalcomponent* c, ImportReport& rep, std::string& propert
     return {};
 }
 
-// Errors anywhere else (an alarm's trigger, a time zone's rule): libical
-// dropped the line and the entry stands without it. An empty value is none.
-int otherErrors(icalcomponent* c, bool isEntry) {
+// The errors libical marked on a component's own lines; an empty value is
+// none.
+int lineErrors(icalcomponent* c) {
     int n = 0;
-    if (!isEntry)
-        for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
-             p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
-            const char* t = icalproperty_get_xlicerror(p);
-            if (!t || std::string_view(t).rfind("No value for ", 0) != 0) ++n;
-        }
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
+        const char* t = icalproperty_get_xlicerror(p);
+        if (!t || std::string_view(t).rfind("No value for ", 0) != 0) ++n;
+    }
+    return n;
+}
+
+// Errors in the components within (an alarm's trigger, a time zone's rule):
+// libical dropped the line and the entry stands without it. An entry's own
+// are entryError's, a calendar's own the caller's.
+int otherErrors(icalcomponent* c, bool own) {
+    int n = own ? lineErrors(c) : 0;
     for (icalcomponent* k = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); k;
          k = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
         const icalcomponent_kind kind = icalcomponent_isa(k);
-        n += otherErrors(k, kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT ||
-                                kind == ICAL_VJOURNAL_COMPONENT);
+        n +=
+            otherErrors(k, kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT &&
+                               kind != ICAL_VJOURNAL_COMPONENT && kind != ICAL_VCALENDAR_COMPONENT);
     }
     return n;
 }
@@ -1253,6 +1261,11 @@ bool prepare(const fs::path& folder, std::string_view bytes, const std::string& 
     icaltimezone* local = zoneNamed(localZone);
     Reading rd;
     if (const int n = otherErrors(root.get(), false)) rd.report.cut(kDroppedLine, n);
+    int calendarLines = lineErrors(root.get());
+    if (calendars.front() != root.get())
+        for (icalcomponent* cal : calendars)
+            calendarLines += lineErrors(cal);
+    if (calendarLines) rd.report.cut(kUnusedLine, calendarLines);
     if (lines.trailing) rd.report.cut(kTrailing, lines.trailing);
     std::vector<icalcomponent*> components;
     for (icalcomponent* cal : calendars)
