@@ -5,8 +5,8 @@
 # calcurse, khal, python3-icalendar and python3-vobject are other programs'
 # readers of the exported files, for the exchange's cross-checks;
 # python3-pyatspi and at-spi2-core read the windows over the accessibility bus;
-# radicale is the CalDAV server the sync's tests start on loopback, python3-caldav
-# another client of it; lintian checks the Debian package.
+# radicale and xandikos are the CalDAV/CardDAV servers the sync's tests start on
+# loopback, python3-caldav another client of them; lintian checks the Debian package.
 set -euo pipefail
 pkgs=(build-essential dpkg-dev cmake ninja-build qt6-base-dev qt6-qpa-plugins libxcb1-dev pkg-config
       qt6-multimedia-dev libgl1-mesa-dev libical-dev qtkeychain-qt6-dev fonts-liberation fonts-comic-neue)
@@ -14,7 +14,7 @@ if [ "${1:-}" != --build ]; then
   pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev clang-format clang libclang-rt-dev
          xvfb xauth imagemagick poppler-utils
          calcurse khal python3-icalendar python3-vobject python3-pyatspi at-spi2-core
-         qt6-wayland dbus-daemon desktop-file-utils appstream radicale python3-caldav lintian)
+         qt6-wayland dbus-daemon desktop-file-utils appstream radicale xandikos python3-caldav lintian)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -25,6 +25,8 @@ namespace {
 
 constexpr const char* kCompleteProp = "X-KESTRELDAY-COMPLETE";
 constexpr const char* kPositionProp = "X-KESTRELDAY-POSITION";
+// An audio alarm's sound: the file's name alone, never where it is here.
+constexpr const char* kSoundProp = "X-KESTRELDAY-SOUND";
 constexpr std::size_t kMaxBytes = 32u << 20;
 constexpr std::size_t kMaxLine = 256u << 10;
 // Far beyond any real file (an alarm in an event in a calendar is three):
@@ -120,23 +122,7 @@ const char* xValue(icalcomponent* c, const char* name) {
     return nullptr;
 }
 
-// "file:" URI of a path and back, escaping what a URI may not hold.
-std::string fileUri(const std::string& path) {
-    std::string out = "file://";
-    static const char* hex = "0123456789ABCDEF";
-    for (unsigned char c : path) {
-        if (std::isalnum(c) ||
-            std::string_view("/-._~").find(static_cast<char>(c)) != std::string_view::npos)
-            out += static_cast<char>(c);
-        else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
+// A "file:" URI as a path.
 std::string pathOfUri(std::string_view uri) {
     if (uri.rfind("file://", 0) == 0)
         uri.remove_prefix(7);
@@ -153,6 +139,12 @@ std::string pathOfUri(std::string_view uri) {
         }
     }
     return out;
+}
+
+// The last part of a path, of this system or of Windows.
+std::string fileNameOf(const std::string& path) {
+    const std::size_t at = path.find_last_of("/\\");
+    return at == std::string::npos ? path : path.substr(at + 1);
 }
 
 // The data files of one kind ("dsch", "dtask", "dnote") with their month,
@@ -215,11 +207,7 @@ void addAlarms(icalcomponent* ev, const ScheduleItem& it, const std::string& tex
         icalcomponent_add_property(a, icalproperty_new_action(ICAL_ACTION_AUDIO));
         icalcomponent_add_property(a, icalproperty_new_trigger(trigger));
         const std::string sound = it.soundFile();
-        if (!sound.empty() && sound != "NONE") {
-            icalattach* at = icalattach_new_from_url(fileUri(ansi::toUtf8(sound)).c_str());
-            icalcomponent_add_property(a, icalproperty_new_attach(at));
-            icalattach_unref(at);
-        }
+        if (!sound.empty() && sound != "NONE") addX(a, kSoundProp, fileNameOf(ansi::toUtf8(sound)));
         icalcomponent_add_component(ev, a);
     }
     if (mode == "MSG" || mode == "ALL") {
@@ -243,8 +231,31 @@ Date onOrAfter(Date d, int weekday) {
     return d;
 }
 
+// Where timed entries are written: a zone with its name (floating: none).
+struct WriteZone {
+    icaltimezone* zone = nullptr;
+    std::string tzid; // empty for UTC, written with Z
+};
+
+WriteZone writeZoneOf(const std::string& name) {
+    if (name.empty()) return {};
+    if (name == "UTC" || name == "Etc/UTC" || name == "GMT")
+        return {icaltimezone_get_utc_timezone(), ""};
+    // A zone libical does not know stays floating: never a guess at its offset.
+    icaltimezone* z = icaltimezone_get_builtin_timezone(name.c_str());
+    return z ? WriteZone{z, name} : WriteZone{};
+}
+
+icalproperty* timedProperty(icalproperty* (*make)(icaltimetype), icaltimetype t,
+                            const WriteZone& wz) {
+    t.zone = wz.zone;
+    icalproperty* p = make(t);
+    if (!wz.tzid.empty()) icalproperty_add_parameter(p, icalparameter_new_tzid(wz.tzid.c_str()));
+    return p;
+}
+
 icalcomponent* eventOf(const ScheduleItem& it, const Date& date, const std::string& rule,
-                       const std::string& uid, const std::string& stamp) {
+                       const std::string& uid, const std::string& stamp, const WriteZone& wz) {
     icalcomponent* ev = icalcomponent_new_vevent();
     icalcomponent_add_property(ev, icalproperty_new_uid(uid.c_str()));
     icalcomponent_add_property(ev, icalproperty_new_dtstamp(icaltime_from_string(stamp.c_str())));
@@ -255,9 +266,10 @@ icalcomponent* eventOf(const ScheduleItem& it, const Date& date, const std::stri
         icalcomponent_add_property(ev, icalproperty_new_dtend(icalDate(addDays(date, 1))));
     } else {
         const icaltimetype start = icalDateTime(date, hm->first, hm->second);
-        icalcomponent_add_property(ev, icalproperty_new_dtstart(start));
+        icalcomponent_add_property(ev, timedProperty(icalproperty_new_dtstart, start, wz));
         icalcomponent_add_property(
-            ev, icalproperty_new_dtend(icaltime_add(start, icaldurationtype_from_int(30 * 60))));
+            ev, timedProperty(icalproperty_new_dtend,
+                              icaltime_add(start, icaldurationtype_from_int(30 * 60)), wz));
     }
     if (!rule.empty()) {
         icalrecurrencetype r;
@@ -315,13 +327,21 @@ std::vector<fs::path> CalendarSourceFiles(const fs::path& folder) {
 }
 
 Status ExportCalendar(const fs::path& folder, const ExportRange& range, const std::string& stamp,
-                      CalendarExport& out) {
+                      CalendarExport& out, const std::string& zone) {
     out = {};
     Comp cal(icalcomponent_new_vcalendar());
     icalcomponent_add_property(cal.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(cal.get(),
                                icalproperty_new_prodid("-//Kestrelday//Kestrelday 4//EN"));
     icalcomponent_add_property(cal.get(), icalproperty_new_calscale("GREGORIAN"));
+    const WriteZone wz = writeZoneOf(zone);
+    if (!wz.tzid.empty()) {
+        // The zone's rules under its plain name, which the entries' TZID names.
+        icalcomponent* vtz = icalcomponent_new_clone(icaltimezone_get_component(wz.zone));
+        if (icalproperty* id = icalcomponent_get_first_property(vtz, ICAL_TZID_PROPERTY))
+            icalproperty_set_tzid(id, wz.tzid.c_str());
+        icalcomponent_add_component(cal.get(), vtz);
+    }
     UidMaker uids;
     std::string bytes;
 
@@ -334,8 +354,8 @@ Status ExportCalendar(const fs::path& folder, const ExportRange& range, const st
             if (it.isEmptyRecord() || !date || date->year != mf.year || date->month != mf.month ||
                 !range.holds(*date))
                 continue;
-            icalcomponent_add_component(cal.get(),
-                                        eventOf(it, *date, "", uids.make(itemContent(it)), stamp));
+            icalcomponent_add_component(
+                cal.get(), eventOf(it, *date, "", uids.make(itemContent(it)), stamp, wz));
             ++out.events;
             out.sources.push_back({mf.path, static_cast<int>(off / ScheduleItem::kSize) + 1, 0});
         }
@@ -357,7 +377,7 @@ Status ExportCalendar(const fs::path& folder, const ExportRange& range, const st
             first = onOrAfter(anchor, weekday);
         }
         icalcomponent_add_component(cal.get(),
-                                    eventOf(it, first, tag, uids.make(itemContent(it)), stamp));
+                                    eventOf(it, first, tag, uids.make(itemContent(it)), stamp, wz));
         ++out.events;
         out.sources.push_back(
             {RecurringFilePath(folder), static_cast<int>(off / ScheduleItem::kSize) + 1, 0});
@@ -462,6 +482,8 @@ struct Reading {
     std::vector<ImportReport> adjusted; // each entry's adjustments
     int entry = 0;                      // the one being read
     ImportReport report;
+    fs::path sounds;         // the folder a sound named by its file alone is looked for in
+    bool withPlaces = false; // LOCATION into the text
 };
 
 // Where the file's structure stands: the line of each component of a
@@ -795,8 +817,10 @@ std::string categoryOf(icalcomponent* ev, bool allDay) {
 
 // SUMMARY and DESCRIPTION as one text: the description when it begins with
 // the summary (as this program writes them), else both; the LOCATION after
-// the first line's text ("Dentist — 12 Harbour Road").
-std::string textOf(icalcomponent* c) {
+// the first line's text ("Dentist — 12 Harbour Road") when withPlace: a
+// file's entry has nowhere else to keep it, while the sync leaves it in the
+// server's event, which it patches in place.
+std::string textOf(icalcomponent* c, bool withPlace) {
     const char* s = icalcomponent_get_summary(c);
     const char* d = icalcomponent_get_description(c);
     const char* l = icalcomponent_get_location(c);
@@ -805,7 +829,7 @@ std::string textOf(icalcomponent* c) {
                        : summary.empty() || description.rfind(summary, 0) == 0
                            ? description
                            : summary + "\n" + description;
-    if (location.empty()) return text;
+    if (location.empty() || !withPlace) return text;
     const std::size_t nl = std::min(text.find('\n'), text.size());
     const std::string first = trim(text.substr(0, nl));
     if (first.find(location) != std::string::npos) return text;
@@ -881,7 +905,7 @@ std::string ruleTag(icalcomponent* ev, const icalrecurrencetype& r, const Date& 
     return WeekdayTag(w);
 }
 
-void readAlarms(icalcomponent* ev, ScheduleItem& it, ImportReport& rep) {
+void readAlarms(icalcomponent* ev, ScheduleItem& it, const fs::path& sounds, ImportReport& rep) {
     bool sound = false, message = false, moved = false;
     for (icalcomponent* a = icalcomponent_get_first_component(ev, ICAL_VALARM_COMPONENT); a;
          a = icalcomponent_get_next_component(ev, ICAL_VALARM_COMPONENT)) {
@@ -895,6 +919,15 @@ void readAlarms(icalcomponent* ev, ScheduleItem& it, ImportReport& rep) {
                     const std::string path = pathOfUri(icalattach_get_url(attach));
                     if (!path.empty()) it.SoundFile = fitted(path, 99, rep);
                 }
+            }
+            // A sound of this program's, by name: that file where this folder
+            // has it, else the default sound.
+            if (const char* name = xValue(a, kSoundProp)) {
+                const std::string file = fileNameOf(name);
+                const fs::path here = sounds / file;
+                if (!sounds.empty() && !file.empty() && file != "." && file != ".." &&
+                    storage().size(here))
+                    it.SoundFile = fitted(here.string(), 99, rep);
             }
         } else {
             message = true;
@@ -969,12 +1002,12 @@ void readEvent(icalcomponent* ev, icaltimezone* local, Reading& rd) {
         return rep.skipEntry(kOutOfRange);
 
     ScheduleItem it;
-    it.Description = fitted(textOf(ev), ScheduleItem::kDescriptionWidth, rep);
+    it.Description = fitted(textOf(ev, rd.withPlaces), ScheduleItem::kDescriptionWidth, rep);
     it.SoundFile = "NONE";
     it.Category = categoryOf(ev, start.is_date != 0);
     const char* complete = xValue(ev, kCompleteProp);
     it.Complete = complete && std::string(complete) == "1" ? "1" : "0";
-    readAlarms(ev, it, rep);
+    readAlarms(ev, it, rd.sounds, rep);
 
     int days = 1;
     if (start.is_date && rules == 0) {
@@ -1029,7 +1062,7 @@ void readTodo(icalcomponent* td, icaltimezone* local, Reading& rd) {
     if (!inRange(date)) return rep.skipEntry(kOutOfRange);
     NewTodo t;
     t.date = date;
-    t.text = fitted(textOf(td), kToDoEntryMax, rep);
+    t.text = fitted(textOf(td, rd.withPlaces), kToDoEntryMax, rep);
     if (t.text.empty()) return rep.skipEntry(kTodoNoText);
     icalproperty* st = icalcomponent_get_first_property(td, ICAL_STATUS_PROPERTY);
     icalproperty* pc = icalcomponent_get_first_property(td, ICAL_PERCENTCOMPLETE_PROPERTY);
@@ -1052,7 +1085,7 @@ void readJournal(icalcomponent* j, icaltimezone* local, Reading& rd) {
     for (icalproperty* p = icalcomponent_get_first_property(j, ICAL_DESCRIPTION_PROPERTY); p;
          p = icalcomponent_get_next_property(j, ICAL_DESCRIPTION_PROPERTY))
         text += (text.empty() ? "" : "\n") + std::string(icalproperty_get_description(p));
-    if (text.empty()) text = textOf(j);
+    if (text.empty()) text = textOf(j, rd.withPlaces);
     bool changed = false;
     NewNote n{date, trim(ToStoreText(text, &changed)), rd.entry};
     if (n.text.empty()) return rep.skipEntry(kNoteNoText);
@@ -1115,7 +1148,10 @@ bool plan(const fs::path& folder, Reading& rd, ImportMemory* memory, ImportPlan&
     auto isKnown = [&](int entry) {
         return static_cast<std::size_t>(entry) < known.size() && known[entry];
     };
-    std::map<fs::path, std::map<std::string, int>> stored;
+    std::map<fs::path, std::map<std::string, int>>& stored = out.stored;
+    // Equal items of one file all come in; what this file adds is stored for
+    // the next file into the same plan.
+    std::vector<std::pair<fs::path, std::string>> added;
     for (const NewItem& n : rd.items) {
         if (isKnown(n.entry)) continue;
         const ScheduleItem& it = n.item;
@@ -1141,9 +1177,12 @@ bool plan(const fs::path& folder, Reading& rd, ImportMemory* memory, ImportPlan&
             }
         }
         *bytes += rec;
+        if (!memory) added.emplace_back(path, itemKey(rec));
         ++rep.events;
         kept[static_cast<std::size_t>(n.entry)] = true;
     }
+    for (const auto& [path, key] : added)
+        ++stored[path][key];
 
     for (const NewTodo& t : rd.todos) {
         if (isKnown(t.entry)) continue;
@@ -1260,6 +1299,8 @@ bool prepare(const fs::path& folder, std::string_view bytes, const std::string& 
     if (!zonesBounded(calendars, error)) return false;
     icaltimezone* local = zoneNamed(localZone);
     Reading rd;
+    rd.sounds = folder / "vqhelp";
+    rd.withPlaces = memory != nullptr;
     if (const int n = otherErrors(root.get(), false)) rd.report.cut(kDroppedLine, n);
     int calendarLines = lineErrors(root.get());
     if (calendars.front() != root.get())
@@ -1325,6 +1366,24 @@ bool PrepareCalendarImport(const fs::path& folder, std::string_view bytes,
 bool PrepareCalendarImportInto(const fs::path& folder, std::string_view bytes,
                                const std::string& localZone, ImportPlan& out, std::string& error) {
     return prepare(folder, bytes, localZone, nullptr, out, error);
+}
+
+bool ReadEventRecord(std::string_view resource, const std::string& localZone, ScheduleItem& out) {
+    std::string error;
+    FileLines lines;
+    if (!precheck(resource, lines, error)) return false;
+    icalerror_set_errors_are_fatal(0);
+    const std::string text(resource);
+    Comp root(icalparser_parse_string(text.c_str()));
+    if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) return false;
+    icalcomponent* ev = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT);
+    Reading rd;
+    std::string property;
+    if (!ev || !entryError(ev, rd.report, property).empty()) return false;
+    readEvent(ev, zoneNamed(localZone), rd);
+    if (rd.items.empty()) return false;
+    out = rd.items.front().item;
+    return true;
 }
 
 } // namespace kd::exchange

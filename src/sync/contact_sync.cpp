@@ -333,14 +333,16 @@ void ContactSync::finish(std::shared_ptr<Run> r) {
     CollectionState part =
         r->side.after(r->known, std::move(next), std::move(r->skipped), r->report.error.empty());
     part.book = DisplayNameOf(r->book); // the address book syncs with this book from now on
-    // An idle sync leaves the state file as it is: it holds every collection.
-    const bool same = part == r->known;
-    ReplaceCollection(r->state, r->collection.url, part);
-    if (Status s = same ? Status::Ok() : SaveSyncState(folder_, r->state);
-        !s && r->report.error.empty())
-        r->report.error = s.error();
-    r->report.ok = r->report.error.empty();
-    r->done(r->report);
+    auto save = [this, r](const CollectionState& covered) {
+        if (Status s = SaveCollectionState(folder_, r->state, r->known, r->collection.url, covered);
+            !s && r->report.error.empty())
+            r->report.error = s.error();
+        r->report.ok = r->report.error.empty();
+        r->done(r->report);
+    };
+    if (r->report.error.empty() && r->report.sent + r->report.deletedThere > 0)
+        return CoverOwnWrites(client_, r->collection, part, save);
+    save(part);
 }
 
 struct ContactSync::All {

@@ -224,6 +224,7 @@ void DavClient::findHomes(std::shared_ptr<Discovery> d) {
                  }
                  std::set<std::string> seen;
                  addressBookHomes_.clear();
+                 calendarHomes_.clear();
                  for (const DavResponse& r : ms.responses)
                      for (const char* name : {"calendar-home-set", "addressbook-home-set"}) {
                          const std::string key =
@@ -232,7 +233,7 @@ void DavClient::findHomes(std::shared_ptr<Discovery> d) {
                          if (p == r.props.end()) continue;
                          for (const std::string& h : p->second.hrefs) {
                              const std::string url = Resolve(from, h);
-                             if (name[0] == 'a') addressBookHomes_.push_back(url);
+                             (name[0] == 'a' ? addressBookHomes_ : calendarHomes_).push_back(url);
                              if (seen.insert(sameKey(url)).second) d->homes.push_back(url);
                          }
                      }
@@ -396,19 +397,36 @@ void DavClient::remove(const std::string& url, const std::string& ifMatch,
 
 void DavClient::makeCollection(const std::string& url, bool calendar, const std::string& name,
                                std::function<void(DavResult)> done) {
-    const std::string display = "<d:displayname>" + xmlEscape(name) + "</d:displayname>";
-    HttpRequest req{calendar ? "MKCALENDAR" : "MKCOL",
+    if (calendar) return makeCalendar(url, name, {}, std::move(done));
+    HttpRequest req{"MKCOL",
                     url,
                     {{"Content-Type", "application/xml; charset=utf-8"}},
                     std::string(kXmlHead) +
-                        (calendar ? "<c:mkcalendar xmlns:d=\"DAV:\" "
-                                    "xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:set><d:prop>" +
-                                        display + "</d:prop></d:set></c:mkcalendar>"
-                                  : "<d:mkcol xmlns:d=\"DAV:\" "
-                                    "xmlns:card=\"urn:ietf:params:xml:ns:carddav\"><d:set><d:prop>"
-                                    "<d:resourcetype><d:collection/><card:addressbook/>"
-                                    "</d:resourcetype>" +
-                                        display + "</d:prop></d:set></d:mkcol>")};
+                        "<d:mkcol xmlns:d=\"DAV:\" "
+                        "xmlns:card=\"urn:ietf:params:xml:ns:carddav\"><d:set><d:prop>"
+                        "<d:resourcetype><d:collection/><card:addressbook/></d:resourcetype>"
+                        "<d:displayname>" +
+                        xmlEscape(name) + "</d:displayname></d:prop></d:set></d:mkcol>"};
+    request(std::move(req), [done](HttpResponse r) { done(answerResult(r, {200, 201})); });
+}
+
+void DavClient::makeCalendar(const std::string& url, const std::string& name,
+                             const std::vector<std::string>& comps,
+                             std::function<void(DavResult)> done) {
+    std::string set;
+    for (const std::string& c : comps)
+        set += "<c:comp name=\"" + xmlEscape(c) + "\"/>";
+    if (!set.empty())
+        set =
+            "<c:supported-calendar-component-set>" + set + "</c:supported-calendar-component-set>";
+    HttpRequest req{"MKCALENDAR",
+                    url,
+                    {{"Content-Type", "application/xml; charset=utf-8"}},
+                    std::string(kXmlHead) +
+                        "<c:mkcalendar xmlns:d=\"DAV:\" "
+                        "xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:set><d:prop><d:displayname>" +
+                        xmlEscape(name) + "</d:displayname>" + set +
+                        "</d:prop></d:set></c:mkcalendar>"};
     request(std::move(req), [done](HttpResponse r) { done(answerResult(r, {200, 201})); });
 }
 

@@ -62,8 +62,15 @@ public:
     void makeCollection(const std::string& url, bool calendar, const std::string& name,
                         std::function<void(DavResult)> done);
 
+    // A new calendar taking those components (none named: what the server
+    // gives a calendar by default).
+    void makeCalendar(const std::string& url, const std::string& name,
+                      const std::vector<std::string>& comps, std::function<void(DavResult)> done);
+
     // The addressbook-home-set of the last discover: where new books go.
     const std::vector<std::string>& addressBookHomes() const { return addressBookHomes_; }
+    // The calendar-home-set of the last discover: where a new calendar goes.
+    const std::vector<std::string>& calendarHomes() const { return calendarHomes_; }
 
     // Members the server listed that no sync takes up, counted since the
     // client was made: hrefs outside the collection listed (another server,
@@ -101,7 +108,7 @@ private:
     std::string authorization_;
     // Where the credentials may go: the first address asked (the setup's).
     std::string origin_;
-    std::vector<std::string> addressBookHomes_;
+    std::vector<std::string> addressBookHomes_, calendarHomes_;
     int foreignHrefs_ = 0, withoutETag_ = 0;
     std::chrono::steady_clock::time_point deadline_ =
         std::chrono::steady_clock::now() + std::chrono::hours(1);

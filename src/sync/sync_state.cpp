@@ -170,6 +170,13 @@ void ReplaceCollection(SyncState& state, const std::string& collection,
     if (!part.book.empty()) state.books.push_back({collection, part.book});
 }
 
+Status SaveCollectionState(const fs::path& folder, SyncState& state, const CollectionState& before,
+                           const std::string& collection, const CollectionState& part) {
+    const bool same = part == before;
+    ReplaceCollection(state, collection, part);
+    return same ? Status::Ok() : SaveSyncState(folder, state);
+}
+
 fs::path SyncStatePath(const fs::path& folder) {
     return folder / "config" / "kdsync.txt";
 }

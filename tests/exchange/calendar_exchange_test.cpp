@@ -85,8 +85,56 @@ TEST_F(CalendarExchange, ExportThenImportIntoAnEmptyFolderGivesTheSameRecords) {
     ASSERT_EQ(f.run({"--import-calendar", ics.string()}, f.other), 0) << f.err;
     EXPECT_EQ(f.out, "Imported from " + ics.string() + ": 9 events, 3 to-dos and 2 notes\n");
 
+    // The sound travels by its name alone: the other folder has no such file
+    // and rings its default sound.
     auto mine = ExchangeFolders::dataFiles(folderOf(f));
+    std::string& december = mine.at("dsch122026.vqd");
+    for (std::size_t at = 0; at < december.size(); at += ScheduleItem::kSize) {
+        ScheduleItem it = ScheduleItem::decode(december.substr(at, ScheduleItem::kSize));
+        if (it.soundFile() != "/home/u/sounds/bell 1.wav") continue;
+        it.SoundFile = "NONE";
+        december.replace(at, ScheduleItem::kSize, it.encode());
+    }
     EXPECT_EQ(ExchangeFolders::dataFiles(f.other), mine);
+}
+
+// Where an alarm's sound is here never leaves the folder; a sound named by
+// its file alone comes in as this folder's file of that name in vqhelp
+// (never a path the file names), else as the default sound.
+TEST_F(CalendarExchange, AnAlarmSoundTravelsByItsFileNameAlone) {
+    FillSchedule(folderOf(f));
+    ASSERT_EQ(f.run({"--export-calendar", ics.string()}), 0) << f.err;
+    const std::string cal = readFile(ics);
+    EXPECT_NE(cal.find("X-KESTRELDAY-SOUND:bell 1.wav\r\n"), std::string::npos) << cal;
+    EXPECT_EQ(cal.find("/home/u"), std::string::npos) << cal;
+    EXPECT_EQ(cal.find("file:"), std::string::npos) << cal;
+
+    fs::create_directories(f.other / "vqhelp");
+    writeFile(f.other / "vqhelp" / "chime.wav", "RIFF");
+    const struct Case {
+        const char* named;
+        std::string stored;
+    } cases[] = {
+        {"chime.wav", (f.other / "vqhelp" / "chime.wav").string()},
+        {"../vqhelp/chime.wav", (f.other / "vqhelp" / "chime.wav").string()},
+        {"C:\\\\Sounds\\\\chime.wav", (f.other / "vqhelp" / "chime.wav").string()},
+        {"gong.wav", "NONE"},
+        {"..", "NONE"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(f.other / "data");
+        fs::create_directories(f.other / "data");
+        const auto file = f.file(
+            "s.ics", Calendar(Event("s", std::string("DTSTART:20261221T100000\r\nSUMMARY:Wake\r\n"
+                                                     "BEGIN:VALARM\r\nACTION:AUDIO\r\n"
+                                                     "TRIGGER:PT0S\r\nX-KESTRELDAY-SOUND:") +
+                                             c.named + "\r\nEND:VALARM\r\n")));
+        ASSERT_EQ(f.run({"--import-calendar", file.string()}, f.other), 0) << c.named << f.err;
+        const auto items = ReadAllItems(MonthFilePath(f.other, "12-21-2026"));
+        ASSERT_EQ(items.size(), 1u) << c.named;
+        EXPECT_EQ(items[0].soundFile(), c.stored) << c.named;
+        EXPECT_EQ(items[0].alarmMode(), "SOUND") << c.named;
+    }
 }
 
 TEST_F(CalendarExchange, TheExportSaysWhatEachKindOfItemIs) {
@@ -100,7 +148,7 @@ TEST_F(CalendarExchange, TheExportSaysWhatEachKindOfItemIs) {
              "RRULE:FREQ=DAILY\r\n",
              "ACTION:DISPLAY\r\n",
              "ACTION:AUDIO\r\n",
-             "ATTACH:file:///home/u/sounds/bell%201.wav\r\n",
+             "X-KESTRELDAY-SOUND:bell 1.wav\r\n",
              "CATEGORIES:Lunch/Dinner Date\r\n",
              "X-KESTRELDAY-COMPLETE:1\r\n",
              "SUMMARY:Café with Zoë\\, €5\\; at \"Dot\"\r\n", // UTF-8, escaped
