@@ -15,6 +15,7 @@
 #include "store/slot_file.h"
 #include "widgets/cool_bar.h"
 #include "widgets/global_menu.h"
+#include "widgets/minute_clock.h"
 #include "widgets/navigator.h"
 #include "widgets/window_registry.h"
 
@@ -184,6 +185,7 @@ void frmNotes::buildBody() {
     for (QAbstractItemView* v :
          {static_cast<QAbstractItemView*>(details_), static_cast<QAbstractItemView*>(icons_)}) {
         connect(v, &QAbstractItemView::doubleClicked, this, [this] { OpenSelected(); });
+        v->installEventFilter(this); // Return opens the chosen note too
         list_->addWidget(v);
     }
 
@@ -192,15 +194,14 @@ void frmNotes::buildBody() {
     statusBar()->addPermanentWidget(clock_);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->setAccessibleName(QStringLiteral("Status bar"));
-    clockTimer_ = new QTimer(this);
-    clockTimer_->setInterval(1000);
-    auto tick = [this] {
-        const DateTime t = clock().now();
-        clock_->setText(QString::fromStdString(TimeText(t.hour, t.minute)).replace(":00 ", " "));
-    };
-    connect(clockTimer_, &QTimer::timeout, this, tick);
-    tick();
-    clockTimer_->start();
+    clockTimer_ = StartMinuteClock(
+        this,
+        [this] {
+            const DateTime t = clock().now();
+            clock_->setText(
+                QString::fromStdString(TimeText(t.hour, t.minute)).replace(":00 ", " "));
+        },
+        QStringLiteral("tmrStatusClock"));
 }
 
 QWidget* frmNotes::currentView() const {
@@ -314,6 +315,13 @@ bool frmNotes::event(QEvent* e) {
 bool frmNotes::eventFilter(QObject* watched, QEvent* e) {
     // Only the six entries can be chosen: typed characters are dropped.
     if (watched == centralWidget() && e->type() == QEvent::Resize) relayout();
+    if ((watched == details_ || watched == icons_) && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            OpenSelected();
+            return true;
+        }
+    }
     if (watched == view_ && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (!k->text().isEmpty() && k->text().at(0).isPrint()) return true;

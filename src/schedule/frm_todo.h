@@ -5,7 +5,9 @@
 #include "schedule/schedule_choices.h"
 #include "schedule_layout.h"
 #include "schedule_look.h"
+#include "store/tasks_notes.h"
 #include "widgets/control_array.h"
+#include "widgets/drawn_rows.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -131,6 +133,9 @@ private:
     void refreshFromWindow();
     void writeBoxes();
     void loadBoxes(const std::string& date);
+    // The six To-Do boxes (0..5), then the note (6).
+    LimitedTextEdit* box(int i) const;
+    DayTasks boxTasks() const;
     void newItem(bool fromRightClick);
     void openSelectedRow();
     int selectedRow() const;
@@ -143,11 +148,11 @@ private:
 
     Navigator& shell_;
     std::string loadedDate_;
+    // The boxes as loaded: only what differs from them is written.
+    std::string loadedNote_;
+    DayTasks loadedTasks_;
     bool leaving_ = false;
-    // Rebuilds of the list, and the one last drawn.
-    int rowsBuilt_ = 0;
-    int rowsDrawn_ = 0;
-    int pressedRow_ = -1;
+    DrawnRowClicks listClicks_;
 
     QWidget* client_ = nullptr; // everything below the menu bar, placed in twips
     CoolBar* coolBar_ = nullptr;

@@ -1,5 +1,7 @@
+#include "command_help.h"
 #include "exchange/exchange_entry.h"
 #include "option_bar.h"
+#include "platform/display.h"
 #include "platform/services.h"
 #include "platform/session_bus.h"
 #include "platform/single_instance.h"
@@ -16,8 +18,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 
 int main(int argc, char** argv) {
+    // Answered without a display, as any command's help is.
+    if (auto code = kd::AnswerHelpOrVersion(argc, argv, std::cout)) return *code;
     // A sync from a script, without any window.
     if (auto code = kd::RunSyncCommandLine(argc, argv, std::filesystem::current_path()))
         return *code;
@@ -29,7 +34,8 @@ int main(int argc, char** argv) {
     const auto opened = kd::ExchangeFileArgument(argc, argv);
 
     kd::PreventSessionBusAutolaunch();
-    QApplication app(argc, argv);
+    const auto app = kd::OpenApplication(argc, argv, "kestrelday");
+    if (!app) return 1;
     QApplication::setApplicationName(QStringLiteral("Kestrelday"));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(kd::pictures::AppIcon());
@@ -59,5 +65,5 @@ int main(int argc, char** argv) {
     // The periodic sync of the Sync tab's settings.
     kd::InstallProgramSync(shell);
     if (opened) kd::OpenImportWindow(shell, *opened);
-    return app.exec();
+    return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/folder_watch.h"
 #include "platform/services.h"
 
 #include <QStringList>
@@ -20,9 +21,11 @@ public:
         QString title;
         bool question = false;
         bool warning = false;
+        bool yesIsDefault = false; // Return answers Yes
     };
     void ok(QWidget*, const QString& text, const QString& title) override;
-    bool yesNo(QWidget*, const QString& text, const QString& title, MessageIcon icon) override;
+    bool yesNo(QWidget*, const QString& text, const QString& title, MessageIcon icon,
+               SafeAnswer safe) override;
     // Answers for the next questions; an empty queue answers No.
     void answer(bool yes) { answers_.push_back(yes); }
     std::vector<Shown> shown;
@@ -64,12 +67,14 @@ public:
 
 class RecordingLaunch final : public LaunchService {
 public:
-    bool open(const QUrl& target, QWidget*) override {
+    bool open(const QUrl& target, QWidget*, std::function<void()> failed) override {
         opened.push_back(target);
+        if (succeed && handlerFails) failed();
         return succeed;
     }
     std::vector<QUrl> opened;
-    bool succeed = true;
+    bool succeed = true;       // false: the call cannot be made
+    bool handlerFails = false; // true: the handler takes the target and reports an error
 };
 
 class RecordingPrinter final : public PrinterService {
@@ -137,6 +142,23 @@ public:
     bool endForReal = false;
 };
 
+// Keeps what is watched; a test tells of a change as the system would.
+class RecordingFolderWatch final : public FolderWatchService {
+public:
+    void watch(const std::vector<std::filesystem::path>& folders, Changed changed) override {
+        watched = folders;
+        changed_ = std::move(changed);
+    }
+    // The system saw these files change.
+    void change(const std::vector<std::filesystem::path>& files) {
+        if (changed_) changed_(files);
+    }
+    std::vector<std::filesystem::path> watched;
+
+private:
+    Changed changed_;
+};
+
 // Installs fresh recorders as the services and restores the old ones when it
 // goes out of scope.
 class RecordingServices {
@@ -153,6 +175,7 @@ public:
     RecordingFileDialogs fileDialogs;
     RecordingProcessEnd processEnd;
     RecordingNotifications notifications;
+    RecordingFolderWatch folderWatch;
 
 private:
     Services saved_;
