@@ -37,15 +37,6 @@ std::optional<int> RunExchangeCommandLine(int argc, char** argv,
                                     std::cout, std::cerr);
 }
 
-std::optional<std::filesystem::path> ExchangeFileArgument(int argc, char** argv) {
-    if (argc != 2) return std::nullopt;
-    std::filesystem::path file = argv[1];
-    if (exchange::KindOfFile(file) == exchange::FileKind::Unknown) return std::nullopt;
-    std::error_code ec;
-    const std::filesystem::path full = std::filesystem::absolute(file, ec);
-    return ec ? file : full;
-}
-
 void OpenImportWindow(Navigator& shell, const std::filesystem::path& file) {
     pendingFile() = file;
     shell.windows().openNew(win::ImportFile);
