@@ -139,7 +139,8 @@ Run Start(const Display& display, const std::string& program, const fs::path& fo
             free(e);
         }
     }
-    run.ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    run.ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
     if (!mapped) {
         std::fprintf(stderr, "startup bench: %s showed no window\n", program.c_str());
         std::exit(2);
@@ -185,7 +186,8 @@ void BM_FirstWindow(benchmark::State& state) {
     Start(display, KD_PROGRAM, scratch.freshFolder(n++), scratch.root / "runtime");
     for (auto _ : state) {
         const fs::path folder = scratch.freshFolder(n++);
-        const Run bare = Start(display, KD_BARE_PROGRAM, scratch.root / "bare", scratch.root / "runtime");
+        const Run bare =
+            Start(display, KD_BARE_PROGRAM, scratch.root / "bare", scratch.root / "runtime");
         const Run ours = Start(display, KD_PROGRAM, folder, scratch.root / "runtime");
         floorTime.add(bare.ns);
         caseTime.add(ours.ns);

@@ -12,6 +12,10 @@ env HOME="$prefix/home" XDG_CONFIG_HOME= cmake --install "$build" --prefix "$pre
 fail=0
 check() { if ! "$@"; then echo "FAILED: $*"; fail=1; fi; }
 check test -x "$prefix/bin/kestrelday"
+# The modules the program loads on first use, beside it.
+for m in sound exchange sync; do
+  check test -f "$prefix/libexec/kestrelday/libkestrelday_$m.so"
+done
 check desktop-file-validate "$prefix/share/applications/kestrelday.desktop"
 check desktop-file-validate "$prefix/etc/xdg/autostart/kestrelday.desktop"
 check grep -qx 'Exec=kestrelday --autostart' "$prefix/etc/xdg/autostart/kestrelday.desktop"

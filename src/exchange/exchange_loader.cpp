@@ -43,8 +43,9 @@ void OpenImportWindow(Navigator& shell, const std::filesystem::path& file) {
     std::string why;
     const ExchangeModule* m = exchangeModule(why);
     if (!m) {
-        services().messages->ok(nullptr, QStringLiteral("The file cannot be imported: %1")
-                                             .arg(QString::fromStdString(why)));
+        services().messages->ok(
+            nullptr,
+            QStringLiteral("The file cannot be imported: %1").arg(QString::fromStdString(why)));
         return;
     }
     static bool registered = false;

@@ -13,6 +13,7 @@
 #include "windows.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 
 #include <cstdio>
 #include <filesystem>
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(kd::pictures::AppIcon());
     kd::installQtServices();
+    QPixmapCache::setCacheLimit(kd::pictures::kCacheKiB);
 
     // One copy per program folder: a later start hands its command line over.
     const std::filesystem::path folder = std::filesystem::current_path();
@@ -48,14 +50,16 @@ int main(int argc, char** argv) {
     }
 
     kd::Shell shell;
+    const bool atLogin = QCoreApplication::arguments().contains(QLatin1String(kd::kAtLoginSwitch));
+    // Up before the windows are made and the files read.
+    if (!atLogin) shell.ShowStartupSplash();
     kd::RegisterWindows(shell);
     auto* bar = shell.windows().instanceAs<kd::frmOptionBar>(kd::win::OptionBar);
     kd::ServeLaterStarts(instance, shell);
     // On waking from a suspend the missed alarms come at once.
     QObject::connect(kd::SleepWatch::OfTheSystem(&shell), &kd::SleepWatch::woke, bar,
                      &kd::frmOptionBar::AlarmClockTick);
-    kd::RunStartup(shell, *bar, folder,
-                   QCoreApplication::arguments().contains(QLatin1String(kd::kAtLoginSwitch)));
+    kd::RunStartup(shell, *bar, folder, atLogin);
     // The periodic sync of the Sync tab's settings.
     kd::InstallProgramSync(shell);
     if (opened) kd::OpenImportWindow(shell, *opened);

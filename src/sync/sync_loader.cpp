@@ -17,7 +17,7 @@ namespace {
 
 struct Loaded {
     const SyncModule* module = nullptr;
-    std::string why;     // when it could not be loaded
+    std::string why;            // when it could not be loaded
     Navigator* shell = nullptr; // handed to the module once it is loaded
 };
 
@@ -104,7 +104,8 @@ SyncSettings LoadSyncSettings(const std::filesystem::path& programFolder, std::s
 
 bool SaveSyncSettings(const std::filesystem::path& programFolder, const SyncSettings& settings,
                       std::string& why) {
-    if (const SyncModule* m = syncModule()) return m->saveSyncSettings(programFolder, settings, why);
+    if (const SyncModule* m = syncModule())
+        return m->saveSyncSettings(programFolder, settings, why);
     why = unavailable();
     return false;
 }

@@ -4,11 +4,20 @@
 
 extern "C" __attribute__((visibility("default"))) const kd::SyncModule* kd_sync_module() {
     static const kd::SyncModule m{
-        &kd::RunSyncCommandLine,   &kd::DiscoverSyncCollections, &kd::InstallProgramSync,
-        &kd::RestartPeriodicSync,  &kd::SyncNow,                 &kd::SetSyncPassword,
-        &kd::WatchSyncs,           &kd::UnwatchSyncs,            &kd::LoadSyncSettings,
-        &kd::SaveSyncSettings,     &kd::IsAllowedSyncAddress,    &kd::SyncSecretKey,
-        &kd::StoreSecret,          &kd::ReadSecret,
+        &kd::RunSyncCommandLine,
+        &kd::DiscoverSyncCollections,
+        &kd::InstallProgramSync,
+        &kd::RestartPeriodicSync,
+        &kd::SyncNow,
+        &kd::SetSyncPassword,
+        &kd::WatchSyncs,
+        &kd::UnwatchSyncs,
+        &kd::LoadSyncSettings,
+        &kd::SaveSyncSettings,
+        &kd::IsAllowedSyncAddress,
+        &kd::SyncSecretKey,
+        &kd::StoreSecret,
+        &kd::ReadSecret,
     };
     return &m;
 }
