@@ -1,11 +1,8 @@
 #include "exchange/exchange_args.h"
 
-#include "exchange/exchange_entry.h"
 #include "store/ansi.h"
 
-namespace kd {
-
-namespace exchange {
+namespace kd::exchange {
 
 FileKind KindOfFile(const std::filesystem::path& file) {
     const std::string ext = ansi::lower(file.extension().string());
@@ -30,15 +27,4 @@ bool NamesAnOption(const std::vector<std::string>& args) {
     return false;
 }
 
-} // namespace exchange
-
-std::optional<std::filesystem::path> ExchangeFileArgument(int argc, char** argv) {
-    if (argc != 2) return std::nullopt;
-    std::filesystem::path file = argv[1];
-    if (exchange::KindOfFile(file) == exchange::FileKind::Unknown) return std::nullopt;
-    std::error_code ec;
-    const std::filesystem::path full = std::filesystem::absolute(file, ec);
-    return ec ? file : full;
-}
-
-} // namespace kd
+} // namespace kd::exchange

@@ -18,6 +18,15 @@
 #include <cstdio>
 #include <filesystem>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The modules carry their own copies of the layers' objects they use, each
+// bound to the program's at load: what the address sanitizer's check of one
+// definition per global takes for a clash.
+extern "C" const char* __asan_default_options() {
+    return "detect_odr_violation=0";
+}
+#endif
+
 int main(int argc, char** argv) {
     // A sync from a script, without any window.
     if (auto code = kd::RunSyncCommandLine(argc, argv, std::filesystem::current_path()))
