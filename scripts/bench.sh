@@ -7,7 +7,8 @@
 set -uo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
-cmake --preset release >/dev/null && cmake --build --preset release -j"$(nproc)" >/dev/null || exit 2
+# The release preset builds only what is installed: the benchmarks are asked for.
+cmake --preset release -DKD_BUILD_TESTS=ON >/dev/null && cmake --build --preset release -j"$(nproc)" >/dev/null || exit 2
 # Some benchmarks make their files in the current folder: run them in a scratch one.
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT

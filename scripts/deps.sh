@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Kestrelday needs to build, run and test, when
-# any is missing. calcurse, khal, python3-icalendar and python3-vobject are
-# other programs' readers of the exported files, for the exchange's cross-checks;
+# Installs the Debian packages Kestrelday needs, when any is missing: with
+# --build only what building the program and its package takes (run.sh,
+# package.sh), else also what the tests run (test.sh).
+# calcurse, khal, python3-icalendar and python3-vobject are other programs'
+# readers of the exported files, for the exchange's cross-checks;
 # python3-pyatspi and at-spi2-core read the windows over the accessibility bus;
-# radicale is the CalDAV server the sync's tests start on loopback, python3-caldav
-# another client of it.
+# radicale and xandikos are the CalDAV/CardDAV servers the sync's tests start on
+# loopback, python3-caldav another client of them; lintian checks the Debian package.
 set -euo pipefail
-pkgs=(build-essential cmake ninja-build qt6-base-dev qt6-qpa-plugins libxcb1-dev pkg-config qt6-multimedia-dev libgl1-mesa-dev
-      libgtest-dev libgmock-dev libbenchmark-dev clang-format clang libclang-rt-dev fonts-liberation fonts-comic-neue
-      xvfb xauth imagemagick poppler-utils libical-dev
-      calcurse khal python3-icalendar python3-vobject python3-pyatspi at-spi2-core
-      qt6-wayland dbus-daemon desktop-file-utils appstream qtkeychain-qt6-dev radicale python3-caldav)
+pkgs=(build-essential dpkg-dev cmake ninja-build qt6-base-dev qt6-qpa-plugins libxcb1-dev pkg-config
+      qt6-multimedia-dev libgl1-mesa-dev libical-dev qtkeychain-qt6-dev fonts-liberation fonts-comic-neue)
+if [ "${1:-}" != --build ]; then
+  pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev clang-format clang libclang-rt-dev
+         xvfb xauth imagemagick poppler-utils
+         calcurse khal python3-icalendar python3-vobject python3-pyatspi at-spi2-core
+         qt6-wayland dbus-daemon desktop-file-utils appstream radicale xandikos python3-caldav lintian)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -8,7 +8,7 @@ cd "$root/src" || exit 2
 fail=0
 areas="schedule alarms calendar contacts deskslips search tools exchange sync"
 
-hits=$(grep -rnE '\b(QMessageBox|QSoundEffect|QDesktopServices|QPrinter|QPrinterInfo|QFileDialog|QLocalServer|QLocalSocket|QLockFile|QDBusConnection|QDBusInterface|QDBusMessage|QKeychain)\b|QDateTime::current|QDate::currentDate|QTime::currentTime|std::chrono::system_clock|\btime\(nullptr\)|\blocaltime' \
+hits=$(grep -rnE '\b(QMessageBox|QSoundEffect|QDesktopServices|QPrinter|QPrinterInfo|QFileDialog|QLocalServer|QLocalSocket|QLockFile|QDBusConnection|QDBusInterface|QDBusMessage|QKeychain|QFileSystemWatcher)\b|QDateTime::current|QDate::currentDate|QTime::currentTime|std::chrono::system_clock|\btime\(nullptr\)|\blocaltime' \
   --include='*.cpp' --include='*.h' . | grep -v '^./platform/')
 if [ -n "$hits" ]; then
   echo "System services named outside src/platform:"

@@ -11,6 +11,7 @@
 #include "store/text.h"
 #include "widgets/dialog_keys.h"
 #include "widgets/limited_text_edit.h"
+#include "widgets/minute_clock.h"
 #include "widgets/navigator.h"
 #include "widgets/status_panel.h"
 #include "widgets/window_registry.h"
@@ -201,11 +202,9 @@ frmReminder::frmReminder(Navigator& shell, ReminderData data, QWidget* parent)
     SetPanelText(clockPanel_, QStringLiteral("Clock"), clockText());
     status->addPermanentWidget(clockPanel_);
     place(status, 0, kHeight - 330, kWidth, 330);
-    clockTimer_ = new QTimer(this);
-    clockTimer_->setInterval(1000);
-    connect(clockTimer_, &QTimer::timeout, this,
-            [this] { SetPanelText(clockPanel_, QStringLiteral("Clock"), clockText()); });
-    clockTimer_->start();
+    clockTimer_ = StartMinuteClock(
+        this, [this] { SetPanelText(clockPanel_, QStringLiteral("Clock"), clockText()); },
+        QStringLiteral("tmrStatusClock"));
 
     // Out of sight below the window's lower edge, and hidden so that screen
     // readers do not offer it either.

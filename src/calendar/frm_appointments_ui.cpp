@@ -10,6 +10,7 @@
 #include "widgets/category_list.h"
 #include "widgets/cool_bar.h"
 #include "widgets/global_menu.h"
+#include "widgets/minute_clock.h"
 #include "widgets/navigator.h"
 #include "widgets/pictures.h"
 #include "widgets/status_panel.h"
@@ -216,12 +217,8 @@ void frmAppointments::buildBody() {
     statusTime_->setContentsMargins(6, 0, 6, 0);
     status->addPermanentWidget(statusTime_);
     setStatusBar(status);
-    statusClock_ = new QTimer(this);
-    statusClock_->setObjectName(QStringLiteral("tmrStatusClock"));
-    statusClock_->setInterval(1000);
-    connect(statusClock_, &QTimer::timeout, this, [this] { UpdateStatusClock(); });
-    statusClock_->start();
-    UpdateStatusClock();
+    statusClock_ = StartMinuteClock(
+        this, [this] { UpdateStatusClock(); }, QStringLiteral("tmrStatusClock"));
     setWindowIcon(calendar_pictures::WindowIcon());
 }
 

@@ -11,6 +11,7 @@
 #include "store/dates.h"
 #include "widgets/cool_bar.h"
 #include "widgets/global_menu.h"
+#include "widgets/minute_clock.h"
 #include "widgets/navigator.h"
 #include "widgets/status_panel.h"
 
@@ -239,11 +240,7 @@ void frmAddressBook::buildBody() {
                                  .arg(t.minute, 2, 10, QLatin1Char('0'))
                                  .arg(t.hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM")));
     };
-    auto* tick = new QTimer(this);
-    tick->setInterval(1000);
-    connect(tick, &QTimer::timeout, this, updateClock);
-    tick->start();
-    updateClock();
+    StartMinuteClock(this, updateClock, QStringLiteral("tmrStatusClock"));
     statusMessage_->setText(toQString(EntriesText(0)));
 }
 

@@ -12,6 +12,7 @@
 #include "store/fields.h"
 #include "widgets/cool_bar.h"
 #include "widgets/limited_text_edit.h"
+#include "widgets/minute_clock.h"
 #include "widgets/navigator.h"
 #include "widgets/status_panel.h"
 #include "widgets/window_names.h"
@@ -147,11 +148,8 @@ frmIndexCard::frmIndexCard(Navigator& shell, QWidget* parent) : QMainWindow(pare
     for (QLabel* l : {statusDate_, statusTime_})
         status->addPermanentWidget(l);
     setStatusBar(status);
-    auto* tick = new QTimer(this);
-    tick->setInterval(1000);
-    connect(tick, &QTimer::timeout, this, [this] { updateStatusClock(); });
-    tick->start();
-    updateStatusClock();
+    StartMinuteClock(
+        this, [this] { updateStatusClock(); }, QStringLiteral("tmrStatusClock"));
 
     watchTyping();
     setFixedSize(TwipsToPixels(kCardWidth, this), TwipsToPixels(kCardHeight, this));

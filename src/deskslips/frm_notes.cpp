@@ -14,6 +14,7 @@
 #include "store/notes_settings.h"
 #include "widgets/cool_bar.h"
 #include "widgets/global_menu.h"
+#include "widgets/minute_clock.h"
 #include "widgets/navigator.h"
 #include "widgets/window_registry.h"
 
@@ -191,15 +192,14 @@ void frmNotes::buildBody() {
     statusBar()->addPermanentWidget(clock_);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->setAccessibleName(QStringLiteral("Status bar"));
-    clockTimer_ = new QTimer(this);
-    clockTimer_->setInterval(1000);
-    auto tick = [this] {
-        const DateTime t = clock().now();
-        clock_->setText(QString::fromStdString(TimeText(t.hour, t.minute)).replace(":00 ", " "));
-    };
-    connect(clockTimer_, &QTimer::timeout, this, tick);
-    tick();
-    clockTimer_->start();
+    clockTimer_ = StartMinuteClock(
+        this,
+        [this] {
+            const DateTime t = clock().now();
+            clock_->setText(
+                QString::fromStdString(TimeText(t.hour, t.minute)).replace(":00 ", " "));
+        },
+        QStringLiteral("tmrStatusClock"));
 }
 
 QWidget* frmNotes::currentView() const {

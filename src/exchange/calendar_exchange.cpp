@@ -23,8 +23,17 @@ namespace {
 
 constexpr const char* kCompleteProp = "X-KESTRELDAY-COMPLETE";
 constexpr const char* kPositionProp = "X-KESTRELDAY-POSITION";
+// An audio alarm's sound: the file's name alone, never where it is here.
+constexpr const char* kSoundProp = "X-KESTRELDAY-SOUND";
 constexpr std::size_t kMaxBytes = 32u << 20;
 constexpr std::size_t kMaxLine = 256u << 10;
+// Far beyond any real file (an alarm in an event in a calendar is three):
+// libical frees its tree by recursion, so deeper nesting is refused unread.
+constexpr int kMaxDepth = 64;
+// Far beyond any real zone (two changes a year over a few centuries): libical
+// works out every change of a zone's rules from their start up to the years
+// in use.
+constexpr long long kMaxZoneChanges = 200000;
 
 constexpr Kind kMonthly{"monthly rule", "monthly rules"};
 constexpr Kind kYearly{"yearly rule", "yearly rules"};
@@ -95,23 +104,7 @@ const char* xValue(icalcomponent* c, const char* name) {
     return nullptr;
 }
 
-// "file:" URI of a path and back, escaping what a URI may not hold.
-std::string fileUri(const std::string& path) {
-    std::string out = "file://";
-    static const char* hex = "0123456789ABCDEF";
-    for (unsigned char c : path) {
-        if (std::isalnum(c) ||
-            std::string_view("/-._~").find(static_cast<char>(c)) != std::string_view::npos)
-            out += static_cast<char>(c);
-        else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
+// A "file:" URI as a path.
 std::string pathOfUri(std::string_view uri) {
     if (uri.rfind("file://", 0) == 0)
         uri.remove_prefix(7);
@@ -128,6 +121,12 @@ std::string pathOfUri(std::string_view uri) {
         }
     }
     return out;
+}
+
+// The last part of a path, of this system or of Windows.
+std::string fileNameOf(const std::string& path) {
+    const std::size_t at = path.find_last_of("/\\");
+    return at == std::string::npos ? path : path.substr(at + 1);
 }
 
 // Identifiers from content: the n-th equal entry gets a suffix.
@@ -204,11 +203,7 @@ void addAlarms(icalcomponent* ev, const ScheduleItem& it, const std::string& tex
         icalcomponent_add_property(a, icalproperty_new_action(ICAL_ACTION_AUDIO));
         icalcomponent_add_property(a, icalproperty_new_trigger(trigger));
         const std::string sound = it.soundFile();
-        if (!sound.empty() && sound != "NONE") {
-            icalattach* at = icalattach_new_from_url(fileUri(ansi::toUtf8(sound)).c_str());
-            icalcomponent_add_property(a, icalproperty_new_attach(at));
-            icalattach_unref(at);
-        }
+        if (!sound.empty() && sound != "NONE") addX(a, kSoundProp, fileNameOf(ansi::toUtf8(sound)));
         icalcomponent_add_component(ev, a);
     }
     if (mode == "MSG" || mode == "ALL") {
@@ -232,8 +227,31 @@ Date onOrAfter(Date d, int weekday) {
     return d;
 }
 
+// Where timed entries are written: a zone with its name (floating: none).
+struct WriteZone {
+    icaltimezone* zone = nullptr;
+    std::string tzid; // empty for UTC, written with Z
+};
+
+WriteZone writeZoneOf(const std::string& name) {
+    if (name.empty()) return {};
+    if (name == "UTC" || name == "Etc/UTC" || name == "GMT")
+        return {icaltimezone_get_utc_timezone(), ""};
+    // A zone libical does not know stays floating: never a guess at its offset.
+    icaltimezone* z = icaltimezone_get_builtin_timezone(name.c_str());
+    return z ? WriteZone{z, name} : WriteZone{};
+}
+
+icalproperty* timedProperty(icalproperty* (*make)(icaltimetype), icaltimetype t,
+                            const WriteZone& wz) {
+    t.zone = wz.zone;
+    icalproperty* p = make(t);
+    if (!wz.tzid.empty()) icalproperty_add_parameter(p, icalparameter_new_tzid(wz.tzid.c_str()));
+    return p;
+}
+
 icalcomponent* eventOf(const ScheduleItem& it, const Date& date, const std::string& rule,
-                       const std::string& uid, const std::string& stamp) {
+                       const std::string& uid, const std::string& stamp, const WriteZone& wz) {
     icalcomponent* ev = icalcomponent_new_vevent();
     icalcomponent_add_property(ev, icalproperty_new_uid(uid.c_str()));
     icalcomponent_add_property(ev, icalproperty_new_dtstamp(icaltime_from_string(stamp.c_str())));
@@ -244,9 +262,10 @@ icalcomponent* eventOf(const ScheduleItem& it, const Date& date, const std::stri
         icalcomponent_add_property(ev, icalproperty_new_dtend(icalDate(addDays(date, 1))));
     } else {
         const icaltimetype start = icalDateTime(date, hm->first, hm->second);
-        icalcomponent_add_property(ev, icalproperty_new_dtstart(start));
+        icalcomponent_add_property(ev, timedProperty(icalproperty_new_dtstart, start, wz));
         icalcomponent_add_property(
-            ev, icalproperty_new_dtend(icaltime_add(start, icaldurationtype_from_int(30 * 60))));
+            ev, timedProperty(icalproperty_new_dtend,
+                              icaltime_add(start, icaldurationtype_from_int(30 * 60)), wz));
     }
     if (!rule.empty()) {
         icalrecurrencetype r;
@@ -304,11 +323,13 @@ std::vector<fs::path> CalendarSourceFiles(const fs::path& folder) {
 }
 
 Status ExportCalendar(const fs::path& folder, const ExportRange& range, const std::string& stamp,
-                      CalendarExport& out) {
+                      CalendarExport& out, const std::string& zone) {
     out = {};
     // Each entry is written out as soon as it is made and then freed: the
     // calendar is never held as one tree, only as its bytes. The calendar's
-    // own lines come from libical too, split around where the entries go.
+    // own lines (and its zone) come from libical too, split around where the
+    // entries go.
+    const WriteZone wz = writeZoneOf(zone);
     std::string footer;
     {
         Comp cal(icalcomponent_new_vcalendar());
@@ -316,6 +337,13 @@ Status ExportCalendar(const fs::path& folder, const ExportRange& range, const st
         icalcomponent_add_property(cal.get(),
                                    icalproperty_new_prodid("-//Kestrelday//Kestrelday 4//EN"));
         icalcomponent_add_property(cal.get(), icalproperty_new_calscale("GREGORIAN"));
+        if (!wz.tzid.empty()) {
+            // The zone's rules under its plain name, which the entries' TZID names.
+            icalcomponent* vtz = icalcomponent_new_clone(icaltimezone_get_component(wz.zone));
+            if (icalproperty* id = icalcomponent_get_first_property(vtz, ICAL_TZID_PROPERTY))
+                icalproperty_set_tzid(id, wz.tzid.c_str());
+            icalcomponent_add_component(cal.get(), vtz);
+        }
         char* text = icalcomponent_as_ical_string_r(cal.get());
         out.bytes = text ? text : "";
         std::free(text);
@@ -341,7 +369,7 @@ Status ExportCalendar(const fs::path& folder, const ExportRange& range, const st
             if (it.isEmptyRecord() || !date || date->year != mf.year || date->month != mf.month ||
                 !range.holds(*date))
                 continue;
-            add(eventOf(it, *date, "", uids.make(itemContent(it)), stamp));
+            add(eventOf(it, *date, "", uids.make(itemContent(it)), stamp, wz));
             ++out.events;
             out.sources.push_back({mf.path, static_cast<int>(off / ScheduleItem::kSize) + 1, 0});
         }
@@ -362,7 +390,7 @@ Status ExportCalendar(const fs::path& folder, const ExportRange& range, const st
             if (!weekday) continue;
             first = onOrAfter(anchor, weekday);
         }
-        add(eventOf(it, first, tag, uids.make(itemContent(it)), stamp));
+        add(eventOf(it, first, tag, uids.make(itemContent(it)), stamp, wz));
         ++out.events;
         out.sources.push_back(
             {RecurringFilePath(folder), static_cast<int>(off / ScheduleItem::kSize) + 1, 0});
@@ -459,6 +487,7 @@ struct Reading {
     std::vector<NewNote> notes;
     ImportReport report;
     std::string error;
+    fs::path sounds; // the folder a sound named by its file alone is looked for in
 };
 
 // Checks a file before libical sees it: the size, UTF-8, the line lengths
@@ -483,7 +512,28 @@ bool precheck(std::string_view& bytes, std::string& error) {
         return false;
     }
     std::string first, last;
-    int entries = 0;
+    int entries = 0, depth = 0;
+    // The start of the current line with its folded continuations joined,
+    // as libical will read it: enough for its name and a component's.
+    std::string head;
+    const auto endOfLine = [&]() {
+        const std::string line = ansi::upper(head);
+        const std::string name = line.substr(0, line.find_first_of(";:"));
+        const std::string value = line.substr(std::min(line.size(), line.find(':') + 1));
+        if (name == "END" && depth > 0) --depth;
+        if (name != "BEGIN") return true;
+        if (++depth > kMaxDepth) {
+            error = "components nested more than " + std::to_string(kMaxDepth) + " deep";
+            return false;
+        }
+        // Counted before libical builds a tree of them all.
+        if ((value == "VEVENT" || value == "VTODO" || value == "VJOURNAL") &&
+            ++entries > kMaxCalendarEntries) {
+            error = "more than " + std::to_string(kMaxCalendarEntries) + " entries";
+            return false;
+        }
+        return true;
+    };
     for (std::size_t at = 0; at < bytes.size();) {
         std::size_t end = bytes.find('\n', at);
         if (end == std::string_view::npos) end = bytes.size();
@@ -492,21 +542,24 @@ bool precheck(std::string_view& bytes, std::string& error) {
                     " bytes";
             return false;
         }
-        std::string line = trim(std::string(bytes.substr(at, end - at)));
+        std::string_view raw = bytes.substr(at, end - at);
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        if (!raw.empty() && (raw[0] == ' ' || raw[0] == '\t')) {
+            if (head.size() < 256) head += raw.substr(1, 256);
+        } else {
+            if (!endOfLine()) return false;
+            head = std::string(raw.substr(0, 256));
+        }
+        std::string line = trim(std::string(raw));
         while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
             line.pop_back();
         if (!line.empty()) {
             last = ansi::upper(line);
             if (first.empty()) first = last;
-            // Counted before libical builds a tree of them all.
-            if ((last == "BEGIN:VEVENT" || last == "BEGIN:VTODO" || last == "BEGIN:VJOURNAL") &&
-                ++entries > kMaxCalendarEntries) {
-                error = "more than " + std::to_string(kMaxCalendarEntries) + " entries";
-                return false;
-            }
         }
         at = end + 1;
     }
+    if (!endOfLine()) return false;
     if (first != "BEGIN:VCALENDAR") {
         error = "not an iCalendar file";
         return false;
@@ -515,6 +568,62 @@ bool precheck(std::string_view& bytes, std::string& error) {
         error = "the calendar has no END:VCALENDAR (the file is cut short)";
         return false;
     }
+    return true;
+}
+
+// Checks the calendars' time zones before any time is converted: a rule
+// repeating more often than daily, or zones holding more changes than any
+// real one, would keep libical expanding them for minutes or for ever.
+bool zonesBounded(const std::vector<icalcomponent*>& calendars, std::string& error) {
+    long long changes = 0;
+    const auto listed = [](const short* values, int size) {
+        int n = 0;
+        while (n < size && values[n] != ICAL_RECURRENCE_ARRAY_MAX)
+            ++n;
+        return std::max(n, 1);
+    };
+    for (icalcomponent* cal : calendars)
+        for (icalcomponent* tz = icalcomponent_get_first_component(cal, ICAL_VTIMEZONE_COMPONENT);
+             tz; tz = icalcomponent_get_next_component(cal, ICAL_VTIMEZONE_COMPONENT))
+            for (icalcomponent* sub = icalcomponent_get_first_component(tz, ICAL_ANY_COMPONENT);
+                 sub; sub = icalcomponent_get_next_component(tz, ICAL_ANY_COMPONENT)) {
+                changes += icalcomponent_count_properties(sub, ICAL_RDATE_PROPERTY) + 1;
+                const int from = std::max(1, icalcomponent_get_dtstart(sub).year);
+                for (icalproperty* p = icalcomponent_get_first_property(sub, ICAL_RRULE_PROPERTY);
+                     p; p = icalcomponent_get_next_property(sub, ICAL_RRULE_PROPERTY)) {
+                    const icalrecurrencetype r = icalproperty_get_rrule(p);
+                    if (r.freq == ICAL_NO_RECURRENCE) continue;
+                    if (r.freq < ICAL_DAILY_RECURRENCE) {
+                        error = "a time zone rule repeating more often than daily";
+                        return false;
+                    }
+                    // Every change up to a few years past the last one kept.
+                    int to = kLastYear + 10;
+                    if (!icaltime_is_null_time(r.until)) to = std::min(to, r.until.year);
+                    const long long years = std::max(0, to - from + 1);
+                    const long long perYear = r.freq == ICAL_DAILY_RECURRENCE     ? 366
+                                              : r.freq == ICAL_WEEKLY_RECURRENCE  ? 53
+                                              : r.freq == ICAL_MONTHLY_RECURRENCE ? 12
+                                                                                  : 1;
+                    long long n = years * perYear / std::max<short>(r.interval, 1);
+                    for (int k :
+                         {listed(r.by_second, ICAL_BY_SECOND_SIZE),
+                          listed(r.by_minute, ICAL_BY_MINUTE_SIZE),
+                          listed(r.by_hour, ICAL_BY_HOUR_SIZE), listed(r.by_day, ICAL_BY_DAY_SIZE),
+                          listed(r.by_month_day, ICAL_BY_MONTHDAY_SIZE),
+                          listed(r.by_year_day, ICAL_BY_YEARDAY_SIZE),
+                          listed(r.by_week_no, ICAL_BY_WEEKNO_SIZE),
+                          listed(r.by_month, ICAL_BY_MONTH_SIZE)})
+                        n = std::min(n * k, kMaxZoneChanges + 1);
+                    if (r.count > 0) n = std::min<long long>(n, r.count);
+                    changes += n;
+                    if (changes > kMaxZoneChanges) {
+                        error = "time zones with more than " + std::to_string(kMaxZoneChanges) +
+                                " changes";
+                        return false;
+                    }
+                }
+            }
     return true;
 }
 
@@ -657,7 +766,7 @@ std::string ruleTag(icalcomponent* ev, const icalrecurrencetype& r, const Date& 
     return WeekdayTag(w);
 }
 
-void readAlarms(icalcomponent* ev, ScheduleItem& it, ImportReport& rep) {
+void readAlarms(icalcomponent* ev, ScheduleItem& it, const fs::path& sounds, ImportReport& rep) {
     bool sound = false, message = false, moved = false;
     for (icalcomponent* a = icalcomponent_get_first_component(ev, ICAL_VALARM_COMPONENT); a;
          a = icalcomponent_get_next_component(ev, ICAL_VALARM_COMPONENT)) {
@@ -671,6 +780,15 @@ void readAlarms(icalcomponent* ev, ScheduleItem& it, ImportReport& rep) {
                     const std::string path = pathOfUri(icalattach_get_url(attach));
                     if (!path.empty()) it.SoundFile = fitted(path, 99, rep);
                 }
+            }
+            // A sound of this program's, by name: that file where this folder
+            // has it, else the default sound.
+            if (const char* name = xValue(a, kSoundProp)) {
+                const std::string file = fileNameOf(name);
+                const fs::path here = sounds / file;
+                if (!sounds.empty() && !file.empty() && file != "." && file != ".." &&
+                    storage().size(here))
+                    it.SoundFile = fitted(here.string(), 99, rep);
             }
         } else {
             message = true;
@@ -727,7 +845,7 @@ void readEvent(icalcomponent* ev, icaltimezone* local, Reading& rd) {
     it.Category = categoryOf(ev, allDay);
     const char* complete = xValue(ev, kCompleteProp);
     it.Complete = complete && std::string(complete) == "1" ? "1" : "0";
-    readAlarms(ev, it, rep);
+    readAlarms(ev, it, rd.sounds, rep);
 
     int days = 1;
     if (allDay && rules == 0) {
@@ -819,7 +937,10 @@ std::string itemKey(std::string_view rec) {
 // Plans the new records into the batch, leaving out what is stored already.
 bool plan(const fs::path& folder, Reading& rd, ImportPlan& out, std::string& error) {
     ImportReport& rep = rd.report;
-    std::map<fs::path, std::map<std::string, int>> stored;
+    std::map<fs::path, std::map<std::string, int>>& stored = out.stored;
+    // Equal items of one file all come in; what this file adds is stored for
+    // the next file into the same plan.
+    std::vector<std::pair<fs::path, std::string>> added;
     for (const ScheduleItem& it : rd.items) {
         const fs::path path = IsRecurringTag(it.DateTag) ? RecurringFilePath(folder)
                                                          : MonthFilePath(folder, it.DateTag);
@@ -840,8 +961,11 @@ bool plan(const fs::path& folder, Reading& rd, ImportPlan& out, std::string& err
             continue;
         }
         *bytes += rec;
+        added.emplace_back(path, itemKey(rec));
         ++rep.events;
     }
+    for (const auto& [path, key] : added)
+        ++stored[path][key];
 
     for (const NewTodo& t : rd.todos) {
         const std::string key = DateKey(t.date);
@@ -949,8 +1073,10 @@ bool PrepareCalendarImportInto(const fs::path& folder, std::string_view bytes,
         error = "not an iCalendar file";
         return false;
     }
+    if (!zonesBounded(calendars, error)) return false;
     icaltimezone* local = zoneNamed(localZone);
     Reading rd;
+    rd.sounds = folder / "vqhelp";
     if (const int n = otherErrors(root.get(), false)) rd.report.cut(kDroppedLine, n);
     int entries = 0;
     for (icalcomponent* cal : calendars) {
@@ -979,6 +1105,22 @@ bool PrepareCalendarImportInto(const fs::path& folder, std::string_view bytes,
     }
     if (!plan(folder, rd, out, error)) return false;
     out.report = rd.report;
+    return true;
+}
+
+bool ReadEventRecord(std::string_view resource, const std::string& localZone, ScheduleItem& out) {
+    std::string error;
+    if (!precheck(resource, error)) return false;
+    icalerror_set_errors_are_fatal(0);
+    const std::string text(resource);
+    Comp root(icalparser_parse_string(text.c_str()));
+    if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) return false;
+    icalcomponent* ev = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT);
+    if (!ev || !entryError(ev).empty()) return false;
+    Reading rd;
+    readEvent(ev, zoneNamed(localZone), rd);
+    if (rd.items.empty()) return false;
+    out = rd.items.front();
     return true;
 }
 

@@ -3,9 +3,11 @@
 #include "exchange/import_report.h"
 #include "store/dates.h"
 #include "store/file_batch.h"
+#include "store/schedule_item.h"
 #include "store/status.h"
 #include "store/storage.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,12 +36,15 @@ struct CalendarExport {
 };
 
 // The calendar of a program folder: every dated item as a VEVENT at its
-// local (floating) time, 30 minutes long, "Today's Events" as all-day events,
+// local time, 30 minutes long, "Today's Events" as all-day events,
 // the recurring items with their weekly or daily rule, each To-Do entry as a
 // VTODO and each note as a VJOURNAL. stampUtc is the DTSTAMP
-// ("YYYYMMDDTHHMMSSZ"). Fails on a file of the folder that cannot be read.
+// ("YYYYMMDDTHHMMSSZ"). zone, an Olson name: the timed events in that zone
+// (its VTIMEZONE first, UTC written with Z; a zone libical does not know
+// stays floating). Fails on a file of the folder that cannot be read.
 Status ExportCalendar(const fs::path& programFolder, const ExportRange& range,
-                      const std::string& stampUtc, CalendarExport& out);
+                      const std::string& stampUtc, CalendarExport& out,
+                      const std::string& zone = {});
 // The files ExportCalendar reads, in the order it reads them (some may not
 // exist).
 std::vector<fs::path> CalendarSourceFiles(const fs::path& programFolder);
@@ -48,6 +53,10 @@ std::vector<fs::path> CalendarSourceFiles(const fs::path& programFolder);
 struct ImportPlan {
     FileBatch batch;
     ImportReport report;
+    // The schedule records of each file of the batch, counted by what they
+    // hold, so that importing into one plan again and again (a sync, entry
+    // by entry) does not count a file anew each time.
+    std::map<fs::path, std::map<std::string, int>> stored;
 };
 
 // Reads an iCalendar file into the changes of the program folder's files.
@@ -62,6 +71,11 @@ bool PrepareCalendarImport(const fs::path& programFolder, std::string_view bytes
 // failure the plan is to be dropped.
 bool PrepareCalendarImportInto(const fs::path& programFolder, std::string_view bytes,
                                const std::string& localZone, ImportPlan& plan, std::string& error);
+
+// What the first VEVENT of a resource gives a schedule record, its times in
+// localZone (a sound named by its file alone left as the alarm's default);
+// false when it gives none.
+bool ReadEventRecord(std::string_view resource, const std::string& localZone, ScheduleItem& out);
 
 // A local time of localZone as UTC, in the DTSTAMP form.
 std::string UtcStamp(const DateTime& local, const std::string& localZone);

@@ -21,10 +21,22 @@ bool IsOption(const std::string& a) {
     return IsOperation(a) || a == "--from" || a == "--to" || a == "--book";
 }
 
-bool NamesAnOption(const std::vector<std::string>& args) {
+namespace {
+
+bool namesAny(const std::vector<std::string>& args, bool (*is)(const std::string&)) {
     for (std::size_t i = 1; i < args.size(); ++i)
-        if (IsOption(args[i].substr(0, args[i].find('=')))) return true;
+        if (is(args[i].substr(0, args[i].find('=')))) return true;
     return false;
+}
+
+} // namespace
+
+bool NamesAnOption(const std::vector<std::string>& args) {
+    return namesAny(args, IsOption);
+}
+
+bool NamesExchangeOperation(const std::vector<std::string>& args) {
+    return namesAny(args, IsOperation);
 }
 
 } // namespace kd::exchange

@@ -19,5 +19,7 @@ bool IsOption(const std::string& arg);
 // Whether any argument after the program's name is an option of IsOption,
 // alone or with "=value".
 bool NamesAnOption(const std::vector<std::string>& args);
+// Whether args (the program's name first) name one of the four operations.
+bool NamesExchangeOperation(const std::vector<std::string>& args);
 
 } // namespace kd::exchange

@@ -12,13 +12,25 @@ namespace {
 
 constexpr std::uint64_t kMaxInput = 32u << 20;
 
-Status readInput(const fs::path& file, std::string& bytes) {
-    const auto len = storage().size(file);
+// unreadable is set when the file could not be read, as against missing,
+// or read and found to be no file to import.
+Status readInput(const fs::path& named, std::string& bytes, bool& unreadable) {
+    unreadable = false;
+    // The file the user named may be a link (the store opens none): its
+    // target is read, and a pipe or a device still is not.
+    std::error_code ec;
+    fs::path file = fs::canonical(named, ec);
+    if (ec) file = named;
+    std::optional<std::uint64_t> len;
+    if (Status s = storage().length(file, len); !s)
+        return Status::Fail("cannot be read (" + s.error() + ")");
     if (!len) return Status::Fail("cannot be read (no such file)");
     if (*len > kMaxInput)
         return Status::Fail("larger than " + std::to_string(kMaxInput >> 20) + " MB");
+    unreadable = true;
     if (Status s = storage().readAll(file, bytes); !s) return Status::Fail("cannot be read");
     if (bytes.size() != *len) return Status::Fail("cannot be read whole");
+    unreadable = false;
     return Status::Ok();
 }
 
@@ -26,12 +38,18 @@ fs::path scratchFor(const fs::path& file) {
     return file.parent_path() / ("." + file.filename().string() + ".part");
 }
 
-Status writeOutput(const fs::path& file, const std::string& bytes) {
-    return storage().replace(file, bytes, scratchFor(file));
+// An export is as private as the most private file it comes from.
+Status writeOutput(const fs::path& file, const std::string& bytes,
+                   const std::vector<fs::path>& sources) {
+    std::optional<unsigned> mode;
+    for (const fs::path& p : sources)
+        if (const auto id = storage().identity(p)) mode = mode.value_or(07777) & id->mode;
+    return mode ? storage().replaceWithMode(file, bytes, scratchFor(file), *mode)
+                : storage().replace(file, bytes, scratchFor(file));
 }
 
 bool prepareContacts(const fs::path& folder, std::string_view bytes, const std::string& book,
-                     ImportPlan& plan, std::string& error) {
+                     ImportPlan& plan, std::string& error, bool& ownReadFailed) {
     ContactImport imp;
     std::string bookName;
     if (!book.empty())
@@ -42,6 +60,7 @@ bool prepareContacts(const fs::path& folder, std::string_view bytes, const std::
                                    ContactStore::kMaxRecords);
         !s) {
         error = s.error();
+        ownReadFailed = true;
         return false;
     }
     DropStoredContacts(*stored, imp);
@@ -133,13 +152,13 @@ bool PrepareImport(const fs::path& folder, const fs::path& file, FileKind kind,
     out.kind = kind;
     out.file = file;
     std::string bytes;
-    if (Status s = readInput(file, bytes); !s) {
+    if (Status s = readInput(file, bytes, out.unreadable); !s) {
         error = s.error();
         return false;
     }
     const bool ok = kind == FileKind::Calendar
                         ? PrepareCalendarImport(folder, bytes, zone, out.plan, error)
-                        : prepareContacts(folder, bytes, book, out.plan, error);
+                        : prepareContacts(folder, bytes, book, out.plan, error, out.unreadable);
     if (!ok) out.plan = ImportPlan{};
     return ok;
 }
@@ -169,7 +188,7 @@ std::optional<int> RunCommandLine(const std::vector<std::string>& args, const fs
             err << "kestrelday: " << s.error() << "\n";
             return kExitFailed;
         }
-        if (Status s = writeOutput(o.file, cal.bytes); !s) {
+        if (Status s = writeOutput(o.file, cal.bytes, CalendarSourceFiles(folder)); !s) {
             err << "kestrelday: " << name << ": " << s.error() << "\n";
             return kExitFailed;
         }
@@ -188,7 +207,7 @@ std::optional<int> RunCommandLine(const std::vector<std::string>& args, const fs
         int count = 0;
         const std::string bytes =
             ContactsToVCard(records, o.bookGiven ? ToStoreText(o.book) : "", &count);
-        if (Status s = writeOutput(o.file, bytes); !s) {
+        if (Status s = writeOutput(o.file, bytes, {ContactFilePathIn(folder)}); !s) {
             err << "kestrelday: " << name << ": " << s.error() << "\n";
             return kExitFailed;
         }
@@ -200,7 +219,7 @@ std::optional<int> RunCommandLine(const std::vector<std::string>& args, const fs
     const FileKind kind = o.op == "--import-calendar" ? FileKind::Calendar : FileKind::Contacts;
     if (!PrepareImport(folder, o.file, kind, o.book, zone, prepared, error)) {
         err << "kestrelday: " << name << ": " << error << "; nothing was imported\n";
-        return kExitBadInput;
+        return prepared.unreadable ? kExitFailed : kExitBadInput;
     }
     if (Status s = CommitImport(folder, prepared); !s) {
         err << "kestrelday: " << s.error() << "; nothing was imported\n";

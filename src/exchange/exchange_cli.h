@@ -20,12 +20,16 @@ struct PreparedImport {
     FileKind kind = FileKind::Unknown;
     fs::path file;
     ImportPlan plan;
+    // The failure was ours (the file or the program folder could not be
+    // read), not the file's.
+    bool unreadable = false;
     const ImportReport& report() const { return plan.report; }
 };
 
 // Reads file (a calendar or an address book by kind) and plans its records
 // into the program folder's files. book (UTF-8) puts every contact there.
-// False with a message on a file that cannot be read or is not valid.
+// False with a message on a file that cannot be read (out.unreadable) or is
+// not valid.
 bool PrepareImport(const fs::path& programFolder, const fs::path& file, FileKind kind,
                    const std::string& book, const std::string& localZone, PreparedImport& out,
                    std::string& error);

@@ -39,6 +39,12 @@ std::optional<int> RunExchangeCommandLine(int argc, char** argv,
     return 1;
 }
 
+HandedResult RunHandedExchange(Navigator& shell, const std::vector<std::string>& args) {
+    std::string why;
+    if (const ExchangeModule* m = exchangeModule(why)) return m->runHandedExchange(shell, args);
+    return {1, "kestrelday: the export and import cannot run: " + why + "\n"};
+}
+
 void OpenImportWindow(Navigator& shell, const std::filesystem::path& file) {
     std::string why;
     const ExchangeModule* m = exchangeModule(why);

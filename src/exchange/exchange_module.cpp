@@ -3,7 +3,7 @@
 #include "exchange/exchange_module.h"
 
 extern "C" __attribute__((visibility("default"))) const kd::ExchangeModule* kd_exchange_module() {
-    static const kd::ExchangeModule m{&kd::RunExchangeCommandLine, &kd::OpenImportWindow,
-                                      &kd::RegisterExchangeWindows};
+    static const kd::ExchangeModule m{&kd::RunExchangeCommandLine, &kd::RunHandedExchange,
+                                      &kd::OpenImportWindow, &kd::RegisterExchangeWindows};
     return &m;
 }

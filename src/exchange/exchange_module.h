@@ -8,6 +8,7 @@ namespace kd {
 
 struct ExchangeModule {
     decltype(&RunExchangeCommandLine) runExchangeCommandLine;
+    decltype(&RunHandedExchange) runHandedExchange;
     decltype(&OpenImportWindow) openImportWindow;
     decltype(&RegisterExchangeWindows) registerExchangeWindows;
 };

@@ -7,14 +7,24 @@
 #include "widgets/dialog_keys.h"
 #include "widgets/navigator.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 namespace kd {
 
 namespace {
+
+// Far beyond the few seconds the largest file the import takes needs.
+constexpr int kReadLimitSeconds = 30;
 
 QString utf8(const std::string& s) {
     return QString::fromStdString(s);
@@ -64,37 +74,91 @@ frmImportFile::frmImportFile(Navigator& shell, std::filesystem::path file, QWidg
     connect(cmdCancel_, &QPushButton::clicked, this, &frmImportFile::cmdCancel_Click);
     BindDialogKeys(this, cmdImport_, cmdCancel_);
 
-    if (prepare()) {
-        const exchange::ImportReport& r = prepared_.report();
-        lblSummary_->setText(QStringLiteral("It holds %1.").arg(utf8(r.summary())));
-        QStringList lines;
-        for (const std::string& l : r.detailLines())
-            lines << utf8(l);
-        lblDetails_->setText(lines.join(QLatin1Char('\n')));
-        cmdImport_->setEnabled(r.added() > 0);
-    }
-    lblDetails_->setVisible(!lblDetails_->text().isEmpty());
+    lblSummary_->setText(QStringLiteral("Reading the file..."));
+    lblDetails_->hide();
+    prepare([this](bool ok) {
+        if (ok) showSummary();
+    });
 }
 
-bool frmImportFile::prepare() {
-    std::string error;
-    if (kind_ == exchange::FileKind::Unknown)
-        error = "it is neither a calendar (.ics) nor an address book (.vcf)";
-    else if (exchange::PrepareImport(shell_.state().ProgramFolder, file_, kind_, "",
-                                     SystemTimeZoneName(), prepared_, error))
-        return true;
-    lblSummary_->setText(QStringLiteral("This file cannot be imported: %1.").arg(utf8(error)));
+void frmImportFile::showSummary() {
+    const exchange::ImportReport& r = prepared_.report();
+    lblSummary_->setText(QStringLiteral("It holds %1.").arg(utf8(r.summary())));
+    QStringList lines;
+    for (const std::string& l : r.detailLines())
+        lines << utf8(l);
+    lblDetails_->setText(lines.join(QLatin1Char('\n')));
+    lblDetails_->setVisible(!lblDetails_->text().isEmpty());
+    cmdImport_->setEnabled(r.added() > 0);
+}
+
+void frmImportFile::prepare(std::function<void(bool)> then) {
+    setProperty("reading", true);
     cmdImport_->setEnabled(false);
-    return false;
+    if (kind_ == exchange::FileKind::Unknown) {
+        prepared(false, "it is neither a calendar (.ics) nor an address book (.vcf)", then);
+        return;
+    }
+    // What the worker makes; taken once, by its answer or by the time limit.
+    struct Work {
+        exchange::PreparedImport prepared;
+        std::string error;
+        bool ok = false;
+        std::atomic<bool> taken{false};
+    };
+    auto work = std::make_shared<Work>();
+    auto* limit = new QTimer(this);
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, this, [this, work, then, limit] {
+        limit->deleteLater();
+        if (work->taken.exchange(true)) return;
+        prepared(false,
+                 "reading it took longer than " + std::to_string(kReadLimitSeconds) + " seconds",
+                 then);
+    });
+    limit->start(kReadLimitSeconds * 1000);
+    std::thread([work, self = QPointer<frmImportFile>(this), then,
+                 folder = shell_.state().ProgramFolder, file = file_, kind = kind_,
+                 zone = SystemTimeZoneName()]() mutable {
+        work->ok =
+            exchange::PrepareImport(folder, file, kind, "", zone, work->prepared, work->error);
+        // Back on the program's thread, where the window may have gone.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [work, self = std::move(self), then = std::move(then)] {
+                if (!self || work->taken.exchange(true)) return;
+                self->prepared_ = std::move(work->prepared);
+                self->prepared(work->ok, work->error, then);
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void frmImportFile::prepared(bool ok, const std::string& error,
+                             const std::function<void(bool)>& then) {
+    setProperty("reading", false);
+    if (!ok) {
+        prepared_ = exchange::PreparedImport{};
+        lblSummary_->setText(QStringLiteral("This file cannot be imported: %1.").arg(utf8(error)));
+        lblDetails_->hide();
+        cmdImport_->setEnabled(false);
+    }
+    then(ok);
 }
 
 void frmImportFile::cmdImport_Click() {
     // The files may have changed since the window opened: plan again on them.
-    if (!prepare()) return;
+    prepare([this](bool ok) {
+        if (ok) commit();
+    });
+}
+
+void frmImportFile::commit() {
     const std::string summary = prepared_.report().summary();
     if (Status s = exchange::CommitImport(shell_.state().ProgramFolder, prepared_); !s) {
         services().messages->ok(
             this, QStringLiteral("Nothing was imported: %1").arg(utf8(s.error())), windowTitle());
+        cmdImport_->setEnabled(prepared_.report().added() > 0);
         return;
     }
     if (kind_ == exchange::FileKind::Calendar) BuildAlarmList(shell_.state());

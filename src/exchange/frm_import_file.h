@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -22,6 +23,10 @@ class Navigator;
 // lblDetails                 one line for each kind skipped or cut
 // cmdImport    "Import"      cmdImport_Click: reads the file afresh, writes it, closes
 // cmdCancel    "Cancel"      closes the window; nothing is written
+//
+// The file is read and checked in a worker thread with a time limit, so no
+// file, however made, stops the program's alarms and windows meanwhile; the
+// property "reading" is true until it is done.
 class frmImportFile : public QWidget {
     Q_OBJECT
 public:
@@ -31,8 +36,12 @@ public:
     void cmdCancel_Click();
 
 private:
-    // Reads and checks the file into prepared_; false with the reason shown.
-    bool prepare();
+    // Reads and checks the file into prepared_ in a worker, then calls then
+    // here: false with the reason shown (also when the worker took too long).
+    void prepare(std::function<void(bool)> then);
+    void prepared(bool ok, const std::string& error, const std::function<void(bool)>& then);
+    void showSummary();
+    void commit();
 
     Navigator& shell_;
     std::filesystem::path file_;

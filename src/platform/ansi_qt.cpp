@@ -14,11 +14,13 @@ QString toQString(std::string_view ansi) {
     return out;
 }
 
-std::string toAnsi(const QString& text) {
+std::string toAnsi(const QString& text, bool* changed) {
     std::string out;
     out.reserve(static_cast<std::size_t>(text.size()));
+    bool lost = false;
     for (char32_t cp : text.toUcs4())
-        out += ansi::fromUnicode(cp);
+        if (!ansi::appendNearest(out, cp)) lost = true;
+    if (changed && lost) *changed = true;
     return out;
 }
 

@@ -141,11 +141,15 @@ void QtNotifications::withdraw(quint32 handle) {
     it->second.withdrawn = true;
     // Not answered yet: taken back when its id comes.
     if (it->second.serverId == 0) return;
+    close(it->second.serverId);
+    forget(handle);
+}
+
+void QtNotifications::close(uint serverId) {
     QDBusMessage m =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, "CloseNotification");
-    m << it->second.serverId;
+    m << serverId;
     bus_.asyncCall(m);
-    forget(handle);
 }
 
 void QtNotifications::forget(quint32 handle) {
@@ -161,6 +165,8 @@ void QtNotifications::actionInvoked(uint id, const QString& key) {
             offered = offered || a.key == key;
         if (!offered) return;
         Chosen chosen = s.chosen;
+        // Answered: some services leave it on screen until told to close it.
+        close(id);
         forget(handle);
         if (chosen) chosen(key);
         return;

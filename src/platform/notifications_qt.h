@@ -40,6 +40,7 @@ private:
     void askCapabilities();
     void send(quint32 handle);
     void forget(quint32 handle);
+    void close(uint serverId);
 
     QDBusConnection bus_;
     std::optional<QStringList> capabilities_;

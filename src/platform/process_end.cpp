@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <utility>
 
 namespace kd {
 
@@ -14,7 +16,22 @@ public:
     void end(int code) override { EndProcessNow(code); }
 };
 
+std::map<int, std::function<void()>>& releases() {
+    static std::map<int, std::function<void()>> r;
+    return r;
+}
+
 } // namespace
+
+int AtCleanEnd(std::function<void()> release) {
+    static int next = 1;
+    releases()[next] = std::move(release);
+    return next++;
+}
+
+void ForgetAtCleanEnd(int id) {
+    releases().erase(id);
+}
 
 void EndProcessNow(int code) {
     // Let the window system see the tray icon and the bar go before the
@@ -25,6 +42,8 @@ void EndProcessNow(int code) {
 }
 
 void EndProcess(int code) {
+    for (auto& [id, release] : std::exchange(releases(), {}))
+        if (release) release();
     if (ProcessEndService* e = services().processEnd) {
         e->end(code);
         return;

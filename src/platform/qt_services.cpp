@@ -1,9 +1,11 @@
 #include "file_dialog.h"
+#include "folder_watch.h"
 #include "modules.h"
 #include "notifications_qt.h"
 #include "printer_qt.h"
 #include "process_end.h"
 #include "services.h"
+#include "time_zone.h"
 #include "window_services.h"
 
 #include <QDesktopServices>
@@ -107,7 +109,10 @@ void installQtServices() {
     static auto* notifications = new QtNotifications(QDBusConnection::sessionBus());
     services() = Services{&messages,           &sound,       &launch, &printer, &QtFileDialogs(),
                           &SystemProcessEnd(), notifications};
+    static auto* folderWatch = new QtFolderWatch;
+    services().folderWatch = folderWatch;
     InstallSystemClock();
+    WatchSystemTimeZone();
     InstallWindowRoles();
 }
 

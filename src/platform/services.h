@@ -13,6 +13,8 @@ class QWidget;
 
 namespace kd {
 
+class FolderWatchService; // platform/folder_watch.h
+
 enum class MessageIcon { Question, Warning };
 
 // OK boxes and Yes/No questions.
@@ -110,6 +112,7 @@ struct Services {
     FileDialogService* fileDialogs = nullptr;
     ProcessEndService* processEnd = nullptr;
     NotificationService* notifications = nullptr;
+    FolderWatchService* folderWatch = nullptr;
 };
 
 // The services in use: the one seam between the program and the system. The

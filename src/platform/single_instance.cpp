@@ -1,5 +1,7 @@
 #include "single_instance.h"
 
+#include "process_end.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
@@ -115,6 +117,12 @@ SingleInstance::SingleInstance(const std::filesystem::path& folder, QObject* par
     : QObject(parent), folder_(canonicalFolder(folder)) {}
 
 SingleInstance::~SingleInstance() {
+    ForgetAtCleanEnd(atEnd_);
+    release();
+}
+
+void SingleInstance::release() {
+    // close() removes the socket file; unlock() the lock file.
     if (server_) server_->close();
     if (lock_) lock_->unlock();
 }
@@ -255,6 +263,8 @@ SingleInstance::Role SingleInstance::start(const QStringList& arguments) {
             if (!listen())
                 qWarning("kestrelday: later starts cannot reach this copy: %s",
                          qPrintable(server_->errorString()));
+            // The program ends without unwinding: the folder is given back first.
+            atEnd_ = AtCleanEnd([this] { release(); });
             return Role::First;
         }
         if (handOver(arguments)) return Role::HandedOver;

@@ -52,6 +52,9 @@ public:
     static std::optional<std::pair<int, QString>> ask(const std::filesystem::path& folder,
                                                       const QStringList& arguments);
     static std::filesystem::path lockPath(const std::filesystem::path& folder);
+    // Stops listening and gives the folder back: the socket and the lock file
+    // go. Done at a clean end of the program and by the destructor.
+    void release();
 
 signals:
     // A later start's command line (without the program name) and the folder
@@ -69,6 +72,7 @@ private:
     QLocalServer* server_ = nullptr;
     QString failure_;
     std::function<bool(const QStringList&, Reply)> asked_;
+    int atEnd_ = 0;
 };
 
 // The bytes of one hand-over and their reading; nothing when they are not one.

@@ -1,6 +1,7 @@
 #include "window_services.h"
 
 #include "store/dates.h"
+#include "time_zone.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -12,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QTimeZone>
 #include <QWidget>
 #include <QWindow>
 
@@ -144,7 +146,11 @@ namespace {
 class SystemClock final : public Clock {
 public:
     DateTime now() const override {
-        const QDateTime t = QDateTime::currentDateTime();
+        // From the zone read once: the local time of the C library looks at
+        // the zone's file on every call.
+        const QTimeZone& zone = SystemTimeZone();
+        const QDateTime t = zone.isValid() ? QDateTime::currentDateTimeUtc().toTimeZone(zone)
+                                           : QDateTime::currentDateTime();
         const QDate d = t.date();
         const QTime tm = t.time();
         return {{d.year(), d.month(), d.day()}, tm.hour(), tm.minute(), tm.second()};

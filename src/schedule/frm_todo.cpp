@@ -31,10 +31,14 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTextCursor>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace kd {
 
@@ -69,6 +73,12 @@ bool frmToDo::event(QEvent* e) {
     // Shown again while in front (the tray menu, the tool bar): follow the new
     // date or request now, keeping what was typed into the boxes.
     if (e->type() == ShownWhileActiveEvent() && !leaving_) refreshFromWindow();
+    // Shown where nothing activates it (a session without a seat), it fills
+    // itself all the same, unless an activation has done so meanwhile.
+    if (e->type() == QEvent::Show && !leaving_)
+        QTimer::singleShot(0, this, [this, built = rowsBuilt_] {
+            if (rowsBuilt_ == built && isVisible() && !leaving_) RefreshDayView();
+        });
     return QMainWindow::event(e);
 }
 
@@ -164,9 +174,15 @@ void frmToDo::fillDisplayCriteria() {
 void frmToDo::RefreshDayView() {
     AppState& st = shell_.state();
     std::shared_ptr<const DayFiles> files;
+    std::array<std::pair<QString, int>, 7> boxCursors;
     {
         BusyPointer busy;
         applyTextFont();
+        // Where the cursor was in each box: a box whose text comes back the
+        // same keeps it, so a refresh does not move it under the typing.
+        for (std::size_t i = 0; i < boxCursors.size(); ++i)
+            boxCursors[i] = {box(static_cast<int>(i))->toPlainText(),
+                             box(static_cast<int>(i))->textCursor().position()};
         loadedDate_.clear(); // the boxes hold no date's text until they are loaded again
         // What the user may be pointing at: the rows as last drawn, unscrolled.
         const bool shownAsBuilt =
@@ -202,6 +218,13 @@ void frmToDo::RefreshDayView() {
             pressedRow_ = -1; // a press on the old rows is not on these
     }
     loadBoxes(st.SelectedDate);
+    for (std::size_t i = 0; i < boxCursors.size(); ++i) {
+        LimitedTextEdit* b = box(static_cast<int>(i));
+        if (b->toPlainText() != boxCursors[i].first) continue;
+        QTextCursor c = b->textCursor();
+        c.setPosition(std::min(boxCursors[i].second, static_cast<int>(b->toPlainText().size())));
+        b->setTextCursor(c);
+    }
     // Files of this date that could not be read whole, told once per run.
     ShowFileProblems(this);
     if (st.NewItemRequested) {
@@ -227,22 +250,42 @@ void frmToDo::loadBoxes(const std::string& date) {
         done_[i]->setChecked(t.done[i]);
     }
     loadedDate_ = date;
+    loadedNote_ = note_->storedText();
+    loadedTasks_ = boxTasks();
 }
 
-void frmToDo::writeBoxes() {
-    if (loadedDate_.empty()) return;
-    const fs::path& folder = shell_.state().ProgramFolder;
-    // A save that fails is told once per file and reason: this runs on every
-    // deactivation, and the message box itself deactivates the window.
-    if (Status s = SaveDayNote(folder, loadedDate_, note_->storedText()); !s)
-        ReportNotSaved(NoteFilePath(folder, loadedDate_), s, kChangeNotSaved);
+DayTasks frmToDo::boxTasks() const {
     DayTasks t;
     for (int i = 0; i < 6; ++i) {
         t.entries[i] = toDo_[i]->storedText();
         t.done[i] = done_[i]->isChecked();
     }
-    if (Status s = SaveDayTasks(folder, loadedDate_, t); !s)
-        ReportNotSaved(TaskFilePath(folder, loadedDate_), s, kChangeNotSaved);
+    return t;
+}
+
+LimitedTextEdit* frmToDo::box(int i) const {
+    return i < 6 ? toDo_[static_cast<std::size_t>(i)] : note_;
+}
+
+void frmToDo::writeBoxes() {
+    if (loadedDate_.empty()) return;
+    const fs::path& folder = shell_.state().ProgramFolder;
+    // Only what was changed here since the boxes were loaded: another
+    // program's change of the same file stays unless the user changed the box.
+    // A save that fails is told once per file and reason: this runs on every
+    // deactivation, and the message box itself deactivates the window.
+    if (const std::string note = note_->storedText(); note != loadedNote_) {
+        if (Status s = SaveDayNote(folder, loadedDate_, note); !s)
+            ReportNotSaved(NoteFilePath(folder, loadedDate_), s, kChangeNotSaved);
+        else
+            loadedNote_ = note;
+    }
+    if (const DayTasks t = boxTasks(); !(t == loadedTasks_)) {
+        if (Status s = SaveDayTasks(folder, loadedDate_, t); !s)
+            ReportNotSaved(TaskFilePath(folder, loadedDate_), s, kChangeNotSaved);
+        else
+            loadedTasks_ = t;
+    }
     ShowFileProblems(this);
 }
 

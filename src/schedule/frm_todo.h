@@ -5,6 +5,7 @@
 #include "schedule/schedule_choices.h"
 #include "schedule_layout.h"
 #include "schedule_look.h"
+#include "store/tasks_notes.h"
 #include "widgets/control_array.h"
 
 #include <QMainWindow>
@@ -131,6 +132,9 @@ private:
     void refreshFromWindow();
     void writeBoxes();
     void loadBoxes(const std::string& date);
+    // The six To-Do boxes (0..5), then the note (6).
+    LimitedTextEdit* box(int i) const;
+    DayTasks boxTasks() const;
     void newItem(bool fromRightClick);
     void openSelectedRow();
     int selectedRow() const;
@@ -143,6 +147,9 @@ private:
 
     Navigator& shell_;
     std::string loadedDate_;
+    // The boxes as loaded: only what differs from them is written.
+    std::string loadedNote_;
+    DayTasks loadedTasks_;
     bool leaving_ = false;
     // Rebuilds of the list, and the one last drawn.
     int rowsBuilt_ = 0;

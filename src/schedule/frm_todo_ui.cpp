@@ -8,6 +8,7 @@
 #include "widgets/cool_bar.h"
 #include "widgets/global_menu.h"
 #include "widgets/limited_text_edit.h"
+#include "widgets/minute_clock.h"
 #include "widgets/navigator.h"
 #include "widgets/status_panel.h"
 
@@ -368,12 +369,8 @@ void frmToDo::buildBody() {
     statusDate_->setAccessibleName(QStringLiteral("Date"));
     statusTime_->setAccessibleName(QStringLiteral("Time"));
     setStatusBar(status);
-    statusClock_ = new QTimer(this);
-    statusClock_->setObjectName(QStringLiteral("tmrStatusClock"));
-    statusClock_->setInterval(1000);
-    connect(statusClock_, &QTimer::timeout, this, [this] { UpdateStatusClock(); });
-    statusClock_->start();
-    UpdateStatusClock();
+    statusClock_ = StartMinuteClock(
+        this, [this] { UpdateStatusClock(); }, QStringLiteral("tmrStatusClock"));
 }
 
 } // namespace kd

@@ -7,9 +7,12 @@
 
 namespace kd {
 
-std::vector<std::string> ExitBackupNames(const std::filesystem::path& programFolder) {
+std::vector<std::string> ExitBackupNames(const std::filesystem::path& programFolder, Status* why) {
     std::vector<std::string> names;
-    for (const DirEntry& e : storage().list(programFolder / "data")) {
+    std::vector<DirEntry> entries;
+    const Status listed = storage().listFolder(programFolder / "data", entries);
+    if (why) *why = listed;
+    for (const DirEntry& e : entries) {
         const bool scratch = e.name.ends_with(".tmp");
         if (e.isFile && !e.hidden && !scratch) names.push_back(e.name);
     }

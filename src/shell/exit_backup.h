@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/status.h"
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -18,8 +20,10 @@ using ExitBackupStep =
 
 // The data files the backup on exit copies: every file of the data folder as
 // it is now, by name, leaving out scratch files (hidden names and the ".tmp"
-// files a safe write renames into place).
-std::vector<std::string> ExitBackupNames(const std::filesystem::path& programFolder);
+// files a safe write renames into place). why, when given, receives the
+// failure of a data folder that cannot be listed.
+std::vector<std::string> ExitBackupNames(const std::filesystem::path& programFolder,
+                                         Status* why = nullptr);
 
 // The backup on exit: copies every named file of \data into \backup under the
 // program folder, replacing older copies. The folder is made when missing, and

@@ -132,12 +132,18 @@ frmExit::frmExit(Shell& shell, QWidget* parent)
         move(s->availableGeometry().center() - rect().center());
 }
 
-void frmExit::reportFailedCopies(const std::vector<std::string>& names) {
-    QString text = QStringLiteral("These files could not be backed up to ") +
-                   QString::fromStdString((shell_.state().ProgramFolder / "backup").string()) +
-                   QStringLiteral(":");
-    for (const std::string& n : names)
-        text += QChar(u'\n') + QString::fromStdString(n);
+void frmExit::reportFailedCopies(const std::vector<std::string>& names, const std::string& why) {
+    QString text = QStringLiteral("Unable to Backup.\r\n");
+    if (!why.empty()) {
+        text += QStringLiteral("The data folder could not be read (") +
+                QString::fromStdString(why) + QStringLiteral("): nothing was backed up.");
+    } else {
+        text += QStringLiteral("These files could not be backed up to ") +
+                QString::fromStdString((shell_.state().ProgramFolder / "backup").string()) +
+                QStringLiteral(":");
+        for (const std::string& n : names)
+            text += QChar(u'\n') + QString::fromStdString(n);
+    }
     services().messages->ok(this, text, QStringLiteral("Exit Kestrelday?"));
 }
 
@@ -153,7 +159,8 @@ void frmExit::Command2_Click() {
     const AppState& st = shell_.state();
     if (check1_->isChecked()) {
         // The files as they are now: those made during the run are data too.
-        const std::vector<std::string> names = ExitBackupNames(st.ProgramFolder);
+        Status listed;
+        const std::vector<std::string> names = ExitBackupNames(st.ProgramFolder, &listed);
         progressBar1_->setRange(0, static_cast<int>(names.size()));
         progressBar1_->setValue(0);
         progressBar1_->show();
@@ -172,7 +179,10 @@ void frmExit::Command2_Click() {
                     label1_->repaint();
                     progressBar1_->repaint();
                 });
-            if (!r.failed.empty()) reportFailedCopies(r.failed);
+            if (!listed)
+                reportFailedCopies({}, listed.error());
+            else if (!r.failed.empty())
+                reportFailedCopies(r.failed);
         } catch (...) {
         }
     }

@@ -35,7 +35,8 @@ public:
 
 private:
     // Names each copy that failed; the program ends afterwards all the same.
-    void reportFailedCopies(const std::vector<std::string>& names);
+    // why: the data folder's listing failed (names is then empty).
+    void reportFailedCopies(const std::vector<std::string>& names, const std::string& why = {});
 
     Shell& shell_;
     QLabel* label1_ = nullptr;

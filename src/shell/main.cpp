@@ -1,5 +1,6 @@
 #include "exchange/exchange_entry.h"
 #include "option_bar.h"
+#include "platform/display.h"
 #include "platform/services.h"
 #include "platform/session_bus.h"
 #include "platform/single_instance.h"
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
     const auto opened = kd::ExchangeFileArgument(argc, argv);
 
     kd::PreventSessionBusAutolaunch();
-    QApplication app(argc, argv);
+    const auto app = kd::OpenApplication(argc, argv, "kestrelday");
+    if (!app) return 1;
     QApplication::setApplicationName(QStringLiteral("Kestrelday"));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(kd::pictures::AppIcon());
@@ -72,5 +74,5 @@ int main(int argc, char** argv) {
     // The periodic sync of the Sync tab's settings.
     kd::InstallProgramSync(shell);
     if (opened) kd::OpenImportWindow(shell, *opened);
-    return app.exec();
+    return QApplication::exec();
 }

@@ -2,6 +2,7 @@
 
 #include "alarms/alarms_entry.h"
 #include "exchange/exchange_entry.h"
+#include "folder_follow.h"
 #include "option_bar.h"
 #include "platform/file_problems.h"
 #include "platform/launch.h"
@@ -32,6 +33,16 @@ void ServeLaterStarts(SingleInstance& instance, Shell& shell) {
     // kestrelday --sync [--password-stdin] from a script: this copy syncs,
     // and the later start prints how it went.
     instance.setAnswering([&shell](const QStringList& args, SingleInstance::Reply reply) {
+        // kestrelday --import-calendar and the like: this copy writes, and the
+        // later start prints what it would have printed.
+        if (args.value(0) == QLatin1String(kHandedExchange)) {
+            std::vector<std::string> line{"kestrelday"};
+            for (qsizetype i = 1; i < args.size(); ++i)
+                line.push_back(args[i].toLocal8Bit().toStdString());
+            const HandedResult r = RunHandedExchange(shell, line);
+            reply(r.code, QString::fromLocal8Bit(r.text));
+            return true;
+        }
         if (args.value(0) != QLatin1String("--sync")) return false;
         if (args.size() == 3 && args[1] == QLatin1String("--password"))
             SetSyncPassword(args[2].toStdString());
@@ -99,6 +110,8 @@ void RunStartup(Shell& shell, frmOptionBar& bar, const std::filesystem::path& cu
     default: break;
     }
     bar.startTimers();
+    // Files other programs change from now on are followed.
+    FollowFolderChanges(shell);
     ShowFileProblems(nullptr);
 }
 

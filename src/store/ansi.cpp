@@ -1,5 +1,6 @@
 #include "ansi.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kd::ansi {
@@ -11,6 +12,15 @@ constexpr std::array<char32_t, 32> kHigh = {
     0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+
+struct Nearest {
+    char32_t cp;
+    const char* text;
+};
+
+constexpr Nearest kNearest[] = {
+#include "ansi_nearest_table.inc"
+};
 
 } // namespace
 
@@ -26,16 +36,31 @@ char fromUnicode(char32_t cp) {
     return '?';
 }
 
-std::string fromUtf8(std::string_view s) {
+bool appendNearest(std::string& out, char32_t cp) {
+    const char c = fromUnicode(cp);
+    if (c != '?' || cp == U'?') {
+        out += c;
+        return true;
+    }
+    const auto* end = std::end(kNearest);
+    const auto* it = std::lower_bound(std::begin(kNearest), end, cp,
+                                      [](const Nearest& n, char32_t v) { return n.cp < v; });
+    out += it != end && it->cp == cp ? it->text : "?";
+    return false;
+}
+
+std::string fromUtf8(std::string_view s, bool* changed) {
     std::string out;
     out.reserve(s.size());
+    bool lost = false;
     for (std::size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         char32_t cp;
         std::size_t len;
         if (c < 0x80) {
-            cp = c;
-            len = 1;
+            out += static_cast<char>(c);
+            ++i;
+            continue;
         } else if ((c >> 5) == 6) {
             cp = c & 0x1F;
             len = 2;
@@ -47,11 +72,13 @@ std::string fromUtf8(std::string_view s) {
             len = 4;
         } else {
             out += '?';
+            lost = true;
             ++i;
             continue;
         }
         if (i + len > s.size()) {
             out += '?';
+            lost = true;
             break;
         }
         bool bad = false;
@@ -60,9 +87,16 @@ std::string fromUtf8(std::string_view s) {
             if ((cc >> 6) != 2) bad = true;
             cp = (cp << 6) | (cc & 0x3F);
         }
-        out += bad ? '?' : fromUnicode(cp);
-        i += bad ? 1 : len;
+        if (bad) {
+            out += '?';
+            lost = true;
+            ++i;
+            continue;
+        }
+        if (!appendNearest(out, cp)) lost = true;
+        i += len;
     }
+    if (changed && lost) *changed = true;
     return out;
 }
 

@@ -34,9 +34,12 @@ CopyOutcome CopyFilesSafely(const std::filesystem::path& from, const std::filesy
     return out;
 }
 
-std::vector<std::string> FilesOf(const std::filesystem::path& folder) {
+std::vector<std::string> FilesOf(const std::filesystem::path& folder, Status* why) {
     std::vector<std::string> names;
-    for (const DirEntry& e : storage().list(folder))
+    std::vector<DirEntry> entries;
+    const Status listed = storage().listFolder(folder, entries);
+    if (why) *why = listed;
+    for (const DirEntry& e : entries)
         if (e.isFile) names.push_back(e.name);
     std::sort(names.begin(), names.end());
     return names;

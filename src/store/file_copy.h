@@ -31,7 +31,8 @@ CopyOutcome CopyFilesSafely(const std::filesystem::path& from, const std::filesy
                             const std::vector<std::string>& names, OnCopyFailure onFailure,
                             const CopyStep& step = {});
 
-// The ordinary files of a folder, sorted by name.
-std::vector<std::string> FilesOf(const std::filesystem::path& folder);
+// The ordinary files of a folder, sorted by name. why, when given, receives
+// the failure of a folder that cannot be listed (then nothing is given).
+std::vector<std::string> FilesOf(const std::filesystem::path& folder, Status* why = nullptr);
 
 } // namespace kd

@@ -24,7 +24,7 @@ void ReportUnreadable(const fs::path& path, const Status& why, const char* done)
     if (why.error().find(" is too large") != std::string::npos)
         ReportFileProblem(path, "is far too large to be a data file", "not read");
     else if (why.error().find(" is not a file") != std::string::npos)
-        ReportFileProblem(path, "is a folder or other non-file", done);
+        ReportFileProblem(path, "is a link, a folder or other non-file", done);
     else
         ReportFileProblem(path, "cannot be read (" + reason(why) + ")", done);
 }

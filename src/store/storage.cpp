@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,8 +51,9 @@ int xopen(const fs::path& p, int flags, mode_t mode = 0) {
 int xfstat(int fd, struct stat* st) {
     return gate(Call::Fstat) ? -1 : ::fstat(fd, st);
 }
+// A link is looked at, never what it names.
 int xstat(const fs::path& p, struct stat* st) {
-    return gate(Call::Stat) ? -1 : ::stat(p.c_str(), st);
+    return gate(Call::Stat) ? -1 : ::lstat(p.c_str(), st);
 }
 ssize_t xpread(int fd, char* buf, std::size_t len, off_t off) {
     if (gate(Call::Read, &len)) return -1;
@@ -89,7 +91,13 @@ int xlink(const fs::path& a, const fs::path& b) {
     return gate(Call::Link) ? -1 : ::link(a.c_str(), b.c_str());
 }
 
+// errno of a name that is there but is no plain file (a link, a pipe, a
+// device, a folder): such a name is never opened for its bytes.
+constexpr int kNotPlain = EMEDIUMTYPE;
+
 Status errnoFail(const char* what, const fs::path& p) {
+    if (errno == ELOOP || errno == kNotPlain)
+        return Status::Fail(p.string() + " is not a file but a link, a pipe or a device; not used");
     return Status::Fail(std::string(what) + " " + p.string() + ": " + std::strerror(errno));
 }
 
@@ -117,6 +125,28 @@ public:
 private:
     int fd_;
 };
+
+// Every file of a folder is opened here: without following a link and
+// without waiting on a pipe, and refused unless it is a plain file, so a
+// folder someone handed over can neither send a write through a link nor
+// hold an open for ever. -1 with errno set on failure (kNotPlain for a name
+// that is no plain file); st, when given, receives the file's status.
+int openPlain(const fs::path& p, int flags, mode_t mode = 0, struct stat* st = nullptr) {
+    const int fd = xopen(p, flags | O_NOFOLLOW | O_NONBLOCK, mode);
+    if (fd < 0) {
+        if (errno == ENXIO) errno = kNotPlain; // a pipe opened for writing with no reader
+        return -1;
+    }
+    struct stat own {};
+    struct stat& s = st ? *st : own;
+    const int e = xfstat(fd, &s) != 0 ? errno : S_ISREG(s.st_mode) ? 0 : kNotPlain;
+    if (e) {
+        ::close(fd);
+        errno = e;
+        return -1;
+    }
+    return fd;
+}
 
 Status writeFully(int fd, std::string_view data, off_t offset, const fs::path& p) {
     std::size_t done = 0;
@@ -222,26 +252,32 @@ std::string encodeUndo(const Undo& u) {
     return out;
 }
 
-// False for a journal that was never written whole (its file was not touched).
-bool decodeUndo(std::string_view in, Undo& u) {
-    if (in.size() < 4 + 8 || in.substr(0, 4) != "KDJ1") return false;
+enum class Journal { Partial, Whole, Foreign };
+
+// Partial for a journal that was never written whole (its file was not
+// touched); Foreign for a whole one that names anything but a plain name of
+// its own folder, which no write of ours makes.
+Journal decodeUndo(std::string_view in, Undo& u) {
+    if (in.size() < 4 + 8 || in.substr(0, 4) != "KDJ1") return Journal::Partial;
     std::size_t end = in.size() - 8, at = end;
     std::uint64_t sum = 0;
-    if (!getLe(in, at, 8, sum) || sum != fnv1a(in.substr(0, end))) return false;
+    if (!getLe(in, at, 8, sum) || sum != fnv1a(in.substr(0, end))) return Journal::Partial;
     in = in.substr(0, end);
     at = 4;
     std::uint64_t nameLen = 0, existed = 0, oldSize = 0;
-    if (!getLe(in, at, 4, nameLen) || nameLen > in.size() - at) return false;
+    if (!getLe(in, at, 4, nameLen) || nameLen > in.size() - at) return Journal::Partial;
     u.name = std::string(in.substr(at, nameLen));
     at += nameLen;
     if (!getLe(in, at, 1, existed) || !getLe(in, at, 8, u.oldLen) || !getLe(in, at, 8, u.offset) ||
         !getLe(in, at, 8, oldSize) || oldSize != in.size() - at)
-        return false;
+        return Journal::Partial;
     u.existed = existed != 0;
     u.old = std::string(in.substr(at));
     // Only a plain name in the journal's own folder is ever touched.
-    return !u.name.empty() && u.name != "." && u.name != ".." &&
-           u.name.find('/') == std::string::npos && u.name.find('\0') == std::string::npos;
+    const bool plain = !u.name.empty() && u.name != "." && u.name != ".." &&
+                       u.name != kJournalName && u.name.find('/') == std::string::npos &&
+                       u.name.find('\0') == std::string::npos;
+    return plain ? Journal::Whole : Journal::Foreign;
 }
 
 // Puts back what the journal kept: the old bytes, the old length, or no file.
@@ -250,7 +286,7 @@ Status undo(const fs::path& target, const Undo& u) {
         if (xunlink(target) != 0 && errno != ENOENT) return errnoFail("cannot remove", target);
         return Status::Ok();
     }
-    int fd = xopen(target, O_WRONLY);
+    int fd = openPlain(target, O_WRONLY);
     if (fd < 0) return errnoFail("cannot open", target);
     Fd f(fd);
     if (Status s = writeFully(fd, u.old, static_cast<off_t>(u.offset), target); !s) return s;
@@ -260,7 +296,7 @@ Status undo(const fs::path& target, const Undo& u) {
 }
 
 Status writeJournal(const fs::path& journal, const Undo& u) {
-    int fd = xopen(journal, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int fd = openPlain(journal, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0) return errnoFail("cannot create", journal);
     Fd f(fd);
     if (Status s = writeFully(fd, encodeUndo(u), 0, journal); !s) return s;
@@ -307,11 +343,10 @@ public:
 
     std::optional<FileIdentity> identity(const fs::path& path) override {
         recoverIfDirty(path);
-        const int fd = xopen(path, O_RDONLY);
+        struct stat st {};
+        const int fd = openPlain(path, O_RDONLY, 0, &st);
         if (fd < 0) return std::nullopt;
         Fd f(fd);
-        struct stat st {};
-        if (xfstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
         FileIdentity id;
         id.device = static_cast<std::uint64_t>(st.st_dev);
         id.inode = static_cast<std::uint64_t>(st.st_ino);
@@ -320,6 +355,7 @@ public:
             static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
         id.changedNs =
             static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+        id.mode = st.st_mode & 07777;
         return id;
     }
 
@@ -327,7 +363,7 @@ public:
                   std::string& out) override {
         out.assign(len, '\0');
         recoverIfDirty(path);
-        int fd = xopen(path, O_RDONLY);
+        int fd = openPlain(path, O_RDONLY);
         if (fd < 0) {
             out.clear();
             return errno == ENOENT ? Status::Ok() : errnoFail("cannot open", path);
@@ -365,6 +401,17 @@ public:
 
     Status replace(const fs::path& target, std::string_view data,
                    const fs::path& scratch) override {
+        return replaceFile(target, data, scratch, std::nullopt);
+    }
+
+    Status replaceWithMode(const fs::path& target, std::string_view data, const fs::path& scratch,
+                           unsigned mode) override {
+        return replaceFile(target, data, scratch, mode & 07777);
+    }
+
+    // mode, when given, is the new file's; otherwise it keeps target's.
+    Status replaceFile(const fs::path& target, std::string_view data, const fs::path& scratch,
+                       std::optional<mode_t> mode) {
         const fs::path dir = folderOf(target);
         if (Status s = recover(dir); !s) return s;
         struct stat st {};
@@ -375,8 +422,8 @@ public:
         if (existed && isReadOnly(target, st))
             return Status::Fail(target.string() + " is read-only");
 
-        Status s =
-            writeScratch(scratch, data, existed ? std::optional(st.st_mode & 07777) : std::nullopt);
+        if (!mode && existed) mode = st.st_mode & 07777;
+        Status s = writeScratch(scratch, data, mode);
         if (!s) {
             ::unlink(scratch.c_str());
             return s;
@@ -403,25 +450,51 @@ public:
     Status recover(const fs::path& dir) override {
         const fs::path journal = dir / kJournalName;
         std::string bytes;
-        bool exists = false;
-        if (Status s = readWhole(journal, bytes, exists); !s) return s;
+        bool exists = false, notPlain = false;
+        if (Status s = readWhole(journal, bytes, exists, &notPlain); !s) {
+            // No write of ours leaves a link or a pipe there: it goes unread,
+            // so the folder can be written again, and the caller is told.
+            if (notPlain) (void)clearJournal(journal);
+            return s;
+        }
         if (!exists) {
-            dirty_.erase(dir.string());
+            markDirty(dir, false);
             return Status::Ok(); // nothing unfinished
         }
         Undo u;
+        Status refused;
         // A journal that is not whole was cut short before its file was touched.
-        if (decodeUndo(bytes, u))
+        switch (decodeUndo(bytes, u)) {
+        case Journal::Partial: break;
+        case Journal::Foreign:
+            refused = Status::Fail(journal.string() +
+                                   " names a file outside its folder: nothing was undone");
+            break;
+        case Journal::Whole: {
+            // The journal's own open refuses a link too; looking first keeps
+            // a removal from reaching one.
+            struct stat st {};
+            if (xstat(dir / u.name, &st) == 0 && !S_ISREG(st.st_mode)) {
+                refused = Status::Fail((dir / u.name).string() +
+                                       " is not a file but a link, a pipe or a device; the "
+                                       "unfinished write to it was not undone");
+                break;
+            }
             if (Status s = undo(dir / u.name, u); !s) return s;
+            break;
+        }
+        }
         if (Status s = clearJournal(journal); !s) return s;
-        dirty_.erase(dir.string());
-        return Status::Ok();
+        markDirty(dir, false);
+        return refused;
     }
 
     Status touch(const fs::path& path) override {
         struct stat st {};
-        if (xstat(path, &st) == 0) return Status::Ok();
-        int fd = xopen(path, O_WRONLY | O_CREAT, 0644);
+        if (xstat(path, &st) == 0)
+            return S_ISREG(st.st_mode) ? Status::Ok()
+                                       : Status::Fail(path.string() + " is not a file");
+        int fd = openPlain(path, O_WRONLY | O_CREAT, 0644);
         if (fd < 0) return errnoFail("cannot create", path);
         Fd f(fd);
         return f.close(path);
@@ -442,20 +515,35 @@ public:
 
     std::vector<DirEntry> list(const fs::path& dir) override {
         std::vector<DirEntry> out;
+        (void)listFolder(dir, out);
+        return out;
+    }
+
+    Status listFolder(const fs::path& dir, std::vector<DirEntry>& out) override {
+        out.clear();
         std::error_code ec;
         for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
             DirEntry e;
             e.name = it->path().filename().string();
             std::error_code ec2;
+            // A link to a file counts as one, so a copy or an import of it is
+            // refused and told rather than passed over.
             e.isFile = it->is_regular_file(ec2);
             e.hidden = !e.name.empty() && e.name[0] == '.';
             out.push_back(std::move(e));
         }
-        return out;
+        if (!ec) return Status::Ok();
+        out.clear();
+        return Status::Fail("cannot list " + dir.string() + ": " + ec.message());
     }
 
 private:
-    template <class Bytes> static Status readWhole(const fs::path& path, Bytes& out, bool& exists) {
+    // notPlain, when given, is set for a name that is there but no plain file.
+    template <class Bytes>
+    static Status readWhole(const fs::path& path, Bytes& out, bool& exists,
+                            bool* notPlain = nullptr) {
+        bool ignored = false;
+        if (!notPlain) notPlain = &ignored;
         // out keeps its bytes until the read: a caller reading the same file
         // again into the same string pays for no zeroing of it.
         const auto fail = [&out](Status s) {
@@ -463,13 +551,14 @@ private:
             return s;
         };
         exists = false;
-        int fd = xopen(path, O_RDONLY);
-        if (fd < 0) return fail(errno == ENOENT ? Status::Ok() : errnoFail("cannot open", path));
+        struct stat st {};
+        int fd = openPlain(path, O_RDONLY, 0, &st);
+        if (fd < 0) {
+            if (errno == ELOOP || errno == kNotPlain) *notPlain = true;
+            return fail(errno == ENOENT ? Status::Ok() : errnoFail("cannot open", path));
+        }
         exists = true;
         Fd f(fd);
-        struct stat st {};
-        if (xfstat(fd, &st) != 0) return fail(errnoFail("cannot look at", path));
-        if (!S_ISREG(st.st_mode)) return fail(Status::Fail(path.string() + " is not a file"));
         const auto len = static_cast<std::uint64_t>(st.st_size);
         if (len > kMaxFileBytes)
             return fail(
@@ -482,7 +571,20 @@ private:
     // A folder whose last failed write could not be undone at once: its
     // journal is replayed before anything there is read again.
     void recoverIfDirty(const fs::path& path) {
-        if (!dirty_.empty() && dirty_.count(folderOf(path).string())) (void)recover(folderOf(path));
+        bool dirty = false;
+        {
+            const std::lock_guard<std::mutex> held(dirtyLock_);
+            dirty = !dirty_.empty() && dirty_.count(folderOf(path).string());
+        }
+        if (dirty) (void)recover(folderOf(path));
+    }
+
+    void markDirty(const fs::path& dir, bool dirty) {
+        const std::lock_guard<std::mutex> held(dirtyLock_);
+        if (dirty)
+            dirty_.insert(dir.string());
+        else
+            dirty_.erase(dir.string());
     }
 
     // written, when given, receives the offset the data went to.
@@ -497,23 +599,24 @@ private:
         if (existed && !S_ISREG(st.st_mode)) return Status::Fail(path.string() + " is not a file");
         if (existed && isReadOnly(path, st)) return Status::Fail(path.string() + " is read-only");
 
-        int fd = xopen(path, O_RDWR | O_CREAT, 0644);
-        if (fd < 0) return errnoFail("cannot open", path);
+        int fd = openPlain(path, O_RDWR | O_CREAT, 0644, &st);
+        if (fd < 0) {
+            const Status s = errnoFail("cannot open", path);
+            if (!existed) ::unlink(path.c_str());
+            return s;
+        }
         Fd f(fd);
         Undo u;
         u.name = path.filename().string();
         u.existed = existed;
         Status s;
-        if (xfstat(fd, &st) != 0) s = errnoFail("cannot look at", path);
-        if (s) {
-            u.oldLen = static_cast<std::uint64_t>(st.st_size);
-            u.offset = at ? *at : u.oldLen - u.oldLen % recordSize;
-            if (u.offset < u.oldLen)
-                s = readFully(fd, u.old,
-                              static_cast<std::size_t>(
-                                  std::min<std::uint64_t>(data.size(), u.oldLen - u.offset)),
-                              static_cast<off_t>(u.offset), path);
-        }
+        u.oldLen = static_cast<std::uint64_t>(st.st_size);
+        u.offset = at ? *at : u.oldLen - u.oldLen % recordSize;
+        if (u.offset < u.oldLen)
+            s = readFully(
+                fd, u.old,
+                static_cast<std::size_t>(std::min<std::uint64_t>(data.size(), u.oldLen - u.offset)),
+                static_cast<off_t>(u.offset), path);
         const fs::path journal = dir / kJournalName;
         if (s) s = writeJournal(journal, u);
         if (!s) {
@@ -529,7 +632,7 @@ private:
         if (s) s = clearJournal(journal);
         if (!s) {
             if (undo(path, u) && clearJournal(journal)) return s;
-            dirty_.insert(dir.string()); // the journal stays for the next try
+            markDirty(dir, true); // the journal stays for the next try
         }
         if (s && written) *written = u.offset;
         return s;
@@ -537,7 +640,7 @@ private:
 
     static Status writeScratch(const fs::path& scratch, std::string_view data,
                                std::optional<mode_t> mode) {
-        int fd = xopen(scratch, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int fd = openPlain(scratch, O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0) return errnoFail("cannot create", scratch);
         Fd f(fd);
         if (mode && xfchmod(fd, *mode) != 0) return errnoFail("cannot set the mode of", scratch);
@@ -546,6 +649,8 @@ private:
         return f.close(scratch);
     }
 
+    // A reader may run on a worker thread (an import being checked).
+    std::mutex dirtyLock_;
     std::set<std::string> dirty_;
 };
 
@@ -583,6 +688,16 @@ std::optional<FileIdentity> Storage::identity(const fs::path&) {
     return std::nullopt;
 }
 
+Status Storage::replaceWithMode(const fs::path& target, std::string_view data,
+                                const fs::path& scratch, unsigned) {
+    return replace(target, data, scratch);
+}
+
+Status Storage::listFolder(const fs::path& dir, std::vector<DirEntry>& out) {
+    out = list(dir);
+    return Status::Ok();
+}
+
 Status Storage::appendAt(const fs::path& path, std::string_view data, std::size_t recordSize,
                          std::uint64_t& at) {
     if (recordSize == 0) return Status::Fail("bad record size");
@@ -611,9 +726,11 @@ Status copyFileSafely(const fs::path& from, const fs::path& to, const fs::path& 
     std::optional<std::uint64_t> len;
     if (Status s = st.length(from, len); !s) return s;
     if (!len) return Status::Fail("missing " + from.string());
+    // The copy is as private as its source.
+    const std::optional<FileIdentity> id = st.identity(from);
     std::string bytes;
     if (Status s = st.readAll(from, bytes); !s) return s;
-    return st.replace(to, bytes, scratch);
+    return id ? st.replaceWithMode(to, bytes, scratch, id->mode) : st.replace(to, bytes, scratch);
 }
 
 } // namespace kd

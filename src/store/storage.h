@@ -61,6 +61,7 @@ private:
 struct FileIdentity {
     std::uint64_t device = 0, inode = 0, size = 0;
     std::int64_t modifiedNs = 0, changedNs = 0;
+    unsigned mode = 0; // the permission bits
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
@@ -100,6 +101,11 @@ public:
     // bytes and scratch is removed. A read-only target is refused.
     virtual Status replace(const fs::path& target, std::string_view data,
                            const fs::path& scratch) = 0;
+    // As replace, the file then having the permission bits mode whatever
+    // target had (a copy keeps its source's, a private file is made private).
+    // The default goes through replace.
+    virtual Status replaceWithMode(const fs::path& target, std::string_view data,
+                                   const fs::path& scratch, unsigned mode);
     // Rolls back a write to a file of dir that a kill or an I/O error left
     // unfinished. Run on the data and settings folders before they are read.
     virtual Status recover(const fs::path& dir) = 0;
@@ -108,6 +114,9 @@ public:
     virtual Status remove(const fs::path& path) = 0;
     virtual Status makeDirs(const fs::path& path) = 0;
     virtual std::vector<DirEntry> list(const fs::path& dir) = 0;
+    // As list, with an error when dir cannot be listed (list then gives an
+    // empty listing). The default goes through list.
+    virtual Status listFolder(const fs::path& dir, std::vector<DirEntry>& out);
     // The identity of a regular file, or nothing when it does not exist or
     // cannot be looked at. The file is opened to look at it, so a network file
     // system answers for the file as it is now. The default knows nothing.

@@ -4,9 +4,12 @@
 #include "sync/sync_local.h"
 #include "sync/sync_state.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -49,6 +52,15 @@ std::string SyncReport::summary() const {
     if (skipped)
         s += " " + std::to_string(skipped) +
              " server entries the program cannot store were left there.";
+    if (outside)
+        s += " " + std::to_string(outside) +
+             (outside == 1 ? " address the server listed lies"
+                           : " addresses the server listed lie") +
+             " outside the collection and " + (outside == 1 ? "was" : "were") + " left alone.";
+    if (withoutETag)
+        s += " " + std::to_string(withoutETag) +
+             (withoutETag == 1 ? " server entry has" : " server entries have") +
+             " no ETag, so changes to them cannot be seen; left there.";
     if (renamed)
         s += " " + std::to_string(renamed) +
              (renamed == 1 ? " address book was" : " address books were") +
@@ -67,6 +79,84 @@ WriteAnswer CountWriteAnswer(const DavResult& res, bool deleting, SyncReport& re
     }
     report.error = res.error;
     return WriteAnswer::Stop;
+}
+
+namespace {
+
+std::string withoutSlash(std::string url) {
+    while (url.size() > 1 && url.back() == '/')
+        url.pop_back();
+    return url;
+}
+
+bool takesEvents(const DavCollection& c) {
+    return c.calendar && std::find(c.comps.begin(), c.comps.end(), "VEVENT") != c.comps.end();
+}
+
+} // namespace
+
+void ChooseCalendar(DavClient& client, const std::vector<DavCollection>& found,
+                    const std::string& setupUrl, const std::vector<std::string>& chosen,
+                    std::function<void(CalendarChoice)> done) {
+    CalendarChoice out;
+    auto answer = [done](CalendarChoice c) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [done, c] { done(c); });
+    };
+    auto pick = [&](auto test) {
+        auto it = std::find_if(found.begin(), found.end(),
+                               [&](const DavCollection& c) { return takesEvents(c) && test(c); });
+        if (it == found.end()) return false;
+        out.any = true;
+        out.calendar = *it;
+        return true;
+    };
+    if (!chosen.empty()) {
+        pick([&](const DavCollection& c) {
+            return std::find(chosen.begin(), chosen.end(), c.url) != chosen.end();
+        });
+        return answer(out);
+    }
+    const std::string setup = withoutSlash(setupUrl);
+    if (pick([&](const DavCollection& c) { return withoutSlash(c.url) == setup; }))
+        return answer(out);
+    const bool foundThere = std::any_of(found.begin(), found.end(), [&](const DavCollection& c) {
+        return withoutSlash(c.url) == setup;
+    });
+    const bool insideHome = std::any_of(
+        client.calendarHomes().begin(), client.calendarHomes().end(), [&](const std::string& h) {
+            const std::string home = withoutSlash(h) + "/";
+            return setup.size() > home.size() && setup.compare(0, home.size(), home) == 0;
+        });
+    if (insideHome && !foundThere) {
+        out.error = "the set-up address " + setupUrl + " names no calendar on the server";
+        return answer(out);
+    }
+    if (pick([](const DavCollection&) { return true; })) return answer(out);
+    if (client.calendarHomes().empty()) {
+        out.error = "the server has no calendar and offers no place for one";
+        return answer(out);
+    }
+    const std::string url = DavClient::Resolve(client.calendarHomes().front(), "kestrelday/");
+    client.makeCalendar(
+        url, kMadeCalendarName, {"VEVENT", "VTODO"}, [&client, url, setupUrl, done](DavResult res) {
+            CalendarChoice c;
+            if (!res.ok) {
+                c.error = std::string("the server has no calendar, and the calendar \"") +
+                          kMadeCalendarName + "\" was not made: " + res.error;
+                return done(c);
+            }
+            c.made = std::string("The server had no calendar: the calendar \"") +
+                     kMadeCalendarName + "\" was made there.";
+            // Found again for what the server offers on it (sync-collection).
+            client.discover(
+                setupUrl, [url, c, done](DavResult, std::vector<DavCollection> all) mutable {
+                    c.any = true;
+                    c.calendar = {url, kMadeCalendarName, true, false, {"VEVENT", "VTODO"}, false};
+                    for (const DavCollection& f : all)
+                        if (withoutSlash(f.url) == withoutSlash(url)) c.calendar = f;
+                    done(c);
+                });
+        });
 }
 
 struct CalendarSync::Run {
@@ -92,6 +182,14 @@ struct CalendarSync::Run {
     };
     std::vector<Pulled> pulled;
     std::multiset<std::uint64_t> before; // local digests before the write
+    // Events edited here under another key: the new records, and the state
+    // entries without a record with the server's version of each.
+    std::vector<std::size_t> fresh;
+    struct Vanished {
+        std::size_t state;
+        std::string body;
+    };
+    std::vector<Vanished> vanished;
 };
 
 CalendarSync::CalendarSync(DavClient& client, fs::path folder, std::string zone, std::string stamp)
@@ -104,7 +202,7 @@ void CalendarSync::run(const DavCollection& collection, std::function<void(SyncR
     r->done = std::move(done);
     for (const std::string& k : collection.comps)
         if (isEntryKind(k)) r->kinds.push_back(k);
-    Status s = ReadLocalCalendar(folder_, r->kinds, stamp_, r->local);
+    Status s = ReadLocalCalendar(folder_, r->kinds, stamp_, r->local, zone_);
     if (s) s = LoadSyncState(folder_, r->state);
     if (!s) {
         r->report.error = s.error();
@@ -143,8 +241,90 @@ void CalendarSync::run(const DavCollection& collection, std::function<void(SyncR
             r->bodies = std::move(side.bodies);
             r->side = std::move(side);
             r->report.skipped += static_cast<int>(r->side.stillSkipped.size());
-            apply(r);
+            r->report.outside += r->side.outside;
+            r->report.withoutETag += r->side.withoutETag;
+            pairEdits(r);
         });
+}
+
+void CalendarSync::pairEdits(std::shared_ptr<Run> r) {
+    // An edit of an event's date, time or text gives it another key: its
+    // state entry then has no record, and the record no entry. Such a record
+    // is taken for the edit of the entry whose server event it alone matches
+    // (by date and time, else by text), so that the event is patched where it
+    // is instead of deleted and made anew.
+    std::set<std::uint64_t> stateDigests, localDigests;
+    std::set<std::string> stateKeys, localKeys;
+    for (const SyncEntry& e : r->mine)
+        stateDigests.insert(e.digest), stateKeys.insert(e.key);
+    for (const LocalEntry& e : r->local.entries)
+        localDigests.insert(e.digest), localKeys.insert(e.key);
+    for (std::size_t l = 0; l < r->local.entries.size(); ++l)
+        if (r->local.kinds[l] == "VEVENT" && !stateDigests.count(r->local.entries[l].digest) &&
+            !stateKeys.count(r->local.entries[l].key))
+            r->fresh.push_back(l);
+    std::map<std::string, std::size_t> remoteAt;
+    for (std::size_t i = 0; i < r->remote.size(); ++i)
+        remoteAt.emplace(r->remote[i].href, i);
+    for (std::size_t s = 0; s < r->mine.size() && !r->fresh.empty(); ++s) {
+        auto at = remoteAt.find(r->mine[s].href);
+        if (!localDigests.count(r->mine[s].digest) && !localKeys.count(r->mine[s].key) &&
+            at != remoteAt.end())
+            r->vanished.push_back({s, r->bodies[at->second]});
+    }
+    fetchVanished(r, 0);
+}
+
+void CalendarSync::fetchVanished(std::shared_ptr<Run> r, std::size_t v) {
+    // The server's version of each, fetched already when it changed there.
+    while (v < r->vanished.size() && !r->vanished[v].body.empty())
+        ++v;
+    if (v < r->vanished.size()) {
+        const SyncEntry& e = r->mine[r->vanished[v].state];
+        client_.get(DavClient::Resolve(r->collection.url, e.href),
+                    [this, r, v](DavResult res, std::string body, std::string) {
+                        if (!res.ok) {
+                            r->report.error = res.error;
+                            r->done(r->report);
+                            return;
+                        }
+                        r->vanished[v].body = std::move(body);
+                        fetchVanished(r, v + 1);
+                    });
+        return;
+    }
+    struct Read {
+        bool ok = false;
+        ScheduleItem item;
+    };
+    std::vector<Read> mine(r->fresh.size());
+    std::vector<bool> taken(r->fresh.size(), false);
+    for (std::size_t k = 0; k < r->fresh.size(); ++k)
+        mine[k].ok = exchange::ReadEventRecord(
+            CalendarResource(r->local.components[r->fresh[k]], r->local.timezone), zone_,
+            mine[k].item);
+    for (const Run::Vanished& gone : r->vanished) {
+        ScheduleItem was;
+        if (!exchange::ReadEventRecord(gone.body, zone_, was)) continue;
+        auto only = [&](auto same) {
+            int found = -1;
+            for (std::size_t k = 0; k < r->fresh.size(); ++k)
+                if (!taken[k] && mine[k].ok && same(mine[k].item)) {
+                    if (found >= 0) return -1;
+                    found = static_cast<int>(k);
+                }
+            return found;
+        };
+        int k = only([&](const ScheduleItem& it) {
+            return it.dateTag() == was.dateTag() && it.time() == was.time();
+        });
+        if (k < 0)
+            k = only([&](const ScheduleItem& it) { return it.description() == was.description(); });
+        if (k < 0) continue;
+        taken[static_cast<std::size_t>(k)] = true;
+        r->mine[gone.state].key = r->local.entries[r->fresh[static_cast<std::size_t>(k)]].key;
+    }
+    apply(r);
 }
 
 void CalendarSync::setLocalWriteHooks(std::function<void()> before, std::function<void()> after) {
@@ -270,17 +450,40 @@ void CalendarSync::push(std::shared_ptr<Run> r, std::size_t n) {
                 const std::size_t at = comp.find("UID:" + mine);
                 if (at != std::string::npos) comp.replace(at, 4 + mine.size(), "UID:" + uid);
             }
-            client_.put(DavClient::Resolve(collection, href), CalendarResource(comp),
-                        "text/calendar; charset=utf-8", ifMatch,
-                        [this, r, n, st, href, uid, entryFor](DavResult res, std::string etag) {
-                            const WriteAnswer a = CountWriteAnswer(res, false, r->report);
-                            if (a == WriteAnswer::Written)
-                                r->outcome[n] = entryFor(href, etag, uid);
-                            else if (st.state >= 0)
-                                r->outcome[n] = r->mine[st.state];
-                            if (a == WriteAnswer::Stop) return finish(r);
-                            push(r, n + 1);
-                        });
+            auto send = [this, r, n, st, href, ifMatch, uid, entryFor, collection,
+                         comp](const std::string& server) {
+                // The server's event keeps what the record does not map.
+                const std::string ours = CalendarResource(comp, r->local.timezone);
+                client_.put(DavClient::Resolve(collection, href),
+                            server.empty() ? ours : PatchServerEvent(server, ours, zone_),
+                            "text/calendar; charset=utf-8", ifMatch,
+                            [this, r, n, st, href, uid, entryFor](DavResult res, std::string etag) {
+                                const WriteAnswer a = CountWriteAnswer(res, false, r->report);
+                                if (a == WriteAnswer::Written)
+                                    r->outcome[n] = entryFor(href, etag, uid);
+                                else if (st.state >= 0)
+                                    r->outcome[n] = r->mine[st.state];
+                                if (a == WriteAnswer::Stop) return finish(r);
+                                push(r, n + 1);
+                            });
+            };
+            if (st.action == Action::PushCreate) {
+                send("");
+            } else if (st.action == Action::Conflict) {
+                send(r->bodies[st.remote]);
+            } else {
+                // The server's event as it stands, for what the mapping leaves out.
+                client_.get(DavClient::Resolve(collection, href),
+                            [this, r, n, st, send](DavResult res, std::string body, std::string) {
+                                if (!res.ok && res.status != 404) {
+                                    r->report.error = res.error;
+                                    if (st.state >= 0) r->outcome[n] = r->mine[st.state];
+                                    finish(r);
+                                    return;
+                                }
+                                send(res.ok ? body : std::string());
+                            });
+            }
             return;
         }
         if (st.action == Action::PushDelete) {
@@ -313,7 +516,7 @@ void CalendarSync::finish(std::shared_ptr<Run> r) {
     std::vector<bool> replaced(r->steps.size(), false);
 
     LocalCalendar now;
-    if (!r->pulled.empty() && ReadLocalCalendar(folder_, r->kinds, stamp_, now)) {
+    if (!r->pulled.empty() && ReadLocalCalendar(folder_, r->kinds, stamp_, now, zone_)) {
         std::multiset<std::uint64_t> claimed;
         for (const SyncEntry& e : next)
             claimed.insert(e.digest);
@@ -338,13 +541,17 @@ void CalendarSync::finish(std::shared_ptr<Run> r) {
             used[i] = true;
             replaced[p.step] = true;
         };
+        std::multimap<std::string, int> freshByKey; // in record order for each key
+        for (int i : fresh)
+            freshByKey.emplace(now.entries[i].key, i);
         for (const Run::Pulled& p : r->pulled) {
-            auto f = std::find_if(fresh.begin(), fresh.end(),
-                                  [&](int i) { return !used[i] && now.entries[i].key == p.uid; });
-            if (f != fresh.end())
-                record(p, *f);
-            else
+            auto f = freshByKey.find(p.uid);
+            if (f != freshByKey.end()) {
+                record(p, f->second);
+                freshByKey.erase(f);
+            } else {
                 unmatched.push_back(&p);
+            }
         }
         // Entries of other programs get our UIDs here: paired in order when
         // the new records of their kind are exactly as many.
@@ -366,10 +573,14 @@ void CalendarSync::finish(std::shared_ptr<Run> r) {
 
     const CollectionState part =
         r->side.after(r->known, std::move(next), std::move(r->skipped), r->report.error.empty());
-    // An idle sync leaves the state file as it is: it holds every collection.
-    const bool same = part == r->known;
-    ReplaceCollection(r->state, r->collection.url, part);
-    if (Status s = same ? Status::Ok() : SaveSyncState(folder_, r->state);
+    if (r->report.error.empty() && r->report.sent + r->report.deletedThere > 0)
+        return CoverOwnWrites(client_, r->collection, part,
+                              [this, r](CollectionState covered) { save(r, covered); });
+    save(r, part);
+}
+
+void CalendarSync::save(std::shared_ptr<Run> r, const CollectionState& part) {
+    if (Status s = SaveCollectionState(folder_, r->state, r->known, r->collection.url, part);
         !s && r->report.error.empty())
         r->report.error = s.error();
     r->report.ok = r->report.error.empty();

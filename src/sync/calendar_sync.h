@@ -2,6 +2,7 @@
 
 #include "store/storage.h"
 #include "sync/dav_client.h"
+#include "sync/sync_state.h"
 
 #include <functional>
 #include <string>
@@ -27,6 +28,8 @@ struct SyncReport {
     int sent = 0, received = 0, deletedHere = 0, deletedThere = 0, conflicts = 0, refused = 0;
     int skipped = 0; // server entries the program cannot store
     int renamed = 0; // address books renamed on the server, their books here with them
+    // Listed by the server, left alone: outside the collection, without an ETag.
+    int outside = 0, withoutETag = 0;
     std::string summary() const;
 };
 
@@ -36,6 +39,24 @@ struct SyncReport {
 // Stop (the sync ends with the answer's error).
 enum class WriteAnswer { Written, Refused, Stop };
 WriteAnswer CountWriteAnswer(const DavResult& res, bool deleting, SyncReport& report);
+
+// The calendar a sync uses, from what the last discover of client found:
+// the first of the ones ticked in the Sync tab (chosen; ticked, but none of
+// them a calendar: none); none ticked, the one the set-up address names, else
+// the first that takes events. A server with none gets one, made in the
+// calendar home (named "Kestrelday", for events and to-dos). A set-up address
+// inside a calendar home that names nothing found is an error, as is a
+// refusal. Answers later, once.
+struct CalendarChoice {
+    std::string error;      // in plain words; empty when all went well
+    bool any = false;       // a calendar to sync
+    DavCollection calendar; // that calendar
+    std::string made;       // what the user is told of a calendar made
+};
+void ChooseCalendar(DavClient& client, const std::vector<DavCollection>& found,
+                    const std::string& setupUrl, const std::vector<std::string>& chosen,
+                    std::function<void(CalendarChoice)> done);
+inline constexpr const char* kMadeCalendarName = "Kestrelday";
 
 class CalendarSync {
 public:
@@ -49,9 +70,12 @@ public:
 
 private:
     struct Run;
+    void pairEdits(std::shared_ptr<Run> r);
+    void fetchVanished(std::shared_ptr<Run> r, std::size_t next);
     void apply(std::shared_ptr<Run> r);
     void push(std::shared_ptr<Run> r, std::size_t next);
     void finish(std::shared_ptr<Run> r);
+    void save(std::shared_ptr<Run> r, const CollectionState& part);
 
     DavClient& client_;
     fs::path folder_;

@@ -1,5 +1,8 @@
 #include "sync/collection_fetch.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <map>
 #include <memory>
 
@@ -15,6 +18,7 @@ struct Fetch {
     std::function<void(std::string, FetchedSide)> done;
     FetchedSide side;
     std::vector<std::size_t> toFetch;
+    int outsideBefore = 0, withoutETagBefore = 0;
 };
 
 void fail(const std::shared_ptr<Fetch>& f, const std::string& error) {
@@ -23,6 +27,8 @@ void fail(const std::shared_ptr<Fetch>& f, const std::string& error) {
 
 void fetch(std::shared_ptr<Fetch> f, std::size_t next) {
     if (next == f->toFetch.size()) {
+        f->side.outside = f->client->foreignHrefs() - f->outsideBefore;
+        f->side.withoutETag = f->client->withoutETag() - f->withoutETagBefore;
         f->done({}, std::move(f->side));
         return;
     }
@@ -81,6 +87,13 @@ void changes(std::shared_ptr<Fetch> f, const std::string& token) {
                 changes(f, "");
             return;
         }
+        if (!res.ok && res.status != 0 && !token.empty()) {
+            // Some servers fail on a token they do not know (Xandikos: 500)
+            // instead of refusing it: everything again.
+            f->side.dropToken = true;
+            changes(f, "");
+            return;
+        }
         if (!res.ok) return fail(f, res.error);
         std::vector<RemoteEntry> remote;
         std::map<std::string, std::size_t> at;
@@ -120,6 +133,33 @@ CollectionState FetchedSide::after(const CollectionState& before, std::vector<Sy
     return part;
 }
 
+void CoverOwnWrites(DavClient& client, const DavCollection& collection, CollectionState part,
+                    std::function<void(CollectionState)> done) {
+    if (!collection.syncCollection || part.token.empty()) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [part, done] { done(part); });
+        return;
+    }
+    const std::string token = part.token;
+    client.syncCollection(
+        collection.url, token, [part, done](DavResult res, DavChanges ch) mutable {
+            if (!res.ok || ch.tokenRefused || ch.token.empty()) return done(part);
+            std::map<std::string, std::string> known;
+            for (const SyncEntry& e : part.entries)
+                known[e.href] = e.etag;
+            for (const SyncSkip& k : part.skipped)
+                known[k.href] = k.etag;
+            bool ours = true;
+            for (const RemoteEntry& c : ch.changed) {
+                auto it = known.find(c.href);
+                ours = ours && it != known.end() && !c.etag.empty() && it->second == c.etag;
+            }
+            for (const std::string& gone : ch.removed)
+                ours = ours && !known.count(gone);
+            if (ours) part.token = ch.token;
+            done(part);
+        });
+}
+
 void FetchCollection(DavClient& client, const DavCollection& collection,
                      const CollectionState& known, CheckFetched check,
                      std::function<void(std::string, FetchedSide)> done) {
@@ -129,6 +169,8 @@ void FetchCollection(DavClient& client, const DavCollection& collection,
     f->known = known;
     f->check = std::move(check);
     f->done = std::move(done);
+    f->outsideBefore = client.foreignHrefs();
+    f->withoutETagBefore = client.withoutETag();
     if (collection.syncCollection)
         changes(f, known.token);
     else

@@ -23,6 +23,9 @@ struct FetchedSide {
     std::vector<SyncSkip> stillSkipped; // remembered, unchanged, not fetched
     std::string newToken;               // the server's token now (sync-collection only)
     bool dropToken = false;             // the server refused the stored token
+    // Members listed that the sync leaves alone: hrefs outside the
+    // collection, resources without an ETag.
+    int outside = 0, withoutETag = 0;
 
     // The collection's part of the state after the sync: its entries, the
     // resources newly skipped and the remembered ones still unchanged, and
@@ -42,5 +45,15 @@ using CheckFetched = std::function<bool(std::size_t index, const std::string& bo
 void FetchCollection(DavClient& client, const DavCollection& collection,
                      const CollectionState& known, CheckFetched check,
                      std::function<void(std::string error, FetchedSide side)> done);
+
+// The end of a sync that wrote to the server: the changes since the fetch's
+// token are asked for again, and when they are the sync's own writes alone
+// (each changed href with the ETag part holds, each removed one gone from
+// part) part takes the token of that answer, which covers those writes;
+// otherwise part keeps its token and the next sync sees the changes again.
+// A server that keeps no tokens, or a token refused meanwhile, leaves part as
+// it is. Answers later, once.
+void CoverOwnWrites(DavClient& client, const DavCollection& collection, CollectionState part,
+                    std::function<void(CollectionState)> done);
 
 } // namespace kd::sync

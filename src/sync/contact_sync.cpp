@@ -45,6 +45,8 @@ void add(SyncReport& to, const SyncReport& r) {
     to.refused += r.refused;
     to.skipped += r.skipped;
     to.renamed += r.renamed;
+    to.outside += r.outside;
+    to.withoutETag += r.withoutETag;
 }
 
 } // namespace
@@ -125,6 +127,8 @@ void ContactSync::run(const DavCollection& collection, const std::string& book,
             r->cards.resize(r->remote.size());
             r->side = std::move(side);
             r->report.skipped += static_cast<int>(r->side.stillSkipped.size());
+            r->report.outside += r->side.outside;
+            r->report.withoutETag += r->side.withoutETag;
             apply(r);
         });
 }
@@ -329,14 +333,16 @@ void ContactSync::finish(std::shared_ptr<Run> r) {
     CollectionState part =
         r->side.after(r->known, std::move(next), std::move(r->skipped), r->report.error.empty());
     part.book = DisplayNameOf(r->book); // the address book syncs with this book from now on
-    // An idle sync leaves the state file as it is: it holds every collection.
-    const bool same = part == r->known;
-    ReplaceCollection(r->state, r->collection.url, part);
-    if (Status s = same ? Status::Ok() : SaveSyncState(folder_, r->state);
-        !s && r->report.error.empty())
-        r->report.error = s.error();
-    r->report.ok = r->report.error.empty();
-    r->done(r->report);
+    auto save = [this, r](const CollectionState& covered) {
+        if (Status s = SaveCollectionState(folder_, r->state, r->known, r->collection.url, covered);
+            !s && r->report.error.empty())
+            r->report.error = s.error();
+        r->report.ok = r->report.error.empty();
+        r->done(r->report);
+    };
+    if (r->report.error.empty() && r->report.sent + r->report.deletedThere > 0)
+        return CoverOwnWrites(client_, r->collection, part, save);
+    save(part);
 }
 
 struct ContactSync::All {

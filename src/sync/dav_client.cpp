@@ -78,6 +78,36 @@ DavClient::DavClient(HttpTransport& transport, std::string user, std::string pas
             "Basic " + QByteArray::fromStdString(user + ":" + password).toBase64().toStdString();
 }
 
+bool DavClient::SameOrigin(const std::string& a, const std::string& b) {
+    const QUrl x(QString::fromStdString(a)), y(QString::fromStdString(b));
+    const auto port = [](const QUrl& u) {
+        return u.port(u.scheme() == QLatin1String("https") ? 443 : 80);
+    };
+    return x.isValid() && y.isValid() && x.scheme() == y.scheme() &&
+           x.host().compare(y.host(), Qt::CaseInsensitive) == 0 && port(x) == port(y);
+}
+
+bool DavClient::IsInside(const std::string& collectionUrl, const std::string& url) {
+    if (!SameOrigin(collectionUrl, url)) return false;
+    QString base = QUrl(QString::fromStdString(collectionUrl)).path(QUrl::FullyDecoded);
+    if (!base.endsWith(QChar('/'))) base += QChar('/');
+    const QString path = QUrl(QString::fromStdString(url)).path(QUrl::FullyDecoded);
+    if (!path.startsWith(base) || path.size() == base.size()) return false;
+    const QStringList segments = path.mid(base.size()).split(QChar('/'));
+    return std::none_of(segments.begin(), segments.end(), [](const QString& s) {
+        return s == QLatin1String(".") || s == QLatin1String("..");
+    });
+}
+
+std::optional<std::string> DavClient::memberPath(const std::string& from, const std::string& href) {
+    const std::string url = Resolve(from, href);
+    if (!IsInside(from, url)) {
+        ++foreignHrefs_;
+        return std::nullopt;
+    }
+    return QUrl(QString::fromStdString(url)).path(QUrl::FullyEncoded).toStdString();
+}
+
 std::string DavClient::Resolve(const std::string& base, const std::string& href) {
     return QUrl(QString::fromStdString(base))
         .resolved(QUrl(QString::fromStdString(href)))
@@ -87,7 +117,17 @@ std::string DavClient::Resolve(const std::string& base, const std::string& href)
 
 void DavClient::request(HttpRequest req, std::function<void(HttpResponse)> done, int redirects) {
     std::string why;
-    if (!IsAllowedUrl(req.url, why)) {
+    if (origin_.empty()) origin_ = req.url;
+    const bool allowed = IsAllowedUrl(req.url, why);
+    // Neither the credentials nor anything else go to a server the setup
+    // does not name, whichever of its answers named it.
+    if (allowed && !SameOrigin(origin_, req.url))
+        why = "the server named an address on another server (" +
+              QUrl(QString::fromStdString(req.url)).host().toStdString() +
+              "); nothing was sent there";
+    else if (allowed && std::chrono::steady_clock::now() > deadline_)
+        why = "the sync took too long; the next sync goes on from here";
+    if (!why.empty()) {
         transport_.send({"", "", {}, {}}, [done, why](HttpResponse) { done({0, why, {}, {}}); });
         return;
     }
@@ -106,10 +146,7 @@ void DavClient::request(HttpRequest req, std::function<void(HttpResponse)> done,
         }
         const std::string to = Resolve(copy.url, r.header("Location"));
         // The credentials go to the same server only.
-        if (QUrl(QString::fromStdString(to)).host() !=
-                QUrl(QString::fromStdString(copy.url)).host() ||
-            QUrl(QString::fromStdString(to)).port() !=
-                QUrl(QString::fromStdString(copy.url)).port()) {
+        if (!SameOrigin(to, copy.url)) {
             done({0, "the server redirects to another server: " + to, {}, {}});
             return;
         }
@@ -149,6 +186,7 @@ void DavClient::discover(const std::string& serverUrl,
                          std::function<void(DavResult, std::vector<DavCollection>)> done) {
     auto d = std::make_shared<Discovery>();
     d->server = serverUrl;
+    origin_ = serverUrl;
     d->done = std::move(done);
     findPrincipal(d, {Resolve(serverUrl, "/.well-known/caldav"),
                       Resolve(serverUrl, "/.well-known/carddav"), serverUrl});
@@ -186,6 +224,7 @@ void DavClient::findHomes(std::shared_ptr<Discovery> d) {
                  }
                  std::set<std::string> seen;
                  addressBookHomes_.clear();
+                 calendarHomes_.clear();
                  for (const DavResponse& r : ms.responses)
                      for (const char* name : {"calendar-home-set", "addressbook-home-set"}) {
                          const std::string key =
@@ -194,7 +233,7 @@ void DavClient::findHomes(std::shared_ptr<Discovery> d) {
                          if (p == r.props.end()) continue;
                          for (const std::string& h : p->second.hrefs) {
                              const std::string url = Resolve(from, h);
-                             if (name[0] == 'a') addressBookHomes_.push_back(url);
+                             (name[0] == 'a' ? addressBookHomes_ : calendarHomes_).push_back(url);
                              if (seen.insert(sameKey(url)).second) d->homes.push_back(url);
                          }
                      }
@@ -226,6 +265,10 @@ void DavClient::listHomes(std::shared_ptr<Discovery> d) {
                 if (type == r.props.end()) continue;
                 DavCollection c;
                 c.url = Resolve(from, r.href);
+                if (!SameOrigin(from, c.url)) {
+                    ++foreignHrefs_;
+                    continue;
+                }
                 c.calendar = has(type->second.elements, std::string(kCalDav) + "calendar");
                 c.addressBook = has(type->second.elements, std::string(kCardDav) + "addressbook");
                 if (!c.calendar && !c.addressBook) continue;
@@ -249,26 +292,29 @@ void DavClient::listHomes(std::shared_ptr<Discovery> d) {
 
 void DavClient::list(const std::string& url,
                      std::function<void(DavResult, std::vector<RemoteEntry>)> done) {
-    propfind(
-        url, 1, propfindBody("<d:getetag/><d:resourcetype/>"),
-        [done](DavResult res, Multistatus ms, std::string from) {
-            std::vector<RemoteEntry> out;
-            if (res.ok)
-                for (const DavResponse& r : ms.responses) {
-                    const std::string href = Resolve(from, r.href);
-                    if (sameKey(href) == sameKey(from)) continue; // the collection itself
-                    auto e = r.props.find(std::string(kDav) + "getetag");
-                    auto t = r.props.find(std::string(kDav) + "resourcetype");
-                    if (t != r.props.end() &&
-                        has(t->second.elements, std::string(kDav) + "collection"))
-                        continue;
-                    if (e == r.props.end() || e->second.text.empty()) continue;
-                    out.push_back(
-                        {QUrl(QString::fromStdString(href)).path(QUrl::FullyEncoded).toStdString(),
-                         e->second.text, "", 0});
-                }
-            done(res, std::move(out));
-        });
+    propfind(url, 1, propfindBody("<d:getetag/><d:resourcetype/>"),
+             [this, done](DavResult res, Multistatus ms, std::string from) {
+                 std::vector<RemoteEntry> out;
+                 if (res.ok)
+                     for (const DavResponse& r : ms.responses) {
+                         const std::string href = Resolve(from, r.href);
+                         if (sameKey(href) == sameKey(from)) continue; // the collection itself
+                         auto e = r.props.find(std::string(kDav) + "getetag");
+                         auto t = r.props.find(std::string(kDav) + "resourcetype");
+                         if (t != r.props.end() &&
+                             has(t->second.elements, std::string(kDav) + "collection"))
+                             continue;
+                         const std::optional<std::string> path = memberPath(from, r.href);
+                         if (!path) continue;
+                         // Without an ETag no change of it could be seen: left, and told.
+                         if (e == r.props.end() || e->second.text.empty()) {
+                             ++withoutETag_;
+                             continue;
+                         }
+                         out.push_back({*path, e->second.text, "", 0});
+                     }
+                 done(res, std::move(out));
+             });
 }
 
 void DavClient::syncCollection(const std::string& url, const std::string& token,
@@ -280,7 +326,7 @@ void DavClient::syncCollection(const std::string& url, const std::string& token,
                              "</d:prop></d:sync-collection>";
     HttpRequest req{
         "REPORT", url, {{"Depth", "0"}, {"Content-Type", "application/xml; charset=utf-8"}}, body};
-    request(std::move(req), [done, url](HttpResponse r) {
+    request(std::move(req), [this, done, url](HttpResponse r) {
         DavChanges ch;
         // RFC 6578 3.2: an unknown token is refused with valid-sync-token.
         if ((r.status == 403 || r.status == 409) &&
@@ -305,16 +351,19 @@ void DavClient::syncCollection(const std::string& url, const std::string& token,
         }
         ch.token = ms.syncToken;
         for (const DavResponse& m : ms.responses) {
-            const std::string path = QUrl(QString::fromStdString(Resolve(url, m.href)))
-                                         .path(QUrl::FullyEncoded)
-                                         .toStdString();
+            // The collection itself may be listed too.
+            if (sameKey(Resolve(url, m.href)) == sameKey(url)) continue;
+            const std::optional<std::string> path = memberPath(url, m.href);
+            if (!path) continue;
             if (m.status == 404) {
-                ch.removed.push_back(path);
+                ch.removed.push_back(*path);
                 continue;
             }
             auto e = m.props.find(std::string(kDav) + "getetag");
             if (e != m.props.end() && !e->second.text.empty())
-                ch.changed.push_back({path, e->second.text, "", 0});
+                ch.changed.push_back({*path, e->second.text, "", 0});
+            else
+                ++withoutETag_;
         }
         done(res, std::move(ch));
     });
@@ -348,19 +397,36 @@ void DavClient::remove(const std::string& url, const std::string& ifMatch,
 
 void DavClient::makeCollection(const std::string& url, bool calendar, const std::string& name,
                                std::function<void(DavResult)> done) {
-    const std::string display = "<d:displayname>" + xmlEscape(name) + "</d:displayname>";
-    HttpRequest req{calendar ? "MKCALENDAR" : "MKCOL",
+    if (calendar) return makeCalendar(url, name, {}, std::move(done));
+    HttpRequest req{"MKCOL",
                     url,
                     {{"Content-Type", "application/xml; charset=utf-8"}},
                     std::string(kXmlHead) +
-                        (calendar ? "<c:mkcalendar xmlns:d=\"DAV:\" "
-                                    "xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:set><d:prop>" +
-                                        display + "</d:prop></d:set></c:mkcalendar>"
-                                  : "<d:mkcol xmlns:d=\"DAV:\" "
-                                    "xmlns:card=\"urn:ietf:params:xml:ns:carddav\"><d:set><d:prop>"
-                                    "<d:resourcetype><d:collection/><card:addressbook/>"
-                                    "</d:resourcetype>" +
-                                        display + "</d:prop></d:set></d:mkcol>")};
+                        "<d:mkcol xmlns:d=\"DAV:\" "
+                        "xmlns:card=\"urn:ietf:params:xml:ns:carddav\"><d:set><d:prop>"
+                        "<d:resourcetype><d:collection/><card:addressbook/></d:resourcetype>"
+                        "<d:displayname>" +
+                        xmlEscape(name) + "</d:displayname></d:prop></d:set></d:mkcol>"};
+    request(std::move(req), [done](HttpResponse r) { done(answerResult(r, {200, 201})); });
+}
+
+void DavClient::makeCalendar(const std::string& url, const std::string& name,
+                             const std::vector<std::string>& comps,
+                             std::function<void(DavResult)> done) {
+    std::string set;
+    for (const std::string& c : comps)
+        set += "<c:comp name=\"" + xmlEscape(c) + "\"/>";
+    if (!set.empty())
+        set =
+            "<c:supported-calendar-component-set>" + set + "</c:supported-calendar-component-set>";
+    HttpRequest req{"MKCALENDAR",
+                    url,
+                    {{"Content-Type", "application/xml; charset=utf-8"}},
+                    std::string(kXmlHead) +
+                        "<c:mkcalendar xmlns:d=\"DAV:\" "
+                        "xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:set><d:prop><d:displayname>" +
+                        xmlEscape(name) + "</d:displayname>" + set +
+                        "</d:prop></d:set></c:mkcalendar>"};
     request(std::move(req), [done](HttpResponse r) { done(answerResult(r, {200, 201})); });
 }
 

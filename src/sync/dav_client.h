@@ -4,8 +4,10 @@
 #include "sync/multistatus.h"
 #include "sync/sync_plan.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,11 +62,34 @@ public:
     void makeCollection(const std::string& url, bool calendar, const std::string& name,
                         std::function<void(DavResult)> done);
 
+    // A new calendar taking those components (none named: what the server
+    // gives a calendar by default).
+    void makeCalendar(const std::string& url, const std::string& name,
+                      const std::vector<std::string>& comps, std::function<void(DavResult)> done);
+
     // The addressbook-home-set of the last discover: where new books go.
     const std::vector<std::string>& addressBookHomes() const { return addressBookHomes_; }
+    // The calendar-home-set of the last discover: where a new calendar goes.
+    const std::vector<std::string>& calendarHomes() const { return calendarHomes_; }
+
+    // Members the server listed that no sync takes up, counted since the
+    // client was made: hrefs outside the collection listed (another server,
+    // a path above or beside it), and resources without an ETag.
+    int foreignHrefs() const { return foreignHrefs_; }
+    int withoutETag() const { return withoutETag_; }
+
+    // No request starts after this instant: one sync ends in bounded time
+    // however its server answers (each exchange has its own deadline too).
+    void setDeadline(std::chrono::steady_clock::time_point end) { deadline_ = end; }
 
     // href (a path, or a full address) against the address it came from.
     static std::string Resolve(const std::string& base, const std::string& href);
+    // Whether url (resolved) names a member of the collection at collectionUrl:
+    // the same scheme, host and port, a path below the collection's once
+    // percent escapes are decoded, and no "." or ".." segment.
+    static bool IsInside(const std::string& collectionUrl, const std::string& url);
+    // The same scheme, host and port (the default port of the scheme filled in).
+    static bool SameOrigin(const std::string& a, const std::string& b);
 
 private:
     struct Discovery;
@@ -75,9 +100,18 @@ private:
     void findHomes(std::shared_ptr<Discovery> d);
     void listHomes(std::shared_ptr<Discovery> d);
 
+    // A member href of collection from, or nothing (counted) when it lies
+    // outside it.
+    std::optional<std::string> memberPath(const std::string& from, const std::string& href);
+
     HttpTransport& transport_;
     std::string authorization_;
-    std::vector<std::string> addressBookHomes_;
+    // Where the credentials may go: the first address asked (the setup's).
+    std::string origin_;
+    std::vector<std::string> addressBookHomes_, calendarHomes_;
+    int foreignHrefs_ = 0, withoutETag_ = 0;
+    std::chrono::steady_clock::time_point deadline_ =
+        std::chrono::steady_clock::now() + std::chrono::hours(1);
 };
 
 // What a status means to the user, in plain words.

@@ -13,6 +13,7 @@
 #include "sync/sync_local.h"
 #include "sync/sync_options.h"
 #include "sync/sync_state.h"
+#include "widgets/data_windows.h"
 #include "widgets/navigator.h"
 
 #include <QApplication>
@@ -54,24 +55,14 @@ sync::HttpTransport& transport() {
     return *p.qt;
 }
 
-// The data windows that show what a sync may change.
-bool showsData(const QWidget* w) {
-    const QString n = w->objectName();
-    return n == QLatin1String("frmToDo") || n == QLatin1String("frmAppointments") ||
-           n == QLatin1String("frmAddressBook");
-}
-
 // Each open data window sent the event it reacts to: a leave writes what was
 // typed into the day's boxes, an activation reads the files again. The day
 // view alone holds typed text that is not yet in its files.
 void tellDataWindows(QEvent::Type type, bool dayView) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!w->isVisible() || !showsData(w)) continue;
-        if (dayView != (w->objectName() == QLatin1String("frmToDo"))) continue;
-        QEvent e(type);
-        QApplication::sendEvent(w, &e);
-    }
+    if (dayView)
+        TellDataWindows(type, {"frmToDo"});
+    else
+        TellDataWindows(type, {"frmAppointments", "frmAddressBook"});
 }
 
 struct Job {
@@ -190,48 +181,34 @@ void start(const fs::path& folder) {
     // What the day view holds in its boxes is written before the files are read.
     tellDataWindows(QEvent::WindowDeactivate, true);
     job->client = std::make_unique<sync::DavClient>(transport(), job->setup.user, password);
-    job->client->discover(
-        job->setup.url, [job](sync::DavResult res, std::vector<sync::DavCollection> found) {
-            if (!res.ok) {
-                job->failed = true;
-                job->out.text = "The sync did not complete: " + res.error + ".";
-                finish(job);
-                return;
-            }
-            std::sort(found.begin(), found.end(),
-                      [](const auto& a, const auto& b) { return a.url < b.url; });
-            auto takes = [](const sync::DavCollection& c) {
-                return c.calendar &&
-                       std::find(c.comps.begin(), c.comps.end(), "VEVENT") != c.comps.end();
-            };
-            auto chosen = [&](const sync::DavCollection& c) {
-                return std::find(job->options.collections.begin(), job->options.collections.end(),
-                                 c.url) != job->options.collections.end();
-            };
-            for (const sync::DavCollection& c : found) {
-                if (takes(c) && chosen(c) && job->chosen.empty()) job->chosen.push_back(c);
-                if (c.addressBook && chosen(c)) job->withContacts = true;
-            }
-            // None chosen: as on the command line, the setup's calendar or
-            // the first, and the contacts.
-            if (job->options.collections.empty()) {
-                auto cal = std::find_if(found.begin(), found.end(), [&](const auto& c) {
-                    return takes(c) && c.url == job->setup.url;
-                });
-                if (cal == found.end()) cal = std::find_if(found.begin(), found.end(), takes);
-                if (cal != found.end()) job->chosen.push_back(*cal);
+    job->client->discover(job->setup.url, [job](sync::DavResult res,
+                                                std::vector<sync::DavCollection> found) {
+        if (!res.ok) {
+            job->failed = true;
+            job->out.text = "The sync did not complete: " + res.error + ".";
+            finish(job);
+            return;
+        }
+        std::sort(found.begin(), found.end(),
+                  [](const auto& a, const auto& b) { return a.url < b.url; });
+        // None chosen: as on the command line, the setup's calendar or
+        // the first (made when there is none), and the contacts.
+        const std::vector<std::string>& chosen = job->options.collections;
+        job->withContacts = chosen.empty();
+        for (const sync::DavCollection& c : found)
+            if (c.addressBook && std::find(chosen.begin(), chosen.end(), c.url) != chosen.end())
                 job->withContacts = true;
-            }
-            job->found = std::move(found);
-            if (job->chosen.empty() && !job->withContacts) {
-                job->failed = true;
-                job->out.text = "The sync did not complete: none of the chosen calendars is on "
-                                "the server.";
-                finish(job);
-                return;
-            }
-            next(job, 0);
-        });
+        job->found = std::move(found);
+        sync::ChooseCalendar(
+            *job->client, job->found, job->setup.url, chosen, [job](sync::CalendarChoice choice) {
+                if (!choice.error.empty()) return fail(job, choice.error);
+                if (!choice.made.empty()) job->texts.push_back(choice.made);
+                if (choice.any) job->chosen.push_back(choice.calendar);
+                if (job->chosen.empty() && !job->withContacts)
+                    return fail(job, "none of the chosen calendars is on the server");
+                next(job, 0);
+            });
+    });
 }
 
 void periodicTick() {

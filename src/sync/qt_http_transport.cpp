@@ -38,8 +38,9 @@ bool IsAllowedUrl(std::string_view text, std::string& why) {
     return false;
 }
 
-QtHttpTransport::QtHttpTransport(int timeoutMs, QObject* parent)
-    : QObject(parent), manager_(new QNetworkAccessManager(this)), timeoutMs_(timeoutMs) {}
+QtHttpTransport::QtHttpTransport(int timeoutMs, QObject* parent, int deadlineMs)
+    : QObject(parent), manager_(new QNetworkAccessManager(this)), timeoutMs_(timeoutMs),
+      deadlineMs_(deadlineMs) {}
 
 QtHttpTransport::~QtHttpTransport() = default;
 
@@ -62,19 +63,45 @@ void QtHttpTransport::send(HttpRequest request, std::function<void(HttpResponse)
         req.setRawHeader(QByteArray::fromStdString(k), QByteArray::fromStdString(v));
     QNetworkReply* reply = manager_->sendCustomRequest(
         req, QByteArray::fromStdString(request.method), QByteArray::fromStdString(request.body));
-    auto tooLarge = std::make_shared<bool>(false);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge](qint64 got, qint64) {
-        if (got > kMaxAnswerBytes && !*tooLarge) {
-            *tooLarge = true;
+    // The body is taken as it comes, so Qt holds little of it and the cap
+    // counts every byte received, chunked or not.
+    reply->setReadBufferSize(1 << 20);
+    struct Taken {
+        QByteArray body;
+        bool tooLarge = false, late = false;
+    };
+    auto taken = std::make_shared<Taken>();
+    const auto take = [reply, taken] {
+        if (taken->tooLarge) return;
+        const QByteArray more = reply->readAll();
+        if (taken->body.size() + more.size() > kMaxAnswerBytes) {
+            taken->tooLarge = true;
+            taken->body.clear();
             reply->abort();
+            return;
         }
+        taken->body += more;
+    };
+    connect(reply, &QNetworkReply::readyRead, reply, take);
+    // However slowly the bytes come, the exchange ends by its deadline.
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, [reply, taken] {
+        taken->late = true;
+        reply->abort();
     });
-    connect(reply, &QNetworkReply::finished, this, [reply, done, tooLarge] {
+    deadline->start(deadlineMs_);
+    connect(reply, &QNetworkReply::finished, this, [reply, done, taken, take] {
         reply->deleteLater();
         HttpResponse out;
         out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (*tooLarge) {
+        if (!taken->tooLarge && !taken->late) take();
+        if (taken->tooLarge) {
             done(HttpResponse{0, "the server's answer is too large", {}, {}});
+            return;
+        }
+        if (taken->late) {
+            done(HttpResponse{0, "the server did not answer in time", {}, {}});
             return;
         }
         // An HTTP error status is an answer; a network error without one is not.
@@ -90,7 +117,7 @@ void QtHttpTransport::send(HttpRequest request, std::function<void(HttpResponse)
         }
         for (const auto& [k, v] : reply->rawHeaderPairs())
             out.headers.emplace_back(k.toStdString(), v.toStdString());
-        out.body = reply->readAll().toStdString();
+        out.body = taken->body.toStdString();
         // A body cut off mid-way is no answer either.
         if (reply->error() == QNetworkReply::RemoteHostClosedError) {
             done(HttpResponse{0, "the connection to the server was cut", {}, {}});

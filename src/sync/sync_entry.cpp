@@ -141,39 +141,34 @@ std::optional<int> RunSyncCommandLine(int argc, char** argv, const std::filesyst
         found = std::move(all);
         std::sort(found.begin(), found.end(),
                   [](const auto& a, const auto& b) { return a.url < b.url; });
-        // The calendar named by the setup's address, else the first one.
-        auto takes = [](const sync::DavCollection& c) {
-            return c.calendar &&
-                   std::find(c.comps.begin(), c.comps.end(), "VEVENT") != c.comps.end();
-        };
         // The calendar ticked in the Sync tab, else the one the setup names.
         sync::SyncOptions options;
         (void)sync::LoadSyncOptions(folder, options);
-        auto cal = std::find_if(found.begin(), found.end(), [&](const sync::DavCollection& c) {
-            return takes(c) && std::find(options.collections.begin(), options.collections.end(),
-                                         c.url) != options.collections.end();
-        });
-        if (cal == found.end())
-            cal = std::find_if(found.begin(), found.end(), [&](const sync::DavCollection& c) {
-                return takes(c) && c.url == conf.url;
+        sync::ChooseCalendar(
+            client, found, conf.url, options.collections, [&](sync::CalendarChoice choice) {
+                if (!choice.error.empty()) {
+                    report.error = choice.error;
+                    loop.quit();
+                    return;
+                }
+                if (!choice.made.empty()) std::cout << choice.made << "\n";
+                if (!choice.any) {
+                    report.ok = true;
+                    syncContacts();
+                    return;
+                }
+                calendarRan = true;
+                std::cout << "Calendar: " << choice.calendar.url << "\n";
+                run = std::make_unique<sync::CalendarSync>(client, folder, zone, stamp);
+                run->run(choice.calendar, [&](sync::SyncReport r) {
+                    report = r;
+                    if (!r.ok) {
+                        loop.quit();
+                        return;
+                    }
+                    syncContacts();
+                });
             });
-        if (cal == found.end()) cal = std::find_if(found.begin(), found.end(), takes);
-        if (cal == found.end()) {
-            report.ok = true;
-            syncContacts();
-            return;
-        }
-        calendarRan = true;
-        std::cout << "Calendar: " << cal->url << "\n";
-        run = std::make_unique<sync::CalendarSync>(client, folder, zone, stamp);
-        run->run(*cal, [&](sync::SyncReport r) {
-            report = r;
-            if (!r.ok) {
-                loop.quit();
-                return;
-            }
-            syncContacts();
-        });
     });
     loop.exec();
     if (!report.ok) return fail(report.summary());

@@ -2,6 +2,7 @@
 
 #include "store/fields.h"
 #include "store/schedule_item.h"
+#include "store/schedule_store.h"
 #include "store/storage.h"
 #include "store/tasks_notes.h"
 #include "sync/sync_state.h"
@@ -162,9 +163,187 @@ std::string MarkConflict(std::string_view component) {
     return out;
 }
 
-std::string CalendarResource(std::string_view component) {
+namespace {
+
+// One property with its folded lines, or a BEGIN or END line; depth: the
+// components it is inside (the calendar's own properties 1, an event's 2).
+struct Logical {
+    std::string_view raw;
+    std::string name; // upper case; for BEGIN and END the component's
+    bool begin = false, end = false;
+    int depth = 0;
+};
+
+std::vector<Logical> logicalLines(std::string_view text) {
+    std::vector<Logical> out;
+    int depth = 0;
+    std::size_t at = 0;
+    const auto ls = lines(text);
+    for (std::size_t i = 0; i < ls.size();) {
+        std::size_t len = ls[i].size();
+        std::size_t j = i + 1;
+        for (; j < ls.size() && !ls[j].empty() && (ls[j][0] == ' ' || ls[j][0] == '\t'); ++j)
+            len += ls[j].size();
+        Logical l;
+        l.raw = text.substr(at, len);
+        const std::string_view b = bare(ls[i]);
+        std::string name(b.substr(0, b.find_first_of(":;")));
+        for (char& c : name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        l.begin = name == "BEGIN";
+        l.end = name == "END";
+        if (l.begin || l.end) {
+            name = std::string(b.substr(b.find(':') + 1));
+            for (char& c : name)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        l.name = name;
+        if (l.end) --depth;
+        l.depth = depth;
+        if (l.begin) ++depth;
+        out.push_back(std::move(l));
+        at += len;
+        i = j;
+    }
+    return out;
+}
+
+// The fields of a schedule record and the event's properties that carry them.
+enum Field { kStart, kRule, kText, kCategory, kComplete, kAlarms, kFields };
+
+int fieldOf(const std::string& name) {
+    if (name == "DTSTART" || name == "DTEND" || name == "DURATION") return kStart;
+    if (name == "RRULE") return kRule;
+    if (name == "SUMMARY" || name == "DESCRIPTION") return kText;
+    if (name == "CATEGORIES") return kCategory;
+    if (name == "X-KESTRELDAY-COMPLETE") return kComplete;
+    return -1;
+}
+
+// The event's lines of each field, its alarms whole; the sound its first
+// alarm names by file alone; its TZIDs' zones.
+struct EventLines {
+    std::string field[kFields];
+    std::string sound;
+    int events = 0;
+};
+
+EventLines eventLines(const std::vector<Logical>& ls) {
+    EventLines out;
+    bool inEvent = false, inAlarm = false;
+    for (const Logical& l : ls) {
+        if (l.begin && l.depth == 1 && l.name == "VEVENT") ++out.events, inEvent = true;
+        if (!inEvent) continue;
+        if (l.end && l.depth == 1) inEvent = false;
+        if (l.begin && l.depth == 2 && l.name == "VALARM") inAlarm = true;
+        if (inAlarm) {
+            out.field[kAlarms] += l.raw;
+            if (l.depth == 3 && l.name == "X-KESTRELDAY-SOUND" && out.sound.empty()) {
+                const std::string_view b = bare(l.raw.substr(0, l.raw.find('\n')));
+                out.sound = std::string(b.substr(b.find(':') + 1));
+            }
+            if (l.end && l.depth == 2) inAlarm = false;
+            continue;
+        }
+        if (l.depth == 2 && !l.begin && !l.end)
+            if (const int f = fieldOf(l.name); f >= 0) out.field[f] += l.raw;
+    }
+    return out;
+}
+
+std::string fileNameOf(const std::string& path) {
+    const std::size_t at = path.find_last_of("/\\");
+    return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+} // namespace
+
+std::string PatchServerEvent(std::string_view server, std::string_view ours,
+                             const std::string& zone) {
+    const std::vector<Logical> theirs = logicalLines(server), mine = logicalLines(ours);
+    const EventLines there = eventLines(theirs), here = eventLines(mine);
+    ScheduleItem was, now;
+    if (there.events != 1 || here.events != 1 || !exchange::ReadEventRecord(server, zone, was) ||
+        !exchange::ReadEventRecord(ours, zone, now))
+        return std::string(ours);
+    std::string soundThere = there.sound;
+    if (soundThere.empty() && was.soundFile() != "NONE") soundThere = fileNameOf(was.soundFile());
+    bool changed[kFields] = {};
+    changed[kStart] = was.dateTag() != now.dateTag() || was.time() != now.time();
+    changed[kRule] = was.dateTag() != now.dateTag() &&
+                     (IsRecurringTag(was.dateTag()) || IsRecurringTag(now.dateTag()));
+    changed[kText] = was.description() != now.description();
+    changed[kCategory] = was.category() != now.category();
+    changed[kComplete] = was.isComplete() != now.isComplete();
+    changed[kAlarms] = was.alarmMode() != now.alarmMode() || soundThere != here.sound;
+
+    // Ours in the server's line ends.
+    const bool crlf = server.find("\r\n") != std::string_view::npos;
+    auto inTheirEnds = [crlf](std::string text) {
+        if (crlf) return text;
+        std::string out;
+        for (char c : text)
+            if (c != '\r') out += c;
+        return out;
+    };
+    // A zone our new start names that the server's resource lacks.
+    std::string zones;
+    if (changed[kStart])
+        for (std::size_t i = 0; i < mine.size(); ++i) {
+            if (!(mine[i].begin && mine[i].depth == 1 && mine[i].name == "VTIMEZONE")) continue;
+            std::string block;
+            for (std::size_t j = i; j < mine.size(); ++j) {
+                block += mine[j].raw;
+                if (mine[j].end && mine[j].depth == 1) break;
+            }
+            if (server.find(block) == std::string_view::npos) zones += block;
+        }
+
+    std::string out;
+    bool done[kFields] = {}, inEvent = false, skipping = false;
+    auto put = [&](int f) {
+        if (!done[f]) out += inTheirEnds(here.field[f]);
+        done[f] = true;
+    };
+    for (const Logical& l : theirs) {
+        if (l.begin && l.depth == 1 && l.name == "VEVENT") {
+            out += inTheirEnds(zones);
+            inEvent = true;
+        }
+        if (!inEvent) {
+            out += l.raw;
+            continue;
+        }
+        if (skipping) {
+            if (l.end && l.depth == 2) skipping = false;
+            continue;
+        }
+        if (l.begin && l.depth == 2 && l.name == "VALARM" && changed[kAlarms]) {
+            put(kAlarms);
+            skipping = true;
+            continue;
+        }
+        if (l.end && l.depth == 1) {
+            for (int f = 0; f < kFields; ++f)
+                if (changed[f]) put(f);
+            inEvent = false;
+        } else if (l.depth == 2 && !l.begin && !l.end) {
+            const int f = fieldOf(l.name);
+            if (f >= 0 && changed[f]) {
+                put(f);
+                continue;
+            }
+        }
+        out += l.raw;
+    }
+    return out;
+}
+
+std::string CalendarResource(std::string_view component, std::string_view timezone) {
+    const bool zoned = component.find(";TZID=") != std::string_view::npos;
     return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Kestrelday//Kestrelday 4//EN\r\n" +
-           std::string(component) + "END:VCALENDAR\r\n";
+           std::string(zoned ? timezone : std::string_view()) + std::string(component) +
+           "END:VCALENDAR\r\n";
 }
 
 std::string ResourceName(std::string_view uid) {
@@ -200,14 +379,18 @@ Status filesDigest(const fs::path& folder, std::uint64_t& out) {
 } // namespace
 
 Status ReadLocalCalendar(const fs::path& folder, const std::vector<std::string>& kinds,
-                         const std::string& stamp, LocalCalendar& out) {
+                         const std::string& stamp, LocalCalendar& out, const std::string& zone) {
     out = {};
     // Before the export: a change made while it reads then shows as a change.
     if (Status s = filesDigest(folder, out.files); !s) return s;
     exchange::CalendarExport ex;
-    if (Status s = exchange::ExportCalendar(folder, {}, stamp, ex); !s) return s;
+    if (Status s = exchange::ExportCalendar(folder, {}, stamp, ex, zone); !s) return s;
     std::vector<std::string> comps = SplitComponents(ex.bytes);
-    // The export writes no time zones: one component per entry, in order.
+    // The zone the timed entries name, then one component per entry, in order.
+    if (!comps.empty() && ComponentKind(comps.front()) == "VTIMEZONE") {
+        out.timezone = std::move(comps.front());
+        comps.erase(comps.begin());
+    }
     if (comps.size() != ex.sources.size())
         return Status::Fail("the calendar of " + folder.string() + " cannot be listed");
     for (std::size_t i = 0; i < comps.size(); ++i) {

@@ -21,11 +21,14 @@ struct LocalCalendar {
     std::vector<std::string> kinds;      // "VEVENT", "VTODO", "VJOURNAL"
     std::vector<exchange::EntrySource> sources;
     std::uint64_t files = 0; // digest of the names and bytes of the files read
+    std::string timezone;    // the VTIMEZONE timed entries name (empty: floating or UTC)
 };
 
-// Every entry of the folder whose kind is in kinds.
+// Every entry of the folder whose kind is in kinds, timed ones in zone (an
+// Olson name; empty: floating).
 Status ReadLocalCalendar(const fs::path& programFolder, const std::vector<std::string>& kinds,
-                         const std::string& stampUtc, LocalCalendar& out);
+                         const std::string& stampUtc, LocalCalendar& out,
+                         const std::string& zone = {});
 // Whether the folder's calendar files still hold what local was read from
 // (then a read now would give the same entries), without mapping them again.
 Status SameLocalCalendar(const fs::path& programFolder, const LocalCalendar& local, bool& same);
@@ -44,8 +47,19 @@ std::uint64_t ComponentDigest(std::string_view component);
 // The component with "CONFLICT -- " before its SUMMARY and DESCRIPTION and
 // another UID, to be kept beside the local version.
 std::string MarkConflict(std::string_view component);
-// A resource of one component, for a PUT.
-std::string CalendarResource(std::string_view component);
+// The server's resource with the edit of our event (ours: a resource of
+// one event): for each field of the schedule record whose value differs
+// from what the server's event gives it (the start with its end, the rule,
+// the text, the category, completion, the alarms), the server's lines of it
+// replaced by ours, in its line ends; every other line (UID, location,
+// attendees, its time zones, X- properties, an unchanged alarm) byte for
+// byte. A resource that is not one event, or one the mapping cannot read,
+// gives ours as it is.
+std::string PatchServerEvent(std::string_view server, std::string_view ours,
+                             const std::string& zone);
+
+// A resource of one component, for a PUT, with the time zone it names.
+std::string CalendarResource(std::string_view component, std::string_view timezone = {});
 // The resource's name in a collection: the UID, with every byte outside
 // A-Z a-z 0-9 . _ - written %XX, and ".ics".
 std::string ResourceName(std::string_view uid);

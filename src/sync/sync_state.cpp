@@ -170,6 +170,13 @@ void ReplaceCollection(SyncState& state, const std::string& collection,
     if (!part.book.empty()) state.books.push_back({collection, part.book});
 }
 
+Status SaveCollectionState(const fs::path& folder, SyncState& state, const CollectionState& before,
+                           const std::string& collection, const CollectionState& part) {
+    const bool same = part == before;
+    ReplaceCollection(state, collection, part);
+    return same ? Status::Ok() : SaveSyncState(folder, state);
+}
+
 fs::path SyncStatePath(const fs::path& folder) {
     return folder / "config" / "kdsync.txt";
 }
@@ -226,7 +233,9 @@ Status SaveSyncSetup(const fs::path& folder, const SyncSetup& setup) {
     put(line, setup.url);
     put(line, setup.user);
     bytes += line.substr(1) + "\n";
-    return storage().replace(SyncSetupPath(folder), bytes, folder / "config" / "kdsyncsetup.tmp");
+    // The server's address and the user's name are nobody else's to read.
+    return storage().replaceWithMode(SyncSetupPath(folder), bytes,
+                                     folder / "config" / "kdsyncsetup.tmp", 0600);
 }
 
 std::uint64_t RecordDigest(std::string_view bytes) {

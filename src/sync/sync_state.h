@@ -78,6 +78,12 @@ CollectionState StateOf(const SyncState& state, const std::string& collection);
 void ReplaceCollection(SyncState& state, const std::string& collection,
                        const CollectionState& part);
 
+// state with the collection's part replaced, saved; nothing is written when
+// part is what was read (an idle sync), as the file holds every collection.
+Status SaveCollectionState(const fs::path& programFolder, SyncState& state,
+                           const CollectionState& before, const std::string& collection,
+                           const CollectionState& part);
+
 // \config\kdsync.txt of the program folder.
 fs::path SyncStatePath(const fs::path& programFolder);
 // No file is an empty state (the first sync); a file that cannot be read or

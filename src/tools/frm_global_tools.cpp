@@ -401,14 +401,18 @@ void frmGlobalTools::browse() {
 void frmGlobalTools::cmdBackupNow_Click() {
     const fs::path data = folder_ / "data";
     const fs::path dest = pathOf(txtBackupPath_->text());
-    const std::vector<std::string> names = FilesOf(data);
+    Status listed;
+    const std::vector<std::string> names = FilesOf(data, &listed);
     progBackup_->setMaximum(std::max<int>(1, static_cast<int>(names.size())));
     progBackup_->setValue(0);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CopyOutcome out;
     std::error_code ec;
     // The folder is not made: a mistyped path must not become a new folder.
-    if (dest.empty() || !fs::is_directory(dest, ec)) {
+    if (!listed) {
+        out.notCopied = {"the data folder"};
+        out.firstError = listed.error();
+    } else if (dest.empty() || !fs::is_directory(dest, ec)) {
         out.notCopied = names;
         out.firstError = "no folder " + dest.string();
     } else {
@@ -424,7 +428,10 @@ void frmGlobalTools::cmdBackupNow_Click() {
         services().messages->ok(this, QStringLiteral("Backup of data Completed Successfully!"));
     } else {
         QString text = QStringLiteral("Unable to Backup.\r\n") + QString::fromLatin1(kFailTail);
-        if (!names.empty())
+        if (!listed)
+            text += QStringLiteral("\r\n\r\nThe data folder could not be read (") +
+                    QString::fromStdString(listed.error()) + QStringLiteral(").");
+        else if (!names.empty())
             text += QStringLiteral("\r\n\r\nNot copied: ") + someNames(out.notCopied);
         services().messages->ok(this, text);
     }

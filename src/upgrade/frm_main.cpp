@@ -332,9 +332,9 @@ void frmMain::Command1_Click() {
                 QStringLiteral("Kestrelday 4.0 Fixwright"));
             return;
         }
-        lblTarget_->setText(QStringLiteral("Program file: %1\nKestrelday folder: %2")
-                                .arg(QDir::toNativeSeparators(inst->programFile),
-                                     QDir::toNativeSeparators(inst->folder)));
+        lblTarget_->setText(QStringLiteral("Kestrelday folder to upgrade: %1\nProgram file: %2")
+                                .arg(QDir::toNativeSeparators(inst->folder),
+                                     QDir::toNativeSeparators(inst->programFile)));
     }
     if (page_ >= 4) return;
     showPage(page_ + 1);

@@ -140,8 +140,11 @@ std::optional<Installation> FindInstallation(const QString& folder) {
     if (dir.isEmpty() || !QFileInfo(dir).isDir()) return std::nullopt;
     const QFileInfo exe(dir + "/kestrelday.exe");
     if (exe.isFile()) return Installation{dir, exe.absoluteFilePath()};
+    // A folder holding the program but neither config nor data is an
+    // installation's own folder (libexec, a build folder): upgrading it would
+    // leave the user's settings and help pages as they were.
     const QFileInfo own(dir + "/kestrelday");
-    if (own.isFile()) {
+    if (own.isFile() && (QFileInfo(dir + "/config").isDir() || QFileInfo(dir + "/data").isDir())) {
         // A link names the program file; the file itself when it is no link.
         const QString program = own.isSymLink() ? own.canonicalFilePath() : own.absoluteFilePath();
         if (!program.isEmpty() && !isScript(program)) return Installation{dir, program};

@@ -19,9 +19,10 @@ struct Installation {
 QString DefaultInstallFolder();
 
 // The installation in a folder: a program folder brought over from Windows
-// holds kestrelday.exe; this program's own program folder holds kestrelday,
-// the program itself or the link to it that the launcher keeps there. The
-// launcher script is not a program file. Nothing when there is neither.
+// holds kestrelday.exe; this program's own program folder holds config or
+// data and kestrelday, the program itself or the link to it that the launcher
+// keeps there. The launcher script is not a program file. Nothing when there
+// is neither.
 std::optional<Installation> FindInstallation(const QString& folder);
 
 // The hours mask with "Today's Events" shown: "1" and the old mask's last 23.

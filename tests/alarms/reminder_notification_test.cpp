@@ -90,11 +90,15 @@ TEST_F(ReminderNotification, ItsOkAndRescheduleDoWhatTheButtonsDo) {
     fake.invoke(fake.calls[0].id, "ok");
     ASSERT_TRUE(until([&] { return reminders().isEmpty(); }));
     EXPECT_TRUE(ReadItem(file, 1).isComplete()) << "as \"&Ok\" with the complete box ticked";
+    // Answered, it leaves the screen even where the service keeps it there.
+    EXPECT_TRUE(until([&] { return fake.closed == std::vector<uint>{fake.calls[0].id}; }));
 
     ASSERT_NE(alarmAt(9, 6), nullptr);
     ASSERT_TRUE(until([&] { return fake.calls.size() == 2; }));
     fake.invoke(fake.calls[1].id, "reschedule");
     ASSERT_TRUE(until([&] { return reminders().isEmpty(); }));
+    EXPECT_TRUE(
+        until([&] { return fake.closed.size() == 2 && fake.closed[1] == fake.calls[1].id; }));
     ASSERT_TRUE(editor() && editor()->isVisible());
     EXPECT_EQ(text("txtDescription"), "RESCHEDULED -- move me");
     EXPECT_EQ(CountItems(file), 1) << "taken out into the editor";

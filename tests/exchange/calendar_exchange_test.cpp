@@ -5,6 +5,7 @@
 #include "store/tasks_notes.h"
 #include "support/faulty_storage.h"
 #include "support/schedule_items.h"
+#include "support/syscall_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -84,8 +85,56 @@ TEST_F(CalendarExchange, ExportThenImportIntoAnEmptyFolderGivesTheSameRecords) {
     ASSERT_EQ(f.run({"--import-calendar", ics.string()}, f.other), 0) << f.err;
     EXPECT_EQ(f.out, "Imported from " + ics.string() + ": 9 events, 3 to-dos and 2 notes\n");
 
+    // The sound travels by its name alone: the other folder has no such file
+    // and rings its default sound.
     auto mine = ExchangeFolders::dataFiles(folderOf(f));
+    std::string& december = mine.at("dsch122026.vqd");
+    for (std::size_t at = 0; at < december.size(); at += ScheduleItem::kSize) {
+        ScheduleItem it = ScheduleItem::decode(december.substr(at, ScheduleItem::kSize));
+        if (it.soundFile() != "/home/u/sounds/bell 1.wav") continue;
+        it.SoundFile = "NONE";
+        december.replace(at, ScheduleItem::kSize, it.encode());
+    }
     EXPECT_EQ(ExchangeFolders::dataFiles(f.other), mine);
+}
+
+// Where an alarm's sound is here never leaves the folder; a sound named by
+// its file alone comes in as this folder's file of that name in vqhelp
+// (never a path the file names), else as the default sound.
+TEST_F(CalendarExchange, AnAlarmSoundTravelsByItsFileNameAlone) {
+    FillSchedule(folderOf(f));
+    ASSERT_EQ(f.run({"--export-calendar", ics.string()}), 0) << f.err;
+    const std::string cal = readFile(ics);
+    EXPECT_NE(cal.find("X-KESTRELDAY-SOUND:bell 1.wav\r\n"), std::string::npos) << cal;
+    EXPECT_EQ(cal.find("/home/u"), std::string::npos) << cal;
+    EXPECT_EQ(cal.find("file:"), std::string::npos) << cal;
+
+    fs::create_directories(f.other / "vqhelp");
+    writeFile(f.other / "vqhelp" / "chime.wav", "RIFF");
+    const struct Case {
+        const char* named;
+        std::string stored;
+    } cases[] = {
+        {"chime.wav", (f.other / "vqhelp" / "chime.wav").string()},
+        {"../vqhelp/chime.wav", (f.other / "vqhelp" / "chime.wav").string()},
+        {"C:\\\\Sounds\\\\chime.wav", (f.other / "vqhelp" / "chime.wav").string()},
+        {"gong.wav", "NONE"},
+        {"..", "NONE"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(f.other / "data");
+        fs::create_directories(f.other / "data");
+        const auto file = f.file(
+            "s.ics", Calendar(Event("s", std::string("DTSTART:20261221T100000\r\nSUMMARY:Wake\r\n"
+                                                     "BEGIN:VALARM\r\nACTION:AUDIO\r\n"
+                                                     "TRIGGER:PT0S\r\nX-KESTRELDAY-SOUND:") +
+                                             c.named + "\r\nEND:VALARM\r\n")));
+        ASSERT_EQ(f.run({"--import-calendar", file.string()}, f.other), 0) << c.named << f.err;
+        const auto items = ReadAllItems(MonthFilePath(f.other, "12-21-2026"));
+        ASSERT_EQ(items.size(), 1u) << c.named;
+        EXPECT_EQ(items[0].soundFile(), c.stored) << c.named;
+        EXPECT_EQ(items[0].alarmMode(), "SOUND") << c.named;
+    }
 }
 
 TEST_F(CalendarExchange, TheExportSaysWhatEachKindOfItemIs) {
@@ -99,7 +148,7 @@ TEST_F(CalendarExchange, TheExportSaysWhatEachKindOfItemIs) {
              "RRULE:FREQ=DAILY\r\n",
              "ACTION:DISPLAY\r\n",
              "ACTION:AUDIO\r\n",
-             "ATTACH:file:///home/u/sounds/bell%201.wav\r\n",
+             "X-KESTRELDAY-SOUND:bell 1.wav\r\n",
              "CATEGORIES:Lunch/Dinner Date\r\n",
              "X-KESTRELDAY-COMPLETE:1\r\n",
              "SUMMARY:Café with Zoë\\, €5\\; at \"Dot\"\r\n", // UTF-8, escaped
@@ -165,7 +214,14 @@ struct ZoneCase {
 TEST_F(CalendarExchange, EventsInOtherZonesComeInAtTheLocalTime) {
     const std::string vtimezone = "BEGIN:VTIMEZONE\r\nTZID:Custom Zone\r\nBEGIN:STANDARD\r\n"
                                   "DTSTART:19700101T000000\r\nTZOFFSETFROM:+0530\r\n"
-                                  "TZOFFSETTO:+0530\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+                                  "TZOFFSETTO:+0530\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+                                  "BEGIN:VTIMEZONE\r\nTZID:Yearly Zone\r\nBEGIN:STANDARD\r\n"
+                                  "DTSTART:16011028T030000\r\nTZOFFSETFROM:+0300\r\n"
+                                  "TZOFFSETTO:+0200\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\n"
+                                  "END:STANDARD\r\nBEGIN:DAYLIGHT\r\n"
+                                  "DTSTART:16010325T020000\r\nTZOFFSETFROM:+0200\r\n"
+                                  "TZOFFSETTO:+0300\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\n"
+                                  "END:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
     const ZoneCase cases[] = {
         {"named zone", "DTSTART;TZID=America/New_York:20261221T090000\r\n", "12-21-2026",
          "3:00:00 PM"},
@@ -173,6 +229,9 @@ TEST_F(CalendarExchange, EventsInOtherZonesComeInAtTheLocalTime) {
         {"UTC in summer", "DTSTART:20260701T120000Z\r\n", "07-01-2026", "2:00:00 PM"},
         {"zone of the file", "DTSTART;TZID=Custom Zone:20261221T073000\r\n", "12-21-2026",
          "3:00:00 AM"},
+        // Rules from 1601, as some programs write them, are a real zone.
+        {"zone of the file with yearly rules", "DTSTART;TZID=Yearly Zone:20260701T120000\r\n",
+         "07-01-2026", "11:00:00 AM"},
         {"floating", "DTSTART:20261221T073000\r\n", "12-21-2026", "7:30:00 AM"},
         {"across midnight", "DTSTART;TZID=America/Los_Angeles:20261221T200000\r\n", "12-22-2026",
          "5:00:00 AM"},
@@ -218,7 +277,7 @@ TEST_F(CalendarExchange, WhatTheStoresCannotHoldIsSkippedAndCounted) {
     EXPECT_EQ(CountItems(RecurringFilePath(folderOf(f))), 0) << "no rule half-stored";
 }
 
-TEST_F(CalendarExchange, TextsAreCutToTheFieldAndForeignCharactersBecomeQuestionMarks) {
+TEST_F(CalendarExchange, TextsAreCutToTheFieldAndForeignCharactersBecomeTheirNearestLetters) {
     const std::string longText(300, 'x');
     const auto file = f.file(
         "t.ics", Calendar(Event("t", "DTSTART:20261221T100000\r\nSUMMARY:" + longText + "\r\n") +
@@ -228,7 +287,7 @@ TEST_F(CalendarExchange, TextsAreCutToTheFieldAndForeignCharactersBecomeQuestion
     const auto items = ReadAllItems(MonthFilePath(folderOf(f), "12-21-2026"));
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].description(), std::string(kDescriptionLimit, 'x'));
-    EXPECT_EQ(items[1].description(), "?mega caf\xE9");
+    EXPECT_EQ(items[1].description(), "Omega caf\xE9");
 }
 
 TEST_F(CalendarExchange, AllDayEventsOfSeveralDaysAreStoredDayByDay) {
@@ -253,7 +312,36 @@ TEST_F(CalendarExchange, BadFilesAreRefusedWithExitCodeTwoAndNothingWritten) {
     std::string many;
     for (int i = 0; i <= kd::exchange::kMaxCalendarEntries; ++i)
         many += "BEGIN:VEVENT\r\nEND:VEVENT\r\n";
+    // 300,000 components one inside the other (6 MB), plainly and with every
+    // line folded as libical joins them again.
+    std::string deep, deepFolded;
+    for (int i = 0; i < 300000; ++i) {
+        deep += "BEGIN:X\r\n";
+        deepFolded += "BEG\r\n IN:X\r\n";
+    }
+    for (int i = 0; i < 300000; ++i) {
+        deep += "END:X\r\n";
+        deepFolded += "END:X\r\n";
+    }
+    // A zone whose rule libical would expand change by change, and an event
+    // in it so the zone is used.
+    const auto zoned = [](const std::string& rule) {
+        return Calendar("BEGIN:VTIMEZONE\r\nTZID:Busy\r\nBEGIN:STANDARD\r\n"
+                        "DTSTART:19700101T000000\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0000\r\n"
+                        "RRULE:" +
+                        rule + "\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n" +
+                        Event("z", "DTSTART;TZID=Busy:20261221T100000\r\nSUMMARY:x\r\n"));
+    };
     const BadFile cases[] = {
+        {"nested 300,000 deep", Calendar(deep), "components nested more than 64 deep"},
+        {"nested 300,000 deep, folded", Calendar(deepFolded), "components nested more than"},
+        {"a zone changing every second", zoned("FREQ=SECONDLY"), "more often than daily"},
+        {"a zone changing every minute", zoned("FREQ=MINUTELY;INTERVAL=1"),
+         "more often than daily"},
+        {"a zone changing every hour", zoned("FREQ=HOURLY"), "more often than daily"},
+        {"a zone changing hourly by a daily rule",
+         zoned("FREQ=DAILY;BYHOUR=0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23"),
+         "time zones with more than"},
         {"not a calendar", "Dear Ann,\r\nhello.\r\n", "not an iCalendar file"},
         {"a vCard", "BEGIN:VCARD\r\nVERSION:3.0\r\nEND:VCARD\r\n", "not an iCalendar file"},
         {"empty", "", "not an iCalendar file"},
@@ -285,6 +373,13 @@ TEST_F(CalendarExchange, BadFilesAreRefusedWithExitCodeTwoAndNothingWritten) {
         EXPECT_TRUE(ExchangeFolders::dataFiles(folderOf(f)).empty()) << c.name;
     }
     EXPECT_EQ(f.run({"--import-calendar", (f.dir.path() / "missing.ics").string()}), 2);
+    // A file that is there but cannot be read is our failure, not bad input.
+    const auto good = f.file("good.ics", Calendar(Event("g", "DTSTART:20261221T100000\r\n")));
+    {
+        test::FailingCall reads({sys::Call::Read});
+        EXPECT_EQ(f.run({"--import-calendar", good.string()}), 1);
+    }
+    EXPECT_TRUE(ExchangeFolders::dataFiles(folderOf(f)).empty());
 }
 
 TEST_F(CalendarExchange, BadCommandLinesAreRefusedWithExitCodeTwo) {

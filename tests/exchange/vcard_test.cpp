@@ -226,6 +226,14 @@ TEST_F(ContactExchange, ExportThenImportIntoAnEmptyFolderGivesTheSameRecords) {
     EXPECT_EQ(contactBytes(f.other), contactBytes(f.dir.path()));
 }
 
+TEST_F(ContactExchange, AnExportIsAsPrivateAsTheFileItComesFrom) {
+    for (const fs::perms mode : {fs::perms(0600), fs::perms(0644)}) {
+        fs::permissions(f.dir.data() / "addr.vqd", mode);
+        ASSERT_EQ(f.run({"--export-contacts", vcf.string()}), 0) << f.err;
+        EXPECT_EQ(fs::status(vcf).permissions(), mode);
+    }
+}
+
 TEST_F(ContactExchange, TheExportIsVCardThreeWithTypedFields) {
     ASSERT_EQ(f.run({"--export-contacts", vcf.string(), "--book", "Main"}), 0);
     const std::string v = readFile(vcf);

@@ -184,6 +184,31 @@ TEST_F(ScheduleWindow, ShowsTheSelectedDateOnActivation) {
     EXPECT_EQ(rows(w)[nine + 4], "9:50   (Other)   Later addition");
 }
 
+// A session that never activates a window (no seat): every activation and
+// deactivation is lost on the way.
+class NoActivations final : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        return e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate ||
+               e->type() == QEvent::ActivationChange;
+    }
+};
+
+TEST_F(ScheduleWindow, ShownWithoutEverBeingActivatedItStillFills) {
+    fillDay();
+    NoActivations none;
+    qApp->installEventFilter(&none);
+    auto* w = qobject_cast<frmToDo*>(shell().windows().show(win::Schedule));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    test::processEvents();
+    qApp->removeEventFilter(&none);
+    EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), "Wednesday, September 30, 1998");
+    EXPECT_EQ(w->findChild<QComboBox*>("cmbDisplayCriteria")->currentText(), "ALL ITEMS");
+    EXPECT_TRUE(rows(w).contains("9:30   (Appointment)   Dentist [Alarm On]"));
+    EXPECT_EQ(w->loadedDate(), kWed);
+}
+
 TEST_F(ScheduleWindow, RefreshReadsEachFileOnceAndRebuildsTheAlarmListOnlyAfterAChange) {
     fillDay();
     frmToDo* w = open(); // showing 09-30-1998; its first refresh built today's list

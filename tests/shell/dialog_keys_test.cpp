@@ -90,7 +90,11 @@ TEST_F(DialogKeysTest, EscapeCancelsAndEnterTakesTheDefaultInEveryDialog) {
                        "DTSTART:20261222T090000\r\nSUMMARY:Trip\r\nEND:VEVENT\r\n"
                        "END:VCALENDAR\r\n");
              OpenImportWindow(shell(), folder() / "trip.ics");
-             return shell().windows().openPerRequest().last();
+             QWidget* w = shell().windows().openPerRequest().last();
+             // Its file is read in a worker; "Import" is enabled once it is.
+             for (int i = 0; i < 1000 && w->property("reading").toBool(); ++i)
+                 QTest::qWait(10);
+             return w;
          }},
         {{"folder picker", "cmdCancel", "cmdOK"},
          [&] {

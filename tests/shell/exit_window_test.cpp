@@ -255,9 +255,22 @@ TEST_F(ExitWindowTest, FilesMadeDuringTheRunAreBackedUpAndAFailedCopyIsReported)
     EXPECT_EQ(child<QProgressBar>(w, "ProgressBar1")->value(), 3);
     ASSERT_EQ(rec.messages.shown.size(), 1u);
     EXPECT_EQ(rec.messages.shown[0].text,
-              "These files could not be backed up to " +
+              "Unable to Backup.\r\nThese files could not be backed up to " +
                   QString::fromStdString((folder() / "backup").string()) + ":\ndsch122026.vqd");
     EXPECT_EQ(ended.codes, std::vector<int>{0}) << "the program still ends";
+}
+
+TEST_F(ExitWindowTest, ADataFolderThatCannotBeReadIsReportedAndTheProgramStillEnds) {
+    setAutoBackup(1);
+    fs::remove_all(folder() / "data");
+    writeFile(folder() / "data", "a file where the folder should be");
+    frmExit* w = openExit();
+    QTest::mouseClick(child<QPushButton>(w, "Command2"), Qt::LeftButton);
+    ASSERT_EQ(rec.messages.shown.size(), 1u);
+    EXPECT_TRUE(rec.messages.shown[0].text.startsWith(
+        "Unable to Backup.\r\nThe data folder could not be read ("));
+    EXPECT_EQ(readFile(backup("addr.vqd")), "an older backup");
+    EXPECT_EQ(ended.codes, std::vector<int>{0});
 }
 
 TEST_F(ExitWindowTest, UntickedExitNowCopiesNothing) {

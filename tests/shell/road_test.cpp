@@ -3,6 +3,7 @@
 // the month file and the alarm list, the tool bar's alarm clock, the reminder,
 // its reschedule into the editor and the new date.
 #include "alarms/reminder_window.h"
+#include "platform/folder_watch.h"
 #include "schedule/day_list_model.h"
 #include "schedule/frm_todo.h"
 #include "schedule/item_editor.h"
@@ -30,10 +31,19 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 using namespace kd;
 using kd::test::readFile;
@@ -446,4 +456,216 @@ TEST_F(Road, StartingOnTheScheduleWindowBuildsTodaysAlarmListOnce) {
     activate(day());
     EXPECT_EQ(state().AlarmListBuilds, 1);
     EXPECT_EQ(replaced.count, 1);
+}
+
+// The real start-up over a folder other programs write to while it runs,
+// followed through the system's file watch.
+class FollowedRoad : public Road {
+protected:
+    FollowedRoad() { services().folderWatch = &watch_; }
+
+    // Another program runs a shell command in the program folder.
+    void elsewhere(const std::string& command) {
+        QProcess p;
+        p.setWorkingDirectory(QString::fromStdString(folder().string()));
+        p.start("/bin/sh", {"-c", QString::fromStdString(command)});
+        ASSERT_TRUE(p.waitForFinished(10000));
+        ASSERT_EQ(p.exitCode(), 0) << command;
+    }
+    // A record ready for another program to append or put in place.
+    std::string staged(const ScheduleItem& item) {
+        const fs::path p = folder() / "stationery" / ("item" + std::to_string(++staged_));
+        writeFile(p, item.encode());
+        return p.string();
+    }
+    int builds() { return state().AlarmListBuilds; }
+    // Until the watch has told of the change and its quiet time has passed
+    // again with nothing more to tell.
+    void settle(const std::function<bool()>& seen) {
+        EXPECT_TRUE(QTest::qWaitFor(seen, 5000));
+        QTest::qWait(150);
+        test::processEvents();
+    }
+
+    QtFolderWatch watch_{std::chrono::milliseconds(40)};
+    int staged_ = 0;
+};
+
+TEST_F(FollowedRoad, AnItemAnotherProgramWritesRingsAtItsMinute) {
+    start({{2026, 12, 21}, 9, 0, 0});
+    const std::string dec = "data/dsch122026.vqd", every = "data/dschEVERYDAY.vqd";
+    const auto item = [&](const char* time, const char* text) {
+        return staged(test::MakeItem({.tag = kToday, .time = time, .text = text, .mode = "MSG"}));
+    };
+    // Each way another program changes the files, the last two after a
+    // rename has replaced the file the system watched.
+    struct Step {
+        const char* how;
+        std::string command;
+        int minute;
+        const char* text;
+    };
+    const std::string replaced = item("9:04:00 AM", "replaced");
+    const std::vector<Step> steps = {
+        {"appended in place", "cat " + item("9:02:00 AM", "appended") + " >> " + dec, 2,
+         "appended"},
+        {"replaced by a rename",
+         "cat " + dec + " " + replaced + " > data/new.part && mv data/new.part " + dec, 4,
+         "replaced"},
+        {"appended to the renamed file", "cat " + item("9:06:00 AM", "after") + " >> " + dec, 6,
+         "after"},
+        {"a recurring file made",
+         "cat " +
+             staged(test::MakeItem(
+                 {.tag = "EVERYDAY", .time = "9:08:00 AM", .text = "daily", .mode = "MSG"})) +
+             " > " + every,
+         8, "daily"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.how);
+        const int before = builds();
+        elsewhere(s.command);
+        settle([&] { return builds() > before; });
+        EXPECT_EQ(builds(), before + 1) << "one build for one change, none for its own list";
+        clock().set({{2026, 12, 21}, 9, s.minute, 0});
+        bar_->AlarmClockTick();
+        test::processEvents();
+        const QList<frmReminder*> open = reminders();
+        ASSERT_EQ(open.size(), 1);
+        EXPECT_EQ(open[0]->findChild<QPlainTextEdit*>("lblReminderText")->toPlainText(), s.text);
+        open[0]->deleteLater();
+        test::processEvents();
+    }
+}
+
+TEST_F(FollowedRoad, TheOpenDayViewFollowsAnotherProgramAndKeepsWhatIsBeingTyped) {
+    start({{2026, 12, 21}, 9, 0, 0}, 1);
+    ASSERT_TRUE(day());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(day()));
+    test::processEvents();
+    auto* typing = in<LimitedTextEdit>(day(), "txtToDo(1)");
+    auto* noteBox = in<LimitedTextEdit>(day(), "txtNote");
+    typing->setFocus();
+    QTest::keyClicks(typing, "call the garage");
+    QTest::keyClick(typing, Qt::Key_Left);
+
+    // Another program adds an item to the shown day, and writes that day's
+    // note, which nobody typed into here.
+    elsewhere("cat " +
+              staged(test::MakeItem({.tag = kToday, .time = "3:00:00 PM", .text = "from afar"})) +
+              " >> data/dsch122026.vqd");
+    settle([&] { return hour("3:00 PM").contains("3:00   (Meeting)   from afar"); });
+    EXPECT_EQ(typing->toPlainText(), "call the garage");
+    EXPECT_EQ(typing->textCursor().position(), 14) << "the cursor stays where it was";
+    EXPECT_EQ(LoadDayTasks(folder(), kToday).entries[0], "call the garage");
+
+    ASSERT_TRUE(SaveDayNote(fs::path(folder()), kToday, "written elsewhere"));
+    settle([&] { return noteBox->toPlainText() == "written elsewhere"; });
+    EXPECT_EQ(LoadDayNote(folder(), kToday), "written elsewhere")
+        << "the untouched box does not write its old text back";
+    EXPECT_EQ(typing->toPlainText(), "call the garage");
+}
+
+// Counts the timer events of every QTimer inside the watched windows.
+class TimerWakeups final : public QObject {
+public:
+    std::vector<QWidget*> windows;
+    std::map<QString, int> counts; // by window
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Timer || !qobject_cast<QTimer*>(o)) return false;
+        for (QObject* p = o->parent(); p; p = p->parent())
+            if (std::find(windows.begin(), windows.end(), p) != windows.end()) {
+                ++counts[p->objectName()];
+                break;
+            }
+        return false;
+    }
+};
+
+TEST_F(Road, AnIdleWindowWithAClockOfMinutesWakesOnlyAtTheNextMinute) {
+    AppendItem(month(kToday),
+               test::MakeItem({.tag = kToday, .time = "9:00:00 AM", .text = "now", .mode = "MSG"}));
+    start({{2026, 12, 21}, 9, 0, 42});
+    shell().OpenTodaysSchedule();
+    shell().ViewCalendar();
+    shell().ViewContacts();
+    shell().ViewDeskslips();
+    bar_->AlarmClockTick();
+    ASSERT_EQ(reminders().size(), 1);
+    TimerWakeups wakeups;
+    for (const QString& name : {win::Schedule, win::Calendar, win::Contacts, win::Notes}) {
+        QWidget* w = shell().windows().existing(name);
+        ASSERT_TRUE(w && w->isVisible()) << name.toStdString();
+        wakeups.windows.push_back(w);
+    }
+    wakeups.windows.push_back(reminders()[0]);
+    test::processEvents();
+    for (QWidget* w : wakeups.windows) {
+        auto* clockTimer = w->findChild<QTimer*>("tmrStatusClock");
+        ASSERT_TRUE(clockTimer) << w->objectName().toStdString();
+        EXPECT_TRUE(clockTimer->isActive());
+        EXPECT_GT(clockTimer->remainingTime(), 10000) << w->objectName().toStdString();
+        EXPECT_LE(clockTimer->remainingTime(), 18000) << w->objectName().toStdString();
+    }
+    qApp->installEventFilter(&wakeups);
+    QTest::qWait(2500);
+    qApp->removeEventFilter(&wakeups);
+    EXPECT_TRUE(wakeups.counts.empty()) << "woken: " << wakeups.counts.begin()->first.toStdString()
+                                        << " " << wakeups.counts.begin()->second;
+}
+
+// Counts the activations each top-level window is sent.
+class Activations final : public QObject {
+public:
+    std::map<QString, int> counts;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::WindowActivate && o->isWidgetType() &&
+            static_cast<QWidget*>(o)->isWindow())
+            ++counts[o->objectName()];
+        return false;
+    }
+};
+
+TEST_F(Road, AChangedFileRefreshesTheWindowsThatShowItAndTheAlarmsOnlyForToday) {
+    start({{2026, 12, 21}, 9, 0, 0});
+    shell().OpenTodaysSchedule();
+    shell().ViewCalendar();
+    shell().ViewContacts();
+    shell().ViewDeskslips();
+    test::processEvents();
+    struct Case {
+        const char* file; // under the program folder
+        QStringList told;
+        bool alarms;
+    };
+    const Case cases[] = {
+        {"data/dsch122026.vqd", {"frmAppointments", "frmToDo"}, true},
+        {"data/dschEVERYDAY.vqd", {"frmAppointments", "frmToDo"}, true},
+        {"data/dsch012027.vqd", {"frmAppointments"}, false},
+        {"data/dtask122026.vqd", {"frmToDo"}, false},
+        {"data/dnote122026.vqd", {"frmToDo"}, false},
+        {"config/glob.vqc", {"frmToDo"}, false},
+        {"data/addr.vqd", {"frmAddressBook"}, false},
+        {"data/vqnotes.vqd", {"frmNotes"}, false},
+        {"data/today.vqd", {}, false},
+        {"data/dtask012027.vqd", {}, false},
+        {"config/schcfg.vqc", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const int builds = state().AlarmListBuilds;
+        Activations seen;
+        qApp->installEventFilter(&seen);
+        rec.folderWatch.change({folder() / c.file});
+        qApp->removeEventFilter(&seen);
+        QStringList told;
+        for (const auto& [name, n] : seen.counts)
+            told << name;
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(state().AlarmListBuilds, builds + (c.alarms ? 1 : 0));
+    }
 }

@@ -6,6 +6,7 @@
 #include "platform/single_instance.h"
 #include "shell/option_bar.h"
 #include "shell/startup.h"
+#include "shell/windows.h"
 #include "store/schedule_store.h"
 #include "support/gui_fixture.h"
 #include "support/schedule_items.h"
@@ -15,7 +16,9 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -197,6 +200,85 @@ TEST_F(OneCopy, ALaterStartNamingACalendarFileOpensItsImportInTheRunningCopy) {
         imports += w->objectName() == win::ImportFile;
     EXPECT_EQ(imports, 1) << "the file named from the later start's folder";
     EXPECT_FALSE(bar->isVisible());
+    shell().windows().clear();
+}
+
+TEST_F(OneCopy, ACleanExitLeavesNeitherTheLockNorTheSocket) {
+    RegisterWindows(shell());
+    shell().windows().instanceAs<frmOptionBar>(win::OptionBar)->hide();
+    SingleInstance instance(folder());
+    ASSERT_EQ(instance.start({}), SingleInstance::Role::First);
+    ASSERT_TRUE(fs::exists(SingleInstance::lockPath(folder())));
+    ASSERT_TRUE(QFileInfo::exists(SingleInstance::socketName(folder())));
+
+    shell().AskExit();
+    QWidget* exit = shell().windows().existing(win::Exit);
+    ASSERT_NE(exit, nullptr);
+    QTest::mouseClick(exit->findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    ASSERT_EQ(rec.processEnd.codes, std::vector<int>{0});
+    EXPECT_FALSE(fs::exists(SingleInstance::lockPath(folder())));
+    EXPECT_FALSE(QFileInfo::exists(SingleInstance::socketName(folder())));
+    SingleInstance next(folder());
+    EXPECT_EQ(next.start({}), SingleInstance::Role::First);
+    shell().windows().clear();
+}
+
+TEST_F(OneCopy, AnImportFromTheCommandLineIsWrittenByTheRunningCopyAndRingsThere) {
+    RegisterWindows(shell());
+    shell().windows().instanceAs<frmOptionBar>(win::OptionBar)->hide();
+    SingleInstance instance(folder());
+    ASSERT_EQ(instance.start({}), SingleInstance::Role::First);
+    ServeLaterStarts(instance, shell());
+    BuildAlarmList(state());
+    const auto calendar = [this](const char* name, const char* time, const char* summary) {
+        writeFile(folder() / "stationery" / name,
+                  std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\n"
+                              "BEGIN:VEVENT\r\nUID:") +
+                      summary + "\r\nDTSTAMP:20261220T120000Z\r\nDTSTART:20261221T" + time +
+                      "\r\nSUMMARY:" + summary +
+                      "\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:PT0S\r\n"
+                      "DESCRIPTION:x\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    };
+    const auto run = [this](const QStringList& args, QString* printed) {
+        QProcess later;
+        later.setWorkingDirectory(QString::fromStdString(folder().string()));
+        later.start(kProgram, args);
+        EXPECT_TRUE(later.waitForStarted(10000));
+        for (int i = 0; i < 600 && later.state() != QProcess::NotRunning; ++i) {
+            processEvents();
+            later.waitForFinished(50);
+        }
+        *printed = QString::fromUtf8(later.readAllStandardOutput());
+        return later.exitCode();
+    };
+    const fs::path december = folder() / "data" / "dsch122026.vqd";
+    const fs::path alarms = folder() / "data" / "today.vqd";
+
+    calendar("trip.ics", "090200", "Train");
+    QString printed;
+    ASSERT_EQ(run({"--import-calendar", "stationery/trip.ics"}, &printed), 0);
+    EXPECT_TRUE(printed.startsWith("Imported from stationery/trip.ics: ")) << printed.toStdString();
+    EXPECT_EQ(ReadAllItems(alarms).size(), 1u) << "this copy built its alarm list at once";
+    clock().set({{2026, 12, 21}, 9, 2, 0});
+    RunAlarmClockTick(shell());
+    int reminders = 0;
+    for (QWidget* w : shell().windows().openPerRequest())
+        reminders += qobject_cast<frmReminder*>(w) != nullptr;
+    EXPECT_EQ(reminders, 1);
+
+    // An export is made by the running copy too; a bad command line is
+    // refused there as it would be here.
+    ASSERT_EQ(run({"--export-calendar", "stationery/out.ics"}, &printed), 0);
+    EXPECT_NE(readFile(folder() / "stationery" / "out.ics").find("SUMMARY:Train"),
+              std::string::npos);
+    EXPECT_EQ(run({"--import-calendar", "stationery/none.ics"}, &printed), 2);
+
+    // With no copy running the start does it all itself.
+    instance.release();
+    calendar("later.ics", "100000", "Ferry");
+    ASSERT_EQ(run({"--import-calendar", "stationery/later.ics"}, &printed), 0);
+    EXPECT_EQ(ReadAllItems(december).size(), 2u);
+    EXPECT_EQ(ReadAllItems(alarms).size(), 1u) << "nobody told this copy";
     shell().windows().clear();
 }
 

@@ -7,6 +7,7 @@
 #include "store/fields.h"
 #include "store/global_config.h"
 #include "store/schedule_store.h"
+#include "store/storage.h"
 #include "support/gui_fixture.h"
 #include "support/syscall_faults.h"
 #include "widgets/window_names.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -194,7 +196,7 @@ TEST_F(Startup, UndoesAKilledWriteAndTellsOnceOfFilesItCouldNotUse) {
     // A run killed half-way through rewriting record 11, across a page.
     const pid_t pid = fork();
     if (pid == 0) {
-        SyscallFault dying(13, SyscallFault::Mode::Kill);
+        SyscallFault dying(14, SyscallFault::Mode::Kill);
         ScheduleItem changed = it;
         changed.Description = std::string(200, 'k');
         (void)WriteItem(month, 11, changed);
@@ -222,6 +224,27 @@ TEST_F(Startup, UndoesAKilledWriteAndTellsOnceOfFilesItCouldNotUse) {
         ProgramRun again(folder());
         EXPECT_EQ(rec.messages.shown.size(), 1u) << "told once per run";
     }
+}
+
+TEST_F(Startup, AFolderOfPipesAndLinksNeitherHoldsItNorIsWrittenThrough) {
+    writeFile(folder() / "config" / "tbar.vqc", hiddenToolbarSettings());
+    const fs::path outside = folder().parent_path() / (folder().filename().string() + ".outside");
+    writeFile(outside, std::string(392 * 2, 'o'));
+    // A pipe as the settings' journal and as today's month file (an open or a
+    // read of either would wait for ever), the recurring file a link out.
+    ASSERT_EQ(::mkfifo((folder() / "config" / kJournalName).c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo(MonthFilePath(folder(), Shell::TodayKey()).c_str(), 0644), 0);
+    fs::remove(RecurringFilePath(folder()));
+    fs::create_symlink(outside, RecurringFilePath(folder()));
+    {
+        ProgramRun r(folder());
+        const QString told = rec.messages.texts().join("|");
+        EXPECT_TRUE(told.contains(QString::fromStdString(kJournalName))) << told.toStdString();
+        EXPECT_TRUE(told.contains("a link, a folder or other non-file")) << told.toStdString();
+    }
+    EXPECT_EQ(readFile(outside), std::string(392 * 2, 'o'));
+    EXPECT_TRUE(fs::is_symlink(RecurringFilePath(folder())));
+    fs::remove(outside);
 }
 
 TEST_F(Startup, WorksInTheFolderItIsGivenNotWhereTheProgramIs) {

@@ -10,24 +10,44 @@ TEST(Ansi, Utf8RoundTripKeepsWindows1252AndMarksTheRest) {
         const char* utf8;
         std::string ansi;
         const char* back;
+        bool changed;
     } cases[] = {
-        {"plain", "plain", "plain"},
-        {"caf\xC3\xA9", "caf\xE9", "caf\xC3\xA9"}, // é in the Latin-1 half
+        {"plain", "plain", "plain", false},
+        {"caf\xC3\xA9", "caf\xE9", "caf\xC3\xA9", false}, // é in the Latin-1 half
         {"\xE2\x82\xAC"
          "5",
          "\x80"
          "5",
          "\xE2\x82\xAC"
-         "5"}, // € lives at 0x80
-        {"\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94", "\xE2\x80\x9Cq\xE2\x80\x9D"},
+         "5",
+         false}, // € lives at 0x80
+        {"\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94", "\xE2\x80\x9Cq\xE2\x80\x9D", false},
         {"\xE4\xB8\xAD"
          "x",
-         "?x", "?x"},                   // CJK: not in the code page
-        {"\xF0\x9F\x98\x80", "?", "?"}, // emoji
-        {"\xC3", "?", "?"},             // cut sequence
+         "?x", "?x", true},                   // CJK: nothing near in the code page
+        {"\xF0\x9F\x98\x80", "?", "?", true}, // emoji
+        {"\xC3", "?", "?", true},             // cut sequence
+        {"?", "?", "?", false},               // a question mark is held exactly
+        // The nearest letters: marks dropped only as far as needed, Cyrillic and
+        // Greek transliterated, ligatures and full-width forms decomposed.
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         "L\xF3"
+         "dz",
+         "L\xC3\xB3"
+         "dz",
+         true},                                                         // Łódź (ó is held)
+        {"Erd\xC5\x91s", "Erdos", "Erdos", true},                       // ő
+        {"\xC7\x96", "\xFC", "\xC3\xBC", true},                         // ǖ keeps its diaeresis
+        {"\xD0\x96\xD0\xB5\xD0\xBD\xD1\x8F", "Zhenya", "Zhenya", true}, // Женя
+        {"\xCE\xA9\xCE\xAC", "Oa", "Oa", true},                         // Ωά
+        {"\xEF\xAC\x81le", "file", "file", true},                       // ﬁ
+        {"\xEF\xBC\xA1", "A", "A", true},                               // full-width A
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ansi::fromUtf8(c.utf8), c.ansi) << c.utf8;
+        bool changed = false;
+        EXPECT_EQ(ansi::fromUtf8(c.utf8, &changed), c.ansi) << c.utf8;
+        EXPECT_EQ(changed, c.changed) << c.utf8;
         EXPECT_EQ(ansi::toUtf8(ansi::fromUtf8(c.utf8)), c.back) << c.utf8;
     }
 }

@@ -259,7 +259,7 @@ TEST_F(StoreFaults, DamagedDataAndSettingsFilesAreReportedOnceNamingWhatWasDone)
                   ": ends in a partial record (4 bytes); read as far as it is whole.\n" +
                   slots.string() + ": is shorter than its settings; defaults used.\n" +
                   MonthFilePath(dir.path(), "06-01-1999").string() +
-                  ": is a folder or other non-file; nothing shown from it.\n");
+                  ": is a link, a folder or other non-file; nothing shown from it.\n");
     // A fresh, empty settings file is no problem.
     writeFile(slots, "");
     (void)SlotFile(slots).read(1, 7);

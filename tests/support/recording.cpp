@@ -76,8 +76,8 @@ void RecordingNotifications::choose(quint32 handle, const QString& key) {
 }
 
 RecordingServices::RecordingServices() : saved_(services()) {
-    services() =
-        Services{&messages, &sound, &launch, &printer, &fileDialogs, &processEnd, &notifications};
+    services() = Services{&messages,    &sound,      &launch,        &printer,
+                          &fileDialogs, &processEnd, &notifications, &folderWatch};
 }
 
 RecordingServices::~RecordingServices() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/folder_watch.h"
 #include "platform/services.h"
 
 #include <QStringList>
@@ -137,6 +138,23 @@ public:
     bool endForReal = false;
 };
 
+// Keeps what is watched; a test tells of a change as the system would.
+class RecordingFolderWatch final : public FolderWatchService {
+public:
+    void watch(const std::vector<std::filesystem::path>& folders, Changed changed) override {
+        watched = folders;
+        changed_ = std::move(changed);
+    }
+    // The system saw these files change.
+    void change(const std::vector<std::filesystem::path>& files) {
+        if (changed_) changed_(files);
+    }
+    std::vector<std::filesystem::path> watched;
+
+private:
+    Changed changed_;
+};
+
 // Installs fresh recorders as the services and restores the old ones when it
 // goes out of scope.
 class RecordingServices {
@@ -153,6 +171,7 @@ public:
     RecordingFileDialogs fileDialogs;
     RecordingProcessEnd processEnd;
     RecordingNotifications notifications;
+    RecordingFolderWatch folderWatch;
 
 private:
     Services saved_;

@@ -37,7 +37,8 @@ def main():
             sys.exit("PUT answered %d" % r.status)
         return
     if what == "getcard":
-        print(client.request(card).raw)
+        # The library's own Accept names calendars only, which Xandikos holds it to.
+        print(client.request(card, "GET", "", {"Accept": "text/vcard"}).raw)
         return
     cal = client.calendar(url=url)
     if what == "create":

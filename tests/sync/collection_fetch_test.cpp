@@ -198,4 +198,53 @@ TEST(FetchedSide, TheTokenKeptAfterTheSync) {
     }
 }
 
+// After the sync's own writes the token is asked for again: it is taken only
+// when the changes since the old one are those writes, so that a change
+// another client made meanwhile still reaches the next sync.
+TEST(CoverOwnWrites, TheNewTokenOnlyWhenTheChangesAreTheSyncsOwn) {
+    const struct Case {
+        const char* what;
+        bool otherWrite, otherDelete, weDelete;
+        bool newToken;
+    } cases[] = {
+        {"our writes alone", false, false, false, true},
+        {"our writes and a delete of ours", false, false, true, true},
+        {"another client's write meanwhile", true, false, false, false},
+        {"another client's delete of an entry we hold", false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        MemoryDav dav("/u/cal/");
+        CollectionState part;
+        const std::string kept = dav.put("kept", "uid:kept");
+        part.entries.push_back({dav.url(), "kept", "kept", dav.href("kept"), kept, 1});
+        const std::string gone = dav.put("gone", "uid:gone");
+        part.token = dav.token();
+        // The sync's own writes.
+        const std::string ours = dav.put("ours", "uid:ours");
+        part.entries.push_back({dav.url(), "ours", "ours", dav.href("ours"), ours, 2});
+        if (c.weDelete)
+            dav.remove("gone");
+        else
+            part.entries.push_back({dav.url(), "gone", "gone", dav.href("gone"), gone, 3});
+        if (c.otherWrite) dav.put("theirs", "uid:theirs");
+        if (c.otherDelete) dav.remove("kept");
+        const std::string before = part.token, now = dav.token();
+        DavClient client(dav, "u", "p");
+        const DavCollection col{dav.url(), "cal", true, false, {"VEVENT"}, true};
+        CollectionState out;
+        int answers = 0;
+        wait([&](auto done) {
+            CoverOwnWrites(client, col, part, [&, done](CollectionState covered) {
+                out = std::move(covered);
+                ++answers;
+                done();
+            });
+        });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(answers, 1) << c.what;
+        EXPECT_EQ(out.token, c.newToken ? now : before) << c.what;
+        EXPECT_EQ(out.entries, part.entries) << c.what;
+    }
+}
+
 } // namespace

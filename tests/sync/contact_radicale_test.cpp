@@ -1,6 +1,6 @@
-// Two program folders keeping their contacts in step through a real CardDAV
-// server (Radicale on loopback), each case as a user of its own so its
-// address books are its own.
+// Two program folders keeping their contacts in step through real CardDAV
+// servers (Radicale and Xandikos on loopback, each case against both), each
+// case as a user of its own so its address books are its own.
 #include "exchange/vcard.h"
 #include "store/contact_store.h"
 #include "support/temp_folder.h"
@@ -65,23 +65,25 @@ int find(const fs::path& folder, const std::string& last) {
     return 0;
 }
 
-class ContactRadicale : public ::testing::Test {
+class ContactServer : public ::testing::TestWithParam<ServerKind> {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new Radicale;
-        server_->start(why_);
-    }
+    static void SetUpTestSuite() { servers_ = new Servers; }
     static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
+        delete servers_;
+        servers_ = nullptr;
     }
     void SetUp() override {
-        if (!why_.empty()) GTEST_SKIP() << why_;
+        std::string why;
+        if (!servers_->of(GetParam(), user_, why)) GTEST_SKIP() << why;
+        user(1);
     }
 
     // Each case a user of its own, so every address book it finds is its own.
     std::string user(int n) {
         user_ = "user" + std::to_string(n);
+        std::string why;
+        server_ = servers_->of(GetParam(), user_, why);
+        if (!server_) ADD_FAILURE() << why;
         return user_;
     }
 
@@ -154,17 +156,16 @@ protected:
         return body;
     }
 
-    static Radicale* server_;
-    static std::string why_;
+    static Servers* servers_;
+    test::LoopbackServer* server_ = nullptr;
     std::string user_ = "user1";
     QtHttpTransport transport;
     test::TempProgramFolder a, b;
 };
 
-Radicale* ContactRadicale::server_ = nullptr;
-std::string ContactRadicale::why_;
+Servers* ContactServer::servers_ = nullptr;
 
-TEST_F(ContactRadicale, ContactsEditsAndDeletesFollowBookByBook) {
+TEST_P(ContactServer, ContactsEditsAndDeletesFollowBookByBook) {
     user(1);
     ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Ada", "Lovelace", "Main", "555-0100")));
     ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Alan", "Turing", "Work")));
@@ -219,7 +220,27 @@ TEST_F(ContactRadicale, ContactsEditsAndDeletesFollowBookByBook) {
     EXPECT_EQ(storeOf(a.path()).ListBookNames(), (std::vector<std::string>{"Main", "Navy"}));
 }
 
-TEST_F(ContactRadicale, AChangeOnBothSidesKeepsBoth) {
+// The token A keeps after sending must cover what it sent: a server that
+// reports only the changes after the stored token (Xandikos) then tells A
+// of B's delete and edit, and A holds what B holds, each contact once.
+TEST_P(ContactServer, ADeleteAndAnEditElsewhereReachTheFolderThatSentThem) {
+    user(10);
+    ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Ada", "Lovelace", "Main", "1")));
+    ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Alan", "Turing", "Main")));
+    EXPECT_EQ(sync(a.path()).sent, 2);
+    EXPECT_EQ(sync(b.path()).received, 2);
+    ASSERT_TRUE(storeOf(b.path()).DeleteContact(find(b.path(), "Turing")));
+    ASSERT_TRUE(storeOf(b.path()).WriteContact(find(b.path(), "Lovelace"),
+                                               contact("Ada", "Lovelace", "Main", "2")));
+    sync(b.path());
+    for (int round = 1; round <= 2; ++round) {
+        sync(a.path());
+        EXPECT_EQ(contacts(a.path()), (std::vector<std::string>{"Main: Ada Lovelace 2"}))
+            << "sync " << round;
+    }
+}
+
+TEST_P(ContactServer, AChangeOnBothSidesKeepsBoth) {
     user(2);
     ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Ada", "Lovelace", "Main", "1")));
     sync(a.path());
@@ -244,7 +265,7 @@ TEST_F(ContactRadicale, AChangeOnBothSidesKeepsBoth) {
 // Every request of a sync spoiled in turn, each way: nothing local is lost or
 // half-written, the user gets a reason, and the next sync completes the work
 // without duplicates on either side.
-TEST_F(ContactRadicale, AFaultAtAnyRequestLosesNothingAndTheNextSyncCompletes) {
+TEST_P(ContactServer, AFaultAtAnyRequestLosesNothingAndTheNextSyncCompletes) {
     using Fault = FaultyTransport::Fault;
     user(3);
     ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Ada", "Lovelace", "Main")));
@@ -286,7 +307,7 @@ TEST_F(ContactRadicale, AFaultAtAnyRequestLosesNothingAndTheNextSyncCompletes) {
 
 // A contact saved here while the sync waits for the server: the sync writes
 // nothing over it, says why, and the next sync takes both.
-TEST_F(ContactRadicale, AContactSavedDuringTheSyncIsNotWrittenOver) {
+TEST_P(ContactServer, AContactSavedDuringTheSyncIsNotWrittenOver) {
     user(6);
     ASSERT_TRUE(storeOf(b.path()).AppendContact(contact("Ada", "Lovelace", "Main")));
     sync(b.path());
@@ -317,7 +338,7 @@ TEST_F(ContactRadicale, AContactSavedDuringTheSyncIsNotWrittenOver) {
 
 // A card made by another client (a phone): its UID is kept when the contact
 // is edited here, and so are the fields the program has no place for.
-TEST_F(ContactRadicale, ACardOfAnotherClientIsUpdatedUnderItsOwnUid) {
+TEST_P(ContactServer, ACardOfAnotherClientIsUpdatedUnderItsOwnUid) {
     user(4);
     ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Ada", "Lovelace", "Main")));
     sync(a.path());
@@ -358,7 +379,7 @@ TEST_F(ContactRadicale, ACardOfAnotherClientIsUpdatedUnderItsOwnUid) {
 // valid 4.0 card with the new numbers, and every other line of the card as
 // it kept it (Radicale writes what it is sent again in an order of its own,
 // so the card it served before the edit is the measure).
-TEST_F(ContactRadicale, AVCard4EditedHereKeepsWhatTheRecordDoesNotMap) {
+TEST_P(ContactServer, AVCard4EditedHereKeepsWhatTheRecordDoesNotMap) {
     user(8);
     ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Ada", "Lovelace", "Main")));
     sync(a.path());
@@ -411,7 +432,7 @@ TEST_F(ContactRadicale, AVCard4EditedHereKeepsWhatTheRecordDoesNotMap) {
 // address book: the book here takes the new name in the sync's one write,
 // nothing is sent or fetched again, and edits keep travelling as updates.
 // Where the new name is another book's already, the book keeps its name.
-TEST_F(ContactRadicale, AnAddressBookRenamedOnTheServerRenamesTheBookHere) {
+TEST_P(ContactServer, AnAddressBookRenamedOnTheServerRenamesTheBookHere) {
     user(9);
     ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Ada", "Lovelace", "Work", "1")));
     ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Alan", "Turing", "Work")));
@@ -493,21 +514,10 @@ TEST_F(ContactRadicale, AnAddressBookRenamedOnTheServerRenamesTheBookHere) {
 
 // --sync, as a script runs it, syncs the contacts too (here a server with
 // address books only).
-TEST_F(ContactRadicale, TheCommandLineSyncsContacts) {
+TEST_P(ContactServer, TheCommandLineSyncsContacts) {
     user(5);
     auto run = [&](const QStringList& args, const QByteArray& input, std::string& out) {
-        QProcess p;
-        p.setWorkingDirectory(QString::fromStdString(a.path().string()));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("DBUS_SESSION_BUS_ADDRESS");
-        env.insert("ASAN_OPTIONS", "detect_leaks=0");
-        p.setProcessEnvironment(env);
-        p.start(KESTRELDAY_BIN, args);
-        p.write(input);
-        p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(30000));
-        out = (p.readAllStandardOutput() + p.readAllStandardError()).toStdString();
-        return p.exitCode();
+        return RunProgram(KESTRELDAY_BIN, a.path(), args, input, out);
     };
     ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Ada", "Lovelace", "Friends")));
     std::string out;
@@ -521,7 +531,7 @@ TEST_F(ContactRadicale, TheCommandLineSyncsContacts) {
 
 // Another client (python3-caldav's WebDAV calls) puts a card into the book and
 // changes it: each sync brings the change here; an edit here reaches it.
-TEST_F(ContactRadicale, AnotherClientsCardAppearsHereAndOurEditThere) {
+TEST_P(ContactServer, AnotherClientsCardAppearsHereAndOurEditThere) {
     user(7);
     ASSERT_TRUE(storeOf(a.path()).AppendContact(contact("Ada", "Lovelace", "Main")));
     sync(a.path()); // the book "Main" made on the server
@@ -555,6 +565,8 @@ TEST_F(ContactRadicale, AnotherClientsCardAppearsHereAndOurEditThere) {
     EXPECT_NE(card.find("UID:grace@other"), std::string::npos) << card;
     EXPECT_NE(card.find("555-0123"), std::string::npos) << card;
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, ContactServer, ::testing::ValuesIn(kServers), ServerName);
 
 } // namespace
 

@@ -1,6 +1,6 @@
-// Two program folders kept in step through a real CalDAV server: Radicale on
-// 127.0.0.1 at a free port, in a scratch folder, with an htpasswd user;
-// started for this program and stopped after it.
+// Two program folders kept in step through real CalDAV servers (Radicale and
+// Xandikos, each case against both) on 127.0.0.1 at a free port, in a
+// scratch folder; started for this program and stopped after it.
 #include "store/fields.h"
 #include "store/record_file.h"
 #include "store/schedule_store.h"
@@ -65,21 +65,21 @@ private:
     quint16 port_ = 0;
 };
 
-class RadicaleSync : public ::testing::Test {
+class ServerSync : public ::testing::TestWithParam<ServerKind> {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new test::Radicale;
-        server_->start(why_);
-    }
+    static void SetUpTestSuite() { servers_ = new Servers; }
     static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
+        delete servers_;
+        servers_ = nullptr;
     }
     // A calendar of its own for each test.
     void SetUp() override {
-        if (!why_.empty()) GTEST_SKIP() << why_;
-        path_ = std::string("/alice/") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        std::string why;
+        server_ = servers_->of(GetParam(), "alice", why);
+        if (!server_) GTEST_SKIP() << why;
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        path_ = server_->calendarHome("alice") + name + "/";
         DavResult made;
         wait([&](auto done) {
             client.makeCollection(server_->url(path_), true, "Kestrelday", [&, done](DavResult r) {
@@ -109,11 +109,12 @@ protected:
 
     // through: another client (and transport) for the sync's requests; at: the
     // collection's address through a proxy instead of the server's own.
+    // zone: the system's, as the program passes it.
     SyncReport sync(const fs::path& folder, DavClient* through = nullptr, bool expectOk = true,
-                    const FaultProxy* at = nullptr) {
+                    const FaultProxy* at = nullptr, const std::string& zone = "UTC") {
         DavCollection cal = calendar();
         if (at) cal.url = at->url(path_);
-        CalendarSync s(through ? *through : client, folder, "UTC", "20261222T090000Z");
+        CalendarSync s(through ? *through : client, folder, zone, "20261222T090000Z");
         SyncReport out;
         wait([&](auto done) {
             s.run(cal, [&, done](SyncReport r) {
@@ -215,8 +216,8 @@ protected:
         }
     }
 
-    static test::Radicale* server_;
-    static std::string why_;
+    static Servers* servers_;
+    test::LoopbackServer* server_ = nullptr;
     std::string path_;
     bool seeded_ = false;
     QtHttpTransport transport;
@@ -224,10 +225,9 @@ protected:
     test::TempProgramFolder a, b;
 };
 
-test::Radicale* RadicaleSync::server_ = nullptr;
-std::string RadicaleSync::why_;
+Servers* ServerSync::servers_ = nullptr;
 
-TEST_F(RadicaleSync, ItemsEditsAndDeletesFollowBetweenTwoFolders) {
+TEST_P(ServerSync, ItemsEditsAndDeletesFollowBetweenTwoFolders) {
     addItem(a.path(), {.tag = "12-21-2026", .time = "3:00:00 PM", .text = "Dentist"});
     addItem(a.path(), {.tag = "EVERYMON", .time = "9:00:00 AM", .text = "Standup"});
     EXPECT_EQ(sync(a.path()).sent, 2);
@@ -251,7 +251,7 @@ TEST_F(RadicaleSync, ItemsEditsAndDeletesFollowBetweenTwoFolders) {
     ASSERT_TRUE(LoadSyncState(b.path(), state));
     EXPECT_NE(state.tokens.at(0).token, "http://radicale.org/ns/sync/0123456789abcdef");
 
-    // An edit of the text in A (a new UID: delete plus create), a delete in B.
+    // An edit of the text in A, a delete in B.
     ASSERT_TRUE(RecordFile(MonthFilePath(a.path(), "12-21-2026").string(), ScheduleItem::kSize)
                     .overwrite(1, test::MakeItem({.tag = "12-21-2026",
                                                   .time = "3:00:00 PM",
@@ -266,7 +266,31 @@ TEST_F(RadicaleSync, ItemsEditsAndDeletesFollowBetweenTwoFolders) {
     EXPECT_EQ(texts(b.path()), (std::vector<std::string>{"Dentist, bring X-rays"}));
 }
 
-TEST_F(RadicaleSync, ToDosAndNotesFollowAndADeleteOfAToDoEmptiesItsSlot) {
+// The token A keeps after sending must cover what it sent: a server that
+// reports only the changes after the stored token (Xandikos) then tells A
+// of B's delete and edit, and A holds what B holds, each item once.
+TEST_P(ServerSync, ADeleteAndAnEditElsewhereReachTheFolderThatSentThem) {
+    addItem(a.path(), {.tag = "12-21-2026", .time = "3:00:00 PM", .text = "Dentist"});
+    addItem(a.path(), {.tag = "12-21-2026", .time = "5:00:00 PM", .text = "Haircut"});
+    EXPECT_EQ(sync(a.path()).sent, 2);
+    EXPECT_EQ(sync(b.path()).received, 2);
+    const RecordFile month(MonthFilePath(b.path(), "12-21-2026").string(), ScheduleItem::kSize);
+    ASSERT_TRUE(month.remove(2, b.data() / "scratch.tmp"));
+    ASSERT_TRUE(month.overwrite(
+        1,
+        test::MakeItem({.tag = "12-21-2026", .time = "4:00:00 PM", .text = "Dentist"}).encode()));
+    sync(b.path());
+    for (int round = 1; round <= 2; ++round) {
+        sync(a.path());
+        EXPECT_EQ(texts(a.path()), (std::vector<std::string>{"Dentist"})) << "sync " << round;
+        const RecordFile mine(MonthFilePath(a.path(), "12-21-2026").string(), ScheduleItem::kSize);
+        std::string rec;
+        ASSERT_TRUE(mine.readExisting(1, rec));
+        EXPECT_EQ(ScheduleItem::decode(rec).time(), "4:00:00 PM") << "sync " << round;
+    }
+}
+
+TEST_P(ServerSync, ToDosAndNotesFollowAndADeleteOfAToDoEmptiesItsSlot) {
     addToDo(a.path(), "12-22-2026", "Buy stamps");
     addNote(a.path(), "12-22-2026", "Quiet day");
     EXPECT_EQ(sync(a.path()).sent, 2);
@@ -283,7 +307,7 @@ TEST_F(RadicaleSync, ToDosAndNotesFollowAndADeleteOfAToDoEmptiesItsSlot) {
     EXPECT_EQ(texts(a.path()), (std::vector<std::string>{"Quiet day"}));
 }
 
-TEST_F(RadicaleSync, AChangeOnBothSidesKeepsBoth) {
+TEST_P(ServerSync, AChangeOnBothSidesKeepsBoth) {
     addItem(a.path(), {.tag = "12-23-2026", .time = "10:00:00 AM", .text = "Review"});
     sync(a.path());
     sync(b.path());
@@ -326,7 +350,7 @@ TEST_F(RadicaleSync, AChangeOnBothSidesKeepsBoth) {
 // Records are positions: an edit made while the server is asked must not be
 // overwritten or shift what the sync removes. The sync stops before writing
 // and the next one takes the edit up.
-TEST_F(RadicaleSync, AnEditWhileTheServerIsAskedStopsTheSyncBeforeItWrites) {
+TEST_P(ServerSync, AnEditWhileTheServerIsAskedStopsTheSyncBeforeItWrites) {
     addItem(a.path(), {.tag = "12-21-2026", .time = "3:00:00 PM", .text = "Dentist"});
     addItem(a.path(), {.tag = "12-21-2026", .time = "5:00:00 PM", .text = "Haircut"});
     sync(a.path());
@@ -366,7 +390,7 @@ TEST_F(RadicaleSync, AnEditWhileTheServerIsAskedStopsTheSyncBeforeItWrites) {
     EXPECT_EQ(texts(a.path()), (std::vector<std::string>{"Lunch"}));
 }
 
-TEST_F(RadicaleSync, AFaultAtAnyRequestLosesNothingAndTheNextSyncCompletes) {
+TEST_P(ServerSync, AFaultAtAnyRequestLosesNothingAndTheNextSyncCompletes) {
     using Fault = FaultyTransport::Fault;
     int cases = 0;
     for (Fault fault : {Fault::NoAnswer, Fault::ServerError, Fault::Unauthorized, Fault::Cut,
@@ -386,7 +410,7 @@ TEST_F(RadicaleSync, AFaultAtAnyRequestLosesNothingAndTheNextSyncCompletes) {
 // The same over a real socket: a proxy on loopback between the program and
 // Radicale cuts, holds back beyond the client's timeout or spoils the answer
 // to each request in turn.
-TEST_F(RadicaleSync, AProxyThatCutsDelaysOrSpoilsAnswersLosesNothing) {
+TEST_P(ServerSync, AProxyThatCutsDelaysOrSpoilsAnswersLosesNothing) {
     struct Case {
         const char* fault;
         const char* words; // what the user is told when the sync fails
@@ -426,7 +450,7 @@ TEST_F(RadicaleSync, AProxyThatCutsDelaysOrSpoilsAnswersLosesNothing) {
 // Another client (python3-caldav) creates, changes and deletes events and a
 // To-Do on the server: a sync brings each change here; a change made here
 // (the To-Do ticked done, a new item) reaches that client.
-TEST_F(RadicaleSync, AnotherClientsChangesAppearHereAndOursThere) {
+TEST_P(ServerSync, AnotherClientsChangesAppearHereAndOursThere) {
     const QString url = QString::fromStdString(server_->url(path_));
     auto client = [&](const char* what) {
         QProcess p;
@@ -479,20 +503,9 @@ TEST_F(RadicaleSync, AnotherClientsChangesAppearHereAndOursThere) {
 // The command line, as a script runs it: the setup keeps address and user in
 // \config and no password in any file of the folder; a sync then needs the
 // password on standard input when there is no secret store (as here).
-TEST_F(RadicaleSync, TheCommandLineSetsUpAndSyncs) {
+TEST_P(ServerSync, TheCommandLineSetsUpAndSyncs) {
     auto run = [&](const QStringList& args, const QByteArray& input, std::string& out) {
-        QProcess p;
-        p.setWorkingDirectory(QString::fromStdString(a.path().string()));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("DBUS_SESSION_BUS_ADDRESS");
-        env.insert("ASAN_OPTIONS", "detect_leaks=0");
-        p.setProcessEnvironment(env);
-        p.start(KESTRELDAY_BIN, args);
-        p.write(input);
-        p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(30000));
-        out = (p.readAllStandardOutput() + p.readAllStandardError()).toStdString();
-        return p.exitCode();
+        return RunProgram(KESTRELDAY_BIN, a.path(), args, input, out);
     };
     addItem(a.path(), {.tag = "12-26-2026", .time = "11:00:00 AM", .text = "Boxing day walk"});
     std::string out;
@@ -508,13 +521,238 @@ TEST_F(RadicaleSync, TheCommandLineSetsUpAndSyncs) {
     }
     EXPECT_EQ(run({"--sync"}, "", out), 1) << out;
     EXPECT_NE(out.find("--password-stdin"), std::string::npos) << out;
-    EXPECT_EQ(run({"--sync", "--password-stdin"}, "wrong\n", out), 1) << out;
-    EXPECT_NE(out.find("user name or password"), std::string::npos) << out;
+    if (server_->checksPasswords()) {
+        EXPECT_EQ(run({"--sync", "--password-stdin"}, "wrong\n", out), 1) << out;
+        EXPECT_NE(out.find("user name or password"), std::string::npos) << out;
+    }
     EXPECT_EQ(run({"--sync", "--password-stdin"}, "secret\n", out), 0) << out;
     EXPECT_NE(out.find("1 sent"), std::string::npos) << out;
     sync(b.path());
     EXPECT_EQ(texts(b.path()), (std::vector<std::string>{"Boxing day walk"}));
 }
+
+// An event made on a phone, edited here, stays the phone's event: the same
+// href and UID, patched with If-Match, its location, attendee, alarm, time
+// zone and X- property kept. Edited on both sides, both versions stay, the
+// server's marked "CONFLICT -- ", and the user is told.
+TEST_P(ServerSync, AnEventEditedHereIsPatchedWhereItIsAndAConflictIsMarked) {
+    const std::string phone =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//EN\r\n"
+        "BEGIN:VTIMEZONE\r\nTZID:Europe/Paris\r\nBEGIN:STANDARD\r\nDTSTART:19701025T030000\r\n"
+        "TZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\n"
+        "END:STANDARD\r\nBEGIN:DAYLIGHT\r\nDTSTART:19700329T020000\r\nTZOFFSETFROM:+0100\r\n"
+        "TZOFFSETTO:+0200\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\nEND:DAYLIGHT\r\n"
+        "END:VTIMEZONE\r\nBEGIN:VEVENT\r\nUID:phone-event-1\r\nDTSTAMP:20261201T080000Z\r\n"
+        "DTSTART;TZID=Europe/Paris:20261221T150000\r\nDTEND;TZID=Europe/Paris:20261221T160000\r\n"
+        "SUMMARY:Project review\r\nLOCATION:Room 4\r\n"
+        "ATTENDEE;CN=Ann:mailto:ann@example.org\r\nX-PHONE-COLOUR:teal\r\n"
+        "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Review\r\nTRIGGER:-PT15M\r\n"
+        "END:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    const std::string url = DavClient::Resolve(server_->url(path_), "phone-event-1.ics");
+    DavResult put;
+    wait([&](auto done) {
+        client.put(url, phone, "text/calendar", "", [&, done](DavResult r, std::string) {
+            put = r;
+            done();
+        });
+    });
+    ASSERT_TRUE(put.ok) << put.error;
+    auto body = [&] {
+        std::string out;
+        wait([&](auto done) {
+            client.get(url, [&, done](DavResult, std::string b, std::string) {
+                out = b;
+                done();
+            });
+        });
+        return out;
+    };
+    auto retext = [](const fs::path& folder, const std::string& text) {
+        const RecordFile month(MonthFilePath(folder, "12-21-2026").string(), ScheduleItem::kSize);
+        std::string rec;
+        ASSERT_TRUE(month.readExisting(1, rec));
+        ScheduleItem it = ScheduleItem::decode(rec);
+        it.Description = text;
+        ASSERT_TRUE(month.overwrite(1, it.encode()));
+    };
+    EXPECT_EQ(sync(a.path(), nullptr, true, nullptr, "Europe/Berlin").received, 1);
+    EXPECT_EQ(sync(b.path(), nullptr, true, nullptr, "Europe/Berlin").received, 1);
+
+    retext(a.path(), "Project review, bring slides");
+    const SyncReport edited = sync(a.path(), nullptr, true, nullptr, "Europe/Berlin");
+    EXPECT_EQ(edited.sent, 1);
+    EXPECT_EQ(edited.deletedThere, 0);
+    const std::string after = body();
+    EXPECT_NE(after.find("Project review\\, bring slides"), std::string::npos) << after;
+    for (const char* kept :
+         {"UID:phone-event-1", "LOCATION:Room 4", "ATTENDEE;CN=Ann:mailto:ann@example.org",
+          "X-PHONE-COLOUR:teal", "TRIGGER:-PT15M", "DTSTART;TZID=Europe/Paris:20261221T150000",
+          "TZID:Europe/Paris"})
+        EXPECT_NE(after.find(kept), std::string::npos) << kept << " in\n" << after;
+    std::vector<RemoteEntry> members;
+    wait([&](auto done) {
+        client.list(server_->url(path_), [&, done](DavResult, std::vector<RemoteEntry> m) {
+            members = std::move(m);
+            done();
+        });
+    });
+    EXPECT_EQ(members.size(), 1u) << "patched, not made anew";
+
+    // B edits the same event meanwhile: both kept, the server's marked.
+    retext(b.path(), "Project review moved online");
+    const SyncReport both = sync(b.path(), nullptr, true, nullptr, "Europe/Berlin");
+    EXPECT_EQ(both.conflicts, 1);
+    EXPECT_NE(both.summary().find("changed on both sides"), std::string::npos) << both.summary();
+    const std::vector<std::string> kept{"CONFLICT -- Project review, bring slides",
+                                        "Project review moved online"};
+    EXPECT_EQ(texts(b.path()), kept);
+    EXPECT_NE(body().find("Project review moved online"), std::string::npos) << body();
+    sync(b.path(), nullptr, true, nullptr, "Europe/Berlin"); // the conflict copy goes up
+    sync(a.path(), nullptr, true, nullptr, "Europe/Berlin");
+    EXPECT_EQ(texts(a.path()), kept);
+}
+
+// Nothing of this computer leaves it: an alarm's sound goes by its file
+// name alone, and timed items go in the system's zone with its VTIMEZONE
+// (all-day ones as dates), so a folder in another zone shows them at its own
+// local time.
+TEST_P(ServerSync, TimesGoInTheSystemsZoneAndNoLocalPathGoesOut) {
+    addItem(a.path(), {.tag = "12-21-2026",
+                       .time = "3:00:00 PM",
+                       .text = "Call Boston",
+                       .mode = "SOUND",
+                       .sound = "/home/u/private/bell.wav"});
+    addItem(a.path(), {.tag = "12-22-2026", .time = "12:00:00 AM", .text = "Winter break"});
+    EXPECT_EQ(sync(a.path(), nullptr, true, nullptr, "America/New_York").sent, 2);
+    std::vector<RemoteEntry> members;
+    wait([&](auto done) {
+        client.list(server_->url(path_), [&, done](DavResult, std::vector<RemoteEntry> m) {
+            members = std::move(m);
+            done();
+        });
+    });
+    ASSERT_EQ(members.size(), 2u);
+    std::string all;
+    for (const RemoteEntry& m : members)
+        wait([&](auto done) {
+            client.get(DavClient::Resolve(server_->url(path_), m.href),
+                       [&, done](DavResult, std::string body, std::string) {
+                           all += body;
+                           done();
+                       });
+        });
+    for (const char* line : {"DTSTART;TZID=America/New_York:20261221T150000\r\n",
+                             "BEGIN:VTIMEZONE\r\n", "TZID:America/New_York\r\n",
+                             "DTSTART;VALUE=DATE:20261222\r\n", "X-KESTRELDAY-SOUND:bell.wav\r\n"})
+        EXPECT_NE(all.find(line), std::string::npos) << line << " in\n" << all;
+    EXPECT_EQ(all.find("/home/u"), std::string::npos) << all;
+    EXPECT_EQ(all.find("file:"), std::string::npos) << all;
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n') <= 400, true) << "a lean VTIMEZONE";
+
+    // Berlin is six hours ahead of New York in December; the date stays.
+    sync(b.path(), nullptr, true, nullptr, "Europe/Berlin");
+    std::vector<std::string> got;
+    for (const ScheduleItem& it : ReadAllItems(MonthFilePath(b.path(), "12-21-2026")))
+        got.push_back(it.dateTag() + " " + it.time() + " " + trim(it.Description));
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::string>{"12-21-2026 9:00:00 PM Call Boston",
+                                             "12-22-2026 12:00:00 AM Winter break"}));
+    // Unchanged on both sides: the next syncs move nothing.
+    for (const fs::path& f : {a.path(), b.path()}) {
+        const SyncReport idle =
+            sync(f, nullptr, true, nullptr, f == a.path() ? "America/New_York" : "Europe/Berlin");
+        EXPECT_EQ(idle.sent + idle.received + idle.deletedHere + idle.deletedThere, 0);
+    }
+}
+
+// A fresh account has no calendar: the sync makes one in the calendar home
+// ("Kestrelday", for events and to-dos), says so, and the schedule reaches
+// it. A set-up address that names no calendar, or a server that refuses to
+// make one, fails with the reason and nothing is sent.
+TEST_P(ServerSync, AFreshAccountGetsACalendarAndOneThatIsMissingIsAnError) {
+    std::string why;
+    test::LoopbackServer* fresh = servers_->of(GetParam(), "user11", why);
+    ASSERT_NE(fresh, nullptr) << why;
+    addItem(a.path(), {.tag = "12-26-2026", .time = "11:00:00 AM", .text = "Boxing day walk"});
+    addToDo(a.path(), "12-26-2026", "Thank-you letters");
+    std::string out;
+    auto syncAt = [&](const std::string& path) {
+        EXPECT_EQ(RunProgram(KESTRELDAY_BIN, a.path(),
+                             {"--sync-setup", QString::fromStdString(fresh->url(path)), "user11"},
+                             "", out),
+                  0)
+            << out;
+        return RunProgram(KESTRELDAY_BIN, a.path(), {"--sync", "--password-stdin"}, "secret\n",
+                          out);
+    };
+    DavClient user(transport, "user11", "secret");
+    auto calendars = [&] {
+        std::vector<DavCollection> found, out;
+        wait([&](auto done) {
+            user.discover(fresh->url(), [&, done](DavResult, std::vector<DavCollection> c) {
+                found = std::move(c);
+                done();
+            });
+        });
+        for (const DavCollection& c : found)
+            if (c.calendar) out.push_back(c);
+        return out;
+    };
+
+    const std::string missing = fresh->calendarHome("user11") + "holidays/";
+    EXPECT_EQ(syncAt(missing), 1) << out;
+    EXPECT_NE(out.find("names no calendar"), std::string::npos) << out;
+    EXPECT_TRUE(calendars().empty());
+
+    // A server that will not make it: the reason, and nothing made.
+    class Refusing final : public HttpTransport {
+    public:
+        explicit Refusing(HttpTransport& real) : real_(real) {}
+        void send(HttpRequest req, std::function<void(HttpResponse)> done) override {
+            if (req.method == "MKCALENDAR") {
+                real_.send({"OPTIONS", req.url, {}, {}}, [done](HttpResponse) {
+                    done({403, {}, {}, {}});
+                });
+                return;
+            }
+            real_.send(std::move(req), std::move(done));
+        }
+
+    private:
+        HttpTransport& real_;
+    } refusing(transport);
+    DavClient refused(refusing, "user11", "secret");
+    CalendarChoice choice;
+    wait([&](auto done) {
+        refused.discover(fresh->url(), [&, done](DavResult, std::vector<DavCollection> found) {
+            ChooseCalendar(refused, found, fresh->url(), {}, [&, done](CalendarChoice c) {
+                choice = c;
+                done();
+            });
+        });
+    });
+    EXPECT_FALSE(choice.any);
+    EXPECT_NE(choice.error.find("was not made: the server does not allow this"), std::string::npos)
+        << choice.error;
+
+    EXPECT_EQ(syncAt("/user11/"), 0) << out;
+    EXPECT_NE(out.find("the calendar \"Kestrelday\" was made"), std::string::npos) << out;
+    EXPECT_NE(out.find("2 sent"), std::string::npos) << out;
+    const std::vector<DavCollection> made = calendars();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].name, "Kestrelday");
+    // Asked for events and to-dos (Xandikos gives every calendar all kinds).
+    for (const char* kind : {"VEVENT", "VTODO"})
+        EXPECT_NE(std::find(made[0].comps.begin(), made[0].comps.end(), kind), made[0].comps.end())
+            << kind;
+    // The next sync uses it; nothing is made again.
+    EXPECT_EQ(syncAt("/user11/"), 0) << out;
+    EXPECT_EQ(out.find("was made"), std::string::npos) << out;
+    EXPECT_NE(out.find("0 sent"), std::string::npos) << out;
+    EXPECT_EQ(calendars().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ServerSync, ::testing::ValuesIn(kServers), ServerName);
 
 } // namespace
 

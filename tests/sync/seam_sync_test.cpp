@@ -183,7 +183,10 @@ TEST(SeamSync, AConflictWithAnEntryTheFolderCannotHoldWritesOverNeither) {
                     .append(test::MakeItem({.tag = "12-21-2026", .text = "Rent"}).encode()));
     EXPECT_EQ(syncCalendar(folder.path(), dav).sent, 1);
     const std::vector<std::string> asked = dav.takeRequests();
-    const std::string name = asked.back().substr(asked.back().rfind('/') + 1);
+    const auto put = std::find_if(asked.begin(), asked.end(),
+                                  [](const std::string& a) { return a.rfind("PUT ", 0) == 0; });
+    ASSERT_NE(put, asked.end());
+    const std::string name = put->substr(put->rfind('/') + 1);
     ASSERT_NE(dav.body(name), nullptr);
     // Ticked done here; made monthly on the server, under the same UID.
     std::string monthly = *dav.body(name);

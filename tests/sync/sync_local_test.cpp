@@ -133,4 +133,72 @@ TEST(SyncLocal, TheCalendarReadsAsUnchangedUntilOneOfItsFilesChanges) {
     }
 }
 
+// An edit of one field of an event another client made: the server's lines
+// of that field are replaced by ours, every other line stays byte for byte,
+// in the server's line ends; anything but one event is sent as ours.
+TEST(SyncLocal, AnEditReplacesOnlyTheLinesOfTheFieldsItChanged) {
+    const std::string server =
+        "BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//Phone//EN\nBEGIN:VEVENT\nUID:phone-1\n"
+        "DTSTART:20261221T150000Z\nDTEND:20261221T160000Z\nSUMMARY:Review\nLOCATION:Room 4\n"
+        "CATEGORIES:Meeting\nATTENDEE;CN=Ann:mailto:ann@example.org\nX-PHONE:teal\n"
+        "BEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:Review\nTRIGGER:-PT15M\nEND:VALARM\n"
+        "END:VEVENT\nEND:VCALENDAR\n";
+    // Ours as the mapping writes the record the server's event gives, edited.
+    auto ours = [](const std::string& props, const std::string& alarm) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:phone-1\r\n" + props +
+               "X-KESTRELDAY-COMPLETE:0\r\n" + alarm + "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    };
+    const std::string start = "DTSTART:20261221T150000Z\r\nDTEND:20261221T153000Z\r\n";
+    const std::string display =
+        "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:PT0S\r\nDESCRIPTION:Review\r\nEND:VALARM\r\n";
+    const struct Case {
+        const char* what;
+        std::string ours;
+        std::vector<std::string> gone, added;
+    } cases[] = {
+        {"nothing the record maps",
+         ours(start + "SUMMARY:Review\r\nCATEGORIES:Meeting\r\n", display),
+         {},
+         {}},
+        {"the text",
+         ours(start + "SUMMARY:Review with Bob\r\nCATEGORIES:Meeting\r\n", display),
+         {"SUMMARY:Review\n"},
+         {"SUMMARY:Review with Bob\n"}},
+        {"the time, with its end",
+         ours("DTSTART:20261221T170000Z\r\nDTEND:20261221T173000Z\r\nSUMMARY:Review\r\n"
+              "CATEGORIES:Meeting\r\n",
+              display),
+         {"DTSTART:20261221T150000Z\n", "DTEND:20261221T160000Z\n"},
+         {"DTSTART:20261221T170000Z\n", "DTEND:20261221T173000Z\n"}},
+        {"the category",
+         ours(start + "SUMMARY:Review\r\nCATEGORIES:Business Item\r\n", display),
+         {"CATEGORIES:Meeting\n"},
+         {"CATEGORIES:Business Item\n"}},
+        {"the alarm, a sound now",
+         ours(start + "SUMMARY:Review\r\nCATEGORIES:Meeting\r\n",
+              "BEGIN:VALARM\r\nACTION:AUDIO\r\nTRIGGER:PT0S\r\nX-KESTRELDAY-SOUND:bell.wav\r\n"
+              "END:VALARM\r\n"),
+         {"ACTION:DISPLAY\n", "DESCRIPTION:Review\n", "TRIGGER:-PT15M\n"},
+         {"ACTION:AUDIO\n", "X-KESTRELDAY-SOUND:bell.wav\n"}},
+    };
+    for (const Case& c : cases) {
+        const std::string out = PatchServerEvent(server, c.ours, "UTC");
+        EXPECT_EQ(out.find('\r'), std::string::npos) << c.what << ": the server's line ends";
+        for (std::size_t at = 0, end; (end = server.find('\n', at)) != std::string::npos;
+             at = end + 1) {
+            const std::string line = server.substr(at, end + 1 - at);
+            const bool gone = std::find(c.gone.begin(), c.gone.end(), line) != c.gone.end();
+            EXPECT_EQ(out.find(line) == std::string::npos, gone) << c.what << ": " << line << out;
+        }
+        for (const std::string& line : c.added)
+            EXPECT_NE(out.find(line), std::string::npos) << c.what << ": " << line << out;
+    }
+    // Two events (a changed occurrence) or none: ours as it is.
+    const std::string two = server.substr(0, server.find("END:VCALENDAR")) +
+                            "BEGIN:VEVENT\nUID:phone-1\nRECURRENCE-ID:20261222T150000Z\n"
+                            "DTSTART:20261222T150000Z\nEND:VEVENT\nEND:VCALENDAR\n";
+    EXPECT_EQ(PatchServerEvent(two, cases[1].ours, "UTC"), cases[1].ours);
+    EXPECT_EQ(PatchServerEvent("not a calendar", cases[1].ours, "UTC"), cases[1].ours);
+}
+
 } // namespace

@@ -167,6 +167,12 @@ TEST(SyncSetupFile, SavedLoadedAndRefusedWhenDamaged) {
     ASSERT_TRUE(SaveSyncSetup(folder.path(), setup));
     EXPECT_EQ(readFile(folder.config() / "kdsyncsetup.txt"),
               "KESTRELDAY-SYNC-SETUP 1\nhttps://dav.example.com/a b/\tann\\tlee\n");
+    // The server and the user are the user's own business, also when an
+    // older file was readable by others.
+    EXPECT_EQ(fs::status(folder.config() / "kdsyncsetup.txt").permissions(), fs::perms(0600));
+    fs::permissions(folder.config() / "kdsyncsetup.txt", fs::perms(0644));
+    ASSERT_TRUE(SaveSyncSetup(folder.path(), setup));
+    EXPECT_EQ(fs::status(folder.config() / "kdsyncsetup.txt").permissions(), fs::perms(0600));
     ASSERT_TRUE(LoadSyncSetup(folder.path(), loaded));
     EXPECT_EQ(loaded, setup);
     for (const char* bad : {"", "KESTRELDAY-SYNC-SETUP 1\n", "KESTRELDAY-SYNC-SETUP 1\nu\n",

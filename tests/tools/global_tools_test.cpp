@@ -201,6 +201,21 @@ TEST_F(GlobalTools, BackupNowTellsTheTruth) {
     EXPECT_EQ(get<QProgressBar>("progBackup")->value(), 0);
 }
 
+TEST_F(GlobalTools, BackupNowOfADataFolderThatCannotBeReadFails) {
+    const fs::path dest = folder() / "stick";
+    fs::create_directories(dest);
+    // A data folder that cannot be listed: no files to copy is no success.
+    fs::remove_all(folder() / "data");
+    writeFile(folder() / "data", "a file where the folder should be");
+    open();
+    get<QLineEdit>("txtBackupPath")->setText(QString::fromStdString(dest.string()));
+    click("cmdBackupNow");
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith("Unable to Backup.\r\n")) << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[0].contains("The data folder could not be read"));
+    EXPECT_TRUE(fs::is_empty(dest));
+}
+
 TEST_F(GlobalTools, ImportNowRunsTheTickedAreasAndSaysWhatHappened) {
     const fs::path src = folder() / "other";
     fs::create_directories(src);

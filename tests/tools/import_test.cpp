@@ -250,15 +250,18 @@ TEST_F(Import, AHostileFolderIsRefusedAndNothingOutsideChanges) {
     }
 }
 
-TEST_F(Import, ALinkInTheDataFolderIsReplacedNotWrittenThrough) {
+TEST_F(Import, ALinkInTheDataFolderIsNeitherReadNorWrittenThrough) {
     const fs::path outside = dir.path() / "elsewhere.vqd";
     writeFile(outside, recs('x', 1, 1030));
     fs::remove(dir.data() / "vqnotes.vqd");
     fs::create_symlink(outside, dir.data() / "vqnotes.vqd");
-    ASSERT_TRUE(run(ImportMode::Add, false, false, true).ok());
-    EXPECT_EQ(readFile(outside), recs('x', 1, 1030));
-    EXPECT_FALSE(fs::is_symlink(dir.data() / "vqnotes.vqd"));
-    EXPECT_EQ(data("vqnotes.vqd"), recs('x', 1, 1030) + recs('n', 3, 1030));
+    for (ImportMode mode : {ImportMode::Add, ImportMode::Erase}) {
+        const ImportReport r = run(mode, false, false, true);
+        EXPECT_FALSE(r.ok());
+        EXPECT_FALSE(area(r, ImportArea::Deskslips).imported);
+        EXPECT_EQ(readFile(outside), recs('x', 1, 1030));
+        EXPECT_TRUE(fs::is_symlink(dir.data() / "vqnotes.vqd"));
+    }
 }
 
 TEST_F(Import, AReplacementFailingHalfWayPutsTheWholeAreaBack) {

@@ -14,6 +14,7 @@
 #include "sync/dav_client.h"
 #include "sync/program_sync.h"
 #include "sync/qt_http_transport.h"
+#include "sync/radicale_server.h"
 #include "sync/sync_entry.h"
 #include "sync/sync_options.h"
 #include "sync/sync_state.h"
@@ -38,6 +39,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace kd::test {
@@ -54,18 +56,20 @@ template <typename F> bool until(F ready) {
     return ready();
 }
 
-class SyncTab : public GuiTest {
+using sync::dav_test::ServerKind;
+
+// Each case against every server of the table.
+class SyncTab : public GuiTest, public ::testing::WithParamInterface<ServerKind> {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new Radicale;
-        server_->start(why_);
-    }
+    static void SetUpTestSuite() { servers_ = new sync::dav_test::Servers; }
     static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
+        delete servers_;
+        servers_ = nullptr;
     }
     void SetUp() override {
-        if (!why_.empty()) GTEST_SKIP() << why_;
+        std::string why;
+        server_ = servers_->of(GetParam(), "alice", why);
+        if (!server_) GTEST_SKIP() << why;
         InstallProgramSync(shell());
     }
     void TearDown() override {
@@ -75,9 +79,10 @@ protected:
 
     // A calendar of this test's own on the server.
     std::string makeCalendar(const std::string& name) {
-        const std::string url = server_->url(
-            "/alice/" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-            "-" + name + "/");
+        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '-');
+        const std::string url =
+            server_->url(server_->calendarHome("alice") + test + "-" + name + "/");
         bool done = false, ok = false;
         client.makeCollection(url, true, name, [&](sync::DavResult r) {
             ok = r.ok;
@@ -142,17 +147,16 @@ protected:
         return false;
     }
 
-    static Radicale* server_;
-    static std::string why_;
+    static sync::dav_test::Servers* servers_;
+    LoopbackServer* server_ = nullptr;
     sync::QtHttpTransport transport;
     sync::DavClient client{transport, "alice", "secret"};
     std::unique_ptr<frmGlobalTools> win;
 };
 
-Radicale* SyncTab::server_ = nullptr;
-std::string SyncTab::why_;
+sync::dav_test::Servers* SyncTab::servers_ = nullptr;
 
-TEST_F(SyncTab, FindsTheCalendarsTicksOneAndSyncsBothWays) {
+TEST_P(SyncTab, FindsTheCalendarsTicksOneAndSyncsBothWays) {
     const std::string first = makeCalendar("first"), second = makeCalendar("second");
     addItem({.tag = "12-22-2026", .time = "3:00:00 PM", .text = "Dentist"});
     open();
@@ -221,7 +225,7 @@ TEST_F(SyncTab, FindsTheCalendarsTicksOneAndSyncsBothWays) {
     EXPECT_EQ(result(), second_sync);
 }
 
-TEST_F(SyncTab, AnUnreachableServerIsToldOnceAndNothingLocalChanges) {
+TEST_P(SyncTab, AnUnreachableServerIsToldOnceAndNothingLocalChanges) {
     addItem({.tag = "12-22-2026", .time = "9:00:00 AM", .text = "Standup"});
     const std::string before = readFile(MonthFilePath(folder(), "12-22-2026"));
     quint16 port = 0;
@@ -259,7 +263,7 @@ TEST_F(SyncTab, AnUnreachableServerIsToldOnceAndNothingLocalChanges) {
     EXPECT_TRUE(why.startsWith("The sync did not complete")) << why.toStdString();
 }
 
-TEST_F(SyncTab, ALaterStartsSyncRunsInTheRunningCopy) {
+TEST_P(SyncTab, ALaterStartsSyncRunsInTheRunningCopy) {
     const std::string cal = makeCalendar("cal");
     addItem({.tag = "12-24-2026", .time = "6:00:00 PM", .text = "Dinner"});
     ASSERT_TRUE(sync::SaveSyncSetup(folder(), {cal, "alice"}));
@@ -284,17 +288,20 @@ TEST_F(SyncTab, ALaterStartsSyncRunsInTheRunningCopy) {
         return p.exitCode();
     };
     std::string out, err;
-    EXPECT_EQ(run("wrong\n", out, err), 1) << out << err;
-    EXPECT_NE(err.find("user name or password"), std::string::npos) << err;
-    EXPECT_EQ(syncs, 1); // this copy ran it
+    int ran = 0;
+    if (server_->checksPasswords()) {
+        EXPECT_EQ(run("wrong\n", out, err), 1) << out << err;
+        EXPECT_NE(err.find("user name or password"), std::string::npos) << err;
+        EXPECT_EQ(syncs, ++ran); // this copy ran it
+    }
     EXPECT_EQ(run("secret\n", out, err), 0) << out << err;
     EXPECT_NE(out.find("1 sent"), std::string::npos) << out;
-    EXPECT_EQ(syncs, 2);
+    EXPECT_EQ(syncs, ++ran);
     EXPECT_EQ(members(cal).size(), 1u);
     UnwatchSyncs(watch);
 }
 
-TEST_F(SyncTab, TheTrayMenusSyncNowSyncsAndTellsHowItWent) {
+TEST_P(SyncTab, TheTrayMenusSyncNowSyncsAndTellsHowItWent) {
     RegisterWindows(shell());
     auto* bar = shell().windows().instanceAs<frmOptionBar>(win::OptionBar);
     ASSERT_NE(bar, nullptr);
@@ -318,6 +325,46 @@ TEST_F(SyncTab, TheTrayMenusSyncNowSyncsAndTellsHowItWent) {
     EXPECT_TRUE(rec.notifications.sent[1].body.contains("Contacts: Synced"))
         << rec.notifications.sent[1].body.toStdString();
     EXPECT_EQ(members(cal).size(), 1u);
+}
+
+// A fresh account (no calendar) and a set-up address that names none: the
+// tray's "Sync Now" tells what the Sync tab shows afterwards, the calendar
+// made or the reason the sync stopped.
+TEST_P(SyncTab, TheTrayAndTheSyncTabTellOfACalendarMadeOrMissing) {
+    RegisterWindows(shell());
+    auto* bar = shell().windows().instanceAs<frmOptionBar>(win::OptionBar);
+    ASSERT_NE(bar, nullptr);
+    QAction* entry = bar->trayMenu()->findChild<QAction*>(QStringLiteral("mnuTraySyncNow"));
+    ASSERT_NE(entry, nullptr);
+    addItem({.tag = "12-23-2026", .time = "8:00:00 AM", .text = "Gym"});
+    SetSyncPassword("secret");
+    std::string why;
+    LoopbackServer* fresh = servers_->of(GetParam(), "user12", why);
+    ASSERT_NE(fresh, nullptr) << why;
+    const struct Case {
+        std::string path;
+        const char* told;
+        bool ok;
+    } cases[] = {
+        {fresh->calendarHome("user12") + "missing/", "names no calendar on the server", false},
+        {"/user12/", "the calendar \"Kestrelday\" was made there", true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(sync::SaveSyncSetup(folder(), {fresh->url(c.path), "user12"}));
+        const std::size_t before = rec.notifications.sent.size();
+        std::optional<SyncOutcome> outcome;
+        const int watch = WatchSyncs([&](const SyncOutcome& o) { outcome = o; });
+        entry->trigger();
+        ASSERT_TRUE(until([&] { return outcome && rec.notifications.sent.size() > before; }))
+            << c.path;
+        UnwatchSyncs(watch);
+        const std::string body = rec.notifications.sent.back().body.toStdString();
+        EXPECT_NE(body.find(c.told), std::string::npos) << body;
+        EXPECT_EQ(outcome->ok, c.ok) << body;
+        std::string problems;
+        EXPECT_EQ(LoadSyncSettings(folder(), problems).lastResult, outcome->text);
+        EXPECT_NE(outcome->text.find(c.told), std::string::npos) << outcome->text;
+    }
 }
 
 // Passes requests on, holding back the answer to the first one of a method
@@ -403,7 +450,7 @@ protected:
 
 // The day view writes its boxes when it loses the focus: after a sync brought
 // today's note it must show that note, not write its old box back over it.
-TEST_F(SyncDayView, ShowsWhatTheSyncBroughtAndKeepsIt) {
+TEST_P(SyncDayView, ShowsWhatTheSyncBroughtAndKeepsIt) {
     const std::string cal = makeCalendar("cal");
     noteFromAnotherComputer(cal);
     QWidget* day = openDayView(cal);
@@ -470,13 +517,18 @@ void SyncDayView::typeWhileTheSyncRuns(const char* held, bool afterTheWrite) {
     EXPECT_EQ(LoadDayNote(folder(), "12-22-2026").substr(0, 20), "Written on the phone");
 }
 
-TEST_F(SyncDayView, TextTypedBeforeTheSyncWritesIsKept) {
+TEST_P(SyncDayView, TextTypedBeforeTheSyncWritesIsKept) {
     typeWhileTheSyncRuns("REPORT", false);
 }
 
-TEST_F(SyncDayView, TextTypedAfterTheSyncWroteIsKept) {
+TEST_P(SyncDayView, TextTypedAfterTheSyncWroteIsKept) {
     typeWhileTheSyncRuns("PUT", true);
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, SyncTab, ::testing::ValuesIn(sync::dav_test::kServers),
+                         sync::dav_test::ServerName);
+INSTANTIATE_TEST_SUITE_P(Servers, SyncDayView, ::testing::ValuesIn(sync::dav_test::kServers),
+                         sync::dav_test::ServerName);
 
 } // namespace
 } // namespace kd::test

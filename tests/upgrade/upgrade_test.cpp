@@ -18,8 +18,13 @@ using namespace vqf::test;
 TEST(FindInstallation, NamesTheProgramFileOfBothKindsOfFolder) {
     Fixture f;
     put(f.root + "/bin/kestrelday", "#!/usr/bin/env bash\nexec ...\n"); // the launcher
+    // The program itself in a folder of its own (a build folder), and in one
+    // that also holds the data of a program folder.
     put(f.root + "/build/kestrelday", "\x7f"
                                       "ELF");
+    put(f.root + "/portable/kestrelday", "\x7f"
+                                         "ELF");
+    QDir().mkpath(f.root + "/portable/data");
     QDir().mkpath(f.root + "/empty");
     struct Case {
         QString folder;
@@ -28,7 +33,10 @@ TEST(FindInstallation, NamesTheProgramFileOfBothKindsOfFolder) {
         {f.win, f.win + "/kestrelday.exe"},
         {f.win + "/", f.win + "/kestrelday.exe"},
         {f.home, QFileInfo(f.installed).canonicalFilePath()},
-        {f.root + "/build", f.root + "/build/kestrelday"},
+        {f.root + "/portable", f.root + "/portable/kestrelday"},
+        // An installation's own folder is not a program folder.
+        {QFileInfo(f.installed).path(), {}},
+        {f.root + "/build", {}},
         {f.root + "/bin", {}},
         {f.root + "/empty", {}},
         {f.root + "/nowhere", {}},

@@ -89,6 +89,24 @@ TEST_F(Wizard, PagesGoBackAndForthAndAWrongPathIsRefused) {
     EXPECT_EQ(messages.shown.size(), 3u);
 }
 
+TEST_F(Wizard, AnInstallationsOwnFolderIsRefusedAndPageThreeNamesTheProgramFolder) {
+    const QString libexec = QFileInfo(f.installed).path();
+    click("Command1");
+    setPath(libexec);
+    click("Command1");
+    EXPECT_EQ(messages.texts(), QStringList{kNotFound});
+    EXPECT_TRUE(shown("Frame2"));
+    EXPECT_EQ(QDir(libexec).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{"kestrelday", "other"}));
+
+    setPath(f.home);
+    click("Command1");
+    ASSERT_TRUE(shown("Frame3"));
+    EXPECT_EQ(get<QLabel>("lblTarget")->text(),
+              "Kestrelday folder to upgrade: " + f.home +
+                  "\nProgram file: " + QFileInfo(f.installed).canonicalFilePath());
+}
+
 TEST_F(Wizard, TheUpgradeRunsOnArrivalAtPageFourAndEndsWithFinish) {
     click("Command1");
     setPath(f.home);
