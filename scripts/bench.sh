@@ -15,7 +15,7 @@ trap 'rm -rf "$scratch"' EXIT
 status=0
 summary=""
 for b in bench_startup bench_alarm_list bench_day_rows bench_store bench_contact_rows \
-         bench_overwrite bench_search bench_calendar bench_export bench_sync; do
+         bench_overwrite bench_search bench_calendar bench_export bench_windows bench_sync; do
   args=("$@")
   [ "$b" = bench_sync ] && args=() # its arguments are the folder's size
   out="$(cd "$scratch" && "$here/build/release/bench/$b" "${args[@]}" 2>&1)" || status=1

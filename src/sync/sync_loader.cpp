@@ -49,7 +49,8 @@ std::string unavailable() {
 
 std::optional<int> RunSyncCommandLine(int argc, char** argv,
                                       const std::filesystem::path& programFolder) {
-    if (argc < 2 || (std::strcmp(argv[1], "--sync") != 0 && std::strcmp(argv[1], "--sync-setup")))
+    if (argc < 2 ||
+        (std::strcmp(argv[1], "--sync") != 0 && std::strcmp(argv[1], "--sync-setup") != 0))
         return std::nullopt;
     if (const SyncModule* m = syncModule()) return m->runSyncCommandLine(argc, argv, programFolder);
     return 1;
