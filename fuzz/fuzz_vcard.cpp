@@ -15,9 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string records;
     for (const ContactRecord& r : imp.records)
         records += r.encode();
-    exchange::DropStoredContacts(records.substr(0, records.size() / 2), imp);
+    exchange::ImportMemory memory;
+    exchange::DropStoredContacts(records.substr(0, records.size() / 2), memory, imp);
     // What the writer makes of any contact must read back.
-    const std::string written = exchange::ContactsToVCard(records, "");
+    const std::string written = exchange::ContactsToVCardFile(records, "");
     std::vector<vcard::Card> cards;
     vcard::Error err;
     if (!written.empty() && !vcard::Parse(written, cards, err)) __builtin_trap();

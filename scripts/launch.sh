@@ -43,6 +43,13 @@ missing_display() {
   esac
 }
 
+# --help and --version answer at once: no display and no program folder.
+for a in "$@"; do
+  case "$a" in
+  --help | -h | --version) exec "$bin" "$a" ;;
+  esac
+done
+
 # A start that opens windows: no option but --autostart (the options run
 # without windows, and the program judges those itself).
 windows=1

@@ -98,6 +98,13 @@ QT_QPA_PLATFORM=xcb:nograb DISPLAY=:987|the display could not be reached
 DISPLAY=:987|the display could not be reached
 EOF
 
+# --help and --version answer without a display and make no program folder.
+for option in --help --version; do
+  out="$(as_user "$home" "$launcher" "$option" 2>/dev/null)" && rc=0 || rc=$?
+  [ "$rc" -eq 0 ] && [[ "$out" == *kestrelday* ]] || { echo "FAILED: $option: $rc $out"; fail=1; }
+  check test ! -e "$folder"
+done
+
 out="$(cd "$empty" && as_user "$home" "$home/.local/bin/vq_fixwright" 2>&1)" && rc=0 || rc=$?
 [ "$rc" -eq 1 ] && [[ "$out" == "vq_fixwright: cannot open a window: neither DISPLAY nor"* ]] ||
   { echo "FAILED: the wizard without a display: $rc $out"; fail=1; }

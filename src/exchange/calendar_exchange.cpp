@@ -1,6 +1,7 @@
 #include "exchange/calendar_exchange.h"
 
 #include "exchange/exchange_text.h"
+#include "exchange/import_memory.h"
 #include "store/ansi.h"
 #include "store/fields.h"
 #include "store/record_file.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace kd::exchange {
@@ -57,6 +59,22 @@ constexpr Kind kCutText{"text cut to its field's width", "texts cut to their fie
 constexpr Kind kAlarmMoved{"alarm moved to the event's start", "alarms moved to the events' start"};
 constexpr Kind kDroppedLine{"unreadable line of an alarm or time zone left out",
                             "unreadable lines of alarms or time zones left out"};
+constexpr Kind kOutOfRange{"entry outside the years 1900 to 2099",
+                           "entries outside the years 1900 to 2099"};
+constexpr Kind kDateOutside{"further date outside the years 1900 to 2099",
+                            "further dates outside the years 1900 to 2099"};
+constexpr Kind kDateUnknownZone{"further date in an unknown time zone",
+                                "further dates in an unknown time zone"};
+constexpr Kind kTodoNoText{"to-do without a text", "to-dos without a text"};
+constexpr Kind kNoteNoText{"note without a text", "notes without a text"};
+constexpr Kind kOtherEntry{"entry of another kind", "entries of other kinds"};
+constexpr Kind kUnusedLine{"unreadable line the program does not use left out",
+                           "unreadable lines the program does not use left out"};
+constexpr Kind kUnusedParameter{"unreadable parameter left out", "unreadable parameters left out"};
+constexpr Kind kTrailing{"line after the end of the calendar left out",
+                         "lines after the end of the calendar left out"};
+constexpr Kind kNearest{"text had characters the store cannot hold",
+                        "texts had characters the store cannot hold"};
 constexpr Kind kDaysSplit{"event of several days stored day by day",
                           "events of several days stored day by day"};
 
@@ -128,20 +146,6 @@ std::string fileNameOf(const std::string& path) {
     const std::size_t at = path.find_last_of("/\\");
     return at == std::string::npos ? path : path.substr(at + 1);
 }
-
-// Identifiers from content: the n-th equal entry gets a suffix.
-class UidMaker {
-public:
-    std::string make(const std::string& content) {
-        const int n = seen_[content]++;
-        std::string uid = "kd-" + Hex64(Fnv1a64(content));
-        if (n) uid += "-" + std::to_string(n);
-        return uid + "@kestrelday";
-    }
-
-private:
-    std::map<std::string, int> seen_;
-};
 
 // The data files of one kind ("dsch", "dtask", "dnote") with their month,
 // oldest first.
@@ -464,9 +468,11 @@ Status ExportCalendar(const fs::path& folder, const ExportRange& range, const st
 
 namespace {
 
-// Everything read from the file, before any store file is touched.
+// Everything read from the file, before any store file is touched; each
+// record with the entry (the component) it comes from.
 struct NewItem {
     ScheduleItem item;
+    int entry = 0;
 };
 
 struct NewTodo {
@@ -474,25 +480,37 @@ struct NewTodo {
     std::string text; // fitted
     bool done = false;
     int position = 0;
+    int entry = 0;
 };
 
 struct NewNote {
     Date date;
     std::string text;
+    int entry = 0;
 };
 
 struct Reading {
-    std::vector<ScheduleItem> items;
+    std::vector<NewItem> items;
     std::vector<NewTodo> todos;
     std::vector<NewNote> notes;
+    std::vector<EntryKey> keys;         // one for each entry read
+    std::vector<ImportReport> adjusted; // each entry's adjustments
+    int entry = 0;                      // the one being read
     ImportReport report;
-    std::string error;
-    fs::path sounds; // the folder a sound named by its file alone is looked for in
+    fs::path sounds;         // the folder a sound named by its file alone is looked for in
+    bool withPlaces = false; // LOCATION into the text
+};
+
+// Where the file's structure stands: the line of each component of a
+// calendar (in file order) and the lines after its end.
+struct FileLines {
+    std::vector<int> components;
+    int trailing = 0;
 };
 
 // Checks a file before libical sees it: the size, UTF-8, the line lengths
-// and both ends of the calendar.
-bool precheck(std::string_view& bytes, std::string& error) {
+// and both ends of each calendar.
+bool precheck(std::string_view& bytes, FileLines& at, std::string& error) {
     if (bytes.size() > kMaxBytes) {
         error = "larger than " + std::to_string(kMaxBytes >> 20) + " MB";
         return false;
@@ -511,21 +529,49 @@ bool precheck(std::string_view& bytes, std::string& error) {
         error = "line " + lineAt(bad) + ": text that is not valid UTF-8";
         return false;
     }
-    std::string first, last;
-    int entries = 0, depth = 0;
+    int entries = 0, lineNo = 0, headLine = 0;
+    std::vector<std::pair<std::string, int>> open; // the components begun, with their lines
+    bool any = false;
     // The start of the current line with its folded continuations joined,
     // as libical will read it: enough for its name and a component's.
     std::string head;
     const auto endOfLine = [&]() {
-        const std::string line = ansi::upper(head);
+        std::string line = trim(ansi::upper(head));
+        while (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty()) return true;
         const std::string name = line.substr(0, line.find_first_of(";:"));
-        const std::string value = line.substr(std::min(line.size(), line.find(':') + 1));
-        if (name == "END" && depth > 0) --depth;
+        const std::string value = trim(line.substr(std::min(line.size(), line.find(':') + 1)));
+        if (open.empty()) {
+            if (name == "BEGIN" && value == "VCALENDAR") {
+                open.emplace_back(value, headLine);
+                any = true;
+                return true;
+            }
+            if (!any) {
+                error = "not an iCalendar file";
+                return false;
+            }
+            ++at.trailing;
+            return true;
+        }
+        if (name == "END") {
+            if (value != open.back().first) {
+                error = "line " + std::to_string(headLine) + ": END:" + value +
+                        " where BEGIN:" + open.back().first + " of line " +
+                        std::to_string(open.back().second) + " ends";
+                return false;
+            }
+            open.pop_back();
+            return true;
+        }
         if (name != "BEGIN") return true;
-        if (++depth > kMaxDepth) {
+        open.emplace_back(value, headLine);
+        if (open.size() > static_cast<std::size_t>(kMaxDepth)) {
             error = "components nested more than " + std::to_string(kMaxDepth) + " deep";
             return false;
         }
+        if (open.size() == 2) at.components.push_back(headLine);
         // Counted before libical builds a tree of them all.
         if ((value == "VEVENT" || value == "VTODO" || value == "VJOURNAL") &&
             ++entries > kMaxCalendarEntries) {
@@ -534,38 +580,34 @@ bool precheck(std::string_view& bytes, std::string& error) {
         }
         return true;
     };
-    for (std::size_t at = 0; at < bytes.size();) {
-        std::size_t end = bytes.find('\n', at);
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        std::size_t end = bytes.find('\n', pos);
         if (end == std::string_view::npos) end = bytes.size();
-        if (end - at > kMaxLine) {
-            error = "line " + lineAt(at) + ": a line longer than " + std::to_string(kMaxLine) +
+        ++lineNo;
+        if (end - pos > kMaxLine) {
+            error = "line " + lineAt(pos) + ": a line longer than " + std::to_string(kMaxLine) +
                     " bytes";
             return false;
         }
-        std::string_view raw = bytes.substr(at, end - at);
+        std::string_view raw = bytes.substr(pos, end - pos);
+        pos = end + 1;
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-        if (!raw.empty() && (raw[0] == ' ' || raw[0] == '\t')) {
+        if (!raw.empty() && (raw[0] == ' ' || raw[0] == '\t') && !head.empty()) {
             if (head.size() < 256) head += raw.substr(1, 256);
         } else {
             if (!endOfLine()) return false;
             head = std::string(raw.substr(0, 256));
+            headLine = lineNo;
         }
-        std::string line = trim(std::string(raw));
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
-            line.pop_back();
-        if (!line.empty()) {
-            last = ansi::upper(line);
-            if (first.empty()) first = last;
-        }
-        at = end + 1;
     }
     if (!endOfLine()) return false;
-    if (first != "BEGIN:VCALENDAR") {
+    if (!any) {
         error = "not an iCalendar file";
         return false;
     }
-    if (last != "END:VCALENDAR") {
-        error = "the calendar has no END:VCALENDAR (the file is cut short)";
+    if (!open.empty()) {
+        error = "line " + std::to_string(open.front().second) +
+                ": the calendar has no END:VCALENDAR (the file is cut short)";
         return false;
     }
     return true;
@@ -627,28 +669,128 @@ bool zonesBounded(const std::vector<icalcomponent*>& calendars, std::string& err
     return true;
 }
 
-// The first error libical marked on an entry's own lines: those make the
-// record, so such an entry is no entry to guess at.
-std::string entryError(icalcomponent* c) {
-    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
-         p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
-        const char* t = icalproperty_get_xlicerror(p);
-        return t ? t : "a malformed line";
+// The property a libical error is about, from its text: "No value for
+// LOCATION property", "Can't parse as DATE-TIME value in DUE property",
+// "Parse error in property name: LINK", "Invalid VALUE type for property
+// RELATED-TO: VALUE=UID".
+std::string errorProperty(std::string_view text, bool& empty) {
+    empty = text.rfind("No value for ", 0) == 0;
+    auto word = [](std::string_view s) {
+        std::size_t n = 0;
+        while (n < s.size() && (std::isalnum(static_cast<unsigned char>(s[n])) || s[n] == '-'))
+            ++n;
+        return ansi::upper(s.substr(0, n));
+    };
+    for (std::string_view before : {"property name: ", "for property ", "in property "})
+        if (const std::size_t at = text.find(before); at != std::string_view::npos)
+            return word(text.substr(at + before.size()));
+    if (const std::size_t at = text.find(" property"); at != std::string_view::npos) {
+        std::size_t from = text.rfind(' ', at - 1);
+        from = from == std::string_view::npos || from >= at ? 0 : from + 1;
+        return word(text.substr(from, at - from));
     }
     return {};
 }
 
-// Errors anywhere else (an alarm's trigger, a time zone's rule): libical
-// dropped the line and the entry stands without it.
-int otherErrors(icalcomponent* c, bool isEntry) {
-    int n = isEntry ? 0 : icalcomponent_count_properties(c, ICAL_XLICERROR_PROPERTY);
+// The properties whose loss would change what an entry is: a broken one
+// makes the entry no entry to guess at.
+bool carriesTheEntry(const std::string& property) {
+    for (const char* p :
+         {"DTSTART", "DTEND", "DUE", "DURATION", "RRULE", "RDATE", "EXDATE", "RECURRENCE-ID"})
+        if (property == p) return true;
+    return false;
+}
+
+// The first error libical marked on an entry's own lines that breaks it
+// (empty when none does). A line or parameter the program does not use is
+// left out and counted; an empty value reads as empty.
+std::string entryError(icalcomponent* c, ImportReport& rep, std::string& property) {
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
+        const char* t = icalproperty_get_xlicerror(p);
+        const std::string text = t ? t : "";
+        icalparameter* type = icalproperty_get_first_parameter(p, ICAL_XLICERRORTYPE_PARAMETER);
+        const icalparameter_xlicerrortype kind =
+            type ? icalparameter_get_xlicerrortype(type) : ICAL_XLICERRORTYPE_NONE;
+        if (kind == ICAL_XLICERRORTYPE_PARAMETERNAMEPARSEERROR ||
+            kind == ICAL_XLICERRORTYPE_PARAMETERVALUEPARSEERROR) {
+            rep.cut(kUnusedParameter); // the line itself stands
+            continue;
+        }
+        bool empty = false;
+        property = errorProperty(text, empty);
+        const bool lineLost = kind == ICAL_XLICERRORTYPE_VALUEPARSEERROR ||
+                              kind == ICAL_XLICERRORTYPE_PROPERTYPARSEERROR;
+        if (lineLost && (carriesTheEntry(property) || property.empty()))
+            return text.empty() ? "a malformed line" : text;
+        if (!empty) rep.cut(kUnusedLine);
+    }
+    property.clear();
+    return {};
+}
+
+// The errors libical marked on a component's own lines; an empty value is
+// none.
+int lineErrors(icalcomponent* c) {
+    int n = 0;
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
+        const char* t = icalproperty_get_xlicerror(p);
+        if (!t || std::string_view(t).rfind("No value for ", 0) != 0) ++n;
+    }
+    return n;
+}
+
+// Errors in the components within (an alarm's trigger, a time zone's rule):
+// libical dropped the line and the entry stands without it. An entry's own
+// are entryError's, a calendar's own the caller's.
+int otherErrors(icalcomponent* c, bool own) {
+    int n = own ? lineErrors(c) : 0;
     for (icalcomponent* k = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); k;
          k = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
         const icalcomponent_kind kind = icalcomponent_isa(k);
-        n += otherErrors(k, kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT ||
-                                kind == ICAL_VJOURNAL_COMPONENT);
+        n +=
+            otherErrors(k, kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT &&
+                               kind != ICAL_VJOURNAL_COMPONENT && kind != ICAL_VCALENDAR_COMPONENT);
     }
     return n;
+}
+
+// The line of the file where an entry's property stands: the first line from
+// the entry's own that begins with the name, else the entry's line.
+int lineOfProperty(std::string_view bytes, int entryLine, const std::string& name) {
+    int lineNo = 0;
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        std::size_t end = bytes.find('\n', pos);
+        if (end == std::string_view::npos) end = bytes.size();
+        const std::string_view line = bytes.substr(pos, end - pos);
+        pos = end + 1;
+        if (++lineNo < entryLine || name.empty()) continue;
+        const std::string head = ansi::upper(line.substr(0, name.size() + 1));
+        if (head == name + ":" || head == name + ";") return lineNo;
+    }
+    return entryLine;
+}
+
+// What the file says of an entry: its UID and a digest of its lines without
+// the stamp each export renews.
+EntryKey keyOf(icalcomponent* c) {
+    EntryKey key;
+    if (const char* uid = icalcomponent_get_uid(c)) key.uid = uid;
+    char* text = icalcomponent_as_ical_string_r(c);
+    std::string_view all = text ? text : "";
+    std::string kept;
+    for (std::size_t pos = 0; pos < all.size();) {
+        std::size_t end = all.find('\n', pos);
+        end = end == std::string_view::npos ? all.size() : end + 1;
+        const std::string_view line = all.substr(pos, end - pos);
+        pos = end;
+        if (line.rfind("DTSTAMP:", 0) == 0 || line.rfind("DTSTAMP;", 0) == 0) continue;
+        kept += line;
+    }
+    std::free(text);
+    key.digest = Fnv1a64(kept);
+    return key;
 }
 
 // A time of a property in local time: zones resolved from the file's
@@ -689,18 +831,30 @@ std::string categoryOf(icalcomponent* ev, bool allDay) {
 }
 
 // SUMMARY and DESCRIPTION as one text: the description when it begins with
-// the summary (as this program writes them), else both.
-std::string textOf(icalcomponent* c) {
+// the summary (as this program writes them), else both; the LOCATION after
+// the first line's text ("Dentist — 12 Harbour Road") when withPlace: a
+// file's entry has nowhere else to keep it, while the sync leaves it in the
+// server's event, which it patches in place.
+std::string textOf(icalcomponent* c, bool withPlace) {
     const char* s = icalcomponent_get_summary(c);
     const char* d = icalcomponent_get_description(c);
-    std::string summary = s ? s : "", description = d ? d : "";
-    if (description.empty()) return summary;
-    if (summary.empty() || description.rfind(summary, 0) == 0) return description;
-    return summary + "\n" + description;
+    const char* l = icalcomponent_get_location(c);
+    std::string summary = s ? s : "", description = d ? d : "", location = trim(l ? l : "");
+    std::string text = description.empty() ? summary
+                       : summary.empty() || description.rfind(summary, 0) == 0
+                           ? description
+                           : summary + "\n" + description;
+    if (location.empty() || !withPlace) return text;
+    const std::size_t nl = std::min(text.find('\n'), text.size());
+    const std::string first = trim(text.substr(0, nl));
+    if (first.find(location) != std::string::npos) return text;
+    return (first.empty() ? location : first + " \u2014 " + location) + text.substr(nl);
 }
 
 std::string fitted(const std::string& utf8, std::size_t width, ImportReport& rep) {
-    Fitted f = FitField(ToStoreText(utf8), width);
+    bool changed = false;
+    Fitted f = FitField(ToStoreText(utf8, &changed), width);
+    if (changed) rep.cut(kNearest);
     if (f.cut) rep.cut(kCutText);
     return f.text;
 }
@@ -715,33 +869,33 @@ bool hasRuleParts(const icalrecurrencetype& r) {
 std::string ruleTag(icalcomponent* ev, const icalrecurrencetype& r, const Date& start, int dayShift,
                     ImportReport& rep) {
     switch (r.freq) {
-    case ICAL_MONTHLY_RECURRENCE: rep.skip(kMonthly); return {};
-    case ICAL_YEARLY_RECURRENCE: rep.skip(kYearly); return {};
+    case ICAL_MONTHLY_RECURRENCE: rep.skipEntry(kMonthly); return {};
+    case ICAL_YEARLY_RECURRENCE: rep.skipEntry(kYearly); return {};
     case ICAL_DAILY_RECURRENCE:
     case ICAL_WEEKLY_RECURRENCE: break;
-    default: rep.skip(kOften); return {};
+    default: rep.skipEntry(kOften); return {};
     }
     if (r.count > 0 || !icaltime_is_null_time(r.until)) {
-        rep.skip(kEnded);
+        rep.skipEntry(kEnded);
         return {};
     }
     if (r.interval > 1) {
-        rep.skip(kInterval);
+        rep.skipEntry(kInterval);
         return {};
     }
     if (hasRuleParts(r)) {
-        rep.skip(kComplexRule);
+        rep.skipEntry(kComplexRule);
         return {};
     }
     if (icalcomponent_get_first_property(ev, ICAL_EXDATE_PROPERTY) ||
         icalcomponent_get_first_property(ev, ICAL_RDATE_PROPERTY)) {
-        rep.skip(kExceptions);
+        rep.skipEntry(kExceptions);
         return {};
     }
     std::vector<int> days; // 1 = Sunday
     for (int i = 0; i < ICAL_BY_DAY_SIZE && r.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
         if (icalrecurrencetype_day_position(r.by_day[i]) != 0) {
-            rep.skip(kComplexRule);
+            rep.skipEntry(kComplexRule);
             return {};
         }
         const int w = static_cast<int>(icalrecurrencetype_day_day_of_week(r.by_day[i]));
@@ -749,14 +903,14 @@ std::string ruleTag(icalcomponent* ev, const icalrecurrencetype& r, const Date& 
     }
     if (r.freq == ICAL_DAILY_RECURRENCE) {
         if (!days.empty() && days.size() != 7) {
-            rep.skip(kSeveralDays);
+            rep.skipEntry(kSeveralDays);
             return {};
         }
         return "EVERYDAY";
     }
     if (days.size() == 7) return "EVERYDAY";
     if (days.size() > 1) {
-        rep.skip(kSeveralDays);
+        rep.skipEntry(kSeveralDays);
         return {};
     }
     // The rule's weekday is that of its own zone; local time may fall a day
@@ -803,33 +957,51 @@ void readAlarms(icalcomponent* ev, ScheduleItem& it, const fs::path& sounds, Imp
     if (moved) rep.cut(kAlarmMoved);
 }
 
+// The first start and the RDATE dates of an event, in local time, each once.
+std::vector<icaltimetype> startsOf(icalcomponent* ev, const icaltimetype& start,
+                                   icaltimezone* local, ImportReport& rep) {
+    std::vector<icaltimetype> out{start};
+    for (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_RDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(ev, ICAL_RDATE_PROPERTY)) {
+        const icaldatetimeperiodtype r = icalproperty_get_rdate(p);
+        const icaltimetype raw = icaltime_is_null_time(r.time) ? r.period.start : r.time;
+        icaltimetype t;
+        if (icaltime_is_null_time(raw)) continue;
+        if (!localTime(ev, p, raw, local, t)) {
+            rep.skip(kDateUnknownZone);
+            continue;
+        }
+        const bool seen = std::any_of(out.begin(), out.end(), [&](const icaltimetype& o) {
+            return icaltime_compare(o, t) == 0 && o.is_date == t.is_date;
+        });
+        if (!seen) out.push_back(t);
+    }
+    return out;
+}
+
 void readEvent(icalcomponent* ev, icaltimezone* local, Reading& rd) {
     ImportReport& rep = rd.report;
-    if (icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY)) return rep.skip(kChanged);
+    if (icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY))
+        return rep.skipEntry(kChanged);
     if (icalproperty* st = icalcomponent_get_first_property(ev, ICAL_STATUS_PROPERTY);
         st && icalproperty_get_status(st) == ICAL_STATUS_CANCELLED)
-        return rep.skip(kCancelled);
-    if (icalcomponent_get_first_property(ev, ICAL_ATTACH_PROPERTY)) return rep.skip(kAttachment);
+        return rep.skipEntry(kCancelled);
+    if (icalcomponent_get_first_property(ev, ICAL_ATTACH_PROPERTY))
+        return rep.skipEntry(kAttachment);
     icalproperty* dtp = icalcomponent_get_first_property(ev, ICAL_DTSTART_PROPERTY);
-    if (!dtp) return rep.skip(kNoStart);
+    if (!dtp) return rep.skipEntry(kNoStart);
     const icaltimetype raw = icalproperty_get_dtstart(dtp);
     icaltimetype start;
     if (icaltime_is_null_time(raw) || !localTime(ev, dtp, raw, local, start))
-        return rep.skip(icaltime_is_null_time(raw) ? kNoStart : kUnknownZone);
-    const bool allDay = start.is_date != 0;
+        return rep.skipEntry(icaltime_is_null_time(raw) ? kNoStart : kUnknownZone);
     const Date date = dateOf(start);
-    if (!inRange(date)) {
-        rd.error = "an event on " + DateKey(date) + ", outside the years " +
-                   std::to_string(kFirstYear) + " to " + std::to_string(kLastYear);
-        return;
-    }
 
-    std::string tag = DateKey(date);
+    std::string tag;
     int rules = 0;
     for (icalproperty* rp = icalcomponent_get_first_property(ev, ICAL_RRULE_PROPERTY); rp;
          rp = icalcomponent_get_next_property(ev, ICAL_RRULE_PROPERTY))
         ++rules;
-    if (rules > 1) return rep.skip(kSeveralRules);
+    if (rules > 1) return rep.skipEntry(kSeveralRules);
     if (rules == 1) {
         const int shift = static_cast<int>(daysFromCivil(date) - daysFromCivil(dateOf(raw)));
         tag = ruleTag(
@@ -837,18 +1009,23 @@ void readEvent(icalcomponent* ev, icaltimezone* local, Reading& rd) {
             dateOf(raw), shift, rep);
         if (tag.empty()) return;
     }
+    // A recurring item has no date; a dated one stands on each of its dates.
+    const std::vector<icaltimetype> starts =
+        rules ? std::vector<icaltimetype>{start} : startsOf(ev, start, local, rep);
+    if (!rules && std::none_of(starts.begin(), starts.end(),
+                               [](const icaltimetype& t) { return inRange(dateOf(t)); }))
+        return rep.skipEntry(kOutOfRange);
 
     ScheduleItem it;
-    it.Time = allDay ? TimeText(0, 0) : TimeText(start.hour, start.minute);
-    it.Description = fitted(textOf(ev), kDescriptionLimit, rep);
+    it.Description = fitted(textOf(ev, rd.withPlaces), ScheduleItem::kDescriptionWidth, rep);
     it.SoundFile = "NONE";
-    it.Category = categoryOf(ev, allDay);
+    it.Category = categoryOf(ev, start.is_date != 0);
     const char* complete = xValue(ev, kCompleteProp);
     it.Complete = complete && std::string(complete) == "1" ? "1" : "0";
     readAlarms(ev, it, rd.sounds, rep);
 
     int days = 1;
-    if (allDay && rules == 0) {
+    if (start.is_date && rules == 0) {
         icalproperty* endp = icalcomponent_get_first_property(ev, ICAL_DTEND_PROPERTY);
         if (endp) {
             const icaltimetype end = icalproperty_get_dtend(endp);
@@ -857,11 +1034,17 @@ void readEvent(icalcomponent* ev, icaltimezone* local, Reading& rd) {
         }
     }
     if (days > 1) rep.cut(kDaysSplit);
-    for (int d = 0; d < days; ++d) {
-        const Date day = addDays(date, d);
-        if (!inRange(day)) break;
-        it.DateTag = rules ? tag : DateKey(day);
-        rd.items.push_back(it);
+    for (const icaltimetype& s : starts) {
+        it.Time = s.is_date ? TimeText(0, 0) : TimeText(s.hour, s.minute);
+        for (int d = 0; d < days; ++d) {
+            const Date day = addDays(dateOf(s), d);
+            if (!rules && !inRange(day)) {
+                rep.skip(kDateOutside);
+                continue;
+            }
+            it.DateTag = rules ? tag : DateKey(day);
+            rd.items.push_back({it, rd.entry});
+        }
     }
 }
 
@@ -884,27 +1067,25 @@ bool dateOfEntry(icalcomponent* c, icalproperty_kind kind, icaltimezone* local, 
 
 void readTodo(icalcomponent* td, icaltimezone* local, Reading& rd) {
     ImportReport& rep = rd.report;
-    if (icalcomponent_get_first_property(td, ICAL_RRULE_PROPERTY)) return rep.skip(kTodoRepeats);
+    if (icalcomponent_get_first_property(td, ICAL_RRULE_PROPERTY))
+        return rep.skipEntry(kTodoRepeats);
     Date date;
     bool unknown = false;
     if (!dateOfEntry(td, ICAL_DUE_PROPERTY, local, date, unknown) &&
         !dateOfEntry(td, ICAL_DTSTART_PROPERTY, local, date, unknown))
-        return rep.skip(unknown ? kUnknownZone : kTodoNoDate);
-    if (!inRange(date)) {
-        rd.error = "a to-do on " + DateKey(date) + ", outside the years " +
-                   std::to_string(kFirstYear) + " to " + std::to_string(kLastYear);
-        return;
-    }
+        return rep.skipEntry(unknown ? kUnknownZone : kTodoNoDate);
+    if (!inRange(date)) return rep.skipEntry(kOutOfRange);
     NewTodo t;
     t.date = date;
-    t.text = fitted(textOf(td), kToDoEntryMax, rep);
-    if (t.text.empty()) return;
+    t.text = fitted(textOf(td, rd.withPlaces), kToDoEntryMax, rep);
+    if (t.text.empty()) return rep.skipEntry(kTodoNoText);
     icalproperty* st = icalcomponent_get_first_property(td, ICAL_STATUS_PROPERTY);
     icalproperty* pc = icalcomponent_get_first_property(td, ICAL_PERCENTCOMPLETE_PROPERTY);
     t.done = (st && icalproperty_get_status(st) == ICAL_STATUS_COMPLETED) ||
              icalcomponent_get_first_property(td, ICAL_COMPLETED_PROPERTY) ||
              (pc && icalproperty_get_percentcomplete(pc) >= 100);
     if (const char* pos = xValue(td, kPositionProp)) t.position = std::atoi(pos);
+    t.entry = rd.entry;
     rd.todos.push_back(std::move(t));
 }
 
@@ -913,19 +1094,17 @@ void readJournal(icalcomponent* j, icaltimezone* local, Reading& rd) {
     Date date;
     bool unknown = false;
     if (!dateOfEntry(j, ICAL_DTSTART_PROPERTY, local, date, unknown))
-        return rep.skip(unknown ? kUnknownZone : kNoteNoDate);
-    if (!inRange(date)) {
-        rd.error = "a note on " + DateKey(date) + ", outside the years " +
-                   std::to_string(kFirstYear) + " to " + std::to_string(kLastYear);
-        return;
-    }
+        return rep.skipEntry(unknown ? kUnknownZone : kNoteNoDate);
+    if (!inRange(date)) return rep.skipEntry(kOutOfRange);
     std::string text;
     for (icalproperty* p = icalcomponent_get_first_property(j, ICAL_DESCRIPTION_PROPERTY); p;
          p = icalcomponent_get_next_property(j, ICAL_DESCRIPTION_PROPERTY))
         text += (text.empty() ? "" : "\n") + std::string(icalproperty_get_description(p));
-    if (text.empty()) text = textOf(j);
-    NewNote n{date, trim(ToStoreText(text))};
-    if (n.text.empty()) return;
+    if (text.empty()) text = textOf(j, rd.withPlaces);
+    bool changed = false;
+    NewNote n{date, trim(ToStoreText(text, &changed)), rd.entry};
+    if (n.text.empty()) return rep.skipEntry(kNoteNoText);
+    if (changed) rep.cut(kNearest);
     rd.notes.push_back(std::move(n));
 }
 
@@ -934,14 +1113,63 @@ std::string itemKey(std::string_view rec) {
     return it.dateTag() + "|" + it.time() + "|" + it.description();
 }
 
+// The UIDs this program's export gives the folder's entries as they are now.
+std::set<std::string> ownUids(const fs::path& folder, std::string& error) {
+    std::set<std::string> out;
+    CalendarExport exp;
+    if (Status s = ExportCalendar(folder, {}, "20000101T000000Z", exp); !s) {
+        error = s.error();
+        return out;
+    }
+    for (std::size_t at = exp.bytes.find("\nUID:"); at != std::string::npos;
+         at = exp.bytes.find("\nUID:", at + 1)) {
+        const std::size_t end = exp.bytes.find('\r', at);
+        out.insert(exp.bytes.substr(at + 5, end == std::string::npos ? end : end - at - 5));
+    }
+    return out;
+}
+
+// Which entries of the file are stored already. A file's import is known by
+// the import memory, this program's own export by its UIDs; the sync, which
+// keeps its own state, compares the records (memory is null).
+bool knownEntries(const fs::path& folder, Reading& rd, ImportMemory* memory,
+                  std::vector<bool>& known, std::string& error) {
+    known.assign(rd.keys.size(), false);
+    if (!memory) return true;
+    std::set<std::string> own;
+    bool ownRead = false;
+    for (std::size_t e = 0; e < rd.keys.size(); ++e) {
+        if (memory->take(rd.keys[e])) {
+            known[e] = true;
+        } else if (IsOwnUid(rd.keys[e].uid)) {
+            if (!ownRead) {
+                own = ownUids(folder, error);
+                if (!error.empty()) return false;
+                ownRead = true;
+            }
+            known[e] = own.count(rd.keys[e].uid) > 0;
+        }
+        if (known[e]) ++rd.report.alreadyStored;
+    }
+    return true;
+}
+
 // Plans the new records into the batch, leaving out what is stored already.
-bool plan(const fs::path& folder, Reading& rd, ImportPlan& out, std::string& error) {
+bool plan(const fs::path& folder, Reading& rd, ImportMemory* memory, ImportPlan& out,
+          std::string& error) {
     ImportReport& rep = rd.report;
+    std::vector<bool> known, kept(rd.keys.size(), false);
+    if (!knownEntries(folder, rd, memory, known, error)) return false;
+    auto isKnown = [&](int entry) {
+        return static_cast<std::size_t>(entry) < known.size() && known[entry];
+    };
     std::map<fs::path, std::map<std::string, int>>& stored = out.stored;
     // Equal items of one file all come in; what this file adds is stored for
     // the next file into the same plan.
     std::vector<std::pair<fs::path, std::string>> added;
-    for (const ScheduleItem& it : rd.items) {
+    for (const NewItem& n : rd.items) {
+        if (isKnown(n.entry)) continue;
+        const ScheduleItem& it = n.item;
         const fs::path path = IsRecurringTag(it.DateTag) ? RecurringFilePath(folder)
                                                          : MonthFilePath(folder, it.DateTag);
         std::string* bytes = nullptr;
@@ -949,25 +1177,30 @@ bool plan(const fs::path& folder, Reading& rd, ImportPlan& out, std::string& err
             error = s.error();
             return false;
         }
-        auto [have, fresh] = stored.try_emplace(path);
-        if (fresh)
-            for (std::size_t off = 0; off < bytes->size(); off += ScheduleItem::kSize)
-                ++have->second[itemKey(std::string_view(*bytes).substr(off, ScheduleItem::kSize))];
         const std::string rec = it.encode();
-        int& same = have->second[itemKey(rec)];
-        if (same > 0) {
-            --same;
-            ++rep.alreadyStored;
-            continue;
+        if (!memory) {
+            auto [have, fresh] = stored.try_emplace(path);
+            if (fresh)
+                for (std::size_t off = 0; off < bytes->size(); off += ScheduleItem::kSize)
+                    ++have->second[itemKey(
+                        std::string_view(*bytes).substr(off, ScheduleItem::kSize))];
+            int& same = have->second[itemKey(rec)];
+            if (same > 0) {
+                --same;
+                ++rep.alreadyStored;
+                continue;
+            }
         }
         *bytes += rec;
-        added.emplace_back(path, itemKey(rec));
+        if (!memory) added.emplace_back(path, itemKey(rec));
         ++rep.events;
+        kept[static_cast<std::size_t>(n.entry)] = true;
     }
     for (const auto& [path, key] : added)
         ++stored[path][key];
 
     for (const NewTodo& t : rd.todos) {
+        if (isKnown(t.entry)) continue;
         const std::string key = DateKey(t.date);
         std::string* bytes = nullptr;
         if (Status s = out.batch.load(TaskFilePath(folder, key), TaskRecord::kSize, bytes); !s) {
@@ -989,7 +1222,9 @@ bool plan(const fs::path& folder, Reading& rd, ImportPlan& out, std::string& err
         };
         int slot = 0;
         bool there = false;
-        for (int i = 1; i <= kToDoEntries && !there; ++i)
+        // Entries of one date are never merged with each other: only the
+        // sync, without a memory, compares the texts.
+        for (int i = 1; i <= kToDoEntries && !there && !memory; ++i)
             there = entry(i) == t.text;
         if (there) {
             ++rep.alreadyStored;
@@ -1000,15 +1235,17 @@ bool plan(const fs::path& folder, Reading& rd, ImportPlan& out, std::string& err
         for (int i = 1; i <= kToDoEntries && !slot; ++i)
             if (entry(i).empty()) slot = i;
         if (!slot) {
-            rep.skip(kTodoFull);
+            rep.skipEntry(kTodoFull);
             continue;
         }
         putField(*bytes, at + TaskRecord::entryAt(slot), TaskRecord::kEntryWidth, t.text);
         (*bytes)[at + TaskRecord::markAt(slot)] = t.done ? '1' : '0';
         ++rep.todos;
+        kept[static_cast<std::size_t>(t.entry)] = true;
     }
 
     for (const NewNote& nn : rd.notes) {
+        if (isKnown(nn.entry)) continue;
         const std::string key = DateKey(nn.date);
         std::string* bytes = nullptr;
         if (Status s = out.batch.load(NoteFilePath(folder, key), NoteRecord::kSize, bytes); !s) {
@@ -1026,33 +1263,34 @@ bool plan(const fs::path& folder, Reading& rd, ImportPlan& out, std::string& err
         const std::string have =
             trim(bytes->substr(at + NoteRecord::kNoteAt, NoteRecord::kNoteWidth));
         const Fitted wanted = FitField(nn.text, NoteRecord::kNoteWidth);
-        if (have == wanted.text || (!have.empty() && have.find(wanted.text) != std::string::npos)) {
+        if (!memory && (have == wanted.text ||
+                        (!have.empty() && have.find(wanted.text) != std::string::npos))) {
             ++rep.alreadyStored;
             continue;
         }
+        // A date has one note: a second one of the date is added to it.
         const Fitted merged =
             FitField(have.empty() ? nn.text : have + "\r\n" + nn.text, NoteRecord::kNoteWidth);
         if (merged.cut) rep.cut(kCutText);
         putField(*bytes, at + NoteRecord::kNoteAt, NoteRecord::kNoteWidth, merged.text);
         ++rep.notes;
+        kept[static_cast<std::size_t>(nn.entry)] = true;
     }
+    for (std::size_t e = 0; e < kept.size(); ++e)
+        if (kept[e]) {
+            ++rep.entriesKept;
+            if (e < rd.adjusted.size()) rep.addAdjustments(rd.adjusted[e]);
+            if (memory) memory->add(rd.keys[e]);
+        }
     return true;
 }
 
-} // namespace
-
-bool PrepareCalendarImport(const fs::path& folder, std::string_view bytes,
-                           const std::string& localZone, ImportPlan& out, std::string& error) {
-    out = ImportPlan{};
-    if (PrepareCalendarImportInto(folder, bytes, localZone, out, error)) return true;
-    out = ImportPlan{};
-    return false;
-}
-
-bool PrepareCalendarImportInto(const fs::path& folder, std::string_view bytes,
-                               const std::string& localZone, ImportPlan& out, std::string& error) {
+// Reads the file's entries into the folder's files; memory as for plan.
+bool prepare(const fs::path& folder, std::string_view bytes, const std::string& localZone,
+             ImportMemory* memory, ImportPlan& out, std::string& error) {
     out.report = ImportReport{};
-    if (!precheck(bytes, error)) return false;
+    FileLines lines;
+    if (!precheck(bytes, lines, error)) return false;
     icalerror_set_errors_are_fatal(0);
     const std::string text(bytes);
     Comp root(icalparser_parse_string(text.c_str()));
@@ -1077,50 +1315,89 @@ bool PrepareCalendarImportInto(const fs::path& folder, std::string_view bytes,
     icaltimezone* local = zoneNamed(localZone);
     Reading rd;
     rd.sounds = folder / "vqhelp";
+    rd.withPlaces = memory != nullptr;
     if (const int n = otherErrors(root.get(), false)) rd.report.cut(kDroppedLine, n);
-    int entries = 0;
-    for (icalcomponent* cal : calendars) {
+    int calendarLines = lineErrors(root.get());
+    if (calendars.front() != root.get())
+        for (icalcomponent* cal : calendars)
+            calendarLines += lineErrors(cal);
+    if (calendarLines) rd.report.cut(kUnusedLine, calendarLines);
+    if (lines.trailing) rd.report.cut(kTrailing, lines.trailing);
+    std::vector<icalcomponent*> components;
+    for (icalcomponent* cal : calendars)
         for (icalcomponent* c = icalcomponent_get_first_component(cal, ICAL_ANY_COMPONENT); c;
-             c = icalcomponent_get_next_component(cal, ICAL_ANY_COMPONENT)) {
-            const icalcomponent_kind kind = icalcomponent_isa(c);
-            if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT &&
-                kind != ICAL_VJOURNAL_COMPONENT)
-                continue;
-            if (++entries > kMaxCalendarEntries) {
-                error = "more than " + std::to_string(kMaxCalendarEntries) + " entries";
-                return false;
-            }
-            if (std::string e = entryError(c); !e.empty()) {
-                error = "a malformed line: " + e;
-                return false;
-            }
-            if (kind == ICAL_VEVENT_COMPONENT) readEvent(c, local, rd);
-            if (kind == ICAL_VTODO_COMPONENT) readTodo(c, local, rd);
-            if (kind == ICAL_VJOURNAL_COMPONENT) readJournal(c, local, rd);
-            if (!rd.error.empty()) {
-                error = rd.error;
-                return false;
-            }
+             c = icalcomponent_get_next_component(cal, ICAL_ANY_COMPONENT))
+            components.push_back(c);
+    // The file's own lines name where an entry stands when libical kept each.
+    const bool lined = components.size() == lines.components.size();
+    int entries = 0;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        icalcomponent* c = components[i];
+        const icalcomponent_kind kind = icalcomponent_isa(c);
+        if (kind == ICAL_VTIMEZONE_COMPONENT) continue;
+        rd.entry = rd.report.entries++;
+        rd.keys.push_back(keyOf(c));
+        if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTODO_COMPONENT &&
+            kind != ICAL_VJOURNAL_COMPONENT) {
+            rd.report.skipEntry(kOtherEntry);
+            rd.adjusted.emplace_back();
+            continue;
         }
+        if (++entries > kMaxCalendarEntries) {
+            error = "more than " + std::to_string(kMaxCalendarEntries) + " entries";
+            return false;
+        }
+        const ImportReport before = rd.report;
+        std::string property;
+        if (std::string e = entryError(c, rd.report, property); !e.empty()) {
+            const int line = lined ? lineOfProperty(bytes, lines.components[i], property) : 0;
+            error = (line ? "line " + std::to_string(line) + ": " : std::string()) +
+                    "a malformed line: " + e;
+            return false;
+        }
+        if (kind == ICAL_VEVENT_COMPONENT) readEvent(c, local, rd);
+        if (kind == ICAL_VTODO_COMPONENT) readTodo(c, local, rd);
+        if (kind == ICAL_VJOURNAL_COMPONENT) readJournal(c, local, rd);
+        rd.adjusted.push_back(rd.report.takeAdjustments(before));
     }
-    if (!plan(folder, rd, out, error)) return false;
+    if (!plan(folder, rd, memory, out, error)) return false;
     out.report = rd.report;
     return true;
 }
 
+} // namespace
+
+bool PrepareCalendarImport(const fs::path& folder, std::string_view bytes,
+                           const std::string& localZone, ImportPlan& out, std::string& error) {
+    out = ImportPlan{};
+    ImportMemory memory;
+    Status s = memory.load(out.batch, folder);
+    if (!s) error = s.error();
+    if (s && prepare(folder, bytes, localZone, &memory, out, error)) return true;
+    out = ImportPlan{};
+    return false;
+}
+
+bool PrepareCalendarImportInto(const fs::path& folder, std::string_view bytes,
+                               const std::string& localZone, ImportPlan& out, std::string& error) {
+    return prepare(folder, bytes, localZone, nullptr, out, error);
+}
+
 bool ReadEventRecord(std::string_view resource, const std::string& localZone, ScheduleItem& out) {
     std::string error;
-    if (!precheck(resource, error)) return false;
+    FileLines lines;
+    if (!precheck(resource, lines, error)) return false;
     icalerror_set_errors_are_fatal(0);
     const std::string text(resource);
     Comp root(icalparser_parse_string(text.c_str()));
     if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) return false;
     icalcomponent* ev = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT);
-    if (!ev || !entryError(ev).empty()) return false;
     Reading rd;
+    std::string property;
+    if (!ev || !entryError(ev, rd.report, property).empty()) return false;
     readEvent(ev, zoneNamed(localZone), rd);
     if (rd.items.empty()) return false;
-    out = rd.items.front();
+    out = rd.items.front().item;
     return true;
 }
 

@@ -7,12 +7,15 @@
 #include "store/fields.h"
 
 #include <map>
+#include <set>
 
 namespace kd::exchange {
 
 namespace {
 
 using F = ContactRecord::Field;
+
+constexpr const char* kBookProp = "X-KESTRELDAY-BOOK";
 
 constexpr Kind kCutText{"text cut to its field's width", "texts cut to their field's width"};
 constexpr Kind kNoName{"card without a name", "cards without a name"};
@@ -25,6 +28,8 @@ constexpr Kind kBirthdays{"birthday or anniversary left out",
                           "birthdays and anniversaries left out"};
 constexpr Kind kOrganisations{"organisation or title left out",
                               "organisations and titles left out"};
+constexpr Kind kNearest{"text had characters the store cannot hold",
+                        "texts had characters the store cannot hold"};
 constexpr Kind kOther{"other field left out", "other fields left out"};
 
 std::string out(const ContactRecord& r, F f) {
@@ -81,7 +86,9 @@ public:
         if (from_) (*from_)[static_cast<std::size_t>(f)] = at_;
     }
     void set(F f, std::string_view utf8) {
-        Fitted fit = FitField(ToStoreText(utf8), ContactRecord::kWidth[f]);
+        bool changed = false;
+        Fitted fit = FitField(ToStoreText(utf8, &changed), ContactRecord::kWidth[f]);
+        if (changed) rep_.cut(kNearest);
         if (fit.cut) rep_.cut(kCutText);
         r_[f] = fit.text;
         mark(f);
@@ -148,6 +155,14 @@ bool ignored(const std::string& name) {
     return name.rfind("X-", 0) == 0;
 }
 
+// The properties a record's fields come from.
+bool usedForRecord(const std::string& name) {
+    for (const char* n :
+         {"N", "FN", "ORG", "TEL", "EMAIL", "ADR", "URL", "NOTE", "CATEGORIES", kBookProp})
+        if (name == n) return true;
+    return false;
+}
+
 Kind kindOf(const std::string& name) {
     if (name == "PHOTO" || name == "LOGO" || name == "SOUND") return kPhotos;
     if (name == "BDAY" || name == "ANNIVERSARY") return kBirthdays;
@@ -187,7 +202,7 @@ bool readCard(const vcard::Card& card, std::string_view book, ContactRecord& r, 
         }
     }
     if (in.empty(F::FirstName) && in.empty(F::LastName)) {
-        rep.skip(kNoName);
+        rep.skipEntry(kNoName);
         return false;
     }
 
@@ -251,12 +266,18 @@ bool readCard(const vcard::Card& card, std::string_view book, ContactRecord& r, 
 
     std::string bookName(book);
     in.from(nullptr);
-    if (bookName.empty())
+    // This program's own file says when a contact was in no book.
+    const vcard::Property* ownBook = book.empty() ? card.first(kBookProp) : nullptr;
+    if (ownBook) {
+        in.from(ownBook);
+        bookName = trim(ownBook->text());
+    } else if (bookName.empty()) {
         if (const vcard::Property* c = card.first("CATEGORIES")) {
             in.from(c);
             bookName = trim(part(c->list(), 0));
         }
-    if (bookName.empty()) bookName = kMainBook;
+        if (bookName.empty()) bookName = kMainBook;
+    }
     in.set(F::BookName, bookName);
 
     return true;
@@ -264,18 +285,51 @@ bool readCard(const vcard::Card& card, std::string_view book, ContactRecord& r, 
 
 } // namespace
 
-std::string ContactsToVCard(std::string_view records, std::string_view book, int* count) {
+namespace {
+
+std::string cards(std::string_view records, std::string_view book, int* count, bool asFile) {
     std::string bytes;
     int n = 0;
+    UidMaker uids;
     for (std::size_t off = 0; off + ContactRecord::kSize <= records.size();
          off += ContactRecord::kSize) {
-        const ContactRecord r = ContactRecord::decode(records.substr(off, ContactRecord::kSize));
+        const std::string_view rec = records.substr(off, ContactRecord::kSize);
+        const ContactRecord r = ContactRecord::decode(rec);
+        const std::string uid = uids.make(std::string(rec));
         if (!book.empty() && r.bookName() != book) continue;
-        bytes += cardOf(r);
+        std::string card = cardOf(r);
+        if (asFile) {
+            std::string more = vcard::Fold("UID:" + uid);
+            if (r.bookName().empty()) more += vcard::Fold(std::string(kBookProp) + ":");
+            card.insert(card.rfind("END:VCARD"), more);
+        }
+        bytes += card;
         ++n;
     }
     if (count) *count = n;
     return bytes;
+}
+
+// What the file says of a card: its UID and a digest of its lines without
+// REV, which changes with every export.
+EntryKey keyOf(std::string_view bytes, const vcard::Card& card) {
+    EntryKey key{'C', {}, 0};
+    if (const vcard::Property* uid = card.first("UID")) key.uid = uid->text();
+    std::string kept;
+    for (const vcard::Property& p : card.props)
+        if (p.name != "REV") kept.append(bytes.substr(p.begin, p.end - p.begin));
+    key.digest = Fnv1a64(kept);
+    return key;
+}
+
+} // namespace
+
+std::string ContactsToVCard(std::string_view records, std::string_view book, int* count) {
+    return cards(records, book, count, false);
+}
+
+std::string ContactsToVCardFile(std::string_view records, std::string_view book, int* count) {
+    return cards(records, book, count, true);
 }
 
 bool ReadVCardFile(std::string_view bytes, std::string_view book, ContactImport& out,
@@ -283,17 +337,33 @@ bool ReadVCardFile(std::string_view bytes, std::string_view book, ContactImport&
     out = {};
     std::vector<vcard::Card> cards;
     vcard::Error err;
-    if (!vcard::Parse(bytes, cards, err)) {
+    if (!vcard::Parse(bytes, cards, err, {.keepUnreadable = true})) {
         error = err.text();
         return false;
     }
+    // A value that cannot be read refuses the file only where the record
+    // needs it; any other is left out, as the properties the record has no
+    // field for are.
+    for (const vcard::Card& card : cards)
+        for (const vcard::Property& p : card.props)
+            if (!p.unreadable.empty() && usedForRecord(p.name)) {
+                error = p.unreadable;
+                return false;
+            }
     if (cards.size() > static_cast<std::size_t>(ContactStore::kMaxRecords)) {
         error = "more contacts than a contact file can hold";
         return false;
     }
     for (const vcard::Card& card : cards) {
         ContactRecord r;
-        if (readCard(card, book, r, out.report)) out.records.push_back(std::move(r));
+        ++out.report.entries;
+        const ImportReport before = out.report;
+        const bool named = readCard(card, book, r, out.report);
+        ImportReport adjusted = out.report.takeAdjustments(before);
+        if (!named) continue;
+        out.records.push_back(std::move(r));
+        out.keys.push_back(keyOf(bytes, card));
+        out.adjusted.push_back(std::move(adjusted));
     }
     out.report.contacts = static_cast<int>(out.records.size());
     return true;
@@ -305,23 +375,29 @@ bool ReadCard(const vcard::Card& card, std::string_view book, ContactRecord& out
     return readCard(card, book, out, report, from);
 }
 
-void DropStoredContacts(std::string_view stored, ContactImport& in) {
-    std::map<std::string, int> have;
+void DropStoredContacts(std::string_view stored, ImportMemory& memory, ContactImport& in) {
+    std::set<std::string> own;
+    UidMaker uids;
     for (std::size_t off = 0; off + ContactRecord::kSize <= stored.size();
          off += ContactRecord::kSize)
-        ++have[std::string(stored.substr(off, ContactRecord::kSize))];
+        own.insert(uids.make(std::string(stored.substr(off, ContactRecord::kSize))));
     std::vector<ContactRecord> fresh;
-    for (ContactRecord& r : in.records) {
-        auto it = have.find(r.encode());
-        if (it != have.end() && it->second > 0) {
-            --it->second;
+    std::vector<EntryKey> keys;
+    for (std::size_t i = 0; i < in.records.size(); ++i) {
+        const EntryKey& key = in.keys[i];
+        if (memory.take(key) || (IsOwnUid(key.uid) && own.count(key.uid))) {
             ++in.report.alreadyStored;
-        } else {
-            fresh.push_back(std::move(r));
+            continue;
         }
+        memory.add(key);
+        in.report.addAdjustments(in.adjusted[i]);
+        fresh.push_back(std::move(in.records[i]));
+        keys.push_back(key);
     }
     in.records = std::move(fresh);
-    in.report.contacts = static_cast<int>(in.records.size());
+    in.keys = std::move(keys);
+    in.adjusted.clear();
+    in.report.contacts = in.report.entriesKept = static_cast<int>(in.records.size());
 }
 
 } // namespace kd::exchange

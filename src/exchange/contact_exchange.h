@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/import_memory.h"
 #include "exchange/import_report.h"
 #include "exchange/vcard.h"
 #include "store/contact_record.h"
@@ -15,9 +16,16 @@ namespace kd::exchange {
 // Every contact of the records (whole 1626-byte records), or only those of
 // book when it is not empty, as vCard 3.0 in file order; count receives how many.
 std::string ContactsToVCard(std::string_view records, std::string_view book, int* count = nullptr);
+// As ContactsToVCard, for a file: each card also carries the UID its record's
+// bytes give it, and a contact of no book an empty X-KESTRELDAY-BOOK, so that
+// it comes back in no book.
+std::string ContactsToVCardFile(std::string_view records, std::string_view book,
+                                int* count = nullptr);
 
 struct ContactImport {
     std::vector<ContactRecord> records;
+    std::vector<EntryKey> keys;         // what the file says of each record's card
+    std::vector<ImportReport> adjusted; // what was adjusted of each, not yet in report
     ImportReport report;
 };
 
@@ -36,8 +44,9 @@ using CardSources = std::array<int, ContactRecord::kFieldCount>;
 bool ReadCard(const vcard::Card& card, std::string_view book, ContactRecord& out,
               CardSources* from = nullptr);
 
-// Drops the records the contact file holds already, byte for byte (each
-// stored record answers for one), counting them in the report.
-void DropStoredContacts(std::string_view storedRecords, ContactImport& in);
+// Drops the cards imported before (by the memory) and those this program
+// exported from the stored records (by their UIDs), counting them in the
+// report, and remembers the rest in memory, with their adjustments counted.
+void DropStoredContacts(std::string_view storedRecords, ImportMemory& memory, ContactImport& in);
 
 } // namespace kd::exchange

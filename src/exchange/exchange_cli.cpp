@@ -63,7 +63,13 @@ bool prepareContacts(const fs::path& folder, std::string_view bytes, const std::
         ownReadFailed = true;
         return false;
     }
-    DropStoredContacts(*stored, imp);
+    ImportMemory memory;
+    if (Status s = memory.load(plan.batch, folder); !s) {
+        error = s.error();
+        ownReadFailed = true;
+        return false;
+    }
+    DropStoredContacts(*stored, memory, imp);
     if (stored->size() / ContactRecord::kSize + imp.records.size() >
         static_cast<std::size_t>(ContactStore::kMaxRecords)) {
         error = "the contact file cannot hold that many more contacts";
@@ -165,7 +171,8 @@ bool PrepareImport(const fs::path& folder, const fs::path& file, FileKind kind,
 
 Status CommitImport(const fs::path& folder, PreparedImport& p) {
     if (p.plan.batch.changedFiles() == 0) return Status::Ok();
-    if (Status s = storage().makeDirs(folder / "data"); !s) return s;
+    for (const char* sub : {"data", "config"})
+        if (Status s = storage().makeDirs(folder / sub); !s) return s;
     return p.plan.batch.commit(folder / (p.kind == FileKind::Contacts ? "tempxxxx" : "tempxxx1"));
 }
 
@@ -206,7 +213,7 @@ std::optional<int> RunCommandLine(const std::vector<std::string>& args, const fs
         }
         int count = 0;
         const std::string bytes =
-            ContactsToVCard(records, o.bookGiven ? ToStoreText(o.book) : "", &count);
+            ContactsToVCardFile(records, o.bookGiven ? ToStoreText(o.book) : "", &count);
         if (Status s = writeOutput(o.file, bytes, {ContactFilePathIn(folder)}); !s) {
             err << "kestrelday: " << name << ": " << s.error() << "\n";
             return kExitFailed;

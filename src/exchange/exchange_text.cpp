@@ -38,7 +38,7 @@ bool IsValidUtf8(std::string_view s, std::size_t* badAt) {
     return true;
 }
 
-std::string ToStoreText(std::string_view utf8) {
+std::string ToStoreText(std::string_view utf8, bool* changed) {
     std::string lf;
     lf.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size(); ++i) {
@@ -51,7 +51,7 @@ std::string ToStoreText(std::string_view utf8) {
             lf += utf8[i];
         }
     }
-    return ansi::fromUtf8(lf);
+    return ansi::fromUtf8(lf, changed);
 }
 
 std::string FromStoreText(std::string_view ansi) {
@@ -90,6 +90,13 @@ std::string Hex64(std::uint64_t v) {
     for (int i = 15; i >= 0; --i, v >>= 4)
         out[static_cast<std::size_t>(i)] = digits[v & 15];
     return out;
+}
+
+std::string UidMaker::make(const std::string& content) {
+    const int n = seen_[content]++;
+    std::string uid = "kd-" + Hex64(Fnv1a64(content));
+    if (n) uid += "-" + std::to_string(n);
+    return uid + "@kestrelday";
 }
 
 } // namespace kd::exchange

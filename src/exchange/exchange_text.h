@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,9 @@ namespace kd::exchange {
 bool IsValidUtf8(std::string_view s, std::size_t* badAt = nullptr);
 
 // UTF-8 with any line ending -> Windows-1252 with CR LF; characters the code
-// page lacks become '?', as the windows make them.
-std::string ToStoreText(std::string_view utf8);
+// page lacks become their nearest letters, else '?'; *changed is set when any
+// did.
+std::string ToStoreText(std::string_view utf8, bool* changed = nullptr);
 // A stored field (already trimmed) -> UTF-8 with line feeds.
 std::string FromStoreText(std::string_view ansi);
 
@@ -30,5 +32,15 @@ Fitted FitField(std::string_view ansi, std::size_t width);
 // 64-bit FNV-1a, for identifiers derived from content.
 std::uint64_t Fnv1a64(std::string_view s);
 std::string Hex64(std::uint64_t v);
+
+// The identifiers an export gives its entries, from their content
+// ("kd-<digest>@kestrelday"): the n-th equal entry gets a suffix.
+class UidMaker {
+public:
+    std::string make(const std::string& content);
+
+private:
+    std::map<std::string, int> seen_;
+};
 
 } // namespace kd::exchange

@@ -44,6 +44,19 @@ int ImportReport::cut(const char* one) const {
     return find(cut_, one);
 }
 
+ImportReport ImportReport::takeAdjustments(const ImportReport& before) {
+    ImportReport out;
+    for (const Count& c : cut_)
+        if (const int n = c.n - before.cut(c.kind.one); n > 0) add(out.cut_, c.kind, n);
+    cut_ = before.cut_;
+    return out;
+}
+
+void ImportReport::addAdjustments(const ImportReport& other) {
+    for (const Count& c : other.cut_)
+        add(cut_, c.kind, c.n);
+}
+
 std::string ImportReport::summary() const {
     std::vector<std::string> held;
     if (events) held.push_back(Counted(events, {"event", "events"}));

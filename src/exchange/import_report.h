@@ -20,12 +20,26 @@ public:
     int notes = 0;
     int contacts = 0;
     int alreadyStored = 0;
+    // The entries (components, cards) the file holds, those that brought at
+    // least one record in and those skipped whole: with alreadyStored, each
+    // entry is one of these.
+    int entries = 0, entriesKept = 0, entriesSkipped = 0;
 
     void skip(Kind k, int n = 1) { add(skipped_, k, n); }
+    // An entry skipped whole.
+    void skipEntry(Kind k) {
+        skip(k);
+        ++entriesSkipped;
+    }
     void cut(Kind k, int n = 1) { add(cut_, k, n); }
     int skipped(const char* one) const;
     int cut(const char* one) const;
     int added() const { return events + todos + notes + contacts; }
+
+    // The adjustments counted since the report was `before`, taken out of it:
+    // an entry's, which count only once the entry is stored.
+    ImportReport takeAdjustments(const ImportReport& before);
+    void addAdjustments(const ImportReport& other);
 
     // "12 events, 3 to-dos, 2 contacts; 1 monthly rule will be skipped"
     std::string summary() const;

@@ -4,6 +4,8 @@
 #include "store/ansi.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <iconv.h>
 
 namespace kd::vcard {
 
@@ -74,6 +76,32 @@ std::vector<std::string> splitEscaped(std::string_view v, char sep) {
     return parts;
 }
 
+// Text of a character set into UTF-8 through iconv, which knows every set
+// glibc does (SHIFT_JIS, ISO-8859-15, WINDOWS-1250, ...).
+bool convertCharset(const std::string& charset, std::string& text, std::string& why) {
+    iconv_t cd = iconv_open("UTF-8", charset.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        why = "the character set " + charset + " is not known";
+        return false;
+    }
+    std::string out(text.size() * 4 + 16, '\0');
+    char* in = text.data();
+    std::size_t inLeft = text.size();
+    char* to = out.data();
+    std::size_t outLeft = out.size();
+    const std::size_t r = iconv(cd, &in, &inLeft, &to, &outLeft);
+    const bool ok = r != static_cast<std::size_t>(-1) &&
+                    iconv(cd, nullptr, nullptr, &to, &outLeft) != static_cast<std::size_t>(-1);
+    iconv_close(cd);
+    if (!ok) {
+        why = "text that is not valid " + charset;
+        return false;
+    }
+    out.resize(out.size() - outLeft);
+    text = std::move(out);
+    return true;
+}
+
 struct Line {
     int number = 0;
     std::string text;
@@ -103,7 +131,9 @@ bool unfold(std::string_view bytes, std::size_t base, std::vector<Line>& lines, 
         i = end + 1;
         const std::size_t next = base + std::min(i, bytes.size());
         ++number;
-        if (!phys.empty() && phys.back() == '\r') phys.remove_suffix(1);
+        // CR LF, a lone LF, and the CR CR LF some phones write.
+        while (!phys.empty() && phys.back() == '\r')
+            phys.remove_suffix(1);
         if (phys.find('\r') != std::string_view::npos) {
             err = {number, "a carriage return inside a line"};
             return false;
@@ -241,8 +271,11 @@ bool decodeValue(const Line& line, Property& p, std::string raw, Error& err) {
         charset == "LATIN1") {
         raw = ansi::toUtf8(raw);
     } else if (charset != "UTF-8" && charset != "US-ASCII" && charset != "ASCII") {
-        err = {line.number, "the character set " + charset + " is not supported"};
-        return false;
+        std::string why;
+        if (!convertCharset(charset, raw, why)) {
+            err = {line.number, why};
+            return false;
+        }
     }
     if (!exchange::IsValidUtf8(raw)) {
         err = {line.number, "text that is not valid UTF-8"};
@@ -366,7 +399,12 @@ bool Parse(std::string_view bytes, std::vector<Card>& cards, Error& err, const L
         if (open->props.size() >= lim.maxProperties)
             return fail({line.number,
                          "a card with more than " + std::to_string(lim.maxProperties) + " lines"});
-        if (!decodeValue(line, p, std::move(raw), err)) return fail(err);
+        if (!decodeValue(line, p, lim.keepUnreadable ? raw : std::move(raw), err)) {
+            if (!lim.keepUnreadable) return fail(err);
+            p.unreadable = err.text();
+            p.value = std::move(raw);
+            err = {};
+        }
         p.begin = line.begin;
         p.end = line.end;
         open->props.push_back(std::move(p));

@@ -24,6 +24,9 @@ struct Property {
     // escapes still in; for a base64 value, the encoded text.
     std::string value;
     bool binary = false;
+    // Why the value could not be decoded ("line 7: ..."), the value then
+    // being the raw text; empty for a readable property.
+    std::string unreadable;
     // Where its lines stand in the bytes parsed: [begin, end), folds and
     // line ends included.
     std::size_t begin = 0, end = 0;
@@ -54,6 +57,10 @@ struct Limits {
     std::size_t maxLine = 256u << 10; // one unfolded line
     std::size_t maxCards = 50000;
     std::size_t maxProperties = 2000; // of one card
+    // A value that cannot be decoded (its character set, encoding or UTF-8)
+    // leaves its property unreadable instead of failing the file, for a
+    // caller that knows which properties it needs.
+    bool keepUnreadable = false;
 };
 
 struct Error {

@@ -1,5 +1,6 @@
 #include "file_dialog.h"
 #include "folder_watch.h"
+#include "launch_qt.h"
 #include "modules.h"
 #include "notifications_qt.h"
 #include "printer_qt.h"
@@ -8,9 +9,7 @@
 #include "time_zone.h"
 #include "window_services.h"
 
-#include <QDesktopServices>
 #include <QMessageBox>
-#include <QUrl>
 
 #include <memory>
 
@@ -45,14 +44,14 @@ public:
     void ok(QWidget* parent, const QString& text, const QString& title) override {
         QMessageBox::information(parent, titleOr(title), wrappable(text), QMessageBox::Ok);
     }
-    bool yesNo(QWidget* parent, const QString& text, const QString& title,
-               MessageIcon icon) override {
+    bool yesNo(QWidget* parent, const QString& text, const QString& title, MessageIcon icon,
+               SafeAnswer safe) override {
         const auto buttons = QMessageBox::Yes | QMessageBox::No;
-        const auto answer = icon == MessageIcon::Warning
-                                ? QMessageBox::warning(parent, titleOr(title), wrappable(text),
-                                                       buttons, QMessageBox::No)
-                                : QMessageBox::question(parent, titleOr(title), wrappable(text),
-                                                        buttons, QMessageBox::No);
+        const auto def = safe == SafeAnswer::Yes ? QMessageBox::Yes : QMessageBox::No;
+        const auto answer =
+            icon == MessageIcon::Warning
+                ? QMessageBox::warning(parent, titleOr(title), wrappable(text), buttons, def)
+                : QMessageBox::question(parent, titleOr(title), wrappable(text), buttons, def);
         return answer == QMessageBox::Yes;
     }
 };
@@ -85,14 +84,6 @@ private:
     bool failed_ = false;
 };
 
-class QtLaunch final : public LaunchService {
-public:
-    bool open(const QUrl& target, QWidget*) override {
-        if (!target.isValid()) return false;
-        return QDesktopServices::openUrl(target);
-    }
-};
-
 } // namespace
 
 Services& services() {
@@ -103,12 +94,12 @@ Services& services() {
 void installQtServices() {
     static QtMessages messages;
     static LoadedSound sound;
-    static QtLaunch launch;
     static QtPrinter printer;
     // Lives to the end of the process, past the application object.
     static auto* notifications = new QtNotifications(QDBusConnection::sessionBus());
-    services() = Services{&messages,           &sound,       &launch, &printer, &QtFileDialogs(),
-                          &SystemProcessEnd(), notifications};
+    services() =
+        Services{&messages,           &sound,       &SystemLauncher(), &printer, &QtFileDialogs(),
+                 &SystemProcessEnd(), notifications};
     static auto* folderWatch = new QtFolderWatch;
     services().folderWatch = folderWatch;
     InstallSystemClock();

@@ -1,3 +1,4 @@
+#include "command_help.h"
 #include "exchange/exchange_entry.h"
 #include "option_bar.h"
 #include "platform/display.h"
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The modules carry their own copies of the layers' objects they use, each
@@ -29,6 +31,8 @@ extern "C" const char* __asan_default_options() {
 #endif
 
 int main(int argc, char** argv) {
+    // Answered without a display, as any command's help is.
+    if (auto code = kd::AnswerHelpOrVersion(argc, argv, std::cout)) return *code;
     // A sync from a script, without any window.
     if (auto code = kd::RunSyncCommandLine(argc, argv, std::filesystem::current_path()))
         return *code;

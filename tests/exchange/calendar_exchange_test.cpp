@@ -205,6 +205,34 @@ TEST_F(CalendarExchange, AFileWithoutUidsIsComparedByContent) {
     EXPECT_EQ(CountItems(MonthFilePath(folderOf(f), "12-21-2026")), 1);
 }
 
+TEST_F(CalendarExchange, AnImportRemembersEachEntryByWhatTheFileSaysOfIt) {
+    auto file = [&](const std::string& summary) {
+        return f.file(
+            "m.ics",
+            Calendar(Event("same@x", "DTSTART:20261221T100000\r\nSUMMARY:" + summary + "\r\n") +
+                     "BEGIN:VTODO\r\nDUE;VALUE=DATE:20261221\r\nSUMMARY:Тест\r\n"
+                     "END:VTODO\r\n"));
+    };
+    ASSERT_EQ(f.run({"--import-calendar", file("Встреча").string()}), 0) << f.err;
+    const std::string memory = readFile(folderOf(f) / "config" / "kdimport.txt");
+    EXPECT_TRUE(std::regex_match(memory, std::regex("KESTRELDAY-IMPORT 1\n"
+                                                    "E\tsame@x\t[0-9a-f]{16}\n"
+                                                    "E\t\t[0-9a-f]{16}\n")))
+        << memory;
+    // The same UID with other lines is another entry; the To-Do without a
+    // UID is known by its lines.
+    ASSERT_EQ(f.run({"--import-calendar", file("Встреча 2").string()}), 0) << f.err;
+    EXPECT_EQ(f.out, "Imported from " + file("Встреча 2").string() +
+                         ": 1 event; 1 is already stored\n"
+                         "Adjusted: 1 text had characters the store cannot hold\n");
+    EXPECT_EQ(CountItems(MonthFilePath(folderOf(f), "12-21-2026")), 2);
+
+    writeFile(folderOf(f) / "config" / "kdimport.txt", memory + "E\tbroken\n");
+    EXPECT_NE(f.run({"--import-calendar", file("Other").string()}), 0);
+    EXPECT_NE(f.err.find("line 4 of config/kdimport.txt"), std::string::npos) << f.err;
+    EXPECT_EQ(CountItems(MonthFilePath(folderOf(f), "12-21-2026")), 2);
+}
+
 struct ZoneCase {
     const char* name;
     std::string props;
@@ -284,9 +312,13 @@ TEST_F(CalendarExchange, TextsAreCutToTheFieldAndForeignCharactersBecomeTheirNea
                           Event("g", "DTSTART:20261221T110000\r\nSUMMARY:Ωmega café\r\n")));
     ASSERT_EQ(f.run({"--import-calendar", file.string()}), 0) << f.err;
     EXPECT_NE(f.out.find("Adjusted: 1 text cut to its field's width\n"), std::string::npos);
+    EXPECT_NE(f.out.find("Adjusted: 1 text had characters the store cannot hold\n"),
+              std::string::npos)
+        << f.out;
     const auto items = ReadAllItems(MonthFilePath(folderOf(f), "12-21-2026"));
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0].description(), std::string(kDescriptionLimit, 'x'));
+    // The whole field, not the shorter limit of what a user may type.
+    EXPECT_EQ(items[0].description(), std::string(ScheduleItem::kDescriptionWidth, 'x'));
     EXPECT_EQ(items[1].description(), "Omega caf\xE9");
 }
 
@@ -347,23 +379,32 @@ TEST_F(CalendarExchange, BadFilesAreRefusedWithExitCodeTwoAndNothingWritten) {
         {"empty", "", "not an iCalendar file"},
         {"cut short",
          "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART:20261221T100000\r\n",
-         "cut short"},
+         "line 1: the calendar has no END:VCALENDAR (the file is cut short)"},
+        {"an entry without its end",
+         Calendar("BEGIN:VEVENT\r\nUID:e\r\nDTSTART:20261221T100000\r\n"),
+         "line 7: END:VCALENDAR where BEGIN:VEVENT of line 4 ends"},
+        {"a second calendar cut short",
+         Calendar("") + "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\n", "line 5: "},
         {"a line of 1 MB",
          Calendar(Event("l", "DTSTART:20261221T100000\r\nSUMMARY:" + std::string(1 << 20, 'a') +
                                  "\r\n")),
          "a line longer than"},
         {"too many events", Calendar(many), "more than 50000 entries"},
-        {"a date out of range", Calendar(Event("o", "DTSTART:18500101T100000\r\nSUMMARY:x\r\n")),
-         "outside the years 1900 to 2099"},
         {"invalid UTF-8", Calendar(Event("u", "DTSTART:20261221T100000\r\nSUMMARY:\xC3(\r\n")),
          "line 8: text that is not valid UTF-8"},
         {"a malformed date", Calendar(Event("d", "DTSTART:2026XX\r\nSUMMARY:x\r\n")),
-         "a malformed line"},
+         "line 7: a malformed line"},
+        {"an empty start", Calendar(Event("d", "SUMMARY:x\r\nDTSTART:\r\n")), "line 8: "},
+        {"a malformed rule",
+         Calendar(Event("r", "DTSTART:20261221T100000\r\nRRULE:FREQ=WEEKLY;BYDAY=XX\r\n")),
+         "line 8: "},
+        {"a to-do's malformed date",
+         Calendar("BEGIN:VTODO\r\nUID:t\r\nDUE:2026\r\nSUMMARY:x\r\nEND:VTODO\r\n"), "line 6: "},
         // A good event before the bad one: nothing of the file is written.
         {"good then bad",
          Calendar(Event("g", "DTSTART:20261221T100000\r\nSUMMARY:good\r\n") +
-                  Event("b", "DTSTART:99990101T100000\r\nSUMMARY:bad\r\n")),
-         "outside the years"},
+                  Event("b", "DTSTART:20261221TXX\r\nSUMMARY:bad\r\n")),
+         "a malformed line"},
     };
     for (const BadFile& c : cases) {
         const auto file = f.file("bad.ics", c.bytes);
@@ -416,6 +457,8 @@ TEST_F(CalendarExchange, AFailedWriteLeavesEveryFileAsItWas) {
         EXPECT_NE(f.err.find("nothing was imported"), std::string::npos);
         EXPECT_EQ(ExchangeFolders::dataFiles(f.other), before) << "write " << failAt;
         EXPECT_FALSE(fs::exists(f.other / "tempxxx1"));
+        EXPECT_FALSE(fs::exists(f.other / "config" / "kdimport.txt"))
+            << "nothing is remembered of an import that was not written";
     }
 }
 

@@ -65,6 +65,32 @@ TEST(VCardReader, DecodesQuotedPrintableAndCharacterSets) {
     EXPECT_TRUE(cards[0].first("PHOTO")->binary);
 }
 
+TEST(VCardReader, ReadsEveryCharacterSetAndTheLineEndsPhonesWrite) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* value; // UTF-8
+    } cases[] = {
+        {"SHIFT_JIS", Card("2.1", "FN;CHARSET=SHIFT_JIS:\x8E\x52\x93\x63\r\n"), "山田"},
+        {"ISO-8859-15", Card("2.1", "FN;CHARSET=ISO-8859-15:5 \xA4\r\n"), "5 €"},
+        {"WINDOWS-1250",
+         Card("2.1", "FN;CHARSET=windows-1250:\xA3\xF3"
+                     "d\x9F\r\n"),
+         "Łódź"},
+        {"quoted-printable KOI8-R",
+         Card("2.1", "FN;CHARSET=KOI8-R;ENCODING=QUOTED-PRINTABLE:=F0=C5=D4=D2\r\n"), "Петр"},
+        {"CR CR LF", "BEGIN:VCARD\r\r\nVERSION:3.0\r\r\nFN:Ann\r\r\nEND:VCARD\r\r\n", "Ann"},
+        {"LF", "BEGIN:VCARD\nVERSION:3.0\nFN:Ann\n Lee\nEND:VCARD\n", "AnnLee"},
+    };
+    for (const auto& c : cases) {
+        std::vector<vcard::Card> cards;
+        vcard::Error err;
+        ASSERT_TRUE(vcard::Parse(c.bytes, cards, err)) << c.name << ": " << err.text();
+        ASSERT_EQ(cards.size(), 1u) << c.name;
+        EXPECT_EQ(cards[0].first("FN")->text(), c.value) << c.name;
+    }
+}
+
 // Where each property's lines stand, folds and soft breaks included, so a
 // card can be written again with the lines it does not change as they were.
 TEST(VCardReader, KnowsWhereEachPropertysLinesStand) {
@@ -116,7 +142,12 @@ TEST(VCardReader, RefusesWhatIsNotAWellFormedVCard) {
                         "\r\n"),
          "a line longer than"},
         {"bad quoted-printable", Card("2.1", "FN;QUOTED-PRINTABLE:A=ZZ\r\n"), "quoted-printable"},
-        {"an unknown charset", Card("2.1", "FN;CHARSET=SHIFT_JIS:A\r\n"), "SHIFT_JIS"},
+        {"an unknown charset", Card("2.1", "FN;CHARSET=X-NO-SUCH-SET:A\r\n"),
+         "line 3: the character set X-NO-SUCH-SET is not known"},
+        {"bytes the charset lacks", Card("2.1", "FN;CHARSET=SHIFT_JIS:\x81\x20\r\n"),
+         "line 3: text that is not valid SHIFT_JIS"},
+        {"a carriage return inside a line", Card("3.0", "FN:A\rB\r\n"),
+         "line 3: a carriage return"},
         {"a NUL byte", Card("3.0", std::string("FN:A\0B\r\n", 8)), "NUL"},
         {"an unclosed quote", Card("4.0", "TEL;TYPE=\"cell:1\r\n"), "unclosed quote"},
     };
@@ -300,6 +331,24 @@ TEST_F(ContactExchange, WithoutABookEachCardGoesToItsFirstCategoryOrMain) {
     ContactStore store(ContactFilePathIn(f.dir.path()), f.dir.path());
     EXPECT_EQ(store.ReadContact(4).bookName(), "Golf");
     EXPECT_EQ(store.ReadContact(5).bookName(), "Main");
+}
+
+TEST_F(ContactExchange, ALineTheRecordDoesNotNeedNeverRefusesTheFile) {
+    const auto file = f.file("odd.vcf", Card("2.1", "N:Odd;Ann;;;\r\n"
+                                                    "X-ODD;CHARSET=X-NO-SUCH-SET:abc\r\n"
+                                                    "LABEL;ENCODING=QUOTED-PRINTABLE:=ZZ\r\n"
+                                                    "PHOTO;ENCODING=X-UNKNOWN:xx\r\n"
+                                                    "TEL;CELL:\r\nEMAIL:\r\n"));
+    ASSERT_EQ(f.run({"--import-contacts", file.string()}), 0) << f.err;
+    EXPECT_EQ(f.out, "Imported from " + file.string() +
+                         ": 1 contact\n"
+                         "Adjusted: 1 photo left out\n");
+    // Where the record needs the line, the file is refused and the line named.
+    const auto bad = f.file("bad.vcf", Card("2.1", "N:Odd;Ann;;;\r\n"
+                                                   "NOTE;CHARSET=X-NO-SUCH-SET:abc\r\n"));
+    EXPECT_EQ(f.run({"--import-contacts", bad.string()}), 2);
+    EXPECT_NE(f.err.find("line 4: the character set X-NO-SUCH-SET is not known"), std::string::npos)
+        << f.err;
 }
 
 TEST_F(ContactExchange, BadFilesAreRefusedWithExitCodeTwoAndNothingWritten) {
