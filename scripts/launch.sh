@@ -77,6 +77,9 @@ fi
 
 if [ ! -d "$home/config" ]; then
   [ -d "$template/config" ] || fail "the template of a new program folder is missing ($template); install Kestrelday again"
+  # A display that is named but cannot be reached only the program can tell:
+  # it says so itself, and nothing is made.
+  if ((windows)); then "$bin" --check-display || exit 1; fi
   mkdir -p "$home"
   cp -R "$template/." "$home/"
   rm -f "$home/.made"

@@ -70,8 +70,8 @@ DESTDIR="$t/root" as_user "$home" cmake --install "$build" --prefix /usr >/dev/n
 check_tree "$t/root" /usr /etc/xdg/autostart
 
 # Without a display the launcher and the program say the same and end with 1;
-# the launcher has made no folder. An unreachable display passes that check
-# and is caught when Qt cannot connect.
+# the launcher has made no folder, also when the display named cannot be
+# reached.
 launcher="$home/.local/bin/kestrelday"
 program="$home/.local/libexec/kestrelday/kestrelday"
 empty="$t/empty"
@@ -83,12 +83,11 @@ while IFS='|' read -r vars expect; do
     fail=1
   fi
   check test -z "$(ls -A "$empty")"
-  if [[ "$expect" != "the display could not be reached" ]]; then
-    launched="$(as_user "$home" $vars "$launcher" 2>&1 >/dev/null)" && rc=0 || rc=$?
-    check test "$rc" -eq 1
-    [ "$launched" = "$out" ] || { echo "FAILED: the launcher with [$vars] says: $launched"; fail=1; }
-    check test ! -e "$folder"
-  fi
+  launched="$(as_user "$home" $vars "$launcher" 2>&1 >/dev/null)" && rc=0 || rc=$?
+  check test "$rc" -eq 1
+  [ "$launched" = "$out" ] || { echo "FAILED: the launcher with [$vars] says: $launched"; fail=1; }
+  check test ! -e "$folder"
+  rm -rf "$folder" # so that the checks below start from no folder either way
 done <<'EOF'
 |neither DISPLAY nor WAYLAND_DISPLAY is set
 QT_QPA_PLATFORM=xcb WAYLAND_DISPLAY=wayland-9|DISPLAY is not set for the platform xcb

@@ -24,4 +24,9 @@ std::optional<std::string> MissingDisplay(const char* platform, const char* disp
 // ends the process with 1.
 std::unique_ptr<QApplication> OpenApplication(int& argc, char** argv, const char* program);
 
+// The launcher's question before it fills a new program folder: whether the
+// display can be reached is known only once Qt has connected to it. The
+// program answers with 0, or says why not and ends with 1.
+inline constexpr const char* kCheckDisplaySwitch = "--check-display";
+
 } // namespace kd

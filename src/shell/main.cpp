@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The modules carry their own copies of the layers' objects they use, each
@@ -33,6 +34,8 @@ extern "C" const char* __asan_default_options() {
 int main(int argc, char** argv) {
     // Answered without a display, as any command's help is.
     if (auto code = kd::AnswerHelpOrVersion(argc, argv, std::cout)) return *code;
+    if (argc == 2 && std::string_view(argv[1]) == kd::kCheckDisplaySwitch)
+        return kd::OpenApplication(argc, argv, "kestrelday") ? 0 : 1;
     // A sync from a script, without any window.
     if (auto code = kd::RunSyncCommandLine(argc, argv, std::filesystem::current_path()))
         return *code;
