@@ -19,7 +19,7 @@ const std::string kOurs = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::MemoryStorage files;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    (void)sync::PatchServerEvent(bytes, kOurs, "America/New_York");
+    (void)sync::PatchServerEntry(bytes, kOurs, "America/New_York");
     exchange::ImportPlan plan;
     std::string error;
     if (!exchange::PrepareCalendarImport(fuzz::kFolder, bytes, "America/New_York", plan, error))
