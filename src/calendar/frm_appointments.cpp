@@ -24,6 +24,8 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace kd {
 
 namespace {
@@ -129,7 +131,15 @@ void frmAppointments::RefreshCalendar() {
         }
         months_[static_cast<std::size_t>(calendar_.month())]->setChecked(true);
         title_->setText(toQString(calendar_.title()));
+        const int days = daysInMonth(calendar_.year(), calendar_.month());
+        const Date today = clock().today();
+        if (focusDay_ == 0)
+            focusDay_ =
+                today.month == calendar_.month() && today.year == calendar_.year() ? today.day : 1;
+        focusDay_ = std::min(focusDay_, days);
         drawCells();
+        drawPanel();
+        placeFocusCell();
     }
     reportReadFailure();
 }
@@ -143,7 +153,12 @@ void frmAppointments::drawCells() {
         if (l->text() != text) l->setText(text);
         const QString key = toQString(cell.dateKey);
         l->setToolTip(key);
-        l->setAccessibleName(key.isEmpty() ? QStringLiteral("No date") : key);
+        const auto date = ParseDateKey(cell.dateKey);
+        l->setAccessibleName(date ? toQString(LongDateText(*date)) : QStringLiteral("No date"));
+        l->setAccessibleDescription(cell.colour == CellColour::Highlight
+                                        ? QStringLiteral("Has items")
+                                    : cell.colour == CellColour::Today ? QStringLiteral("Today")
+                                                                       : QString());
         const QColor colour = colourOf(cell.colour);
         QPalette p = l->palette();
         if (p.color(QPalette::Window) != colour) {
@@ -170,6 +185,7 @@ void frmAppointments::ClearHighlights() {
 // -------------------------------------------------------------- navigation
 
 void frmAppointments::chooseMonth(int month) {
+    if (month == calendar_.month()) return; // the refresh pressing its button
     calendar_.setMonth(month);
     RefreshCalendar();
 }
@@ -194,26 +210,112 @@ void frmAppointments::followMouse(int cell) {
     reportReadFailure();
 }
 
+void frmAppointments::leaveGrid() {
+    if (!calendar_.unhover()) return;
+    drawCells();
+    drawPanel();
+}
+
+// -------------------------------------------------------------- the keyboard
+
+int frmAppointments::focusCell() const {
+    const CalendarCells& cells = calendar_.cells();
+    for (std::size_t c = 0; c < cells.size(); ++c)
+        if (const auto d = ParseDateKey(cells[c].dateKey); d && d->day == focusDay_)
+            return static_cast<int>(c);
+    return -1;
+}
+
+void frmAppointments::placeFocusCell() {
+    const int f = focusCell();
+    const bool had =
+        std::any_of(cells_.begin(), cells_.end(), [](const QLabel* l) { return l->hasFocus(); });
+    for (std::size_t c = 0; c < cells_.size(); ++c) {
+        QLabel* l = cells_[c];
+        const bool on = static_cast<int>(c) == f;
+        l->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+        l->setLineWidth(on && had ? 3 : 1);
+    }
+    if (had && f >= 0) cells_[static_cast<std::size_t>(f)]->setFocus(Qt::OtherFocusReason);
+}
+
+void frmAppointments::moveFocusDay(int days) {
+    Date d{calendar_.year(), calendar_.month(), focusDay_};
+    const int step = days < 0 ? -1 : 1;
+    for (int i = 0; i != days; i += step) {
+        d.day += step;
+        if (d.day < 1) {
+            d.month = d.month == 1 ? 12 : d.month - 1;
+            d.year -= d.month == 12 ? 1 : 0;
+            d.day = daysInMonth(d.year, d.month);
+        } else if (d.day > daysInMonth(d.year, d.month)) {
+            d.day = 1;
+            d.month = d.month == 12 ? 1 : d.month + 1;
+            d.year += d.month == 1 ? 1 : 0;
+        }
+    }
+    if (d.year < kCalendarFirstYear || d.year > kCalendarLastYear) return;
+    focusDay_ = d.day;
+    if (d.month != calendar_.month() || d.year != calendar_.year()) {
+        calendar_.setYear(d.year);
+        calendar_.setMonth(d.month);
+        RefreshCalendar();
+    } else {
+        placeFocusCell();
+    }
+    if (const int f = focusCell(); f >= 0) followMouse(f);
+}
+
+void frmAppointments::moveFocusMonth(int months) {
+    const int index = calendar_.year() * 12 + calendar_.month() - 1 + months;
+    const int year = index / 12, month = index % 12 + 1;
+    if (year < kCalendarFirstYear || year > kCalendarLastYear) return;
+    calendar_.setYear(year);
+    calendar_.setMonth(month);
+    RefreshCalendar();
+    if (const int f = focusCell(); f >= 0) followMouse(f);
+}
+
+bool frmAppointments::gridKeyPress(QKeyEvent* k) {
+    if (k->modifiers() & ~Qt::KeypadModifier) return false;
+    switch (k->key()) {
+    case Qt::Key_Left: moveFocusDay(-1); return true;
+    case Qt::Key_Right: moveFocusDay(1); return true;
+    case Qt::Key_Up: moveFocusDay(-7); return true;
+    case Qt::Key_Down: moveFocusDay(7); return true;
+    case Qt::Key_Home: moveFocusDay(1 - focusDay_); return true;
+    case Qt::Key_End:
+        moveFocusDay(daysInMonth(calendar_.year(), calendar_.month()) - focusDay_);
+        return true;
+    case Qt::Key_PageUp: moveFocusMonth(-1); return true;
+    case Qt::Key_PageDown: moveFocusMonth(1); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (const int f = focusCell(); f >= 0) openDate(f);
+        return true;
+    default: return false;
+    }
+}
+
 // ---------------------------------------------------------------- switches
 
-void frmAppointments::autoHighlightClicked() {
-    mnuAutoHighlight_->setChecked(autoButton_->isChecked());
+void frmAppointments::autoHighlightToggled(bool on) {
+    if (autoButton_->isChecked() != on || mnuAutoHighlight_->isChecked() != on) {
+        // The other one's own toggle comes back here with both in step.
+        autoButton_->setChecked(on);
+        mnuAutoHighlight_->setChecked(on);
+        return;
+    }
     RefreshCalendar();
 }
 
-void frmAppointments::autoHighlightFromMenu() {
-    // The item's tick flipped as it was chosen: the button follows it.
-    autoButton_->setChecked(mnuAutoHighlight_->isChecked());
-    RefreshCalendar();
-}
-
-void frmAppointments::quickScanClicked() {
-    mnuQuickScan_->setChecked(quickButton_->isChecked());
-    relayout();
-}
-
-void frmAppointments::quickScanFromMenu() {
-    quickButton_->setChecked(mnuQuickScan_->isChecked());
+void frmAppointments::quickScanToggled(bool on) {
+    if (quickButton_->isChecked() != on || mnuQuickScan_->isChecked() != on) {
+        quickButton_->setChecked(on);
+        mnuQuickScan_->setChecked(on);
+        return;
+    }
     relayout();
 }
 
@@ -240,6 +342,11 @@ bool frmAppointments::eventFilter(QObject* watched, QEvent* e) {
     if (index.isValid()) {
         const int c = index.toInt();
         if (e->type() == QEvent::MouseMove) followMouse(c);
+        if (e->type() == QEvent::KeyPress && gridKeyPress(static_cast<QKeyEvent*>(e))) return true;
+        if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+            placeFocusCell();
+            if (e->type() == QEvent::FocusIn) followMouse(c);
+        }
         if (e->type() == QEvent::MouseButtonRelease) {
             auto* m = static_cast<QMouseEvent*>(e);
             if (m->button() == Qt::LeftButton &&
@@ -248,6 +355,7 @@ bool frmAppointments::eventFilter(QObject* watched, QEvent* e) {
         }
         return QMainWindow::eventFilter(watched, e);
     }
+    if (watched == frame_ && e->type() == QEvent::Leave) leaveGrid();
     if (watched == filter_ || (filter_ && watched == filter_->lineEdit())) {
         if (e->type() == QEvent::KeyPress && filterKeyPress(static_cast<QKeyEvent*>(e)))
             return true;
@@ -282,14 +390,8 @@ void frmAppointments::loadSettings() {
            px(storedSize(s.Height, design.Height, kLeastHeight)));
 
     // Each stored switch that is on toggles its control, as a click would.
-    if (s.QuickScan) {
-        quickButton_->setChecked(true);
-        quickScanClicked();
-    }
-    if (s.AutoHighlight) {
-        autoButton_->setChecked(true);
-        autoHighlightClicked();
-    }
+    if (s.QuickScan) quickButton_->setChecked(true);
+    if (s.AutoHighlight) autoButton_->setChecked(true);
     if (r.source == CalendarSettingsSource::Unreadable)
         ReportUnreadable(CalendarSettingsPath(folder), r.status, kDefaultsUsed);
 }

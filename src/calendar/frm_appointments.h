@@ -23,9 +23,11 @@ class Navigator;
 
 // The Appointment Calendar: one month as a grid of dates, today marked and,
 // while Auto Highlight is on, the dates whose items match the filter. The
-// quick scan panel lists the items of the date under the mouse; a click on a
-// date opens the "Schedule & Tasks" window on it. Rebuilt from the month's
-// file on every activation.
+// quick scan panel lists the items of the date under the mouse (or the one
+// the keyboard is on) and empties when the mouse leaves the grid; a click on
+// a date, or Return or Space on it, opens the "Schedule & Tasks" window on
+// it. The arrow keys move from date to date, Page Up and Page Down change the
+// month. Rebuilt from the month's file on every activation.
 class frmAppointments final : public QMainWindow {
     Q_OBJECT
 public:
@@ -70,19 +72,32 @@ private:
 
     void chooseMonth(int month);
     void chooseYear(int index);
-    void autoHighlightClicked();
-    void autoHighlightFromMenu();
-    void quickScanClicked();
-    void quickScanFromMenu();
+    // A switch's button or menu item flipped, however: the other follows
+    // and the window acts once.
+    void autoHighlightToggled(bool on);
+    void quickScanToggled(bool on);
     // The filter box's typing rules; true when the key is discarded.
     bool filterKeyPress(QKeyEvent* k);
     void openDate(int cell);
     void followMouse(int cell);
+    // The mouse has left the grid.
+    void leaveGrid();
+    // The grid's keys: true when the key was the grid's.
+    bool gridKeyPress(QKeyEvent* k);
+    // The date the keyboard is on moves by days (across months too), or to
+    // another month keeping the day.
+    void moveFocusDay(int days);
+    void moveFocusMonth(int months);
+    // The cell of the day the keyboard is on; -1 when the day is not shown.
+    int focusCell() const;
+    // Only the keyboard's cell is in the Tab order, and it alone looks focused.
+    void placeFocusCell();
 
     Navigator& shell_;
     CalendarMemory& memory_;
     MonthCalendar calendar_;
     bool closing_ = false;
+    int focusDay_ = 0; // the day of the shown month the keyboard is on; 0 before the first
 
     QWidget* client_ = nullptr;
     CoolBar* coolBar_ = nullptr;

@@ -73,9 +73,10 @@ void frmAppointments::buildMenus() {
     MenuItem(cal, "mnuClearHighlights", QStringLiteral("   Clear Highlights"),
              [this] { ClearHighlights(); });
     mnuQuickScan_ = MenuSwitch(cal, "mnuQuickScan", QStringLiteral("   Quick Scan dates"));
-    connect(mnuQuickScan_, &QAction::triggered, this, [this] { quickScanFromMenu(); });
+    connect(mnuQuickScan_, &QAction::toggled, this, [this](bool on) { quickScanToggled(on); });
     mnuAutoHighlight_ = MenuSwitch(cal, "mnuAutoHighlight", QStringLiteral("   Auto Highlight"));
-    connect(mnuAutoHighlight_, &QAction::triggered, this, [this] { autoHighlightFromMenu(); });
+    connect(mnuAutoHighlight_, &QAction::toggled, this,
+            [this](bool on) { autoHighlightToggled(on); });
     cal->addSeparator();
     MenuItem(cal, "mnuPrint", QStringLiteral("   Print Calendar"), [this] { PrintCalendar(); });
 
@@ -91,7 +92,7 @@ void frmAppointments::buildCoolBar() {
                             QStringLiteral("Highlight/Unhighlight dates with scheduled items"),
                             calendar_pictures::ToolPicture(Tool::AutoHighlight));
     autoButton_->setCheckable(true);
-    connect(autoButton_, &QAction::triggered, this, [this] { autoHighlightClicked(); });
+    connect(autoButton_, &QAction::toggled, this, [this](bool on) { autoHighlightToggled(on); });
     coolBar_->addBand(0, t1);
 
     filter_ = new QComboBox;
@@ -114,7 +115,7 @@ void frmAppointments::buildCoolBar() {
                              QStringLiteral("Show/Hide the quickscan window"),
                              calendar_pictures::ToolPicture(Tool::QuickScan));
     quickButton_->setCheckable(true);
-    connect(quickButton_, &QAction::triggered, this, [this] { quickScanClicked(); });
+    connect(quickButton_, &QAction::toggled, this, [this](bool on) { quickScanToggled(on); });
     coolBar_->addBand(0, t3);
 
     QToolBar* t4 = BandToolBar("Toolbar4", QStringLiteral("Close"));
@@ -134,7 +135,14 @@ void frmAppointments::buildCoolBar() {
             barButton(t2, m, QString::fromLatin1(kMonthShort[m - 1]), toQString(MonthName(m)), {});
         a->setCheckable(true);
         group->addAction(a);
-        connect(a, &QAction::triggered, this, [this, m] { chooseMonth(m); });
+        // A click, Space or a screen reader's toggle alike.
+        connect(a, &QAction::toggled, this, [this, m](bool on) {
+            if (on)
+                chooseMonth(m);
+            else if (std::none_of(months_.begin() + 1, months_.end(),
+                                  [](const QAction* a) { return a->isChecked(); }))
+                months_[static_cast<std::size_t>(m)]->setChecked(true); // one stays pressed
+        });
         months_[static_cast<std::size_t>(m)] = a;
     }
     coolBar_->addBand(1, t2);
@@ -159,6 +167,7 @@ void frmAppointments::buildBody() {
     frame_->setAccessibleName(QStringLiteral("Month"));
     frame_->setFrameShape(QFrame::StyledPanel);
     frame_->setFrameShadow(QFrame::Sunken);
+    frame_->installEventFilter(this); // the mouse leaving the grid
 
     MakeGridLabels(frame_, {title_, headers_, cells_}, palette().color(QPalette::Window));
     for (int c = 0; c < kCalendarCells; ++c) {
@@ -166,6 +175,7 @@ void frmAppointments::buildBody() {
         cell->setProperty("cellIndex", c);
         cell->setMouseTracking(true);
         cell->setAccessibleName(QStringLiteral("No date"));
+        cell->setFocusPolicy(Qt::NoFocus);
         cell->installEventFilter(this);
         if (c == 0) cell->setCursor(Qt::PointingHandCursor);
     }

@@ -583,6 +583,9 @@ void MonthCalendar::refresh(std::string_view calendarFilter, bool autoHighlight,
         monthFile_ = MonthFilePath(folder_, cells_[15].dateKey);
         filledMonth_ = m;
         filledYear_ = y;
+        memory_.LastHoverCell = -1;
+        panelTitle_.clear();
+        panelText_.clear();
     } else {
         ColourMonthCells(cells_, todayKey);
     }
@@ -594,6 +597,21 @@ void MonthCalendar::refresh(std::string_view calendarFilter, bool autoHighlight,
     ApplyMarks(cells_, marks);
     for (std::size_t c = 0; c < cells_.size(); ++c)
         memory_.SavedCellColours[c] = cells_[c].colour;
+    // The cell handled last stays yellow, with its items as they are now.
+    if (const int last = memory_.LastHoverCell; last >= 0) {
+        memory_.LastHoverCell = -1;
+        hover(last);
+    }
+}
+
+bool MonthCalendar::unhover() {
+    if (memory_.LastHoverCell < 0) return false;
+    memory_.LastHoverCell = -1;
+    for (std::size_t i = 0; i < cells_.size(); ++i)
+        cells_[i].colour = memory_.SavedCellColours[i];
+    panelTitle_.clear();
+    panelText_.clear();
+    return true;
 }
 
 void MonthCalendar::clearHighlights(const Date& today) {

@@ -102,13 +102,18 @@ public:
 
     // RefreshCalendar: the grid of CalendarMonth and CalendarYear (today's
     // month at the first refresh), then the highlights when autoHighlight is
-    // on, and SavedCellColours.
+    // on, and SavedCellColours. Another month forgets the cell handled last
+    // and empties the panel: they belonged to a date no longer shown. The
+    // same month keeps the cell yellow, its items read again.
     void refresh(std::string_view calendarFilter, bool autoHighlight, const Date& today);
     void clearHighlights(const Date& today);
     // The mouse over cell c. False when nothing is done: a cell outside the
     // month or the cell handled last. Otherwise the saved colours come back,
     // the cell turns HoverColour and the panel holds the date's items.
     bool hover(int cell);
+    // The mouse has left the grid: the saved colours come back and the panel
+    // is empty, with no cell handled last. False when none was.
+    bool unhover();
 
     void setMonth(int month); // 1..12
     void setYear(int year);   // kept within 1995..2099

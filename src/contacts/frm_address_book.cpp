@@ -192,6 +192,13 @@ void frmAddressBook::fillList(FileBytes bytes) {
                                      tabs_->currentIndex()),
                     2);
     list_->header()->setSortIndicator(2, Qt::AscendingOrder);
+    // The contact last opened or saved stays chosen, for Delete and the keys.
+    if (const int n = shell_.state().CurrentContactRecord; n > 0)
+        for (int r = 0; r < model_->rowCount(); ++r)
+            if (model_->recordNumberAt(r) == n) {
+                list_->setCurrentIndex(model_->index(r, 0));
+                break;
+            }
     list_->setUpdatesEnabled(true);
     statusMessage_->setText(toQString(EntriesText(model_->rowCount())));
 }
@@ -246,7 +253,8 @@ bool frmAddressBook::cardMayBeReused() {
     if (!card_ || !shell_.state().ContactCardChanged) return true;
     card_->raise();
     if (!services().messages->yesNo(
-            card_, QStringLiteral("Would you like to save the changes you have made?")))
+            card_, QStringLiteral("Would you like to save the changes you have made?"), {},
+            MessageIcon::Question, SafeAnswer::Yes))
         return true;
     return card_->SaveContact();
 }
@@ -254,10 +262,12 @@ bool frmAddressBook::cardMayBeReused() {
 frmIndexCard* frmAddressBook::takeCard() {
     if (!card_) {
         card_ = shell_.windows().instanceAs<frmIndexCard>(win::IndexCard);
+        saveButton_->setEnabled(card_ != nullptr);
         if (card_)
             connect(card_, &frmIndexCard::closed, this, [this] {
                 // A closed card waits for its deletion: the next one is new.
                 card_ = nullptr;
+                saveButton_->setEnabled(false);
                 if (isVisible() && !leaving_) {
                     raise();
                     activateWindow();
@@ -277,8 +287,7 @@ void frmAddressBook::OpenContactCard() {
         st.ContactOpenRecordNumber = 0;
     } else {
         if (model_->rowCount() == 0) return;
-        const QModelIndex cur = list_->currentIndex();
-        n = model_->recordNumberAt(cur.isValid() ? cur.row() : -1);
+        n = selectedRecord();
     }
     st.CurrentContactRecord = n;
     if (n < 1) return;
@@ -315,18 +324,34 @@ void frmAddressBook::doClickNew() {
 
 // ---------------------------------------------------------------- deleting
 
+int frmAddressBook::selectedRecord() const {
+    const QModelIndex cur = list_->currentIndex();
+    if (!cur.isValid() || !list_->selectionModel()->isRowSelected(cur.row(), {})) return 0;
+    return model_->recordNumberAt(cur.row());
+}
+
 void frmAddressBook::DeleteCurrentContact() {
     AppState& st = shell_.state();
-    const int n = st.CurrentContactRecord;
+    // The row chosen in the list, however it was chosen, and no other.
+    const int n = selectedRecord();
     if (n == 0) {
         services().messages->ok(this, QStringLiteral("No Record Selected"));
         return;
     }
-    if (!services().messages->yesNo(this, QStringLiteral("You are about to permanently delete "
-                                                         "this record\r\nfrom your address "
-                                                         "book! ARE YOU SURE?")))
-        return;
     const ContactStore store(st.ContactFilePath, st.ProgramFolder);
+    // Named as the file holds it now, so the question says who goes.
+    QString who = QStringLiteral("this record");
+    if (ContactRecord rec; store.ReadContact(n, rec)) {
+        const QString name = (toQString(rec.trimmed(ContactRecord::FirstName)) + QLatin1Char(' ') +
+                              toQString(rec.trimmed(ContactRecord::LastName)))
+                                 .trimmed();
+        if (!name.isEmpty()) who = name;
+    }
+    if (!services().messages->yesNo(this, QStringLiteral("You are about to permanently delete ") +
+                                              who +
+                                              QStringLiteral("\r\nfrom your address "
+                                                             "book! ARE YOU SURE?")))
+        return;
     if (Status s = store.DeleteContact(n); !s) {
         services().messages->ok(this, QStringLiteral("Unable to delete this contact.\r\n\r\n") +
                                           toQString(s.error()));
@@ -417,6 +442,17 @@ void frmAddressBook::closeEvent(QCloseEvent* e) {
 // ---------------------------------------------------------------- events
 
 bool frmAddressBook::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == list_ && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            if (selectedRecord() > 0) OpenContactCard();
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            DeleteCurrentContact();
+            return true;
+        }
+    }
     // A book is only picked from the list: typed characters are dropped.
     if (watched == cmbAddressBook_ && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);

@@ -76,6 +76,8 @@ private:
     // A card with unsaved edits is asked about first; false when it stays.
     bool cardMayBeReused();
     frmIndexCard* takeCard();
+    // The record of the row chosen in the list, 0 for none.
+    int selectedRecord() const;
 
     Navigator& shell_;
     bool activating_ = false;
@@ -97,6 +99,7 @@ private:
     QLabel* statusMessage_ = nullptr;
     QAction* mnuSavePrefs_ = nullptr;
     QAction* mnuUseSchPrefs_ = nullptr;
+    QAction* saveButton_ = nullptr; // Toolbar3(3)
     QPointer<frmIndexCard> card_;
 };
 

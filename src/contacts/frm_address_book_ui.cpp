@@ -105,7 +105,12 @@ void frmAddressBook::buildToolBars() {
     QAction* add = button(t3, 1, "New ", "Add a NEW Contact", Tool::New);
     connect(add, &QAction::triggered, this, [this] { doClickNew(); });
     t3->addSeparator();
-    button(t3, 3, "Save ", "Save New or Changed Contact Information", Tool::Save);
+    // Saves the contact open on the card; without one there is nothing to save.
+    saveButton_ = button(t3, 3, "Save ", "Save New or Changed Contact Information", Tool::Save);
+    saveButton_->setEnabled(false);
+    connect(saveButton_, &QAction::triggered, this, [this] {
+        if (card_) card_->SaveContact();
+    });
     t3->addSeparator();
     QAction* del = button(t3, 5, "Delete ", "Delete Selected Contact", Tool::Delete);
     connect(del, &QAction::triggered, this, [this] { DeleteCurrentContact(); });
@@ -183,11 +188,11 @@ void frmAddressBook::buildBody() {
     for (int t = 0; t < kTabCount; ++t)
         tabs_->addTab(toQString(TabCaption(t)));
     tabs_->setCurrentIndex(0);
+    // Chosen by a click, the arrow keys or a screen reader alike; a click on
+    // the tab already chosen refreshes too.
+    connect(tabs_, &QTabBar::currentChanged, this, [this] { RefreshContactList(); });
     connect(tabs_, &QTabBar::tabBarClicked, this, [this](int t) {
-        if (t >= 0) {
-            tabs_->setCurrentIndex(t);
-            RefreshContactList();
-        }
+        if (t >= 0 && t == tabs_->currentIndex()) RefreshContactList();
     });
 
     list_ = new QTreeView(tabFrame_);
@@ -220,6 +225,7 @@ void frmAddressBook::buildBody() {
     connect(list_, &QTreeView::clicked, this, [this](const QModelIndex& i) {
         if (i.isValid()) OpenContactCard();
     });
+    list_->installEventFilter(this); // Return and Space open the contact, Delete deletes it
     setCentralWidget(client_);
 
     QStatusBar* status = NewStatusBar();

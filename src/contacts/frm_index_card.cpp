@@ -15,6 +15,7 @@
 #include "widgets/minute_clock.h"
 #include "widgets/navigator.h"
 #include "widgets/status_panel.h"
+#include "widgets/storable_text.h"
 #include "widgets/window_names.h"
 #include "widgets/window_registry.h"
 
@@ -169,6 +170,7 @@ void frmIndexCard::buildToolBars() {
         t1->addAction(contact_pictures::ToolPicture(Tool::Save), QStringLiteral(" Save "));
     save->setObjectName(QStringLiteral("Toolbar1(1)"));
     save->setToolTip(QStringLiteral(" Save this Contact "));
+    save->setShortcut(QKeySequence::Save);
     connect(save, &QAction::triggered, this, [this] { SaveContact(); });
     QAction* print =
         t1->addAction(contact_pictures::ToolPicture(Tool::Print), QStringLiteral(" Print "));
@@ -181,6 +183,7 @@ void frmIndexCard::buildToolBars() {
         t2->addAction(contact_pictures::ToolPicture(Tool::Close), QStringLiteral(" Close "));
     close->setObjectName(QStringLiteral("Toolbar2(1)"));
     close->setToolTip(QStringLiteral(" Close without Saving "));
+    close->setShortcut(Qt::Key_Escape);
     connect(close, &QAction::triggered, this, [this] { this->close(); });
     bar->addBand(0, t2);
     setMenuWidget(bar);
@@ -192,6 +195,7 @@ QLineEdit* frmIndexCard::makeBox(F f, const char* name, int maxLength) {
     b->setMaxLength(maxLength);
     b->setFont(boxFont());
     b->setDragEnabled(true);
+    KeepTypingStorable(b);
     boxes_[static_cast<std::size_t>(f)] = b;
     return b;
 }
@@ -293,6 +297,7 @@ QWidget* frmIndexCard::buildNotesTab() {
     small.setPointSizeF(8.25);
     cmbBookName_->setFont(small);
     cmbBookName_->setMinimumContentsLength(20);
+    KeepTypingStorable(cmbBookName_->lineEdit());
     g->addWidget(caption(QStringLiteral("Notes"), txtNotes_), 0, 0, 1, 2);
     g->addWidget(txtNotes_, 1, 0, 1, 2);
     g->addWidget(caption(QStringLiteral("Contact Book"), cmbBookName_), 2, 0);
@@ -326,12 +331,14 @@ void frmIndexCard::capitalizeFirstLetter(QLineEdit* b, bool nameBox) {
     if (!t.isEmpty()) {
         const QString up = upperAnsi(t.left(1)) + t.mid(1);
         if (up != t) {
+            // The caret stays where the user types.
+            const int caret = b->cursorPosition();
             applying_ = true;
             b->setText(up);
+            b->setCursorPosition(caret);
             applying_ = false;
         }
     }
-    b->setCursorPosition(static_cast<int>(b->text().size()));
     if (nameBox) doRefreshFullName();
     markChanged();
 }
@@ -499,9 +506,11 @@ bool frmIndexCard::writeContact(int& n) {
             // Another window changed or removed this contact since the card
             // was filled: its number may name someone else now.
             if (!services().messages->yesNo(
-                    this, QStringLiteral("This contact was changed or deleted in another window "
-                                         "after this card was opened.\r\n\r\nWould you like to "
-                                         "save it as a new contact?")))
+                    this,
+                    QStringLiteral("This contact was changed or deleted in another window "
+                                   "after this card was opened.\r\n\r\nWould you like to "
+                                   "save it as a new contact?"),
+                    {}, MessageIcon::Question, SafeAnswer::Yes))
                 return false;
             n = 0;
             break;
@@ -559,10 +568,8 @@ void frmIndexCard::PrintContact() {
 }
 
 void frmIndexCard::sendMail(int which) {
-    const QString address = box(which == 0 ? F::HomeEmail : F::WorkEmail)->text();
-    if (!OpenMailTo(address, this))
-        services().messages->ok(this, QStringLiteral("Unable to complete email request...\r\n\r\n"
-                                                     "See the Help file(s) for more details."));
+    // A failure is told by the launch itself.
+    OpenMailTo(box(which == 0 ? F::HomeEmail : F::WorkEmail)->text(), this);
 }
 
 void frmIndexCard::closeDiscarding() {
@@ -575,7 +582,8 @@ void frmIndexCard::closeEvent(QCloseEvent* e) {
     AppState& st = shell_.state();
     if (!quietClose_ && st.ContactCardChanged) {
         if (services().messages->yesNo(
-                this, QStringLiteral("Would you like to save the changes you have made?"))) {
+                this, QStringLiteral("Would you like to save the changes you have made?"), {},
+                MessageIcon::Question, SafeAnswer::Yes)) {
             const bool named =
                 !box(F::FirstName)->text().isEmpty() || !box(F::LastName)->text().isEmpty();
             // One refused for want of a name closes unsaved after its

@@ -14,15 +14,15 @@
 #include "widgets/window_registry.h"
 
 #include <QActionGroup>
-#include <QDate>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStringList>
+#include <QToolButton>
 
 namespace kd {
 
@@ -41,12 +41,10 @@ QString plainCaption(const char* caption) {
     return QString::fromUtf8(caption).replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
-// Today in the user's short date format, cut to the field.
+// Today as M/D/YYYY: a locale's short date may not fit the field ("15 Jan
+// 2027" is 11 characters).
 std::string shortDateToday() {
-    const Date d = clock().today();
-    const QString text =
-        QLocale::system().toString(QDate(d.year, d.month, d.day), QLocale::ShortFormat);
-    return toAnsi(text).substr(0, DeskslipRecord::kDateWidth);
+    return ShortDateText(clock().today());
 }
 
 } // namespace
@@ -90,6 +88,7 @@ void frmNote::build() {
 
     strip_ = new QFrame(this);
     strip_->setObjectName(QStringLiteral("picStrip"));
+    strip_->setAccessibleName(QStringLiteral("Deskslip title strip"));
     strip_->setAutoFillBackground(true);
     strip_->installEventFilter(this);
     strip_->setCursor(Qt::SizeAllCursor);
@@ -108,27 +107,38 @@ void frmNote::build() {
     title_->installEventFilter(this);
     title_->setCursor(Qt::SizeAllCursor);
 
+    // Pictures that are buttons for the keyboard (Tab, Space) and screen
+    // readers; the mouse keeps its press and release rules.
     auto picture = [this](const char* name, const QIcon& icon, const QString& tip) {
-        auto* l = new QLabel(strip_);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setToolTip(tip);
-        l->setAccessibleName(tip.trimmed());
+        auto* b = new QToolButton(strip_);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(tip);
+        b->setAccessibleName(tip.trimmed());
         const int px = TwipsToPixels(kPictureSize, this);
-        l->setPixmap(icon.pixmap(QSize(px, px), devicePixelRatioF()));
-        l->setCursor(Qt::PointingHandCursor);
-        l->installEventFilter(this);
-        return l;
+        b->setIcon(icon);
+        b->setIconSize(QSize(px, px));
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::TabFocus);
+        b->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"
+                                        "QToolButton:focus { border: 1px dotted white; }"));
+        b->setCursor(Qt::PointingHandCursor);
+        b->installEventFilter(this);
+        return b;
     };
     options_ = picture("imgOptions", deskslip_pictures::OptionsPicture(),
                        QStringLiteral(" Click for Options "));
+    connect(options_, &QToolButton::clicked, this,
+            [this] { menu_->popup(options_->mapToGlobal(options_->rect().bottomLeft())); });
     save_ =
         picture("imgSave", deskslip_pictures::SavePicture(), QStringLiteral("   Save & Close   "));
+    connect(save_, &QToolButton::clicked, this, [this] { doSaveAndExit(); });
 
     text_ = new LimitedTextEdit(kNoteEditLimit, this);
     text_->setObjectName(QStringLiteral("txtNote"));
     text_->setAccessibleName(QStringLiteral("Deskslip text"));
     text_->setFrameShape(QFrame::NoFrame);
     text_->setTabChangesFocus(false);
+    text_->installEventFilter(this); // Ctrl+Tab leaves it for the pictures
     QFont f(kNoteFont);
     f.setPointSize(10);
     text_->setFont(f);
@@ -182,7 +192,28 @@ void frmNote::build() {
     optionsKey->setShortcut(QKeySequence(Qt::ALT | Qt::Key_O));
     connect(optionsKey, &QAction::triggered, this,
             [this] { menu_->popup(options_->mapToGlobal(options_->rect().bottomLeft())); });
-    addActions({saveKey, optionsKey});
+    // Escape closes as " Exit (no Save)" does, asking first about changes.
+    auto* escapeKey = new QAction(this);
+    escapeKey->setObjectName(QStringLiteral("keyEscape"));
+    escapeKey->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(escapeKey, &QAction::triggered, this, [this] { doEscape(); });
+    addActions({saveKey, optionsKey, escapeKey});
+}
+
+bool frmNote::changedSinceShown() const {
+    return text_->document()->isModified() || tickedColour() != shownColour_ ||
+           tickedSize() != shownSize_;
+}
+
+void frmNote::doEscape() {
+    if (changedSinceShown() &&
+        services().messages->yesNo(
+            this, QStringLiteral("Would you like to save the changes you have made?"), {},
+            MessageIcon::Question, SafeAnswer::Yes)) {
+        doSaveAndExit();
+        return;
+    }
+    close();
 }
 
 void frmNote::placeFromRecord(const DeskslipRecord& rec) {
@@ -257,6 +288,9 @@ void frmNote::showEvent(QShowEvent* e) {
             NoteCaption(isNew_, loaded_.text, loaded_.lastAccessed, DateKey(clock().today()))));
         relayout();
         text_->setFocus();
+        text_->document()->setModified(false);
+        shownColour_ = tickedColour();
+        shownSize_ = tickedSize();
     }
     QWidget::showEvent(e);
 }
@@ -288,6 +322,15 @@ void frmNote::relayout() {
 }
 
 bool frmNote::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == text_ && e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
+            (k->modifiers() & Qt::ControlModifier)) {
+            focusNextPrevChild(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
+    if (e->type() == QEvent::MouseButtonPress && watched == save_) return true;
     if (e->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(e);
         if (watched == options_) {

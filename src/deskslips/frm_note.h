@@ -10,6 +10,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
+class QToolButton;
 
 namespace kd {
 
@@ -23,8 +24,9 @@ class Navigator;
 //
 //   picStrip       the coloured strip; a press drags the window
 //   lblTitle       " <title>      [last accessed <date>]", set once; drags too
-//   imgOptions     " Click for Options ": a press pops up mnuNoteOptions (Alt+O)
-//   imgSave        "   Save & Close   ": a release on it is " Save && Exit" (Ctrl+S)
+//   imgOptions     " Click for Options ": a press (or Space, Alt+O) pops up mnuNoteOptions
+//   imgSave        "   Save & Close   ": a release on it (or Space, Ctrl+S) is " Save && Exit"
+//   Escape         closes; with changes since the note was shown it asks to save first
 //   txtNote        the text, at most 950 characters as stored
 //   imgCorner      the picture in the bottom-left corner
 //   mnuColour(1..5), mnuSize(1..3), mnuPrint, mnuExitNoSave, mnuSaveExit
@@ -57,6 +59,8 @@ public:
     void doExitNoSave();
     // " Print".
     void doPrint();
+    // Escape: closes, first asking whether to save what changed.
+    void doEscape();
 
     QString caption() const;
     LimitedTextEdit* textArea() const { return text_; }
@@ -78,17 +82,19 @@ private:
     // default size.
     void placeFromRecord(const DeskslipRecord& rec);
     Qt::Edges edgesAt(QPoint p) const;
+    bool changedSinceShown() const;
 
     Navigator& shell_;
     OpenDeskslips::Id id_ = 0;
     bool isNew_ = true;
     bool firstShown_ = false;
     DeskslipRecord loaded_;
+    int shownColour_ = 0, shownSize_ = 0; // the ticks when first shown
 
     QFrame* strip_ = nullptr;         // picStrip
     QLabel* title_ = nullptr;         // lblTitle
-    QLabel* options_ = nullptr;       // imgOptions
-    QLabel* save_ = nullptr;          // imgSave
+    QToolButton* options_ = nullptr;  // imgOptions
+    QToolButton* save_ = nullptr;     // imgSave
     QLabel* corner_ = nullptr;        // imgCorner
     LimitedTextEdit* text_ = nullptr; // txtNote
     QMenu* menu_ = nullptr;

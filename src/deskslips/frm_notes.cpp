@@ -184,6 +184,7 @@ void frmNotes::buildBody() {
     for (QAbstractItemView* v :
          {static_cast<QAbstractItemView*>(details_), static_cast<QAbstractItemView*>(icons_)}) {
         connect(v, &QAbstractItemView::doubleClicked, this, [this] { OpenSelected(); });
+        v->installEventFilter(this); // Return opens the chosen note too
         list_->addWidget(v);
     }
 
@@ -313,6 +314,13 @@ bool frmNotes::event(QEvent* e) {
 bool frmNotes::eventFilter(QObject* watched, QEvent* e) {
     // Only the six entries can be chosen: typed characters are dropped.
     if (watched == centralWidget() && e->type() == QEvent::Resize) relayout();
+    if ((watched == details_ || watched == icons_) && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            OpenSelected();
+            return true;
+        }
+    }
     if (watched == view_ && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (!k->text().isEmpty() && k->text().at(0).isPrint()) return true;

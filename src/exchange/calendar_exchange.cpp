@@ -329,19 +329,38 @@ std::vector<fs::path> CalendarSourceFiles(const fs::path& folder) {
 Status ExportCalendar(const fs::path& folder, const ExportRange& range, const std::string& stamp,
                       CalendarExport& out, const std::string& zone) {
     out = {};
-    Comp cal(icalcomponent_new_vcalendar());
-    icalcomponent_add_property(cal.get(), icalproperty_new_version("2.0"));
-    icalcomponent_add_property(cal.get(),
-                               icalproperty_new_prodid("-//Kestrelday//Kestrelday 4//EN"));
-    icalcomponent_add_property(cal.get(), icalproperty_new_calscale("GREGORIAN"));
+    // Each entry is written out as soon as it is made and then freed: the
+    // calendar is never held as one tree, only as its bytes. The calendar's
+    // own lines (and its zone) come from libical too, split around where the
+    // entries go.
     const WriteZone wz = writeZoneOf(zone);
-    if (!wz.tzid.empty()) {
-        // The zone's rules under its plain name, which the entries' TZID names.
-        icalcomponent* vtz = icalcomponent_new_clone(icaltimezone_get_component(wz.zone));
-        if (icalproperty* id = icalcomponent_get_first_property(vtz, ICAL_TZID_PROPERTY))
-            icalproperty_set_tzid(id, wz.tzid.c_str());
-        icalcomponent_add_component(cal.get(), vtz);
+    std::string footer;
+    {
+        Comp cal(icalcomponent_new_vcalendar());
+        icalcomponent_add_property(cal.get(), icalproperty_new_version("2.0"));
+        icalcomponent_add_property(cal.get(),
+                                   icalproperty_new_prodid("-//Kestrelday//Kestrelday 4//EN"));
+        icalcomponent_add_property(cal.get(), icalproperty_new_calscale("GREGORIAN"));
+        if (!wz.tzid.empty()) {
+            // The zone's rules under its plain name, which the entries' TZID names.
+            icalcomponent* vtz = icalcomponent_new_clone(icaltimezone_get_component(wz.zone));
+            if (icalproperty* id = icalcomponent_get_first_property(vtz, ICAL_TZID_PROPERTY))
+                icalproperty_set_tzid(id, wz.tzid.c_str());
+            icalcomponent_add_component(cal.get(), vtz);
+        }
+        char* text = icalcomponent_as_ical_string_r(cal.get());
+        out.bytes = text ? text : "";
+        std::free(text);
+        const std::size_t end = out.bytes.rfind("END:VCALENDAR");
+        footer = out.bytes.substr(end == std::string::npos ? out.bytes.size() : end);
+        out.bytes.resize(out.bytes.size() - footer.size());
     }
+    const auto add = [&out](icalcomponent* entry) {
+        char* text = icalcomponent_as_ical_string_r(entry);
+        if (text) out.bytes += text;
+        std::free(text);
+        icalcomponent_free(entry);
+    };
     UidMaker uids;
     std::string bytes;
 
@@ -354,8 +373,7 @@ Status ExportCalendar(const fs::path& folder, const ExportRange& range, const st
             if (it.isEmptyRecord() || !date || date->year != mf.year || date->month != mf.month ||
                 !range.holds(*date))
                 continue;
-            icalcomponent_add_component(
-                cal.get(), eventOf(it, *date, "", uids.make(itemContent(it)), stamp, wz));
+            add(eventOf(it, *date, "", uids.make(itemContent(it)), stamp, wz));
             ++out.events;
             out.sources.push_back({mf.path, static_cast<int>(off / ScheduleItem::kSize) + 1, 0});
         }
@@ -376,8 +394,7 @@ Status ExportCalendar(const fs::path& folder, const ExportRange& range, const st
             if (!weekday) continue;
             first = onOrAfter(anchor, weekday);
         }
-        icalcomponent_add_component(cal.get(),
-                                    eventOf(it, first, tag, uids.make(itemContent(it)), stamp, wz));
+        add(eventOf(it, first, tag, uids.make(itemContent(it)), stamp, wz));
         ++out.events;
         out.sources.push_back(
             {RecurringFilePath(folder), static_cast<int>(off / ScheduleItem::kSize) + 1, 0});
@@ -411,7 +428,7 @@ Status ExportCalendar(const fs::path& folder, const ExportRange& range, const st
                                            icalproperty_new_status(done ? ICAL_STATUS_COMPLETED
                                                                         : ICAL_STATUS_NEEDSACTION));
                 addX(td, kPositionProp, std::to_string(i));
-                icalcomponent_add_component(cal.get(), td);
+                add(td);
                 ++out.todos;
                 out.sources.push_back({mf.path, n, i});
             }
@@ -439,15 +456,13 @@ Status ExportCalendar(const fs::path& folder, const ExportRange& range, const st
             if (!summaryOf(text).empty())
                 icalcomponent_add_property(j, icalproperty_new_summary(summaryOf(text).c_str()));
             icalcomponent_add_property(j, icalproperty_new_description(text.c_str()));
-            icalcomponent_add_component(cal.get(), j);
+            add(j);
             ++out.notes;
             out.sources.push_back({mf.path, n, 0});
         }
     }
 
-    char* text = icalcomponent_as_ical_string_r(cal.get());
-    out.bytes = text ? text : "";
-    std::free(text);
+    out.bytes += footer;
     return Status::Ok();
 }
 

@@ -3,6 +3,8 @@
 #include "services.h"
 
 #include <QFileInfo>
+#include <QPointer>
+#include <QWidget>
 
 namespace kd {
 
@@ -11,9 +13,22 @@ QString& helpPage() {
     static QString p;
     return p;
 }
-bool launch(const QUrl& url, QWidget* owner) {
+// Told now when the call cannot be made, later when the handler fails.
+bool launch(const QUrl& url, QWidget* owner, const QString& failure) {
+    const QPointer<QWidget> guard(owner);
+    const auto tell = [guard, failure] {
+        if (MessageService* m = services().messages) m->ok(guard, failure);
+    };
     LaunchService* s = services().launch;
-    return s && url.isValid() && s->open(url, owner);
+    if (s && url.isValid() && s->open(url, owner, tell)) return true;
+    tell();
+    return false;
+}
+
+QString pageFailure(const QString& what, const QString& target) {
+    return QStringLiteral("Unable to open %1\r\n%2\r\n\r\nNo program on this computer took it, "
+                          "or the one that did reported an error.")
+        .arg(what, target);
 }
 } // namespace
 
@@ -36,11 +51,13 @@ QUrl OnlineHelpUrl() {
 void OpenLocalHelp(QWidget* owner) {
     // A missing page would only bring up the browser's own error window.
     if (!helpPage().isEmpty() && QFileInfo(helpPage()).isFile())
-        launch(QUrl::fromLocalFile(helpPage()), owner);
+        launch(QUrl::fromLocalFile(helpPage()), owner,
+               pageFailure(QStringLiteral("the help page"), helpPage()));
 }
 
 void OpenOnlineHelp(QWidget* owner) {
-    launch(OnlineHelpUrl(), owner);
+    const QUrl url = OnlineHelpUrl();
+    launch(url, owner, pageFailure(QStringLiteral("the help page"), url.toString()));
 }
 
 std::optional<QUrl> WebPageUrl(const QString& typed) {
@@ -76,14 +93,23 @@ std::optional<QUrl> WebPageUrl(const QString& typed) {
 
 bool OpenWebAddress(const QString& typed, QWidget* owner) {
     auto url = WebPageUrl(typed);
-    return url && launch(*url, owner);
+    if (!url) {
+        if (MessageService* m = services().messages)
+            m->ok(owner, QStringLiteral("\"%1\" is not a web address.\r\n\r\nOnly web pages "
+                                        "(http or https) are opened from here.")
+                             .arg(typed.trimmed()));
+        return false;
+    }
+    return launch(*url, owner, pageFailure(QStringLiteral("the web address"), url->toString()));
 }
 
 bool OpenMailTo(const QString& address, QWidget* owner) {
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
     url.setPath(address.trimmed());
-    return launch(url, owner);
+    return launch(url, owner,
+                  QStringLiteral("Unable to complete email request...\r\n\r\n"
+                                 "See the Help file(s) for more details."));
 }
 
 } // namespace kd

@@ -17,16 +17,18 @@ QString LocalHelpPage();
 QString OnlineHelpHost();
 QUrl OnlineHelpUrl();
 
-// Both ignore every failure; a missing local page opens nothing.
+// A launch that cannot be made, or whose handler reports an error, is told in
+// a message box (a missing local page opens nothing and says nothing).
 void OpenLocalHelp(QWidget* owner);
 void OpenOnlineHelp(QWidget* owner);
 
 // A typed web address as a web page only: http or https, a bare host gets
 // http. Anything that would name a local file or program gives nothing.
 std::optional<QUrl> WebPageUrl(const QString& typed);
-// Opens a web address; false when it is not a web page or the call failed.
+// Opens a web address; false, after a message, when it is not a web page or
+// the call failed.
 bool OpenWebAddress(const QString& typed, QWidget* owner);
-// "mailto:" + address; false when the call could not be made.
+// "mailto:" + address; false, after a message, when the call could not be made.
 bool OpenMailTo(const QString& address, QWidget* owner);
 
 } // namespace kd

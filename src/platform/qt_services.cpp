@@ -1,5 +1,7 @@
 #include "file_dialog.h"
 #include "folder_watch.h"
+#include "launch_qt.h"
+#include "modules.h"
 #include "notifications_qt.h"
 #include "printer_qt.h"
 #include "process_end.h"
@@ -7,13 +9,7 @@
 #include "time_zone.h"
 #include "window_services.h"
 
-#include <QAudioDevice>
-#include <QDesktopServices>
-#include <QFileInfo>
-#include <QMediaDevices>
 #include <QMessageBox>
-#include <QSoundEffect>
-#include <QUrl>
 
 #include <memory>
 
@@ -48,44 +44,44 @@ public:
     void ok(QWidget* parent, const QString& text, const QString& title) override {
         QMessageBox::information(parent, titleOr(title), wrappable(text), QMessageBox::Ok);
     }
-    bool yesNo(QWidget* parent, const QString& text, const QString& title,
-               MessageIcon icon) override {
+    bool yesNo(QWidget* parent, const QString& text, const QString& title, MessageIcon icon,
+               SafeAnswer safe) override {
         const auto buttons = QMessageBox::Yes | QMessageBox::No;
-        const auto answer = icon == MessageIcon::Warning
-                                ? QMessageBox::warning(parent, titleOr(title), wrappable(text),
-                                                       buttons, QMessageBox::No)
-                                : QMessageBox::question(parent, titleOr(title), wrappable(text),
-                                                        buttons, QMessageBox::No);
+        const auto def = safe == SafeAnswer::Yes ? QMessageBox::Yes : QMessageBox::No;
+        const auto answer =
+            icon == MessageIcon::Warning
+                ? QMessageBox::warning(parent, titleOr(title), wrappable(text), buttons, def)
+                : QMessageBox::question(parent, titleOr(title), wrappable(text), buttons, def);
         return answer == QMessageBox::Yes;
     }
 };
 
-class QtSound final : public SoundService {
+// Qt Multimedia and the sound server's libraries are loaded with the first
+// sound (libkestrelday_sound.so, sound_qt.cpp).
+class LoadedSound final : public SoundService {
 public:
     bool play(const QString& path) override {
-        // A fresh effect per sound: the old one stops, and a file that fails
-        // to load simply stays silent.
-        effect_ = std::make_unique<QSoundEffect>();
-        if (QMediaDevices::audioOutputs().isEmpty()) return false;
-        if (!QFileInfo(path).isFile()) return true;
-        effect_->setSource(QUrl::fromLocalFile(path));
-        effect_->play();
-        return true;
+        SoundService* s = sound();
+        return s && s->play(path);
     }
     void stop() override {
-        if (effect_) effect_->stop();
+        if (sound_) sound_->stop();
     }
 
 private:
-    std::unique_ptr<QSoundEffect> effect_;
-};
-
-class QtLaunch final : public LaunchService {
-public:
-    bool open(const QUrl& target, QWidget*) override {
-        if (!target.isValid()) return false;
-        return QDesktopServices::openUrl(target);
+    SoundService* sound() {
+        if (!sound_ && !failed_) {
+            std::string why;
+            auto* make = reinterpret_cast<SoundService* (*)()>(
+                ModuleEntry("kestrelday_sound", "kd_make_sound_service", why));
+            if (make) sound_.reset(make());
+            failed_ = !sound_;
+            if (failed_) qWarning("kestrelday: no sound: %s", why.c_str());
+        }
+        return sound_.get();
     }
+    std::unique_ptr<SoundService> sound_;
+    bool failed_ = false;
 };
 
 } // namespace
@@ -97,13 +93,13 @@ Services& services() {
 
 void installQtServices() {
     static QtMessages messages;
-    static QtSound sound;
-    static QtLaunch launch;
+    static LoadedSound sound;
     static QtPrinter printer;
     // Lives to the end of the process, past the application object.
     static auto* notifications = new QtNotifications(QDBusConnection::sessionBus());
-    services() = Services{&messages,           &sound,       &launch, &printer, &QtFileDialogs(),
-                          &SystemProcessEnd(), notifications};
+    services() =
+        Services{&messages,           &sound,       &SystemLauncher(), &printer, &QtFileDialogs(),
+                 &SystemProcessEnd(), notifications};
     static auto* folderWatch = new QtFolderWatch;
     services().folderWatch = folderWatch;
     InstallSystemClock();

@@ -16,6 +16,9 @@ namespace kd {
 class FolderWatchService; // platform/folder_watch.h
 
 enum class MessageIcon { Question, Warning };
+// The button Return presses in a question: the answer that loses nothing (Yes
+// to saving typed changes, No to deleting).
+enum class SafeAnswer { No, Yes };
 
 // OK boxes and Yes/No questions.
 class MessageService {
@@ -23,7 +26,8 @@ public:
     virtual ~MessageService() = default;
     virtual void ok(QWidget* parent, const QString& text, const QString& title = {}) = 0;
     virtual bool yesNo(QWidget* parent, const QString& text, const QString& title = {},
-                       MessageIcon icon = MessageIcon::Question) = 0;
+                       MessageIcon icon = MessageIcon::Question,
+                       SafeAnswer safe = SafeAnswer::No) = 0;
 };
 
 // Asynchronous sound: returns at once, a new sound stops the old one, a file
@@ -38,11 +42,12 @@ public:
 };
 
 // Hands a target to the system's default handler. False when the call itself
-// could not be made.
+// could not be made; `failed` runs, maybe later, when the handler took the
+// target and then reported an error (nothing opens it).
 class LaunchService {
 public:
     virtual ~LaunchService() = default;
-    virtual bool open(const QUrl& target, QWidget* owner) = 0;
+    virtual bool open(const QUrl& target, QWidget* owner, std::function<void()> failed) = 0;
 };
 
 // The default printer, driven a line at a time. Positions and sizes in twips.

@@ -76,8 +76,8 @@ bool frmToDo::event(QEvent* e) {
     // Shown where nothing activates it (a session without a seat), it fills
     // itself all the same, unless an activation has done so meanwhile.
     if (e->type() == QEvent::Show && !leaving_)
-        QTimer::singleShot(0, this, [this, built = rowsBuilt_] {
-            if (rowsBuilt_ == built && isVisible() && !leaving_) RefreshDayView();
+        QTimer::singleShot(0, this, [this, built = listClicks_.builds()] {
+            if (listClicks_.builds() == built && isVisible() && !leaving_) RefreshDayView();
         });
     return QMainWindow::event(e);
 }
@@ -109,36 +109,15 @@ bool frmToDo::eventFilter(QObject* watched, QEvent* e) {
 }
 
 bool frmToDo::listMouseEvent(QEvent* e) {
-    switch (e->type()) {
-    case QEvent::Paint: rowsDrawn_ = rowsBuilt_; return false;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        // The activation that this very click caused may have rebuilt the
-        // list before the press came in: rows not yet drawn are not what the
-        // user pointed at, so such a press selects and changes nothing.
-        if (rowsDrawn_ != rowsBuilt_) {
-            pressedRow_ = -1;
-            return true;
-        }
-        const auto* m = static_cast<QMouseEvent*>(e);
-        pressedRow_ = list_->indexAt(m->position().toPoint()).row();
-        return false;
-    }
-    case QEvent::MouseButtonRelease: {
-        const auto* m = static_cast<QMouseEvent*>(e);
-        const int r = pressedRow_;
-        pressedRow_ = -1;
-        // Only the row pressed, and only when the button comes up over it.
-        if (r < 0 || list_->indexAt(m->position().toPoint()).row() != r) return false;
-        list_->selectionModel()->select(model_->index(r), QItemSelectionModel::ClearAndSelect);
-        if (m->button() == Qt::LeftButton)
+    const DrawnRowClicks::Click c = listClicks_.viewportEvent(*list_, e);
+    if (c.row >= 0) {
+        list_->selectionModel()->select(model_->index(c.row), QItemSelectionModel::ClearAndSelect);
+        if (c.button == Qt::LeftButton)
             ToggleItemComplete();
         else
             openSelectedRow();
-        return false;
     }
-    default: return false;
-    }
+    return c.swallow;
 }
 
 void frmToDo::SyncViewMenuChecks() {
@@ -186,7 +165,7 @@ void frmToDo::RefreshDayView() {
         loadedDate_.clear(); // the boxes hold no date's text until they are loaded again
         // What the user may be pointing at: the rows as last drawn, unscrolled.
         const bool shownAsBuilt =
-            rowsDrawn_ == rowsBuilt_ && list_->verticalScrollBar()->value() == 0;
+            listClicks_.drawnAsBuilt() && list_->verticalScrollBar()->value() == 0;
         const DayRows shown = shownAsBuilt ? model_->rows() : DayRows{};
         model_->clear();
         for (int i = 0; i < 6; ++i) {
@@ -210,12 +189,8 @@ void frmToDo::RefreshDayView() {
         st.CurrentMonthFile = MonthFilePath(st.ProgramFolder, st.SelectedDate);
         files = dayFiles_.read(st.ProgramFolder, st.SelectedDate);
         model_->setRows(BuildDayRows(st.SelectedDate, mask, files, o));
-        ++rowsBuilt_;
         // The same rows in the same places count as drawn already.
-        if (shownAsBuilt && model_->rows() == shown)
-            rowsDrawn_ = rowsBuilt_;
-        else
-            pressedRow_ = -1; // a press on the old rows is not on these
+        listClicks_.rebuilt(shownAsBuilt && model_->rows() == shown);
     }
     loadBoxes(st.SelectedDate);
     for (std::size_t i = 0; i < boxCursors.size(); ++i) {

@@ -7,6 +7,7 @@
 #include "schedule_look.h"
 #include "store/tasks_notes.h"
 #include "widgets/control_array.h"
+#include "widgets/drawn_rows.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -151,10 +152,7 @@ private:
     std::string loadedNote_;
     DayTasks loadedTasks_;
     bool leaving_ = false;
-    // Rebuilds of the list, and the one last drawn.
-    int rowsBuilt_ = 0;
-    int rowsDrawn_ = 0;
-    int pressedRow_ = -1;
+    DrawnRowClicks listClicks_;
 
     QWidget* client_ = nullptr; // everything below the menu bar, placed in twips
     CoolBar* coolBar_ = nullptr;

@@ -24,7 +24,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -46,7 +45,7 @@ constexpr int kTabLeft = 105, kTabTop = 105, kTabHeight = 2040;
 // Inside the tab's page; the boxes' and the button's right edges meet.
 constexpr int kLabelLeft = 135, kBoxLeft = 1095, kRowHeight = 315;
 constexpr int kTextTop = 270, kAreaTop = 720, kFindTop = 1170, kFindHeight = 375;
-constexpr int kFindWidth = 1315;
+constexpr int kFindWidth = 1315, kButtonGap = 120;
 constexpr int kListLeft = 105, kListTop = 2265;
 // A sizable window's two borders, and its title bar with its borders.
 constexpr int kBorderTwips = 120, kTitleAndBorderTwips = 510;
@@ -123,6 +122,10 @@ void frmSearch::buildBody() {
     find_->setObjectName(QStringLiteral("Command1"));
     find_->setDefault(true);
     connect(find_, &QPushButton::clicked, this, [this] { RunSearch(); });
+    close_ = new QPushButton(QStringLiteral("&Close"), page);
+    close_->setObjectName(QStringLiteral("cmdClose"));
+    close_->setAutoDefault(false);
+    connect(close_, &QPushButton::clicked, this, [this] { close(); });
 
     // Labels stand left of their boxes, on the boxes' rows.
     forLabel->setGeometry(px(kLabelLeft), px(kTextTop), px(kBoxLeft - kLabelLeft), px(kRowHeight));
@@ -142,6 +145,7 @@ void frmSearch::buildBody() {
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setIconSize(QSize(16, 16));
     list_->viewport()->installEventFilter(this);
+    list_->installEventFilter(this);
     QHeaderView* head = list_->header();
     head->setStretchLastSection(false);
     head->setSectionsClickable(true);
@@ -197,7 +201,10 @@ void frmSearch::RunSearch() {
         shell_.state().ContactFilePath = search::ContactFileOf(sources_.programFolder);
     search::Outcome out = search::SearchSorted(area, sources_, needle(), sortColumn_);
     // The same rows as shown stay as they are, with their selection.
-    if (out.rows != model_->rows()) model_->setRows(std::move(out.rows));
+    if (out.rows != model_->rows()) {
+        model_->setRows(std::move(out.rows));
+        listClicks_.rebuilt(false);
+    }
     searched_ = out.searched;
     found_ = model_->rowCount();
     QStringList notes;
@@ -227,6 +234,7 @@ void frmSearch::sortBy(int column) {
     search::SortRows(rows, column);
     if (rows == model_->rows()) return;
     model_->setRows(std::move(rows));
+    listClicks_.rebuilt(false);
     if (selected) {
         for (int r = 0; r < model_->rowCount(); ++r)
             if (*model_->rowAt(r) == keep) {
@@ -273,7 +281,11 @@ bool frmSearch::event(QEvent* e) {
 }
 
 void frmSearch::keyPressEvent(QKeyEvent* e) {
-    // Enter anywhere in the window presses the default button.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    // Enter anywhere else in the window presses the default button.
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         find_->click();
         return;
@@ -287,13 +299,20 @@ bool frmSearch::eventFilter(QObject* watched, QEvent* e) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (!k->text().isEmpty() && k->text().at(0).isPrint()) return true;
     }
-    if (watched == list_->viewport() && e->type() == QEvent::MouseButtonRelease) {
-        // Any button released over a row opens it; the row is the one under
-        // the pointer, chosen before the item opens.
-        auto* m = static_cast<QMouseEvent*>(e);
-        const QModelIndex at = list_->indexAt(m->position().toPoint());
-        if (at.isValid()) {
-            list_->setCurrentIndex(model_->index(at.row(), 0));
+    if (watched == list_ && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            OpenSearchResult();
+            return true;
+        }
+    }
+    if (watched == list_->viewport()) {
+        // Any button pressed and released over a row as drawn opens it; the
+        // row is chosen before the item opens.
+        const DrawnRowClicks::Click c = listClicks_.viewportEvent(*list_, e);
+        if (c.swallow) return true;
+        if (c.row >= 0) {
+            list_->setCurrentIndex(model_->index(c.row, 0));
             OpenSearchResult();
         }
     }
@@ -335,6 +354,8 @@ void frmSearch::relayout() {
         where_->setGeometry(px(kBoxLeft), px(kAreaTop), px(l.boxWidth), px(kRowHeight) + 2);
     }
     find_->setGeometry(px(l.findLeft - kTabLeft), px(kFindTop), px(kFindWidth), px(kFindHeight));
+    close_->setGeometry(px(l.findLeft - kTabLeft - kFindWidth - kButtonGap), px(kFindTop),
+                        px(kFindWidth), px(kFindHeight));
 }
 
 } // namespace kd

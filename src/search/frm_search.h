@@ -1,6 +1,7 @@
 #pragma once
 
 #include "search/search_engine.h"
+#include "widgets/drawn_rows.h"
 
 #include <QMainWindow>
 
@@ -26,9 +27,11 @@ class SearchResultsModel;
 //   Text1             the search text (trimmed of spaces); accepts dropped text
 //   cmbSearchWhere    the area: "All Areas" .. "Deskslips", with pictures
 //   Command1          "&Find Now": RunSearch; the window's default button
+//   cmdClose          "&Close" (and Escape): closes the window
 //   ListView1         the rows: "Item Type", "Description", hidden "recNum"
 //                     and "filename"; a header click sorts by its column;
-//                     a mouse button released over a row: OpenSearchResult
+//                     a mouse button pressed and released over a row as
+//                     drawn, or Return on it: OpenSearchResult
 //   StatusBar1        date, time, and "Searched: .. Found : .." (the third panel)
 class frmSearch final : public QMainWindow {
     Q_OBJECT
@@ -48,6 +51,7 @@ public:
     QLineEdit* textBox() const { return text1_; }
     QComboBox* areaBox() const { return where_; }
     QPushButton* findNow() const { return find_; }
+    QPushButton* closeButton() const { return close_; }
     QLabel* message() const { return message_; }
     // W and H of the resize rules: the window's outer size, in twips.
     QSize outerSizeTwips() const;
@@ -75,12 +79,14 @@ private:
     QLineEdit* text1_ = nullptr;  // Text1
     QComboBox* where_ = nullptr;  // cmbSearchWhere
     QPushButton* find_ = nullptr; // Command1
-    QTreeView* list_ = nullptr;   // ListView1
+    QPushButton* close_ = nullptr;
+    QTreeView* list_ = nullptr; // ListView1
     SearchResultsModel* model_ = nullptr;
     QLabel* date_ = nullptr;
     QLabel* time_ = nullptr;
     QLabel* message_ = nullptr;
     QTimer* clock_ = nullptr;
+    DrawnRowClicks listClicks_;
 };
 
 } // namespace kd

@@ -134,6 +134,10 @@ std::string LongDateText(const Date& d) {
            ", " + std::to_string(d.year);
 }
 
+std::string ShortDateText(const Date& d) {
+    return std::to_string(d.month) + "/" + std::to_string(d.day) + "/" + std::to_string(d.year);
+}
+
 Clock& clock() {
     if (!gClock) {
         std::fputs("kestrelday: the clock was asked before one was installed\n", stderr);

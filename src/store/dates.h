@@ -39,6 +39,8 @@ std::optional<std::pair<int, int>> ParseTimeText(std::string_view t);
 
 // "Wednesday, September 29, 1998".
 std::string LongDateText(const Date& d);
+// "9/29/1998", the program's own short date: at most 10 characters.
+std::string ShortDateText(const Date& d);
 std::string MonthName(int month);
 
 // The local time; the system one in the program (installQtServices), a

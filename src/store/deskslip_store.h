@@ -27,7 +27,7 @@ struct DeskslipRecord {
     std::int16_t height = 0;
     std::int16_t textSize = 10;                              // points: 7, 10 or 15
     std::string reserved = std::string(kReservedSize, '\0'); // carried unchanged
-    std::string lastAccessed;                                // the user's short date, trimmed
+    std::string lastAccessed;                                // M/D/YYYY, trimmed
     std::string text;                                        // CR LF lines, trimmed
 
     std::string encode() const;

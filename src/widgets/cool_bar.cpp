@@ -1,5 +1,6 @@
 #include "widgets/cool_bar.h"
 
+#include <QActionEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -7,9 +8,43 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <utility>
+
 namespace kd {
 
 namespace {
+
+// A band's tool bar whose buttons the keyboard reaches (Tab, then Space) and
+// whose switches trigger however they are flipped. A click, or the program,
+// changes the action and its button follows; a screen reader's "toggle"
+// (QAbstractButton::toggle) flips the button, the action follows and nothing
+// triggers it. Which of the two moved first tells them apart, and the second
+// kind is made to trigger as a click does.
+class BandBar final : public QToolBar {
+public:
+    using QToolBar::QToolBar;
+
+protected:
+    void actionEvent(QActionEvent* e) override {
+        QToolBar::actionEvent(e);
+        if (e->type() != QEvent::ActionAdded) return;
+        QAction* a = e->action();
+        auto* b = qobject_cast<QToolButton*>(widgetForAction(a));
+        if (!b) return;
+        b->setFocusPolicy(Qt::TabFocus);
+        auto order = std::make_shared<std::pair<bool, bool>>(); // button first, action first
+        connect(b, &QToolButton::toggled, b, [a, order](bool on) {
+            if (std::exchange(order->second, false))
+                emit a->triggered(on);
+            else
+                order->first = true;
+        });
+        connect(a, &QAction::toggled, b, [b, order](bool on) {
+            if (!std::exchange(order->first, false) && b->isChecked() == on) order->second = true;
+        });
+    }
+};
 
 // The ridges at a band's left edge.
 class Gripper final : public QWidget {
@@ -102,7 +137,7 @@ void CoolBar::paintEvent(QPaintEvent* e) {
 }
 
 QToolBar* BandToolBar(const char* name, const QString& title, bool captions) {
-    auto* t = new QToolBar(title);
+    auto* t = new BandBar(title);
     t->setObjectName(QString::fromLatin1(name));
     t->setAccessibleName(title);
     t->setMovable(false);

@@ -44,7 +44,9 @@ private:
 };
 
 // A flat tool bar for a band: fixed, 16-pixel pictures, captions beside them
-// unless captions is false. Its overflow button is named for screen readers.
+// unless captions is false. Its overflow button is named for screen readers,
+// its buttons take Tab, and a switch flipped on its button alone (a screen
+// reader's "toggle") triggers its action as a click does.
 QToolBar* BandToolBar(const char* name, const QString& title, bool captions = true);
 
 // A button at the end of bar, named "<bar's name>(<index>)" as a control array's element.

@@ -1,6 +1,7 @@
 #include "widgets/limited_text_edit.h"
 
 #include "platform/ansi_qt.h"
+#include "widgets/storable_text.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -66,25 +67,41 @@ void LimitedTextEdit::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
+    bool changed = false;
+    const QString kept = StorableText(inserts, &changed);
+    if (changed) {
+        // What the files cannot hold is typed as its nearest letters.
+        const QString cut = fit(kept, roomLeft());
+        if (!cut.isEmpty()) textCursor().insertText(cut);
+        ensureCursorVisible();
+        TellStorableChange(this, inserts, kept);
+        e->accept();
+        return;
+    }
     QPlainTextEdit::keyPressEvent(e);
 }
 
 void LimitedTextEdit::insertFromMimeData(const QMimeData* source) {
     if (!source || !source->hasText()) return;
-    const QString cut = fit(source->text(), roomLeft());
+    bool changed = false;
+    const QString kept = StorableText(source->text(), &changed);
+    const QString cut = fit(kept, roomLeft());
     if (!cut.isEmpty()) textCursor().insertText(cut);
     ensureCursorVisible();
+    if (changed) TellStorableChange(this, source->text(), kept);
 }
 
 void LimitedTextEdit::inputMethodEvent(QInputMethodEvent* e) {
-    if (e->commitString().isEmpty() || storedLength(e->commitString()) <= roomLeft()) {
+    bool changed = false;
+    const QString kept = StorableText(e->commitString(), &changed);
+    if (e->commitString().isEmpty() || (!changed && storedLength(kept) <= roomLeft())) {
         QPlainTextEdit::inputMethodEvent(e);
         return;
     }
     QInputMethodEvent cut(e->preeditString(), e->attributes());
-    cut.setCommitString(fit(e->commitString(), roomLeft()), e->replacementStart(),
-                        e->replacementLength());
+    cut.setCommitString(fit(kept, roomLeft()), e->replacementStart(), e->replacementLength());
     QPlainTextEdit::inputMethodEvent(&cut);
+    if (changed) TellStorableChange(this, e->commitString(), kept);
 }
 
 std::string LimitedTextEdit::storedText() const {

@@ -9,8 +9,10 @@ namespace kd {
 
 // A multi-line text box that holds at most a number of characters as the
 // record stores them (a line break is CR LF, two). Typing beyond the limit is
-// refused; pasted or dropped text is cut to the room left. Text set by the
-// program is not cut.
+// refused; pasted or dropped text is cut to the room left. Characters the
+// record cannot hold are typed and pasted as their nearest letters, with a
+// tool tip saying so (widgets/storable_text.h). Text set by the program is
+// not cut.
 class LimitedTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:

@@ -517,3 +517,137 @@ TEST_F(CalendarWindow, AnUnreadableMonthIsToldOnce) {
 }
 
 } // namespace
+
+// The window without a mouse: Tab reaches every control, the grid walks with
+// the arrows and the month keys, Return opens the date.
+TEST_F(CalendarWindow, TheKeyboardReachesEveryControlAndWalksTheGrid) {
+    fillMonth();
+    frmAppointments* w = open();
+    // One round of Tab from the filter box, by what each stop is or does.
+    QStringList stops;
+    QWidget* first = child<QComboBox>(w, "cmbCategory");
+    first->setFocus();
+    for (int i = 0; i < 40; ++i) {
+        QWidget* f = QApplication::focusWidget();
+        ASSERT_TRUE(f);
+        if (auto* b = qobject_cast<QToolButton*>(f); b && b->defaultAction())
+            stops << b->defaultAction()->objectName();
+        else if (f->objectName().startsWith("dateBox"))
+            stops << "grid";
+        else
+            stops << f->objectName();
+        QTest::keyClick(f, Qt::Key_Tab);
+        if (QApplication::focusWidget() == first || QApplication::focusWidget()->parent() == first)
+            break;
+    }
+    for (const char* s : {"Toolbar1(1)", "Toolbar3(1)", "Toolbar4(1)", "Toolbar2(1)",
+                          "Toolbar2(12)", "cmbYear", "grid", "events"})
+        EXPECT_TRUE(stops.contains(s)) << s << " not reached: " << stops.join(' ').toStdString();
+    EXPECT_EQ(stops.count("grid"), 1) << "the grid is one stop";
+    EXPECT_LT(stops.indexOf("cmbYear"), stops.indexOf("grid"));
+
+    // Into the grid: today's date, the quick scan following it.
+    QLabel* today = cell(w, 10);
+    ASSERT_EQ(today->focusPolicy(), Qt::StrongFocus);
+    today->setFocus();
+    processEvents();
+    EXPECT_EQ(child<QLabel>(w, "Label11")->text(), "03-10  ");
+    struct Step {
+        Qt::Key key;
+        int cell; // the date cell with the focus after it
+        const char* title;
+        const char* panel;
+    };
+    for (const Step& s : {Step{Qt::Key_Left, 9, "March 1999", "03-09  "},
+                          Step{Qt::Key_Up, 2, "March 1999", "03-02  "},
+                          Step{Qt::Key_Up, 23, "February 1999", "02-23  "},
+                          Step{Qt::Key_PageDown, 23, "March 1999", "03-23  "},
+                          Step{Qt::Key_End, 31, "March 1999", "03-31  "},
+                          Step{Qt::Key_Right, 4, "April 1999", "04-01  "},
+                          Step{Qt::Key_PageUp, 1, "March 1999", "03-01  "},
+                          Step{Qt::Key_Down, 8, "March 1999", "03-08  "}}) {
+        QTest::keyClick(QApplication::focusWidget(), s.key);
+        processEvents();
+        EXPECT_EQ(child<QLabel>(w, "Label1(7)")->text(), s.title);
+        EXPECT_EQ(QApplication::focusWidget(), cell(w, s.cell)) << s.panel;
+        EXPECT_EQ(colour(w, s.cell), QColor(255, 255, 0)) << s.panel;
+        EXPECT_EQ(child<QLabel>(w, "Label11")->text(), s.panel);
+    }
+    EXPECT_EQ(cell(w, 5)->accessibleName(), "Friday, March 5, 1999");
+    EXPECT_EQ(cell(w, 5)->accessibleDescription(), "Has items");
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    processEvents();
+    EXPECT_EQ(state().SelectedDate, "03-08-1999");
+    auto* day = shell().windows().existingAs<frmToDo>(win::Schedule);
+    ASSERT_TRUE(day);
+    EXPECT_TRUE(day->isVisible());
+    day->close();
+    processEvents();
+    comeBack(w);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    processEvents();
+    EXPECT_TRUE(shell().windows().existing(win::Schedule)) << "Space opens it too";
+}
+
+// A screen reader's "toggle" flips the button alone: the window acts on the
+// change as on a click.
+TEST_F(CalendarWindow, ButtonsToggledWithoutTheMouseActAsClicked) {
+    fillMonth();
+    frmAppointments* w = open();
+    auto* june = qobject_cast<QToolButton*>(buttonOf(w, "Toolbar2(6)"));
+    ASSERT_TRUE(june);
+    june->toggle();
+    processEvents();
+    EXPECT_EQ(child<QLabel>(w, "Label1(7)")->text(), "June 1999");
+    EXPECT_TRUE(child<QAction>(w, "Toolbar2(6)")->isChecked());
+    EXPECT_FALSE(child<QAction>(w, "Toolbar2(3)")->isChecked());
+    june->toggle(); // the pressed month stays pressed
+    processEvents();
+    EXPECT_TRUE(june->isChecked());
+    EXPECT_EQ(child<QLabel>(w, "Label1(7)")->text(), "June 1999");
+
+    qobject_cast<QToolButton*>(buttonOf(w, "Toolbar2(3)"))->toggle();
+    processEvents();
+    auto* autoButton = qobject_cast<QToolButton*>(buttonOf(w, "Toolbar1(1)"));
+    EXPECT_EQ(highlighted(w), (std::vector<int>{5, 9, 22, 26})) << "as an installation leaves it";
+    autoButton->toggle();
+    processEvents();
+    EXPECT_FALSE(child<QAction>(w, "mnuAutoHighlight")->isChecked());
+    EXPECT_TRUE(highlighted(w).empty());
+    autoButton->toggle();
+    processEvents();
+    EXPECT_TRUE(child<QAction>(w, "mnuAutoHighlight")->isChecked());
+    EXPECT_EQ(highlighted(w), (std::vector<int>{5, 9, 22, 26}));
+    qobject_cast<QToolButton*>(buttonOf(w, "Toolbar3(1)"))->toggle();
+    processEvents();
+    EXPECT_FALSE(child<QFrame>(w, "Frame11")->isVisible());
+    EXPECT_FALSE(child<QAction>(w, "mnuQuickScan")->isChecked());
+}
+
+// The panel belongs to the date under the mouse: it empties when the mouse
+// leaves the grid, and a month change shows no date of the old month.
+TEST_F(CalendarWindow, TheQuickScanClearsWhenTheMouseLeavesOrTheMonthChanges) {
+    fillMonth();
+    frmAppointments* w = open();
+    ASSERT_TRUE(child<QFrame>(w, "Frame11")->isVisible()) << "as an installation leaves it";
+    auto* title = child<QLabel>(w, "Label11");
+    auto* events = child<QPlainTextEdit>(w, "events");
+    hover(w, 5);
+    EXPECT_EQ(title->text(), "03-05  ");
+    EXPECT_EQ(colour(w, 5), QColor(255, 255, 0));
+    QTest::mouseMove(events, events->rect().center());
+    processEvents();
+    EXPECT_EQ(title->text(), "");
+    EXPECT_EQ(events->toPlainText(), "");
+    EXPECT_EQ(colour(w, 5), QColor(0, 180, 240)) << "its highlight back";
+
+    hover(w, 9);
+    EXPECT_EQ(title->text(), "03-09  ");
+    clickTool(w, "Toolbar2(4)");
+    EXPECT_EQ(title->text(), "") << "no date of March stays";
+    EXPECT_EQ(events->toPlainText(), "");
+    hover(w, 9);
+    EXPECT_EQ(title->text(), "04-06  ") << "the same cell in April is April's date";
+    EXPECT_EQ(colour(w, 9), QColor(255, 255, 0));
+}

@@ -234,14 +234,19 @@ TEST_F(ContactBookWindow, DeletesAskThenRenumberAndKeepTheCardOnItsOwnContact) {
     frmIndexCard* k = card();
     ASSERT_TRUE(k);
     comeBack(w);
-    state().CurrentContactRecord = 3; // the contact last opened: Cy
+    // The card's contact stays chosen; the keys move on to Cy, and Delete
+    // takes the row chosen, not the contact last opened.
+    EXPECT_EQ(w->list()->currentIndex().row(), 4);
+    QTest::keyClick(w->list(), Qt::Key_Up);
+    QTest::keyClick(w->list(), Qt::Key_Up);
     rec.messages.answer(false);
     clickTool(w, "Toolbar3(5)");
     EXPECT_EQ(store().ContactCount(), 5) << "No keeps it";
+    EXPECT_FALSE(rec.messages.shown.back().yesIsDefault) << "Return keeps the contact";
     rec.messages.answer(true);
-    clickTool(w, "Toolbar3(5)");
+    QTest::keyClick(w->list(), Qt::Key_Delete); // the key does what the button does
     EXPECT_EQ(rec.messages.shown.back().text,
-              "You are about to permanently delete this record\r\nfrom your address book! ARE "
+              "You are about to permanently delete Cy LastCy\r\nfrom your address book! ARE "
               "YOU SURE?");
     EXPECT_EQ(store().ContactCount(), 4);
     EXPECT_EQ(fs::file_size(contactFile()), 4u * 1626);
@@ -379,6 +384,19 @@ TEST_F(ContactBookWindow, BadContactFilesShowWhatIsReadableAndAreNeverRewritten)
     EXPECT_EQ(readFile(contactFile()), bytes) << "reading never changes the file";
 
     {
+        // Unreadable under the list: the question names nobody, nothing goes.
+        w = open();
+        QTest::keyClick(w->list(), Qt::Key_Home);
+        UnreadableFile gone("addr.vqd");
+        rec.messages.answer(true);
+        clickTool(w, "Toolbar3(5)");
+        ASSERT_EQ(rec.messages.shown.size(), 2u);
+        EXPECT_TRUE(rec.messages.shown[0].text.startsWith(
+            "You are about to permanently delete this record\r\n"));
+        EXPECT_TRUE(rec.messages.shown[1].text.startsWith("Unable to delete"));
+        rec.messages.shown.clear();
+    }
+    {
         UnreadableFile broken("addr.vqd");
         w = open();
         EXPECT_EQ(w->model()->rowCount(), 0);
@@ -389,9 +407,8 @@ TEST_F(ContactBookWindow, BadContactFilesShowWhatIsReadableAndAreNeverRewritten)
         clickTab(w, "B");
         EXPECT_EQ(rec.messages.shown.size(), 1u) << "told once";
         state().CurrentContactRecord = 1;
-        rec.messages.answer(true);
         clickTool(w, "Toolbar3(5)");
-        EXPECT_TRUE(rec.messages.shown.back().text.startsWith("Unable to delete"));
+        EXPECT_EQ(rec.messages.shown.back().text, "No Record Selected") << "no row to choose";
         clickTool(w, "Toolbar3(1)");
         QTest::keyClicks(box(card(), "txtFirstName"), "zed");
         clickTool(card(), "Toolbar1(1)");
@@ -518,4 +535,53 @@ TEST_F(ContactBookWindow, MenusToolBarsAndTheBookBoxAsDesigned) {
     EXPECT_EQ(box->currentText(), "Main") << "typed keys are dropped";
     EXPECT_EQ(w->title(), "Contacts In Main");
     EXPECT_EQ(w->findChild<QLabel*>("lblBook")->font().pointSizeF(), 14.25);
+}
+
+// The book without a mouse: a letter tab chosen with the arrow keys narrows
+// the list as a click does, Return or Space opens the chosen contact, and the
+// book's "Save " saves the contact open on the card.
+TEST_F(ContactBookWindow, TheKeyboardChoosesTabsOpensAndSavesContacts) {
+    fillBooks();
+    frmAddressBook* w = open();
+    QTabBar* tabs = w->tabStrip();
+    tabs->setFocus();
+    QTest::keyClick(tabs, Qt::Key_Right); // "A"
+    processEvents();
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "A");
+    EXPECT_EQ(column(w, 0), QStringList{"Cy"});
+    QTest::keyClick(tabs, Qt::Key_Right); // "B"
+    EXPECT_EQ(column(w, 0), QStringList{"Dee"});
+    tabs->setCurrentIndex(0); // as a screen reader's selection sets it
+    EXPECT_GT(w->model()->rowCount(), 2);
+
+    QAction* save = w->findChild<QAction*>("Toolbar3(3)");
+    ASSERT_TRUE(save);
+    EXPECT_FALSE(save->isEnabled()) << "no card, nothing to save";
+    QTreeView* list = w->list();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Down);
+    const int n = w->model()->recordNumberAt(1);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        QTest::keyClick(list, key);
+        processEvents();
+        frmIndexCard* k = card();
+        ASSERT_TRUE(k) << "key " << key;
+        EXPECT_EQ(k->recordNumber(), n);
+        k->closeDiscarding();
+        processEvents();
+        comeBack(w);
+    }
+
+    QTest::keyClick(list, Qt::Key_Return);
+    processEvents();
+    ASSERT_TRUE(card());
+    EXPECT_TRUE(save->isEnabled());
+    QTest::keyClicks(box(card(), "txtCity"), "lima");
+    comeBack(w);
+    clickTool(w, "Toolbar3(3)");
+    processEvents();
+    EXPECT_FALSE(card());
+    EXPECT_EQ(store().ReadContact(n).trimmed(ContactRecord::City), "Lima");
+    EXPECT_FALSE(save->isEnabled());
 }

@@ -1,11 +1,14 @@
 // The index card through its real boxes and buttons.
 #include "contact_book_fixture.h"
+#include "platform/ansi_qt.h"
 #include "platform/window_services.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
+#include <QToolTip>
 
 using namespace kd;
 using kd::test::processEvents;
@@ -100,7 +103,17 @@ TEST_F(IndexCard, TypingRulesForTypedAndPastedText) {
     box(k, "txtFirstName")->setCursorPosition(2);
     QTest::keyClick(box(k, "txtFirstName"), Qt::Key_H);
     EXPECT_EQ(box(k, "txtFirstName")->text(), "John");
-    EXPECT_EQ(box(k, "txtFirstName")->cursorPosition(), 4) << "the caret goes to the end";
+    EXPECT_EQ(box(k, "txtFirstName")->cursorPosition(), 3) << "the caret stays where typed";
+    QTest::keyClicks(box(k, "txtFirstName"), "a");
+    EXPECT_EQ(box(k, "txtFirstName")->text(), "Johan");
+    // Upper-casing a letter typed in front moves the caret nowhere either.
+    QTest::keyClick(box(k, "txtCity"), Qt::Key_A);
+    QTest::keyClick(box(k, "txtCity"), Qt::Key_Home);
+    QTest::keyClick(box(k, "txtCity"), Qt::Key_B);
+    EXPECT_EQ(box(k, "txtCity")->text(), "BA");
+    EXPECT_EQ(box(k, "txtCity")->cursorPosition(), 1);
+    box(k, "txtCity")->clear();
+    box(k, "txtFirstName")->setText("John");
     EXPECT_EQ(k->fullName(), "John Smith");
     QTest::keyClicks(box(k, "txtMiddle"), "q");
     EXPECT_EQ(box(k, "txtMiddle")->text(), "Q");
@@ -256,12 +269,26 @@ TEST_F(IndexCard, MailAndWebAddressesGoToTheSystem) {
     QTest::keyClicks(box(k, "txtWebAddress"), "  file:///etc/passwd ");
     click(k, "Command2");
     EXPECT_EQ(rec.launch.opened.size(), 3u) << "only web pages are opened";
+    ASSERT_EQ(rec.messages.shown.size(), 2u);
+    EXPECT_TRUE(
+        rec.messages.shown[1].text.startsWith("\"file:///etc/passwd\" is not a web address"));
     box(k, "txtWebAddress")->clear();
     QTest::keyClicks(box(k, "txtWebAddress"), " www.smith.com ");
     click(k, "Command2");
     ASSERT_EQ(rec.launch.opened.size(), 4u);
     EXPECT_EQ(rec.launch.opened[3].toString(), "http://www.smith.com");
-    EXPECT_EQ(rec.messages.shown.size(), 1u) << "a web address says nothing";
+    EXPECT_EQ(rec.messages.shown.size(), 2u) << "a page that opens says nothing";
+
+    // The handler takes the address and fails (xdg-open ends with an error):
+    // both buttons say so.
+    rec.launch.handlerFails = true;
+    click(k, "Command2");
+    ASSERT_EQ(rec.messages.shown.size(), 3u);
+    EXPECT_TRUE(rec.messages.shown[2].text.startsWith(
+        "Unable to open the web address\r\nhttp://www.smith.com\r\n"));
+    click(k, "cmdEmailNow2");
+    ASSERT_EQ(rec.messages.shown.size(), 4u);
+    EXPECT_TRUE(rec.messages.shown[3].text.startsWith("Unable to complete email request"));
 }
 
 TEST_F(IndexCard, PrintsTheCardAsItStandsFromTheRecorder) {
@@ -279,4 +306,102 @@ TEST_F(IndexCard, PrintsTheCardAsItStandsFromTheRecorder) {
     EXPECT_EQ(rec.printer.lines[2].size, 48);
     EXPECT_EQ(rec.printer.endDocs, 2);
     EXPECT_EQ(store().ReadContact(1).trimmed(F::HomePhone), "") << "printing saves nothing";
+}
+
+// A card typed and saved with the keyboard alone: Tab reaches its buttons,
+// Ctrl+S saves, Escape closes and asks first when something changed, and
+// Return at the question saves.
+TEST_F(IndexCard, TheKeyboardSavesAndClosesTheCard) {
+    frmIndexCard* k = newCard();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(k));
+    QTest::keyClicks(QApplication::focusWidget(), "ann");
+    EXPECT_EQ(box(k, "txtFirstName")->text(), "Ann");
+    QStringList stops;
+    for (int i = 0; i < 40 && !stops.contains("Toolbar2(1)"); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* f = QApplication::focusWidget();
+        auto* b = qobject_cast<QToolButton*>(f);
+        stops << (b && b->defaultAction() ? b->defaultAction()->objectName() : f->objectName());
+    }
+    for (const char* s : {"txtLastName", "txtPager", "Toolbar1(1)", "Toolbar1(2)", "Toolbar2(1)"})
+        EXPECT_TRUE(stops.contains(s)) << s << " not reached: " << stops.join(' ').toStdString();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    processEvents();
+    EXPECT_FALSE(card()) << "Ctrl+S saves and closes";
+    ASSERT_EQ(store().ContactCount(), 1);
+    EXPECT_EQ(store().ReadContact(1).trimmed(F::FirstName), "Ann");
+
+    // Escape on an unchanged card closes it without a question.
+    k = cardOn(1);
+    QTest::keyClick(box(k, "txtCity"), Qt::Key_Escape);
+    processEvents();
+    EXPECT_FALSE(card());
+    EXPECT_TRUE(rec.messages.shown.empty());
+
+    // With a change it asks; the question's Return is Yes.
+    k = cardOn(1);
+    QTest::keyClicks(box(k, "txtCity"), "oslo");
+    rec.messages.answer(true);
+    QTest::keyClick(box(k, "txtCity"), Qt::Key_Escape);
+    processEvents();
+    ASSERT_EQ(rec.messages.shown.size(), 1u);
+    EXPECT_EQ(rec.messages.shown[0].text, "Would you like to save the changes you have made?");
+    EXPECT_TRUE(rec.messages.shown[0].yesIsDefault) << "Return keeps the typing";
+    EXPECT_FALSE(card());
+    EXPECT_EQ(store().ReadContact(1).trimmed(F::City), "Oslo");
+
+    // Space on the Save button with the focus on it.
+    k = cardOn(1);
+    QTest::keyClicks(box(k, "txtCity"), "x");
+    QWidget* save = nullptr;
+    for (QToolBar* t : k->findChildren<QToolBar*>())
+        if (QWidget* b = t->widgetForAction(k->findChild<QAction*>("Toolbar1(1)"))) save = b;
+    ASSERT_TRUE(save);
+    save->setFocus();
+    QTest::keyClick(save, Qt::Key_Space);
+    processEvents();
+    EXPECT_FALSE(card());
+    EXPECT_EQ(store().ReadContact(1).trimmed(F::City), "Oslox");
+}
+
+// What the contact file cannot hold turns into its nearest letters as it is
+// typed or pasted, and the user is told at the box: the card shows what is
+// saved.
+TEST_F(IndexCard, CharactersTheFileCannotHoldBecomeTheirNearestLettersAsTyped) {
+    frmIndexCard* k = newCard();
+    QLineEdit* last = box(k, "txtLastName");
+    last->setFocus();
+    const QString typed = QStringLiteral("Wałęsa");
+    for (const QChar c : typed)
+        QTest::sendKeyEvent(QTest::Click, last, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    EXPECT_EQ(last->text(), "Walesa");
+    EXPECT_EQ(last->cursorPosition(), 6);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains("\"Walę\" is kept as \"Wale\""))
+        << QToolTip::text().toStdString();
+    QToolTip::hideText();
+
+    paste(box(k, "txtCity"), QStringLiteral("Łódź 🚲"));
+    EXPECT_EQ(box(k, "txtCity")->text(), "Lódz ?");
+    EXPECT_TRUE(QToolTip::isVisible());
+
+    k->notesBox()->setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("Straße Œuvre Ǆ"));
+    QTest::keyClick(k->notesBox(), Qt::Key_V, Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Click, k->notesBox(), Qt::Key_unknown, QStringLiteral("ő"),
+                        Qt::NoModifier);
+    const QString notes = k->notesBox()->toPlainText();
+    EXPECT_TRUE(notes.startsWith("Straße Œuvre ")) << "Windows-1252 holds these";
+    EXPECT_FALSE(notes.contains(QChar(0x01C4))) << notes.toStdString();
+    EXPECT_TRUE(notes.endsWith("o")) << notes.toStdString();
+
+    QTest::keyClicks(box(k, "txtFirstName"), "lech");
+    clickTool(k, "Toolbar1(1)");
+    ASSERT_EQ(store().ContactCount(), 1);
+    const ContactRecord saved = store().ReadContact(1);
+    EXPECT_EQ(saved.trimmed(F::LastName), "Walesa");
+    EXPECT_EQ(saved.trimmed(F::City), "L\xF3"
+                                      "dz ?");
+    EXPECT_EQ(toQString(saved.trimmed(F::Notes)), notes) << "what was shown is what is saved";
 }

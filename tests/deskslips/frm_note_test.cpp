@@ -290,3 +290,84 @@ TEST_F(NoteWindow, TheBorderResizesAndTheKeyboardSaves) {
     EXPECT_EQ(stored(1).text, "kept");
     EXPECT_EQ(stored(1).width, (before.width() + 50) * 15);
 }
+
+// A note without a mouse: Ctrl+Tab leaves the text for the two pictures,
+// Space on them opens the menu or saves, Escape closes and asks first when
+// something changed (Return at the question saves).
+TEST_F(NoteWindow, TheKeyboardReachesThePicturesAndEscapeAsksAboutChanges) {
+    store({MakeNote(5, "Milk")});
+    frmNote* n = openNote(1);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(n));
+    QStringList stops;
+    for (const Qt::KeyboardModifier m : {Qt::ControlModifier, Qt::NoModifier, Qt::NoModifier}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, m);
+        stops << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(stops, (QStringList{"imgOptions", "imgSave", "txtNote"}))
+        << stops.join(' ').toStdString();
+    EXPECT_EQ(n->textArea()->toPlainText(), "Milk") << "Ctrl+Tab types nothing";
+    auto* options = n->findChild<QWidget*>("imgOptions");
+    options->setFocus();
+    QTest::keyClick(options, Qt::Key_Space);
+    processEvents();
+    EXPECT_TRUE(n->optionsMenu()->isVisible());
+    n->optionsMenu()->close();
+
+    // Unchanged: Escape closes at once.
+    QTest::keyClick(n->textArea(), Qt::Key_Escape);
+    processEvents();
+    EXPECT_TRUE(openNotes().isEmpty());
+    EXPECT_TRUE(rec.messages.shown.empty());
+
+    // Changed and No: closed, the record as it was.
+    n = openNote(1);
+    QTest::keyClicks(n->textArea(), " and eggs");
+    QTest::keyClick(n->textArea(), Qt::Key_Escape);
+    processEvents();
+    ASSERT_EQ(rec.messages.shown.size(), 1u);
+    EXPECT_EQ(rec.messages.shown[0].text, "Would you like to save the changes you have made?");
+    EXPECT_TRUE(rec.messages.shown[0].yesIsDefault);
+    EXPECT_TRUE(openNotes().isEmpty());
+    EXPECT_EQ(stored(1).text, "Milk");
+
+    // A colour chosen counts as a change; Yes saves it.
+    n = openNote(1);
+    chooseOption(n, "mnuColour(2)");
+    // The menu gone, the note is the active window again.
+    QApplication::setActiveWindow(n);
+    n->textArea()->setFocus();
+    rec.messages.answer(true);
+    QTest::keyClick(n->textArea(), Qt::Key_Escape);
+    processEvents();
+    EXPECT_EQ(rec.messages.shown.size(), 2u);
+    EXPECT_TRUE(openNotes().isEmpty());
+    EXPECT_EQ(stored(1).colour, 2);
+
+    // Space on the save picture is " Save && Exit".
+    n = openNote(1);
+    QTest::keyClicks(n->textArea(), "!");
+    auto* save = n->findChild<QWidget*>("imgSave");
+    save->setFocus();
+    QTest::keyClick(save, Qt::Key_Space);
+    processEvents();
+    EXPECT_TRUE(openNotes().isEmpty());
+    EXPECT_EQ(stored(1).text.substr(0, 5), "Milk!");
+}
+
+// The date of the last save fits its 10 characters in every locale: the
+// program's own M/D/YYYY, the longest dates included.
+TEST_F(NoteWindow, TheLastAccessedDateIsMDYYYYWhateverTheLocale) {
+    const QLocale saved;
+    for (const char* locale : {"C", "en_GB", "de_DE", "en_US"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        for (const auto& [date, text] : {std::pair{Date{2027, 1, 15}, "1/15/2027"},
+                                         std::pair{Date{2026, 12, 31}, "12/31/2026"},
+                                         std::pair{Date{2027, 2, 3}, "2/3/2027"}}) {
+            clock().set({date, 9, 0, 0});
+            frmNote* n = newNote();
+            saveAndExit(n);
+            EXPECT_EQ(stored(count()).lastAccessed, text) << locale;
+        }
+    }
+    QLocale::setDefault(saved);
+}

@@ -135,6 +135,28 @@ TEST_F(NotesWindow, ADoubleClickOrViewOpensTheNoteAndNewOpensAnother) {
     w->close();
 }
 
+// Without a mouse: the arrow keys choose a note in either view and Return
+// opens it.
+TEST_F(NotesWindow, ReturnOpensTheNoteChosenWithTheKeys) {
+    store({MakeNote(2, "first"), MakeNote(4, "second")});
+    frmNotes* w = open();
+    for (const bool large : {false, true}) {
+        if (large) choose(w, "mnuLargeIcons");
+        auto* view = qobject_cast<QAbstractItemView*>(w->currentView());
+        ASSERT_TRUE(view);
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Home);
+        QTest::keyClick(view, large ? Qt::Key_Right : Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Return);
+        processEvents();
+        ASSERT_EQ(openNotes().size(), 1) << (large ? "large icons" : "details");
+        EXPECT_EQ(openNotes()[0]->recordNumber(), 2);
+        openNotes()[0]->doExitNoSave();
+        processEvents();
+    }
+    w->close();
+}
+
 TEST_F(NotesWindow, DeleteAsksAndRenumbersTheListAndTheOpenNotes) {
     store({MakeNote(1, "one"), MakeNote(2, "two"), MakeNote(3, "three"), MakeNote(4, "four"),
            MakeNote(5, "five")});

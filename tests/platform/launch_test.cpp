@@ -1,8 +1,10 @@
 #include "platform/launch.h"
+#include "platform/launch_qt.h"
 #include "support/recording.h"
 #include "support/temp_folder.h"
 
 #include <QDir>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@
 
 namespace kd {
 namespace {
+
+namespace fs = std::filesystem;
 
 struct WebCase {
     const char* typed;
@@ -144,10 +148,48 @@ TEST(OnlineHelp, UsesTheHelpHostSetting) {
     EXPECT_EQ(rec.launch.opened[1].host(), QStringLiteral("www.kestrelday.org"));
     EXPECT_EQ(rec.launch.opened[1].path(), QStringLiteral("/onlinehelp/vq4/index.html"));
 
-    // A failing launch goes unnoticed.
+    // A launch that cannot be made, or that nothing takes, is told.
     rec.launch.succeed = false;
     OpenOnlineHelp(nullptr);
-    EXPECT_TRUE(rec.messages.shown.empty());
+    rec.launch.succeed = true;
+    rec.launch.handlerFails = true;
+    OpenOnlineHelp(nullptr);
+    ASSERT_EQ(rec.messages.shown.size(), 2u);
+    for (const auto& m : rec.messages.shown)
+        EXPECT_TRUE(
+            m.text.startsWith("Unable to open the help page\r\nhttps://www.kestrelday.org/"))
+            << m.text.toStdString();
+}
+
+// The system's opener hears xdg-open's answer: an exit status but 0 means
+// nothing took the target.
+TEST(SystemLauncher, TellsWhenXdgOpenEndsWithAnError) {
+    test::TempProgramFolder folder;
+    const fs::path bin = folder.path() / "bin";
+    fs::create_directories(bin);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin.string()) + ":" + path);
+    for (const int status : {0, 3, 4}) {
+        const fs::path args = bin / "args";
+        fs::remove(args);
+        test::writeFile(bin / "xdg-open", "#!/bin/sh\necho \"$@\" > \"" + args.string() +
+                                              ".tmp\"\nmv \"" + args.string() + ".tmp\" \"" +
+                                              args.string() + "\"\nexit " + std::to_string(status) +
+                                              "\n");
+        fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+        int failed = 0;
+        ASSERT_TRUE(SystemLauncher().open(QUrl(QStringLiteral("https://example.com/a?b=1")),
+                                          nullptr, [&] { ++failed; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(args); }, 10000));
+        EXPECT_EQ(test::readFile(args), "https://example.com/a?b=1\n");
+        if (status != 0) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return failed == 1; }, 10000)) << status;
+        } else {
+            QTest::qWait(200);
+            EXPECT_EQ(failed, 0);
+        }
+    }
+    qputenv("PATH", path);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "store/hours_mask.h"
 #include "store/schedule_store.h"
 #include "store/tasks_notes.h"
+#include "support/click_on_activation.h"
 #include "support/gui_fixture.h"
 #include "support/passthrough_storage.h"
 #include "widgets/limited_text_edit.h"
@@ -33,6 +34,7 @@
 #include <sys/stat.h>
 
 using namespace kd;
+using kd::test::ClickOnActivation;
 using kd::test::MakeItem;
 using kd::test::readFile;
 using kd::test::Tag;
@@ -313,6 +315,31 @@ TEST_F(ScheduleWindow, ChoosingACriterionRebuildsTheList) {
     EXPECT_TRUE(r.contains("9:05   (Meeting)   Budget review"));
     EXPECT_FALSE(r.contains("9:30   (Appointment)   Dentist [Alarm On]"));
     EXPECT_EQ(r[1], ""); // no recurring Meeting items
+}
+
+// A screen reader's "toggle" flips a switch's button alone: the window acts
+// on it as on a click.
+TEST_F(ScheduleWindow, ShowSwitchesToggledWithoutTheMouseActAsClicked) {
+    fillDay();
+    frmToDo* w = open();
+    const int nine = rowOf(w, "9:00 AM");
+    const auto toggle = [w](const char* name) {
+        QAction* a = w->findChild<QAction*>(name);
+        QToolButton* b = nullptr;
+        for (QToolBar* t : w->findChildren<QToolBar*>())
+            if (auto* found = qobject_cast<QToolButton*>(t->widgetForAction(a))) b = found;
+        ASSERT_TRUE(b) << name;
+        b->toggle();
+        test::processEvents();
+    };
+    toggle("Toolbar3(1)");
+    EXPECT_FALSE(w->findChild<QAction*>("mnuShowCategories")->isChecked());
+    EXPECT_EQ(rows(w)[nine + 1], "9:30    Dentist [Alarm On]");
+    toggle("Toolbar3(2)");
+    EXPECT_EQ(rows(w)[nine + 1], "9:30    Dentist");
+    toggle("Toolbar3(1)");
+    EXPECT_TRUE(w->findChild<QAction*>("mnuShowCategories")->isChecked());
+    EXPECT_EQ(rows(w)[nine + 1], "9:30   (Appointment)   Dentist");
 }
 
 TEST_F(ScheduleWindow, ShowSwitchesAndTheirMenuEntries) {
@@ -740,39 +767,6 @@ TEST_F(ScheduleWindow, ARowWhoseRecordMovedIsNotChanged) {
     clickRow(w, rowOf(w, "9:05   (Meeting)   Budget review")); // now record 1
     EXPECT_EQ(readFile(month()), later);
 }
-
-// Clicks on the list at one place when the window next becomes active, as
-// the click that activates it arrives: after the activation's rebuild, before
-// the new rows are drawn.
-class ClickOnActivation final : public QObject {
-public:
-    ClickOnActivation(QWidget* window, QWidget* viewport, QPoint at)
-        : viewport_(viewport), at_(at) {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::WindowActivate && armed_) {
-            armed_ = false;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton}) {
-                        QTest::mousePress(viewport_, b, {}, at_);
-                        QTest::mouseRelease(viewport_, b, {}, at_);
-                    }
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    QWidget* viewport_;
-    QPoint at_;
-    bool armed_ = true;
-};
 
 TEST_F(ScheduleWindow, AClickChangesOnlyTheItemDrawnUnderThePointer) {
     fillDay();

@@ -10,6 +10,7 @@
 #include "search/search_model.h"
 #include "search_fixture.h"
 #include "shell/windows.h"
+#include "support/click_on_activation.h"
 #include "support/gui_fixture.h"
 #include "support/passthrough_storage.h"
 #include "widgets/window_names.h"
@@ -19,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -352,6 +354,91 @@ TEST_F(SearchWindow, ResizingFollowsTheOuterSize) {
     // Below the list there is still the status bar.
     EXPECT_LE(w->list()->geometry().bottom(), w->centralWidget()->height());
     EXPECT_EQ(w->textBox()->width(), w->areaBox()->width());
+}
+
+} // namespace
+
+namespace {
+
+std::vector<frmNote*> openNotes(Shell& shell) {
+    std::vector<frmNote*> out;
+    for (QWidget* x : shell.windows().openPerRequest())
+        if (auto* n = qobject_cast<frmNote*>(x)) out.push_back(n);
+    return out;
+}
+
+// A click that activates the window acts on the row drawn under the press:
+// the activation's search may have rebuilt the rows first.
+TEST_F(SearchWindow, AClickOpensOnlyTheRowDrawnUnderThePointer) {
+    DeskslipRecord slip;
+    for (const char* text : {"Garden ideas", "More garden"}) {
+        slip.text = text;
+        ASSERT_TRUE(AppendDeskslip(folder(), slip));
+    }
+    frmSearch* w = open(6);
+    search(w, "garden");
+    ASSERT_EQ(column(w, 1), (QStringList{"Garden ideas", "More garden"}));
+    QTreeView* v = w->list();
+    const QPoint at = v->visualRect(w->model()->index(0, 1)).center();
+
+    // "Garden ideas" goes while another window is in front.
+    ASSERT_TRUE(DeleteDeskslip(folder(), 3));
+    ClickOnActivation click(w, v->viewport(), at);
+    activate(w);
+    ASSERT_EQ(column(w, 1), QStringList{"More garden"});
+    EXPECT_TRUE(openNotes(shell()).empty()) << "the row pressed was not drawn yet";
+
+    // Once drawn, the same place opens what is shown there.
+    v->viewport()->repaint();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
+    processEvents();
+    ASSERT_EQ(openNotes(shell()).size(), 1u);
+    EXPECT_EQ(openNotes(shell())[0]->recordNumber(), 3);
+    openNotes(shell())[0]->close();
+    processEvents();
+
+    // Pressed on a row and let go below the rows: nothing.
+    QTest::mousePress(v->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(v->viewport(), Qt::LeftButton, {},
+                        QPoint(at.x(), v->viewport()->height() - 3));
+    processEvents();
+    EXPECT_TRUE(openNotes(shell()).empty());
+}
+
+// The window without a mouse: Return on a result opens it, Escape and the
+// Close button close the window.
+TEST_F(SearchWindow, ReturnOpensAResultAndEscapeOrCloseCloseTheWindow) {
+    frmSearch* w = open(1);
+    search(w, "smith");
+    QTreeView* v = w->list();
+    v->setFocus();
+    QTest::keyClick(v, Qt::Key_Home);
+    const int contact = rowOf(w, " Contact");
+    ASSERT_GE(contact, 0);
+    while (v->currentIndex().row() < contact)
+        QTest::keyClick(v, Qt::Key_Down);
+    const int rows = w->model()->rowCount();
+    QTest::keyClick(v, Qt::Key_Return);
+    processEvents();
+    auto* card = shell().windows().existingAs<frmIndexCard>(win::IndexCard);
+    ASSERT_NE(card, nullptr) << "Return opens the row, it does not search again";
+    EXPECT_EQ(card->recordNumber(), 1);
+    EXPECT_EQ(w->model()->rowCount(), rows);
+    card->closeDiscarding();
+    processEvents();
+
+    QPointer<frmSearch> first = w;
+    QTest::keyClick(w->textBox(), Qt::Key_Escape);
+    processEvents();
+    EXPECT_TRUE(first.isNull()) << "Escape closes the search";
+
+    QPointer<frmSearch> second = open(1);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->closeButton()->text(), "&Close");
+    second->closeButton()->setFocus();
+    QTest::keyClick(second->closeButton(), Qt::Key_Space);
+    processEvents();
+    EXPECT_TRUE(second.isNull()) << "the Close button closes it";
 }
 
 } // namespace

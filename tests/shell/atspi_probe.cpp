@@ -1,8 +1,10 @@
 // The program's windows for a screen reader to read over the accessibility
-// bus: Schedule & Tasks, the item editor on a new item and the contact book,
-// at 9:05 AM on 12/21/2026, in a program folder of its own. Prints one line
+// bus: Schedule & Tasks, the item editor on a new item, the contact book with
+// two contacts, the calendar, a search and a Deskslip, at 9:05 AM on
+// 12/21/2026, in a program folder of its own. Prints one line
 // "ready <title label's text>" and then a line "spinner <name>|<value>|<min>|<max>"
 // for each of the editor's spinners; ends when its standard input closes.
+#include "deskslips/deskslips_entry.h"
 #include "platform/window_services.h"
 #include "schedule/frm_todo.h"
 #include "schedule/item_editor.h"
@@ -10,6 +12,7 @@
 #include "schedule/spinner.h"
 #include "shell/shell.h"
 #include "shell/windows.h"
+#include "store/contact_store.h"
 #include "support/recording.h"
 #include "support/temp_folder.h"
 #include "widgets/window_names.h"
@@ -43,11 +46,22 @@ int main(int argc, char** argv) {
         st.AlarmListPath = folder.path() / "data" / "today.vqd";
         st.SelectedDate = DateKey(folder.clock().today());
         RegisterWindows(shell);
+        const ContactStore contacts(ContactFilePathIn(folder.path()), folder.path());
+        for (const auto& [first, last] : {std::pair{"Ann", "Adams"}, std::pair{"Bob", "Baker"}}) {
+            ContactRecord c;
+            c[ContactRecord::FirstName] = first;
+            c[ContactRecord::LastName] = last;
+            c[ContactRecord::BookName] = "Main";
+            if (!contacts.AppendContact(c)) return 5;
+        }
 
         auto* schedule = shell.windows().instanceAs<frmToDo>(win::Schedule);
         schedule->show();
         schedule->UpdateStatusClock();
         shell.windows().show(win::Contacts);
+        shell.windows().show(win::Calendar);
+        shell.OpenSearch(1);
+        NewDeskslip(shell);
         PrepareNewItem(shell, {st.SelectedDate, 9, true});
         frmAddToDoItem* editor = ItemEditorWindow(shell);
         QTest::keyClicks(editor->findChild<QPlainTextEdit*>("txtDescription"),

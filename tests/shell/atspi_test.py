@@ -3,8 +3,9 @@
 
 atspi_test.py <probe>: starts an X server, a session bus and the accessibility
 bus of its own (at-spi-bus-launcher, which starts at-spi2-registryd), the probe
-(Schedule & Tasks, the item editor, the contact book) with Qt's AT-SPI bridge
-on, and reads the windows through pyatspi as Orca would. Every child is ended
+(Schedule & Tasks, the item editor, the contact book, the calendar, a search
+and a Deskslip) with Qt's AT-SPI bridge on, reads the windows through pyatspi
+as Orca would, and works them through the reader's actions. Every child is ended
 at the close, whatever happened."""
 
 import os
@@ -249,6 +250,91 @@ def check_names(app):
     print("named: %d frames, panels, bars and headers" % seen)
 
 
+def find(node, pred):
+    for n, _ in walk(node):
+        try:
+            if pred(n):
+                return n
+        except Exception:
+            pass
+    return None
+
+
+def do_action(node, *wanted):
+    """Runs the first of the wanted actions the node offers; its names if none."""
+    action = node.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    for w in wanted:
+        for i, n in enumerate(names):
+            if n.lower() == w:
+                action.doAction(i)
+                return n
+    raise RuntimeError("%s offers %s, not %s" % (node.name, names, wanted))
+
+
+BUTTONS = ("push button", "toggle button", "check box")
+
+
+def label_named(window, name):
+    return find(window, lambda n: n.getRoleName() == "label" and n.name == name)
+
+
+def check_calendar(calendar):
+    """A month button and a switch toggled by the reader act as a click does."""
+    import pyatspi  # loaded by main once the buses are known
+    check(label_named(calendar, "December 2026") is not None, "the calendar shows December 2026")
+    june = find(calendar, lambda n: n.name == "Jun" and n.getRoleName() in BUTTONS)
+    if not check(june is not None, "a month button Jun"):
+        return
+    print("month button: %s, actions %s" % (june.getRoleName(),
+          [june.queryAction().getName(i) for i in range(june.queryAction().nActions)]))
+    do_action(june, "toggle", "press")
+    check(bool(poll(lambda: label_named(calendar, "June 2026"), 5, "June 2026")),
+          "toggling Jun shows June")
+    # The keyboard's date (the day of today's date) is the grid's one stop.
+    cells = [n for n, _ in walk(calendar) if n.name and n.name.endswith(", 2026")
+             and n.name.split(", ")[1].startswith("June")]
+    check(len(cells) == 30, "June's 30 cells are named by their dates, have %d" % len(cells))
+    stops = [n.name for n in cells if n.getState().contains(pyatspi.STATE_FOCUSABLE)]
+    check(stops == ["Sunday, June 21, 2026"], "the grid takes the keyboard on one date: %s"
+          % stops)
+    quick = find(calendar, lambda n: n.name == "Quick Scan" and n.getRoleName() in BUTTONS)
+    panel = find(calendar, lambda n: n.name == "Quick scan")
+    if check(quick is not None and panel is not None, "the Quick Scan switch and panel"):
+        shown = panel.getState().contains(pyatspi.STATE_SHOWING)
+        do_action(quick, "toggle", "press")
+        check(bool(poll(lambda: panel.getState().contains(pyatspi.STATE_SHOWING) != shown, 5,
+                        "the panel")), "toggling Quick Scan shows or hides the panel")
+
+
+def check_contact_tabs(contacts):
+    """A letter tab chosen by the reader narrows the list as a click does."""
+    table = find(contacts, lambda n: n.name == "Contacts" and n.getRoleName() in ("tree", "table", "tree table"))
+    tab = find(contacts, lambda n: n.getRoleName() == "page tab" and n.name == "B")
+    if not check(table is not None and tab is not None, "the contact list and the B tab"):
+        return
+    rows = lambda: table.queryTable().nRows
+    check(rows() == 2, "both contacts under All, have %d" % rows())
+    tabs = tab.parent
+    index = tab.getIndexInParent()
+    try:
+        tabs.querySelection().selectChild(index)
+    except NotImplementedError:
+        do_action(tab, "press", "switch")
+    check(bool(poll(lambda: rows() == 1, 5, "the B tab's rows")), "the B tab lists Bob alone")
+
+
+def check_pressed_away(app, title, button):
+    """The reader's press on a window's button closes the window."""
+    window = poll(lambda: frame(app, title), 10, title)
+    b = find(window, lambda n: n.name == button and n.getRoleName() in BUTTONS)
+    if not check(b is not None, "%s has a button %r" % (title, button)):
+        return
+    do_action(b, "press")
+    check(bool(poll(lambda: frame(app, title) is None, 5, title + " closing")),
+          "%r closes %s" % (button, title))
+
+
 class Stopped(BaseException):  # not caught by the polls
     pass
 
@@ -296,6 +382,11 @@ def main():
         check_title(editor, title)
         check_spinners(editor, facts)
         check_names(app)
+        check_calendar(poll(lambda: frame(app, "Kestrelday -- APPOINTMENT CALENDAR"), 10,
+                            "the calendar"))
+        check_contact_tabs(contacts)
+        check_pressed_away(app, "Kestrelday -- Search", "Close")
+        check_pressed_away(app, "Deskslip", "Save & Close")
 
         probe.stdin.close()
         check(probe.wait(20) == 0, "the probe ended well")

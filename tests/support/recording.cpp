@@ -8,9 +8,9 @@ void RecordingMessages::ok(QWidget*, const QString& text, const QString& title) 
     shown.push_back({text, title, false});
 }
 
-bool RecordingMessages::yesNo(QWidget*, const QString& text, const QString& title,
-                              MessageIcon icon) {
-    shown.push_back({text, title, true, icon == MessageIcon::Warning});
+bool RecordingMessages::yesNo(QWidget*, const QString& text, const QString& title, MessageIcon icon,
+                              SafeAnswer safe) {
+    shown.push_back({text, title, true, icon == MessageIcon::Warning, safe == SafeAnswer::Yes});
     if (answers_.empty()) return false;
     bool a = answers_.front();
     answers_.pop_front();

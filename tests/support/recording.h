@@ -21,9 +21,11 @@ public:
         QString title;
         bool question = false;
         bool warning = false;
+        bool yesIsDefault = false; // Return answers Yes
     };
     void ok(QWidget*, const QString& text, const QString& title) override;
-    bool yesNo(QWidget*, const QString& text, const QString& title, MessageIcon icon) override;
+    bool yesNo(QWidget*, const QString& text, const QString& title, MessageIcon icon,
+               SafeAnswer safe) override;
     // Answers for the next questions; an empty queue answers No.
     void answer(bool yes) { answers_.push_back(yes); }
     std::vector<Shown> shown;
@@ -65,12 +67,14 @@ public:
 
 class RecordingLaunch final : public LaunchService {
 public:
-    bool open(const QUrl& target, QWidget*) override {
+    bool open(const QUrl& target, QWidget*, std::function<void()> failed) override {
         opened.push_back(target);
+        if (succeed && handlerFails) failed();
         return succeed;
     }
     std::vector<QUrl> opened;
-    bool succeed = true;
+    bool succeed = true;       // false: the call cannot be made
+    bool handlerFails = false; // true: the handler takes the target and reports an error
 };
 
 class RecordingPrinter final : public PrinterService {
