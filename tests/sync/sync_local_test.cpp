@@ -218,6 +218,16 @@ TEST(SyncLocal, AnEditReplacesOnlyTheLinesOfTheFieldsItChanged) {
          {"DTSTART:20261221T150000\n"},
          {"DTSTART:20261221T170000\n"},
          {"DTEND"}},
+        {"the time of a weekly event, its first date kept",
+         event("DTSTART:20261221T150000Z\nDTEND:20261221T160000Z\nRRULE:FREQ=WEEKLY;BYDAY=MO\n"),
+         ours("DTSTART:20261228T170000Z\r\nDTEND:20261228T173000Z\r\n"
+              "RRULE:FREQ=WEEKLY;BYDAY=MO\r\n" +
+                  text,
+              display),
+         "UTC",
+         {"DTSTART:20261221T150000Z\n", "DTEND:20261221T160000Z\n"},
+         {"DTSTART:20261221T170000Z\n", "DTEND:20261221T180000Z\n"},
+         {}},
         {"the date of an all-day event of two days",
          event("DTSTART;VALUE=DATE:20261221\nDTEND;VALUE=DATE:20261223\n"),
          ours("DTSTART;VALUE=DATE:20261228\r\nDTEND;VALUE=DATE:20261229\r\n" + text, display),
