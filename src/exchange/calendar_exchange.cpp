@@ -3,6 +3,7 @@
 #include "exchange/exchange_text.h"
 #include "exchange/import_memory.h"
 #include "store/ansi.h"
+#include "store/digest.h"
 #include "store/fields.h"
 #include "store/record_file.h"
 #include "store/schedule_item.h"
@@ -789,7 +790,7 @@ EntryKey keyOf(icalcomponent* c) {
         kept += line;
     }
     std::free(text);
-    key.digest = Fnv1a64(kept);
+    key.digest = Fnv1a(kept);
     return key;
 }
 

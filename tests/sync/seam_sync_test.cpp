@@ -409,6 +409,33 @@ TEST(SeamSync, AnEditHereChangesOnlyTheMappedPropertiesOfTheServersCard) {
     }
 }
 
+// An update the server refused (changed there meanwhile, as far as the
+// precondition tells) keeps its state entry: the next sync sends it again as
+// the same card, not as a new one beside it.
+TEST(SeamSync, AnUpdateTheServerRefusedIsSentAgainByTheNextSync) {
+    test::TempProgramFolder folder;
+    MemoryDav dav("/u/book/");
+    dav.put("c.vcf", card("N:Lovelace;Ada;;;\r\nFN:Ada Lovelace\r\nTEL;TYPE=HOME:555-0100\r\n"));
+    ASSERT_EQ(syncContacts(folder.path(), dav).received, 1);
+    const ContactStore store(ContactFilePathIn(folder.path()), folder.path());
+    ContactRecord r = store.ReadContact(1);
+    r[F::HomePhone] = "555-0199";
+    ASSERT_TRUE(store.WriteContact(1, r));
+
+    dav.answer("PUT " + dav.href("c.vcf"), {412, {}, {}, {}});
+    const SyncReport refused = syncContacts(folder.path(), dav);
+    EXPECT_EQ(refused.refused, 1);
+    EXPECT_EQ(refused.sent, 0);
+    dav.stopAnswering("PUT " + dav.href("c.vcf"));
+
+    const SyncReport again = syncContacts(folder.path(), dav);
+    EXPECT_EQ(again.sent, 1);
+    EXPECT_EQ(again.received + again.conflicts, 0);
+    EXPECT_EQ(localContacts(folder.path()), 1);
+    ASSERT_NE(dav.body("c.vcf"), nullptr);
+    EXPECT_NE(dav.body("c.vcf")->find("555-0199"), std::string::npos);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
