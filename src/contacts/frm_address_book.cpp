@@ -187,7 +187,7 @@ void frmAddressBook::fillList(FileBytes bytes) {
                                      tabs_->currentIndex()),
                     2);
     list_->header()->setSortIndicator(2, Qt::AscendingOrder);
-    // The contact last opened or saved stays chosen, for Delete and the keys.
+    // The contact last chosen, opened or saved stays chosen, for Delete and the keys.
     if (const int n = shell_.state().CurrentContactRecord; n > 0)
         for (int r = 0; r < model_->rowCount(); ++r)
             if (model_->recordNumberAt(r) == n) {
@@ -357,8 +357,9 @@ void frmAddressBook::DeleteCurrentContact() {
         card_->closeDiscarding();
     else if (card_ && card_->recordNumber() > n)
         card_->renumber(card_->recordNumber() - 1);
-    RefreshContactList();
+    // Its number is another contact's now: nothing is chosen after the refill.
     st.CurrentContactRecord = 0;
+    RefreshContactList();
 }
 
 void frmAddressBook::DeleteAllContacts() {

@@ -243,6 +243,11 @@ TEST_F(ContactBookWindow, DeletesAskThenRenumberAndKeepTheCardOnItsOwnContact) {
     clickTool(w, "Toolbar3(5)");
     EXPECT_EQ(store().ContactCount(), 5) << "No keeps it";
     EXPECT_FALSE(rec.messages.shown.back().yesIsDefault) << "Return keeps the contact";
+    // The window comes back active as the question closes, and its refill
+    // keeps the row the keys chose, not the contact last opened.
+    QEvent activated(QEvent::WindowActivate);
+    QApplication::sendEvent(w, &activated);
+    EXPECT_EQ(w->list()->currentIndex().row(), 2);
     rec.messages.answer(true);
     QTest::keyClick(w->list(), Qt::Key_Delete); // the key does what the button does
     EXPECT_EQ(rec.messages.shown.back().text,
