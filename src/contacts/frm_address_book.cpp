@@ -440,7 +440,12 @@ bool frmAddressBook::eventFilter(QObject* watched, QEvent* e) {
     if (watched == list_ && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-            if (selectedRecord() > 0) OpenContactCard();
+            // The row with the focus frame, chosen or not yet, as a click on it.
+            if (const QModelIndex cur = list_->currentIndex(); cur.isValid()) {
+                list_->selectionModel()->select(cur, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+                OpenContactCard();
+            }
             return true;
         }
         if (key == Qt::Key_Delete) {
