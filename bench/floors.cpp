@@ -145,7 +145,7 @@ int RunAndSummarise(int argc, char** argv) {
     for (const Entry& e : entries()) {
         const double ratio = e.floorNs > 0 ? e.caseNs / e.floorNs : 0;
         char goal[16] = "-", stream[16] = "-", streamRatio[16] = "-";
-        if (e.goal > 0) std::snprintf(goal, sizeof goal, "%.1fx", e.goal);
+        if (e.goal > 0) std::snprintf(goal, sizeof goal, "%gx", e.goal);
         if (e.streamNs > 0) {
             std::snprintf(stream, sizeof stream, "%.1f", e.streamNs / 1e3);
             std::snprintf(streamRatio, sizeof streamRatio, "%.2fx", e.caseNs / e.streamNs);

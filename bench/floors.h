@@ -22,6 +22,10 @@ public:
     void start() { t0_ = std::chrono::steady_clock::now(); }
     // Nanoseconds since start(), also kept as one repetition.
     double stop();
+    // A repetition measured elsewhere (a child's time, or any other figure
+    // to take the median of: a size in KiB kept times 1000 reads as KiB in
+    // the summary's microsecond columns).
+    void add(double ns) { runs_.push_back(ns); }
     double median() const;
     std::size_t runs() const { return runs_.size(); }
 

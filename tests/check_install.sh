@@ -39,7 +39,9 @@ check_tree() {
     share/kestrelday-template/vqhelp/fixwright.html share/applications/kestrelday.desktop \
     share/metainfo/org.kestrelday.Kestrelday.metainfo.xml share/icons/hicolor/64x64/apps/kestrelday.png \
     share/doc/kestrelday/copyright share/doc/kestrelday/changelog.Debian.gz \
-    share/man/man1/kestrelday.1.gz share/man/man1/vq_fixwright.1.gz; do
+    share/man/man1/kestrelday.1.gz share/man/man1/vq_fixwright.1.gz \
+    libexec/kestrelday/libkestrelday_sound.so libexec/kestrelday/libkestrelday_exchange.so \
+    libexec/kestrelday/libkestrelday_sync.so; do
     check test -f "$p/$f"
   done
   check test -f "$root$autostart/kestrelday.desktop"

@@ -89,15 +89,6 @@ struct Options {
     bool bookGiven = false;
 };
 
-bool isOp(const std::string& a) {
-    return a == "--export-calendar" || a == "--export-contacts" || a == "--import-calendar" ||
-           a == "--import-contacts";
-}
-
-bool isOption(const std::string& a) {
-    return isOp(a) || a == "--from" || a == "--to" || a == "--book";
-}
-
 // false with a message on a malformed command line.
 bool parse(const std::vector<std::string>& args, Options& o, std::string& error) {
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -108,7 +99,7 @@ bool parse(const std::vector<std::string>& args, Options& o, std::string& error)
             a = a.substr(0, eq);
             hasValue = true;
         }
-        if (!isOption(a)) {
+        if (!IsOption(a)) {
             error = "unknown argument " + args[i];
             return false;
         }
@@ -119,7 +110,7 @@ bool parse(const std::vector<std::string>& args, Options& o, std::string& error)
             }
             value = args[++i];
         }
-        if (isOp(a)) {
+        if (IsOperation(a)) {
             if (!o.op.empty()) {
                 error = "only one of --export-calendar, --export-contacts, --import-calendar "
                         "and --import-contacts at a time";
@@ -160,14 +151,6 @@ bool parse(const std::vector<std::string>& args, Options& o, std::string& error)
 
 } // namespace
 
-FileKind KindOfFile(const fs::path& file) {
-    const std::string ext = ansi::lower(file.extension().string());
-    if (ext == ".ics" || ext == ".ical" || ext == ".icalendar" || ext == ".ifb")
-        return FileKind::Calendar;
-    if (ext == ".vcf" || ext == ".vcard") return FileKind::Contacts;
-    return FileKind::Unknown;
-}
-
 bool PrepareImport(const fs::path& folder, const fs::path& file, FileKind kind,
                    const std::string& book, const std::string& zone, PreparedImport& out,
                    std::string& error) {
@@ -193,19 +176,10 @@ Status CommitImport(const fs::path& folder, PreparedImport& p) {
     return p.plan.batch.commit(folder / (p.kind == FileKind::Contacts ? "tempxxxx" : "tempxxx1"));
 }
 
-bool NamesExchangeOperation(const std::vector<std::string>& args) {
-    for (std::size_t i = 1; i < args.size(); ++i)
-        if (isOp(args[i].substr(0, args[i].find('=')))) return true;
-    return false;
-}
-
 std::optional<int> RunCommandLine(const std::vector<std::string>& args, const fs::path& folder,
                                   const std::string& zone, const DateTime& now, std::ostream& out,
                                   std::ostream& err) {
-    bool ours = false;
-    for (std::size_t i = 1; i < args.size(); ++i)
-        ours = ours || isOption(args[i].substr(0, args[i].find('=')));
-    if (!ours) return std::nullopt;
+    if (!NamesAnOption(args)) return std::nullopt;
 
     Options o;
     std::string error;

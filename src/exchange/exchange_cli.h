@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/calendar_exchange.h"
+#include "exchange/exchange_args.h"
 #include "exchange/import_report.h"
 #include "store/dates.h"
 #include "store/status.h"
@@ -13,10 +14,6 @@
 
 // The exchange as the command line and the import window drive it.
 namespace kd::exchange {
-
-enum class FileKind { Unknown, Calendar, Contacts };
-// By the name's extension: .ics/.ical/.ifb/.icalendar, .vcf/.vcard.
-FileKind KindOfFile(const fs::path& file);
 
 // An import read and checked in full, not yet written.
 struct PreparedImport {
@@ -41,10 +38,6 @@ Status CommitImport(const fs::path& programFolder, PreparedImport& prepared);
 
 // The exit codes of the command line.
 inline constexpr int kExitOk = 0, kExitFailed = 1, kExitBadInput = 2;
-
-// Whether args (the program's name first) name one of the four operations
-// below.
-bool NamesExchangeOperation(const std::vector<std::string>& args);
 
 // Runs --export-calendar, --export-contacts, --import-calendar or
 // --import-contacts with their options; nothing when args hold none of them.

@@ -77,15 +77,6 @@ HandedResult RunHandedExchange(Navigator& shell, const std::vector<std::string>&
     return r;
 }
 
-std::optional<std::filesystem::path> ExchangeFileArgument(int argc, char** argv) {
-    if (argc != 2) return std::nullopt;
-    std::filesystem::path file = argv[1];
-    if (exchange::KindOfFile(file) == exchange::FileKind::Unknown) return std::nullopt;
-    std::error_code ec;
-    const std::filesystem::path full = std::filesystem::absolute(file, ec);
-    return ec ? file : full;
-}
-
 void OpenImportWindow(Navigator& shell, const std::filesystem::path& file) {
     pendingFile() = file;
     shell.windows().openNew(win::ImportFile);

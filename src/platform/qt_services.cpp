@@ -1,6 +1,7 @@
 #include "file_dialog.h"
 #include "folder_watch.h"
 #include "launch_qt.h"
+#include "modules.h"
 #include "notifications_qt.h"
 #include "printer_qt.h"
 #include "process_end.h"
@@ -8,12 +9,7 @@
 #include "time_zone.h"
 #include "window_services.h"
 
-#include <QAudioDevice>
-#include <QFileInfo>
-#include <QMediaDevices>
 #include <QMessageBox>
-#include <QSoundEffect>
-#include <QUrl>
 
 #include <memory>
 
@@ -60,24 +56,32 @@ public:
     }
 };
 
-class QtSound final : public SoundService {
+// Qt Multimedia and the sound server's libraries are loaded with the first
+// sound (libkestrelday_sound.so, sound_qt.cpp).
+class LoadedSound final : public SoundService {
 public:
     bool play(const QString& path) override {
-        // A fresh effect per sound: the old one stops, and a file that fails
-        // to load simply stays silent.
-        effect_ = std::make_unique<QSoundEffect>();
-        if (QMediaDevices::audioOutputs().isEmpty()) return false;
-        if (!QFileInfo(path).isFile()) return true;
-        effect_->setSource(QUrl::fromLocalFile(path));
-        effect_->play();
-        return true;
+        SoundService* s = sound();
+        return s && s->play(path);
     }
     void stop() override {
-        if (effect_) effect_->stop();
+        if (sound_) sound_->stop();
     }
 
 private:
-    std::unique_ptr<QSoundEffect> effect_;
+    SoundService* sound() {
+        if (!sound_ && !failed_) {
+            std::string why;
+            auto* make = reinterpret_cast<SoundService* (*)()>(
+                ModuleEntry("kestrelday_sound", "kd_make_sound_service", why));
+            if (make) sound_.reset(make());
+            failed_ = !sound_;
+            if (failed_) qWarning("kestrelday: no sound: %s", why.c_str());
+        }
+        return sound_.get();
+    }
+    std::unique_ptr<SoundService> sound_;
+    bool failed_ = false;
 };
 
 } // namespace
@@ -89,7 +93,7 @@ Services& services() {
 
 void installQtServices() {
     static QtMessages messages;
-    static QtSound sound;
+    static LoadedSound sound;
     static QtPrinter printer;
     // Lives to the end of the process, past the application object.
     static auto* notifications = new QtNotifications(QDBusConnection::sessionBus());

@@ -15,10 +15,20 @@
 #include "windows.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The modules carry their own copies of the layers' objects they use, each
+// bound to the program's at load: what the address sanitizer's check of one
+// definition per global takes for a clash.
+extern "C" const char* __asan_default_options() {
+    return "detect_odr_violation=0";
+}
+#endif
 
 int main(int argc, char** argv) {
     // Answered without a display, as any command's help is.
@@ -40,6 +50,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(kd::pictures::AppIcon());
     kd::installQtServices();
+    QPixmapCache::setCacheLimit(kd::pictures::kCacheKiB);
 
     // One copy per program folder: a later start hands its command line over.
     const std::filesystem::path folder = std::filesystem::current_path();
@@ -54,14 +65,16 @@ int main(int argc, char** argv) {
     }
 
     kd::Shell shell;
+    const bool atLogin = QCoreApplication::arguments().contains(QLatin1String(kd::kAtLoginSwitch));
+    // Up before the windows are made and the files read.
+    if (!atLogin) shell.ShowStartupSplash();
     kd::RegisterWindows(shell);
     auto* bar = shell.windows().instanceAs<kd::frmOptionBar>(kd::win::OptionBar);
     kd::ServeLaterStarts(instance, shell);
     // On waking from a suspend the missed alarms come at once.
     QObject::connect(kd::SleepWatch::OfTheSystem(&shell), &kd::SleepWatch::woke, bar,
                      &kd::frmOptionBar::AlarmClockTick);
-    kd::RunStartup(shell, *bar, folder,
-                   QCoreApplication::arguments().contains(QLatin1String(kd::kAtLoginSwitch)));
+    kd::RunStartup(shell, *bar, folder, atLogin);
     // The periodic sync of the Sync tab's settings.
     kd::InstallProgramSync(shell);
     if (opened) kd::OpenImportWindow(shell, *opened);

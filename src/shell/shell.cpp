@@ -4,6 +4,9 @@
 #include "store/dates.h"
 #include "widgets/window_names.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+
 namespace kd {
 
 Shell::Shell(QObject* parent) : QObject(parent) {}
@@ -56,10 +59,16 @@ void Shell::ViewDeskslips() {
 }
 
 QWidget* Shell::ShowStartupSplash() {
+    // main shows it as early as it can, the start-up asks again.
+    if (splash_ && splash_->isVisible()) return splash_;
     auto* s = new frmSplash(/*showClose=*/false);
     windows_.adopt(s);
     splash_ = s;
     s->show();
+    // On the screen now, while the rest of the start-up runs: the events of
+    // showing it, no input and no later start's hand-over yet.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::ExcludeSocketNotifiers);
     return s;
 }
 

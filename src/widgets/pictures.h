@@ -9,6 +9,11 @@ class QPainter;
 // at any screen scale.
 namespace kd::pictures {
 
+// Qt's cache of painted pictures, bounded by the program (main): each is
+// painted again cheaply, and windows opened and closed many times do not
+// grow it past this.
+inline constexpr int kCacheKiB = 4096;
+
 QIcon AppIcon();
 QIcon Close();
 // glIcon(0) .. glIcon(10) of the global menus.
