@@ -292,22 +292,33 @@ void DavClient::listHomes(std::shared_ptr<Discovery> d) {
         return;
     }
     const std::string home = d->homes[d->nextHome++];
+    struct Found {
+        std::vector<DavCollection> found;
+        int outside = 0;
+    };
+    auto got = std::make_shared<Found>();
     propfind(
         home, 1,
         propfindBody("<d:resourcetype/><d:displayname/><d:supported-report-set/>"
                      "<c:supported-calendar-component-set/>"),
-        [this, d, home](DavResult res, Multistatus ms, std::string from) {
+        [this, d, got](DavResult res, Multistatus, std::string) {
             if (!res.ok) {
                 d->done(res, {});
                 return;
             }
+            foreignHrefs_ += got->outside;
+            for (DavCollection& c : got->found)
+                d->found.push_back(std::move(c));
+            listHomes(d);
+        },
+        [got, from = home](const Multistatus& ms) {
             for (const DavResponse& r : ms.responses) {
                 auto type = r.props.find(std::string(kDav) + "resourcetype");
                 if (type == r.props.end()) continue;
                 DavCollection c;
                 c.url = Resolve(from, r.href);
                 if (!SameOrigin(from, c.url)) {
-                    ++foreignHrefs_;
+                    ++got->outside;
                     continue;
                 }
                 c.calendar = has(type->second.elements, std::string(kCalDav) + "calendar");
@@ -325,9 +336,8 @@ void DavClient::listHomes(std::shared_ptr<Discovery> d) {
                     s != r.props.end())
                     c.syncCollection =
                         has(s->second.elements, std::string(kDav) + "sync-collection");
-                d->found.push_back(std::move(c));
+                got->found.push_back(std::move(c));
             }
-            listHomes(d);
         });
 }
 
