@@ -59,8 +59,9 @@ struct Folder {
             month += item(DateKey(kToday), i).encode();
         for (int i = 0; i < 500; ++i)
             recurring += item(kTags[i % 8], i).encode();
-        storage().replace(monthFile(), month, root / "data" / "m.tmp");
-        storage().replace(RecurringFilePath(root), recurring, root / "data" / "r.tmp");
+        kd::MustSucceed(storage().replace(monthFile(), month, root / "data" / "m.tmp"));
+        kd::MustSucceed(
+            storage().replace(RecurringFilePath(root), recurring, root / "data" / "r.tmp"));
         state.ProgramFolder = root;
         state.AlarmListPath = root / "data" / "today.vqd";
         BuildAlarmList(state);
@@ -73,7 +74,7 @@ struct Folder {
     std::vector<fs::path> sources() const { return {monthFile(), RecurringFilePath(root)}; }
     std::string list() const {
         std::string bytes;
-        storage().readAll(state.AlarmListPath, bytes);
+        kd::MustSucceed(storage().readAll(state.AlarmListPath, bytes));
         return bytes;
     }
 };
@@ -89,7 +90,7 @@ void BM_AlarmListBuildThatWrites(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         first.Complete = first.Complete == "1" ? "0" : "1";
-        WriteItem(f.monthFile(), 1, first);
+        kd::MustSucceed(WriteItem(f.monthFile(), 1, first));
         state.ResumeTiming();
         floorTime.start();
         benchmark::DoNotOptimize(bench::PlainReadWhole(sources));

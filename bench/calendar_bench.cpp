@@ -64,8 +64,9 @@ struct Folder {
             bytes += item(DateKey({1999, 3, 1 + i % 31}), i).encode();
         for (int i = 0; i < kRecurringItems; ++i)
             recurring += item(kTags[i % 8], i).encode();
-        storage().replace(month, bytes, root / "data" / "m.tmp");
-        storage().replace(RecurringFilePath(root), recurring, root / "data" / "r.tmp");
+        kd::MustSucceed(storage().replace(month, bytes, root / "data" / "m.tmp"));
+        kd::MustSucceed(
+            storage().replace(RecurringFilePath(root), recurring, root / "data" / "r.tmp"));
     }
     ~Folder() {
         std::error_code ec;
@@ -180,7 +181,7 @@ BENCHMARK(BM_Hover)->Apply(Repeated);
 void BM_MarkDays(benchmark::State& state) {
     const Folder& f = folder();
     std::string bytes;
-    storage().readAll(f.month, bytes);
+    kd::MustSucceed(storage().readAll(f.month, bytes));
     const HighlightFilter filter = ParseHighlightFilter(kFilters[state.range(0)]);
     state.SetLabel(kFilters[state.range(0)]);
     measure(state, f, std::string("scan alone \"") + kFilters[state.range(0)] + "\"",

@@ -40,13 +40,13 @@ struct Folder {
         if (!bench::MakeBenchFolder(root, shape)) std::abort();
         if (allInMain) {
             std::string bytes;
-            storage().readAll(file(), bytes);
+            kd::MustSucceed(storage().readAll(file(), bytes));
             for (std::size_t at = 0; at + ContactRecord::kSize <= bytes.size();
                  at += ContactRecord::kSize)
                 bytes.replace(at + ContactRecord::kOffset[ContactRecord::BookName],
                               ContactRecord::kWidth[ContactRecord::BookName],
                               "Main" + std::string(26, ' '));
-            storage().replace(file(), bytes, root / "tempxxxx");
+            kd::MustSucceed(storage().replace(file(), bytes, root / "tempxxxx"));
         }
     }
     ~Folder() {

@@ -56,10 +56,13 @@ struct Folder {
         }
         for (int i = 0; i < 500; ++i)
             recurring += item(kTags[i % 8], i).encode();
-        storage().replace(MonthFilePath(root, kDate), month, root / "data" / "m.tmp");
-        storage().replace(RecurringFilePath(root), recurring, root / "data" / "r.tmp");
+        kd::MustSucceed(
+            storage().replace(MonthFilePath(root, kDate), month, root / "data" / "m.tmp"));
+        kd::MustSucceed(
+            storage().replace(RecurringFilePath(root), recurring, root / "data" / "r.tmp"));
         fs::create_directories(root / "config");
-        storage().replace(HoursFilePath(root), InitialHoursFile(), root / "config" / "h.tmp");
+        kd::MustSucceed(
+            storage().replace(HoursFilePath(root), InitialHoursFile(), root / "config" / "h.tmp"));
     }
     ~Folder() {
         std::error_code ec;

@@ -33,7 +33,7 @@ fs::path makeFile(const Case& c) {
     fs::create_directories(dir);
     const fs::path p = dir / (std::string(c.name) + ".vqd");
     std::string bytes(c.recordSize * static_cast<std::size_t>(c.records), 'r');
-    kd::fileSystemStorage().replace(p, bytes, dir / "scratch");
+    kd::MustSucceed(kd::fileSystemStorage().replace(p, bytes, dir / "scratch"));
     return p;
 }
 
@@ -52,7 +52,7 @@ void replaced(benchmark::State& state, const Case& c) {
     const fs::path p = makeFile(c);
     kd::RecordFile f(p, c.recordSize);
     std::string bytes;
-    f.readWhole(bytes);
+    kd::MustSucceed(f.readWhole(bytes));
     int n = 0;
     for (auto _ : state) {
         // The read of the file is part of the cost of replacing it.
@@ -88,7 +88,7 @@ void contactSave(benchmark::State& state) {
         c[kd::ContactRecord::BookName] = kd::kMainBook;
         bytes += c.encode();
     }
-    kd::fileSystemStorage().replace(store.path(), bytes, store.scratch());
+    kd::MustSucceed(kd::fileSystemStorage().replace(store.path(), bytes, store.scratch()));
     int n = 0;
     for (auto _ : state) {
         const int at = kContacts.records / 2 + n % 3;

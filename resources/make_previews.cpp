@@ -44,12 +44,13 @@ ScheduleItem item(const std::string& tag, const std::string& time, const std::st
 void sampleData(const fs::path& folder, const Date& day) {
     const std::string key = DateKey(day);
     const fs::path month = MonthFilePath(folder, key);
-    AppendItem(month, item(key, "12:00:00 AM", "Anna's birthday", "Birthday"));
-    AppendItem(month, item(key, "9:00:00 AM", "Team meeting, room 4", "Meeting"));
-    AppendItem(month, item(key, "12:00:00 PM", "Lunch with Sam", "Lunch/Dinner Date"));
-    AppendItem(month, item(key, "3:00:00 PM", "Dentist", "Appointment"));
-    AppendItem(RecurringFilePath(folder),
-               item("EVERYDAY", "8:00:00 AM", "Water the plants", "To-Do Item"));
+    kd::MustSucceed(AppendItem(month, item(key, "12:00:00 AM", "Anna's birthday", "Birthday")));
+    kd::MustSucceed(AppendItem(month, item(key, "9:00:00 AM", "Team meeting, room 4", "Meeting")));
+    kd::MustSucceed(
+        AppendItem(month, item(key, "12:00:00 PM", "Lunch with Sam", "Lunch/Dinner Date")));
+    kd::MustSucceed(AppendItem(month, item(key, "3:00:00 PM", "Dentist", "Appointment")));
+    kd::MustSucceed(AppendItem(RecurringFilePath(folder),
+                               item("EVERYDAY", "8:00:00 AM", "Water the plants", "To-Do Item")));
     const ContactStore contacts(ContactFilePathIn(folder), folder);
     const char* const people[][5] = {
         {"Anna", "Berg", "12 Mill Lane", "Oxford", "01865 240 117"},
@@ -65,7 +66,7 @@ void sampleData(const fs::path& folder, const Date& day) {
         c.fields[ContactRecord::City] = p[3];
         c.fields[ContactRecord::HomePhone] = p[4];
         c.fields[ContactRecord::BookName] = "Main";
-        contacts.AppendContact(c);
+        kd::MustSucceed(contacts.AppendContact(c));
     }
 }
 

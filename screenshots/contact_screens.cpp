@@ -89,10 +89,11 @@ int main(int argc, char** argv) {
     const fs::path folder = dir.path().toStdString();
     for (const char* sub : {"data", "config", "stationery", "vqhelp", "backup"})
         fs::create_directories(folder / sub);
-    storage().replace(folder / "config" / "schcfg.vqc",
-                      ScheduleSettingsBytes(InitialScheduleSlots()), folder / "config" / "s.tmp");
-    storage().replace(folder / "config" / "schcfg2.vqc", InitialScheduleLook(),
-                      folder / "config" / "s2.tmp");
+    kd::MustSucceed(storage().replace(folder / "config" / "schcfg.vqc",
+                                      ScheduleSettingsBytes(InitialScheduleSlots()),
+                                      folder / "config" / "s.tmp"));
+    kd::MustSucceed(storage().replace(folder / "config" / "schcfg2.vqc", InitialScheduleLook(),
+                                      folder / "config" / "s2.tmp"));
     fillContacts(folder);
 
     installQtServices();

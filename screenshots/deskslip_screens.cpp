@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         r.textSize = i == 2 ? 15 : (i == 4 ? 7 : 10);
         r.lastAccessed = "12/19/26";
         r.text = texts[i];
-        AppendDeskslip(folder, r);
+        kd::MustSucceed(AppendDeskslip(folder, r));
     }
     Shell shell;
     shell.state().ProgramFolder = folder;

@@ -47,25 +47,26 @@ TEST_F(ScheduleFrame, Pictures) {
     const QString out = outputFolder();
     writeSettings();
     const fs::path month = MonthFilePath(folder(), kWed);
-    AppendItem(month, MakeItem({.tag = kWed,
-                                .time = "9:30:00 AM",
-                                .text = "Dentist",
-                                .category = "Appointment",
-                                .mode = "ALL"}));
-    AppendItem(month, MakeItem({.tag = kWed, .text = "Budget review"}));
-    AppendItem(month, MakeItem({.tag = kWed,
-                                .time = "12:00:00 AM",
-                                .text = "Sarah's birthday",
-                                .category = "Birthday",
-                                .complete = "1"}));
-    AppendItem(month, MakeItem({.tag = kWed,
-                                .time = "2:15:00 PM",
-                                .text = "Call the bank",
-                                .category = "Business Item"}));
-    AppendItem(RecurringFilePath(folder()), MakeItem({.tag = "EVERYWED",
-                                                      .time = "7:30:00 PM",
-                                                      .text = "Choir practice",
-                                                      .category = "Personal Item"}));
+    kd::MustSucceed(AppendItem(month, MakeItem({.tag = kWed,
+                                                .time = "9:30:00 AM",
+                                                .text = "Dentist",
+                                                .category = "Appointment",
+                                                .mode = "ALL"})));
+    kd::MustSucceed(AppendItem(month, MakeItem({.tag = kWed, .text = "Budget review"})));
+    kd::MustSucceed(AppendItem(month, MakeItem({.tag = kWed,
+                                                .time = "12:00:00 AM",
+                                                .text = "Sarah's birthday",
+                                                .category = "Birthday",
+                                                .complete = "1"})));
+    kd::MustSucceed(AppendItem(month, MakeItem({.tag = kWed,
+                                                .time = "2:15:00 PM",
+                                                .text = "Call the bank",
+                                                .category = "Business Item"})));
+    kd::MustSucceed(
+        AppendItem(RecurringFilePath(folder()), MakeItem({.tag = "EVERYWED",
+                                                          .time = "7:30:00 PM",
+                                                          .text = "Choir practice",
+                                                          .category = "Personal Item"})));
     frmToDo* w = open();
     QTest::keyClicks(w->findChild<LimitedTextEdit*>("txtToDo(1)"), "Buy milk");
     QTest::keyClicks(w->findChild<LimitedTextEdit*>("txtNote"), "Bring the report to the meeting.");

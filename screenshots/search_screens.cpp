@@ -64,22 +64,26 @@ void storeData(const std::filesystem::path& folder) {
     for (const auto& e : std::filesystem::directory_iterator(folder / "data"))
         std::filesystem::remove(e.path());
     const auto dec = MonthFilePath(folder, "12-01-2026");
-    AppendItem(dec,
-               item("12-02-2026", "10:30:00 AM", "Lunch with Maria Garcia", "Lunch/Dinner Date"));
-    AppendItem(
-        dec, item("12-14-2026", "2:00:00 PM", "Project review with Maria\r\nRoom 214", "Meeting"));
-    AppendItem(dec, item("12-21-2026", "9:00:00 AM", "Dentist", "Appointment"));
-    AppendItem(RecurringFilePath(folder),
-               item("EVERYFRI", "4:00:00 PM", "Call Maria about the weekend", "Personal Item"));
+    kd::MustSucceed(AppendItem(
+        dec, item("12-02-2026", "10:30:00 AM", "Lunch with Maria Garcia", "Lunch/Dinner Date")));
+    kd::MustSucceed(AppendItem(
+        dec, item("12-14-2026", "2:00:00 PM", "Project review with Maria\r\nRoom 214", "Meeting")));
+    kd::MustSucceed(AppendItem(dec, item("12-21-2026", "9:00:00 AM", "Dentist", "Appointment")));
+    kd::MustSucceed(AppendItem(
+        RecurringFilePath(folder),
+        item("EVERYFRI", "4:00:00 PM", "Call Maria about the weekend", "Personal Item")));
     DayTasks t;
     t.entries = {
         "Send Maria the slides", "Buy stamps", "Book table for Maria's birthday", "", "", ""};
-    SaveDayTasks(folder, "12-18-2026", t);
-    SaveDayNote(folder, "12-14-2026", "Maria suggested the blue folder\r\nfor the review.");
+    kd::MustSucceed(SaveDayTasks(folder, "12-18-2026", t));
+    kd::MustSucceed(
+        SaveDayNote(folder, "12-14-2026", "Maria suggested the blue folder\r\nfor the review."));
     const ContactStore book(ContactFilePathIn(folder), folder);
-    book.AppendContact(contact("Maria", "Garcia", "Springfield", "Met at the book club."));
-    book.AppendContact(contact("Tom", "Baker", "Riverton", "Maria's brother-in-law"));
-    book.AppendContact(contact("Anna", "Mariani", "Lakeside", ""));
+    kd::MustSucceed(
+        book.AppendContact(contact("Maria", "Garcia", "Springfield", "Met at the book club.")));
+    kd::MustSucceed(
+        book.AppendContact(contact("Tom", "Baker", "Riverton", "Maria's brother-in-law")));
+    kd::MustSucceed(book.AppendContact(contact("Anna", "Mariani", "Lakeside", "")));
     for (const char* text :
          {"Maria: call back after 5\r\nabout the tickets", "Groceries\r\nmilk, eggs, bread"}) {
         DeskslipRecord r;
@@ -87,7 +91,7 @@ void storeData(const std::filesystem::path& folder) {
         r.width = 4125;
         r.height = 2880;
         r.text = text;
-        AppendDeskslip(folder, r);
+        kd::MustSucceed(AppendDeskslip(folder, r));
     }
 }
 

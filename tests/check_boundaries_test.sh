@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Feeds check_boundaries.sh a copy of the tree with one bad line added at a
 # time: each must be refused, and the untouched copy and the allowed includes
-# must pass.
+# must pass. The tree is copied once; each case puts back the one file (or
+# folder) it changed.
 set -u
 root="${1:-.}"
 check="$root/tests/check_boundaries.sh"
@@ -19,11 +20,25 @@ fresh() {
 # expect pass|fail FILE LINE: LINE appended to FILE (under src/).
 expect() {
   local want="$1" file="$2" line="$3" out rc
-  fresh
-  mkdir -p "$(dirname "$work/t/src/$file")"
-  printf '%s\n' "$line" >>"$work/t/src/$file"
+  local target="$work/t/src/$file" dir
+  dir=$(dirname "$target")
+  local newdir=0 existed=0
+  [ -d "$dir" ] || newdir=1
+  if [ -e "$target" ]; then
+    existed=1
+    cp -p "$target" "$work/saved"
+  fi
+  mkdir -p "$dir"
+  printf '%s\n' "$line" >>"$target"
   out=$("$check" "$work/t" 2>&1)
   rc=$?
+  if [ $newdir -eq 1 ]; then
+    rm -rf "$dir"
+  elif [ $existed -eq 1 ]; then
+    cp -p "$work/saved" "$target"
+  else
+    rm -f "$target"
+  fi
   if { [ "$want" = fail ] && [ $rc -eq 0 ]; } || { [ "$want" = pass ] && [ $rc -ne 0 ]; }; then
     echo "FAILED: $file + '$line' should $want; the check said:"
     echo "$out"

@@ -111,7 +111,7 @@ bool listIs(std::string_view list, std::string_view key, std::string_view day,
 // exist creates it empty, as the random-access open of the record files did.
 const std::string& readScheduleFile(const fs::path& path, std::string& bytes) {
     ReadScheduleBytes(path, bytes);
-    if (bytes.empty()) storage().touch(path);
+    if (bytes.empty()) OpenForAccess(path);
     return bytes;
 }
 
@@ -157,12 +157,6 @@ void fillSlots(AppState& state, std::string_view list) {
 
 std::string AlarmListText(const ScheduleItem& item, bool recurring) {
     return std::string(entryText(item.Description, recurring));
-}
-
-std::string AlarmListDescription(const ScheduleItem& item, int recordNumber, bool recurring) {
-    std::string d;
-    appendEntryDescription(d, item.Description, recordNumber, recurring);
-    return d;
 }
 
 std::filesystem::path AlarmListFile(const AppState& state) {
@@ -242,7 +236,9 @@ void BuildAlarmList(AppState& state, const ReadScheduleFiles& read) {
     if (!state.AlarmListKnown || state.AlarmListKnownPath != listPath ||
         listBefore != state.AlarmListFileSeen) {
         state.AlarmListBytes.clear();
-        if (size && *size > 0) storage().readAll(listPath, state.AlarmListBytes);
+        // A list that cannot be read is built again below.
+        if (size && *size > 0 && !storage().readAll(listPath, state.AlarmListBytes))
+            state.AlarmListBytes.clear();
     }
     // No entries means no file, not an empty one.
     const bool sameLength =
@@ -265,7 +261,8 @@ void BuildAlarmList(AppState& state, const ReadScheduleFiles& read) {
                          : RecordFile(listPath, IS::kSize)
                                .replaceAll(bytes, fs::path(listPath).replace_extension(".tmp"));
     if (!s) {
-        storage().remove(listPath);
+        // A list that cannot be removed either is used as it stands.
+        (void)storage().remove(listPath);
         bytes = RecordFile(listPath, IS::kSize).readAllBytes();
         fillSlots(state, bytes);
         return;

@@ -15,8 +15,6 @@ namespace kd {
 // without blanks (a recurring item keeps its leading ones), cut at 214 so the
 // record number behind it always fits.
 std::string AlarmListText(const ScheduleItem& item, bool recurring);
-// The whole 225-character Description of the entry: text, six spaces, number.
-std::string AlarmListDescription(const ScheduleItem& item, int recordNumber, bool recurring);
 
 // How long a schedule file must keep one identity before a read of it lets
 // later builds trust that identity instead of reading: longer than the

@@ -8,6 +8,7 @@
 #include "store/calendar_settings.h"
 #include "store/problems.h"
 #include "store/record_file.h"
+#include "store/slot_file.h"
 #include "widgets/navigator.h"
 #include "widgets/window_names.h"
 #include "widgets/window_registry.h"
@@ -406,10 +407,10 @@ void frmAppointments::saveSettings() {
     }
     const double perPixel = 1440.0 / LogicalDpi(this);
     CalendarSettings s;
-    s.Top = CalendarSlotValue(at.y() * perPixel);
-    s.Left = CalendarSlotValue(at.x() * perPixel);
-    s.Height = CalendarSlotValue(g.height() * perPixel);
-    s.Width = CalendarSlotValue(g.width() * perPixel);
+    s.Top = ToSlot(at.y() * perPixel);
+    s.Left = ToSlot(at.x() * perPixel);
+    s.Height = ToSlot(g.height() * perPixel);
+    s.Width = ToSlot(g.width() * perPixel);
     s.QuickScan = mnuQuickScan_->isChecked();
     s.AutoHighlight = mnuAutoHighlight_->isChecked();
     const fs::path& folder = shell_.state().ProgramFolder;

@@ -34,17 +34,7 @@ bool blank(char c) {
 }
 
 bool allBlank(std::string_view s) {
-    // Padding is spaces: eight at a time, then byte by byte (NULs too).
-    constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
-    std::size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, s.data() + i, 8);
-        if (w != kSpaces) break;
-    }
-    for (; i < s.size(); ++i)
-        if (!blank(s[i])) return false;
-    return true;
+    return trimRightView(s).empty();
 }
 
 // A stored tag (blank-padded) that is exactly this key.

@@ -2,6 +2,7 @@
 
 #include "store/ansi.h"
 #include "store/contact_record.h"
+#include "store/fields.h"
 
 #include <algorithm>
 #include <array>
@@ -22,22 +23,6 @@ bool blank(char c) {
 bool control(char c) {
     const auto u = static_cast<unsigned char>(c);
     return u < 0x20 || u == 0x7F;
-}
-
-std::string_view trimmedView(std::string_view s) {
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    // Fields are mostly padding: the trailing spaces go eight at a time.
-    constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
-    while (s.size() >= 8) {
-        std::uint64_t tail;
-        std::memcpy(&tail, s.data() + s.size() - 8, 8);
-        if (tail != kSpaces) break;
-        s.remove_suffix(8);
-    }
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
 }
 
 bool hasControl(std::string_view s) {
@@ -73,21 +58,15 @@ std::string TabCaption(int tab) {
     return std::string(1, static_cast<char>('A' + tab - 1));
 }
 
-std::string ShownField(std::string_view stored) {
-    std::string out;
-    AppendShownField(stored, out);
-    return out;
-}
-
 void AppendShownField(std::string_view stored, std::string& out) {
-    const std::string_view t = trimmedView(stored);
+    const std::string_view t = trimView(stored);
     if (!hasControl(t)) {
         out.append(t);
         return;
     }
     std::string s(t); // rare: control bytes become spaces, then the ends are trimmed again
     std::replace_if(s.begin(), s.end(), control, ' ');
-    out.append(trimmedView(s));
+    out.append(trimView(s));
 }
 
 ContactRows BuildContactRows(std::string_view bytes, std::string_view book, int tab) {

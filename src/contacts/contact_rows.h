@@ -53,10 +53,8 @@ std::string EntriesText(int count);
 // without regard to case (then by their bytes); equal rows keep file order.
 std::vector<int> SortedOrder(const ContactRows& rows, int column);
 
-// A field as the list shows it: control characters become spaces, then the
-// blanks at both ends go.
-std::string ShownField(std::string_view stored);
-// The same added to the end of out.
+// A field as the list shows it, added to the end of out: control characters
+// become spaces, then the blanks at both ends go.
 void AppendShownField(std::string_view stored, std::string& out);
 
 } // namespace kd

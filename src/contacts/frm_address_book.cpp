@@ -11,6 +11,7 @@
 #include "print_contacts.h"
 #include "schedule/schedule_entry.h"
 #include "store/contact_store.h"
+#include "store/slot_file.h"
 #include "widgets/cool_bar.h"
 #include "widgets/navigator.h"
 #include "widgets/window_names.h"
@@ -63,11 +64,6 @@ void tellUnreadableOnce(QWidget* parent, const fs::path& file, const Status& s) 
 constexpr int kLeastWidth = 3000, kLeastHeight = 2500;
 // Room the window system's frame and title take, where it reports none.
 constexpr int kFrameWidth = 120, kFrameHeight = 345;
-
-std::int16_t toSlot(int twips) {
-    return static_cast<std::int16_t>(std::clamp<int>(
-        twips, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
-}
 
 bool lessBook(const QString& a, const QString& b) {
     const int c = QString::compare(a, b, Qt::CaseInsensitive);
@@ -133,14 +129,14 @@ void frmAddressBook::SaveContactBookLayout() {
     ContactBookLayout l = layout_;
     QHeaderView* h = list_->header();
     for (int c = 0; c < ContactBookLayout::kSizedColumns; ++c)
-        l.widths[static_cast<std::size_t>(c)] = toSlot(std::max(tw(h->sectionSize(c)), 1));
+        l.widths[static_cast<std::size_t>(c)] = ToSlot(std::max(tw(h->sectionSize(c)), 1));
     // A minimised or maximised window keeps the place it had before.
     const QRect g = isMinimized() || isMaximized() ? normalGeometry() : geometry();
     const QPoint at = isMinimized() || isMaximized() ? g.topLeft() : pos();
-    l.top = toSlot(tw(at.y()));
-    l.left = toSlot(tw(at.x()));
-    l.height = toSlot(tw(g.height()) + kFrameHeight);
-    l.width = toSlot(tw(g.width()) + kFrameWidth);
+    l.top = ToSlot(tw(at.y()));
+    l.left = ToSlot(tw(at.x()));
+    l.height = ToSlot(tw(g.height()) + kFrameHeight);
+    l.width = ToSlot(tw(g.width()) + kFrameWidth);
     l.scheduleLook = mnuUseSchPrefs_->isChecked();
     for (int p = 0; p < ContactBookLayout::kColumns; ++p)
         l.order[static_cast<std::size_t>(p)] = h->logicalIndex(p) + 1;
@@ -164,8 +160,7 @@ void frmAddressBook::activate() {
         BusyPointer busy;
         FileBytes bytes = readContactFile();
         // The book chosen stays chosen: the box is refilled before the list.
-        fillBooks(bytes.view());
-        setTitle();
+        RefreshBookList(bytes.view());
         fillList(std::move(bytes));
     }
     if (st.NewContactRequested) {
@@ -230,8 +225,8 @@ void frmAddressBook::RefreshContactList() {
     fillList(readContactFile());
 }
 
-void frmAddressBook::RefreshBookList() {
-    fillBooks(readContactFile().view());
+void frmAddressBook::RefreshBookList(std::string_view bytes) {
+    fillBooks(bytes);
     setTitle();
 }
 
@@ -382,8 +377,7 @@ void frmAddressBook::DeleteAllContacts() {
     }
     services().messages->ok(this, QStringLiteral("Contact Database Deleted."));
     if (card_ && card_->recordNumber() > 0) card_->closeDiscarding();
-    fillBooks({});
-    setTitle();
+    RefreshBookList({});
     RefreshContactList();
     st.CurrentContactRecord = 0;
 }

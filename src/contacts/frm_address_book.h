@@ -34,7 +34,7 @@ public:
     void doClickNew();
     void OpenContactCard();
     void RefreshContactList();
-    void RefreshBookList();
+    void RefreshBookList(std::string_view contactFileBytes);
     void DefaultContactLook();
     void DeleteCurrentContact();
     void DeleteAllContacts();

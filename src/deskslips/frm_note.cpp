@@ -8,6 +8,7 @@
 #include "platform/services.h"
 #include "platform/window_services.h"
 #include "store/dates.h"
+#include "store/slot_file.h"
 #include "widgets/limited_text_edit.h"
 #include "widgets/navigator.h"
 #include "widgets/window_names.h"
@@ -386,10 +387,10 @@ void frmNote::doSaveAndExit() {
     rec.textSize = static_cast<std::int16_t>(TextSizePoints(tickedSize()));
     rec.lastAccessed = shortDateToday();
     const QRect g = geometry();
-    rec.height = ToTwipsSlot(PixelsToTwips(g.height(), this));
-    rec.width = ToTwipsSlot(PixelsToTwips(g.width(), this));
-    rec.top = ToTwipsSlot(PixelsToTwips(g.y(), this));
-    rec.left = ToTwipsSlot(PixelsToTwips(g.x(), this));
+    rec.height = ToSlot(PixelsToTwips(g.height(), this));
+    rec.width = ToSlot(PixelsToTwips(g.width(), this));
+    rec.top = ToSlot(PixelsToTwips(g.y(), this));
+    rec.left = ToSlot(PixelsToTwips(g.x(), this));
     rec.text = NoteTextForRecord(text_->storedText());
 
     const SaveResult r = SaveDeskslip(shell_.state().ProgramFolder, openDeskslips(), id_, rec);

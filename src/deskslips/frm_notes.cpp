@@ -12,6 +12,7 @@
 #include "schedule/schedule_entry.h"
 #include "store/dates.h"
 #include "store/notes_settings.h"
+#include "store/slot_file.h"
 #include "widgets/cool_bar.h"
 #include "widgets/global_menu.h"
 #include "widgets/minute_clock.h"
@@ -359,10 +360,10 @@ void frmNotes::closeEvent(QCloseEvent* e) {
         const QPoint at =
             normal ? pos() : g.topLeft() + (frameGeometry().topLeft() - geometry().topLeft());
         NotesSettings s;
-        s.top = ToTwipsSlot(PixelsToTwips(at.y(), this));
-        s.left = ToTwipsSlot(PixelsToTwips(at.x(), this));
-        s.height = ToTwipsSlot(PixelsToTwips(g.height(), this));
-        s.width = ToTwipsSlot(PixelsToTwips(g.width(), this));
+        s.top = ToSlot(PixelsToTwips(at.y(), this));
+        s.left = ToSlot(PixelsToTwips(at.x(), this));
+        s.height = ToSlot(PixelsToTwips(g.height(), this));
+        s.width = ToSlot(PixelsToTwips(g.width(), this));
         s.useScheduleLook = mnuUseSchPrefs_->isChecked();
         if (Status st = WriteNotesSettings(shell_.state().ProgramFolder, s); !st)
             services().messages->ok(this, QStringLiteral("The notes window's settings could not "

@@ -55,8 +55,4 @@ PlaceRect PlaceOnScreens(PlaceRect r, const std::vector<PlaceRect>& screens, int
     return out;
 }
 
-std::int16_t ToTwipsSlot(long long twips) {
-    return static_cast<std::int16_t>(std::clamp<long long>(twips, INT16_MIN, INT16_MAX));
-}
-
 } // namespace kd

@@ -31,8 +31,4 @@ int NoteStoredSize(int stored, int least, int fallback);
 PlaceRect PlaceOnScreens(PlaceRect wanted, const std::vector<PlaceRect>& screens, int grabHeight,
                          int grabWidth);
 
-// A position or size as a 16-bit slot: rounded values beyond the range are
-// held at its ends.
-std::int16_t ToTwipsSlot(long long twips);
-
 } // namespace kd

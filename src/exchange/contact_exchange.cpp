@@ -4,6 +4,7 @@
 #include "exchange/vcard.h"
 #include "store/ansi.h"
 #include "store/contact_store.h"
+#include "store/digest.h"
 #include "store/fields.h"
 
 #include <map>
@@ -318,7 +319,7 @@ EntryKey keyOf(std::string_view bytes, const vcard::Card& card) {
     std::string kept;
     for (const vcard::Property& p : card.props)
         if (p.name != "REV") kept.append(bytes.substr(p.begin, p.end - p.begin));
-    key.digest = Fnv1a64(kept);
+    key.digest = Fnv1a(kept);
     return key;
 }
 

@@ -1,6 +1,7 @@
 #include "exchange/exchange_text.h"
 
 #include "store/ansi.h"
+#include "store/digest.h"
 #include "store/fields.h"
 
 namespace kd::exchange {
@@ -75,15 +76,6 @@ Fitted FitField(std::string_view ansi, std::size_t width) {
     return f;
 }
 
-std::uint64_t Fnv1a64(std::string_view s) {
-    std::uint64_t h = 0xcbf29ce484222325ULL;
-    for (char c : s) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 0x100000001b3ULL;
-    }
-    return h;
-}
-
 std::string Hex64(std::uint64_t v) {
     static const char* digits = "0123456789abcdef";
     std::string out(16, '0');
@@ -94,7 +86,7 @@ std::string Hex64(std::uint64_t v) {
 
 std::string UidMaker::make(const std::string& content) {
     const int n = seen_[content]++;
-    std::string uid = "kd-" + Hex64(Fnv1a64(content));
+    std::string uid = "kd-" + Hex64(Fnv1a(content));
     if (n) uid += "-" + std::to_string(n);
     return uid + "@kestrelday";
 }

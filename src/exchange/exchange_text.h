@@ -29,8 +29,6 @@ struct Fitted {
 // half of a CR LF behind.
 Fitted FitField(std::string_view ansi, std::size_t width);
 
-// 64-bit FNV-1a, for identifiers derived from content.
-std::uint64_t Fnv1a64(std::string_view s);
 std::string Hex64(std::uint64_t v);
 
 // The identifiers an export gives its entries, from their content

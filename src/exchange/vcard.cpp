@@ -29,7 +29,8 @@ int hexValue(char c) {
     return -1;
 }
 
-// Quoted-printable: =XY is a byte, "=" before a line end a soft break.
+// Quoted-printable: =XY is a byte, "=" before a line end a soft break. The
+// unfolded line keeps each soft break as one '\n' (no line holds a CR).
 bool decodeQuotedPrintable(std::string_view in, std::string& out) {
     out.clear();
     for (std::size_t i = 0; i < in.size(); ++i) {
@@ -37,9 +38,8 @@ bool decodeQuotedPrintable(std::string_view in, std::string& out) {
             out += in[i];
             continue;
         }
-        if (i + 1 < in.size() && (in[i + 1] == '\n' || in[i + 1] == '\r')) {
+        if (i + 1 < in.size() && in[i + 1] == '\n') {
             ++i;
-            if (in[i] == '\r' && i + 1 < in.size() && in[i + 1] == '\n') ++i;
             continue;
         }
         if (i + 1 == in.size()) continue; // a soft break at the very end

@@ -82,7 +82,24 @@ frmAddToDoItem::frmAddToDoItem(Navigator& shell, QWidget* parent)
     setForm(fresh);
 }
 
+// Built in the order the Tab key goes through the controls.
 void frmAddToDoItem::build() {
+    buildTitle();
+    buildWhen();
+    buildWhat();
+    buildAlarm();
+    buildButtons();
+
+    // Carried through unseen: it lies below the window's lower edge.
+    chkComplete_ = new QCheckBox(QStringLiteral("Mark item as \"Complete\""), this);
+    chkComplete_->setObjectName(QStringLiteral("chkComplete"));
+    chkComplete_->setAccessibleName(QStringLiteral("Mark item as Complete"));
+    chkComplete_->setFocusPolicy(Qt::NoFocus);
+    place(chkComplete_, 120, kHeight + 600, 3000, 300);
+}
+
+// The item's first line, above everything.
+void frmAddToDoItem::buildTitle() {
     lblTitle_ = new QLabel(this);
     lblTitle_->setObjectName(QStringLiteral("lblTitle"));
     // Unnamed, so a screen reader says its text (the item's first line).
@@ -94,7 +111,10 @@ void frmAddToDoItem::build() {
     lblTitle_->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
     lblTitle_->setTextFormat(Qt::PlainText);
     place(lblTitle_, 120, 90, kWidth - 240, 420);
+}
 
+// Occurs, the date and the time.
+void frmAddToDoItem::buildWhen() {
     auto makeBox = [this](const char* name, const QString& accessible) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));
@@ -173,6 +193,26 @@ void frmAddToDoItem::build() {
         place(l, sep.x, sep.y, 120, 315);
     }
 
+    connect(scrMonth_, &Spinner::valueChanged, this, &frmAddToDoItem::dateChanged);
+    connect(scrDay_, &Spinner::valueChanged, this, &frmAddToDoItem::dateChanged);
+    connect(scrYear_, &Spinner::valueChanged, this, &frmAddToDoItem::dateChanged);
+    connect(scrHour_, &Spinner::valueChanged, this, [this] {
+        showNumbers();
+        updateAlarmTime();
+    });
+    connect(scrAmPm_, &Spinner::valueChanged, this, [this] {
+        showNumbers();
+        updateAlarmTime();
+    });
+    connect(scrMinute_, &Spinner::valueChanged, this, [this] {
+        showNumbers();
+        updateAlarmTime(true);
+    });
+    connect(cmbRecur_, &QComboBox::currentIndexChanged, this, &frmAddToDoItem::recurrenceChosen);
+}
+
+// Category and description.
+void frmAddToDoItem::buildWhat() {
     // Category.
     Combo1_ = new QComboBox(this);
     Combo1_->setObjectName(QStringLiteral("Combo1"));
@@ -188,6 +228,12 @@ void frmAddToDoItem::build() {
     caption(this, QStringLiteral("Descr&iption:"), txtDescription_, 120, 2520, 1400);
     place(txtDescription_, 120, 2820, 5460, 1740);
 
+    connect(txtDescription_, &QPlainTextEdit::textChanged, this, [this] {
+        lblTitle_->setText(toQString(FirstLine(toAnsi(txtDescription_->toPlainText()))));
+    });
+}
+
+void frmAddToDoItem::buildAlarm() {
     // Alarm.
     auto* alarm = new QGroupBox(QStringLiteral("Alarm"), this);
     alarm->setObjectName(QStringLiteral("fraAlarm"));
@@ -208,6 +254,12 @@ void frmAddToDoItem::build() {
     butTest_->setToolTip(kNone);
     place(butTest_, 180, 1110, 1380, 360);
 
+    connect(chkAlarmOn_, &QCheckBox::toggled, this, &frmAddToDoItem::alarmSwitched);
+    connect(butTest_, &QPushButton::clicked, this, &frmAddToDoItem::testSound);
+    connect(butAlarmSetUp_, &QPushButton::clicked, this, &frmAddToDoItem::openSetup);
+}
+
+void frmAddToDoItem::buildButtons() {
     // Buttons.
     struct Btn {
         const char* name;
@@ -240,35 +292,6 @@ void frmAddToDoItem::build() {
     // field applies nothing by surprise).
     BindDialogKeys(this, nullptr, made[2]);
 
-    // Carried through unseen: it lies below the window's lower edge.
-    chkComplete_ = new QCheckBox(QStringLiteral("Mark item as \"Complete\""), this);
-    chkComplete_->setObjectName(QStringLiteral("chkComplete"));
-    chkComplete_->setAccessibleName(QStringLiteral("Mark item as Complete"));
-    chkComplete_->setFocusPolicy(Qt::NoFocus);
-    place(chkComplete_, 120, kHeight + 600, 3000, 300);
-
-    connect(scrMonth_, &Spinner::valueChanged, this, &frmAddToDoItem::dateChanged);
-    connect(scrDay_, &Spinner::valueChanged, this, &frmAddToDoItem::dateChanged);
-    connect(scrYear_, &Spinner::valueChanged, this, &frmAddToDoItem::dateChanged);
-    connect(scrHour_, &Spinner::valueChanged, this, [this] {
-        showNumbers();
-        updateAlarmTime();
-    });
-    connect(scrAmPm_, &Spinner::valueChanged, this, [this] {
-        showNumbers();
-        updateAlarmTime();
-    });
-    connect(scrMinute_, &Spinner::valueChanged, this, [this] {
-        showNumbers();
-        updateAlarmTime(true);
-    });
-    connect(cmbRecur_, &QComboBox::currentIndexChanged, this, &frmAddToDoItem::recurrenceChosen);
-    connect(txtDescription_, &QPlainTextEdit::textChanged, this, [this] {
-        lblTitle_->setText(toQString(FirstLine(toAnsi(txtDescription_->toPlainText()))));
-    });
-    connect(chkAlarmOn_, &QCheckBox::toggled, this, &frmAddToDoItem::alarmSwitched);
-    connect(butTest_, &QPushButton::clicked, this, &frmAddToDoItem::testSound);
-    connect(butAlarmSetUp_, &QPushButton::clicked, this, &frmAddToDoItem::openSetup);
     connect(made[0], &QPushButton::clicked, this, [this] { SaveItem(); });
     connect(made[1], &QPushButton::clicked, this, &frmAddToDoItem::doApplyDone);
     connect(made[2], &QPushButton::clicked, this, &frmAddToDoItem::doCancel);
@@ -376,10 +399,6 @@ void frmAddToDoItem::setForm(const ItemForm& f) {
     popup_ = f.popup;
     chkComplete_->setChecked(f.complete);
     refreshShownValues();
-}
-
-bool frmAddToDoItem::holdsItem() const {
-    return HeldItem(shell_.state().ProgramFolder).has_value();
 }
 
 QString frmAddToDoItem::alarmTimeText() const {

@@ -61,8 +61,6 @@ public:
 
     ItemForm form() const;
     void setForm(const ItemForm& f);
-    // Whether a taken-out item is held (the scratch file holds a record).
-    bool holdsItem() const;
 
     // What the alarm set-up dialog reads and hands back.
     QString alarmTimeText() const;
@@ -83,6 +81,11 @@ protected:
 
 private:
     void build();
+    void buildTitle();
+    void buildWhen();
+    void buildWhat();
+    void buildAlarm();
+    void buildButtons();
     void showNumbers();
     void updateAlarmTime(bool minuteChanged = false);
     void recurrenceChosen();

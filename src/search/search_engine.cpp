@@ -14,10 +14,6 @@
 #include <initializer_list>
 #include <unordered_map>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace kd::search {
 
 struct RowSource {
@@ -131,46 +127,20 @@ std::vector<std::string> filesStarting(const Sources& src, std::string_view pref
     return names;
 }
 
-bool blank(char c) {
-    return c == ' ' || c == '\0';
-}
-
-// Without blanks (spaces, and the zeros of a never-written record) at both
-// ends. Long fields are mostly padding, so the end is passed over sixteen
-// bytes at a time.
-std::string_view trimmed(std::string_view s) {
-    std::size_t e = s.size();
-#if defined(__SSE2__)
-    const __m128i space = _mm_set1_epi8(' '), zero = _mm_setzero_si128();
-    while (e >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + e - 16));
-        const __m128i b = _mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, zero));
-        if (_mm_movemask_epi8(b) != 0xFFFF) break;
-        e -= 16;
-    }
-#endif
-    while (e > 0 && blank(s[e - 1]))
-        --e;
-    std::size_t b = 0;
-    while (b < e && blank(s[b]))
-        ++b;
-    return s.substr(b, e - b);
-}
-
 // The trimmed fields joined by single spaces, into buf.
 std::string_view joinInto(std::string& buf, std::string_view rec, const FieldSpan* fields,
                           std::size_t count) {
     buf.clear();
     for (std::size_t k = 0; k < count; ++k) {
         if (k) buf += ' ';
-        buf += trimmed(field(rec, fields[k]));
+        buf += trimView(field(rec, fields[k]));
     }
     return buf;
 }
 
 // FirstLine without copying: the trimmed text up to its first line break.
 std::string_view firstLine(std::string_view text) {
-    text = trimmed(text);
+    text = trimView(text);
     std::size_t i = 0;
     while (i < text.size() && text[i] != '\r' && text[i] != '\n')
         ++i;
@@ -215,25 +185,26 @@ std::size_t recordSize(Kind k) {
 std::string describe(Kind k, std::string_view r, std::size_t entry) {
     switch (k) {
     case Kind::ToDoItem:
-        return cat({trimmed(r.substr(0, TaskRecord::kDateWidth)), " - ",
-                    trimmed(field(r, toDoEntry(entry)))});
+        return cat({trimView(r.substr(0, TaskRecord::kDateWidth)), " - ",
+                    trimView(field(r, toDoEntry(entry)))});
     case Kind::ScheduledItem: {
         // FirstLine of description, space, category, from the two trimmed
         // fields without joining them.
-        const std::string_view d = trimmed(field(r, kDescription));
-        const std::string_view c = trimmed(field(r, kCategory));
+        const std::string_view d = trimView(field(r, kDescription));
+        const std::string_view c = trimView(field(r, kCategory));
         const std::string_view dl = firstLine(d), cl = firstLine(c);
         const bool both = !d.empty() && dl.size() == d.size() && !c.empty();
-        return cat({trimmed(r.substr(ScheduleItem::kDateTagAt, ScheduleItem::kDateTagWidth)), " / ",
-                    r.substr(ScheduleItem::kTimeAt, ScheduleItem::kTimeWidth), " - ",
+        return cat({trimView(r.substr(ScheduleItem::kDateTagAt, ScheduleItem::kDateTagWidth)),
+                    " / ", r.substr(ScheduleItem::kTimeAt, ScheduleItem::kTimeWidth), " - ",
                     d.empty() ? cl : dl, both ? " " : "", both ? cl : ""});
     }
     case Kind::Contact: {
         const ContactLayout& L = ContactSearchLayout();
-        return cat({trimmed(field(r, L.firstName)), " ", trimmed(field(r, L.lastName))});
+        return cat({trimView(field(r, L.firstName)), " ", trimView(field(r, L.lastName))});
     }
     case Kind::DailyNote:
-        return cat({trimmed(r.substr(0, NoteRecord::kDateWidth)), " - ", trimmed(field(r, kNote))});
+        return cat(
+            {trimView(r.substr(0, NoteRecord::kDateWidth)), " - ", trimView(field(r, kNote))});
     case Kind::Deskslip: return std::string(firstLine(field(r, kSlipText)));
     }
     return {};
@@ -500,9 +471,9 @@ std::string Row::filename() const {
     if (src_->given) return src_->file;
     switch (kind) {
     case Kind::ToDoItem:
-        return std::string(trimmed(src_->bytes.view().substr(at_, TaskRecord::kDateWidth)));
+        return std::string(trimView(src_->bytes.view().substr(at_, TaskRecord::kDateWidth)));
     case Kind::DailyNote:
-        return std::string(trimmed(src_->bytes.view().substr(at_, NoteRecord::kDateWidth)));
+        return std::string(trimView(src_->bytes.view().substr(at_, NoteRecord::kDateWidth)));
     case Kind::ScheduledItem:
     case Kind::Contact: return src_->file;
     case Kind::Deskslip: return {};

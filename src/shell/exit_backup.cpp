@@ -23,7 +23,7 @@ std::vector<std::string> ExitBackupNames(const std::filesystem::path& programFol
 ExitBackupResult RunExitBackup(const std::filesystem::path& programFolder,
                                const std::vector<std::string>& names, const ExitBackupStep& step) {
     const auto backup = programFolder / "backup";
-    storage().makeDirs(backup); // on failure every copy below fails and is reported
+    (void)storage().makeDirs(backup); // on failure every copy below fails and is reported
     CopyOutcome c =
         CopyFilesSafely(programFolder / "data", backup, names, OnCopyFailure::Skip, step);
     return {static_cast<int>(c.copied.size()), std::move(c.notCopied)};

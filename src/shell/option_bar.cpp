@@ -9,6 +9,7 @@
 #include "shell.h"
 #include "splash.h"
 #include "store/dates.h"
+#include "store/slot_file.h"
 #include "sync/sync_entry.h"
 #include "widgets/pictures.h"
 
@@ -455,8 +456,9 @@ BarSettings frmOptionBar::currentSettings() const {
 
 void frmOptionBar::doExitProgram() {
     // Each step goes on whatever the one before it did: the program ends.
+    // A placement that cannot be saved leaves the old one for the next start.
     try {
-        WriteBarSettings(shell_.state().ProgramFolder, currentSettings());
+        (void)WriteBarSettings(shell_.state().ProgramFolder, currentSettings());
     } catch (...) {
     }
     tray_->setEnabled(false);

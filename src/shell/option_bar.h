@@ -60,7 +60,6 @@ public:
     void UpdateTrayClock(const DateTime& now);
     // The splash timer's tick (Timer2): closes the splash at the third tick.
     void SplashTick();
-    int splashTicks() const { return splashCounter_; }
 
     // Ticks arrangement n (1..6) and gives the window and the button strip its size.
     void ApplyArrangement(int n);

@@ -102,7 +102,7 @@ void RunStartup(Shell& shell, frmOptionBar& bar, const std::filesystem::path& cu
     BuildAlarmList(st);
 
     // The start-up window chosen in the global tools.
-    storage().touch(GlobalConfigPath(st.ProgramFolder));
+    OpenForAccess(GlobalConfigPath(st.ProgramFolder));
     switch (ReadGlobalConfig(st.ProgramFolder).StartupScreen) {
     case 1: shell.OpenTodaysSchedule(); break;
     case 2: shell.ViewCalendar(); break;

@@ -74,7 +74,6 @@ struct AppState {
     bool AlarmSoundFailureLogged = false;
 
     std::filesystem::path dataFolder() const { return ProgramFolder / "data"; }
-    std::filesystem::path configFolder() const { return ProgramFolder / "config"; }
 };
 
 } // namespace kd

@@ -33,7 +33,7 @@ std::filesystem::path BarSettingsPath(const std::filesystem::path& programFolder
 
 BarSettings ReadBarSettings(const std::filesystem::path& programFolder) {
     const auto path = BarSettingsPath(programFolder);
-    storage().touch(path); // a random-access open makes the file
+    OpenForAccess(path);
     const auto v = SlotFile(path).read(BarSettings::kFirstSlot, BarSettings::kSlotCount);
     BarSettings s;
     s.Top = v[0];
@@ -50,15 +50,6 @@ Status WriteBarSettings(const std::filesystem::path& programFolder, const BarSet
     return SlotFile(BarSettingsPath(programFolder))
         .write(BarSettings::kFirstSlot,
                {s.Top, s.Left, s.Height, s.Width, s.ShowOnStartup, s.AlwaysOnTop, s.Arrangement});
-}
-
-std::int16_t ToSlot(double twips) {
-    constexpr double lo = std::numeric_limits<std::int16_t>::min();
-    constexpr double hi = std::numeric_limits<std::int16_t>::max();
-    const double r = std::round(twips);
-    if (!(r >= lo)) return static_cast<std::int16_t>(lo); // also NaN
-    if (r > hi) return static_cast<std::int16_t>(hi);
-    return static_cast<std::int16_t>(r);
 }
 
 std::string TrayClockTime(int hour24, int minute) {

@@ -46,10 +46,6 @@ BarSettings ReadBarSettings(const std::filesystem::path& programFolder);
 // Slots 13..19 in one write; every other byte of the file is kept.
 Status WriteBarSettings(const std::filesystem::path& programFolder, const BarSettings& s);
 
-// A size or position for a 16-bit slot: rounded and held within its range, so
-// a far position never wraps to the other side of the desktop.
-std::int16_t ToSlot(double twips);
-
 // "h:mmAM" / "h:mmPM" of the tray's clock: 0 -> 12 AM, 12 -> 12 PM.
 std::string TrayClockTime(int hour24, int minute);
 

@@ -79,13 +79,4 @@ Status WriteCalendarSettings(const fs::path& programFolder, const CalendarSettin
     return storage().writeAt(CalendarSettingsPath(programFolder), 0, s.encode());
 }
 
-std::int16_t CalendarSlotValue(double twips) {
-    constexpr double lo = std::numeric_limits<std::int16_t>::min();
-    constexpr double hi = std::numeric_limits<std::int16_t>::max();
-    const double r = std::round(twips);
-    if (!(r >= lo)) return static_cast<std::int16_t>(lo); // also NaN
-    if (r > hi) return static_cast<std::int16_t>(hi);
-    return static_cast<std::int16_t>(r);
-}
-
 } // namespace kd

@@ -50,7 +50,4 @@ CalendarSettingsRead ReadCalendarSettings(const fs::path& programFolder);
 // Slots 1..6 in one write, creating the file; any later bytes keep theirs.
 Status WriteCalendarSettings(const fs::path& programFolder, const CalendarSettings& s);
 
-// A size or position for a slot: rounded and held within what a slot holds.
-std::int16_t CalendarSlotValue(double twips);
-
 } // namespace kd

@@ -52,7 +52,7 @@ fs::path ContactBookLayoutPath(const fs::path& programFolder) {
 Status ReadContactBookLayout(const fs::path& programFolder, ContactBookLayout& out) {
     out = ContactBookLayout{};
     const fs::path path = ContactBookLayoutPath(programFolder);
-    if (!storage().size(path)) storage().touch(path);
+    if (!storage().size(path)) OpenForAccess(path);
     std::string bytes;
     if (Status s = storage().readAt(path, 0, ContactBookLayout::kSlotCount * 2, bytes); !s)
         return s;

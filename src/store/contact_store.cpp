@@ -23,9 +23,7 @@ RecordFile ContactStore::records() const {
 }
 
 void ContactStore::open() const {
-    // A random-access open: a missing file is made empty. A failure here
-    // shows up in the read or write that follows.
-    if (!storage().size(file_)) storage().touch(file_);
+    if (!storage().size(file_)) OpenForAccess(file_);
 }
 
 int ContactStore::ContactCount() const {
@@ -153,9 +151,8 @@ Status ContactStore::DeleteAllContacts() const {
 std::vector<std::string> BookNamesOf(std::string_view bytes) {
     std::vector<std::string> names{kMainBook};
     for (std::size_t off = 0; off + kRec <= bytes.size(); off += kRec) {
-        std::string_view name = ContactField(bytes.substr(off, kRec), ContactRecord::BookName);
-        while (!name.empty() && (name.back() == ' ' || name.back() == '\0'))
-            name.remove_suffix(1);
+        const std::string_view name =
+            trimRightView(ContactField(bytes.substr(off, kRec), ContactRecord::BookName));
         if (name.empty() || std::find(names.begin(), names.end(), name) != names.end()) continue;
         names.emplace_back(name);
     }
@@ -171,7 +168,8 @@ Status ContactStore::ListBookNames(std::vector<std::string>& names) const {
 
 std::vector<std::string> ContactStore::ListBookNames() const {
     std::vector<std::string> names;
-    ListBookNames(names);
+    // For showing: "Main" at least; the read already noted its problem.
+    (void)ListBookNames(names);
     return names;
 }
 

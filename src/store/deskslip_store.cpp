@@ -105,7 +105,7 @@ Status WriteDeskslip(const fs::path& programFolder, int n, const DeskslipRecord&
 Status DeleteDeskslip(const fs::path& programFolder, int n) {
     const fs::path path = DeskslipFilePath(programFolder);
     const fs::path scratch = DeskslipScratchPath(programFolder);
-    storage().remove(scratch); // left from an interrupted delete
+    (void)storage().remove(scratch); // left from an interrupted delete; replace() overwrites it
     // The whole file, a partial tail included: what is not a record is not
     // ours to drop.
     std::string bytes;
@@ -116,7 +116,7 @@ Status DeleteDeskslip(const fs::path& programFolder, int n) {
         bytes.erase(static_cast<std::size_t>(n - 1) * kRec, kRec);
         s = deskslipFile(programFolder).replaceAll(bytes, scratch);
     }
-    storage().remove(scratch); // gone after a rename; never left after a failure
+    (void)storage().remove(scratch); // gone after a rename; never left after a failure
     return s;
 }
 

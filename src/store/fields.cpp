@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kd {
 
 namespace {
@@ -31,12 +35,18 @@ std::string trim(std::string_view s) {
 }
 
 std::string_view trimRightView(std::string_view s) {
-    // Fields are mostly padding: drop it a word at a time.
-    static constexpr char kSpaces32[] = "                                ";
-    constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+    // Fields are mostly padding: drop it sixteen bytes, then a word, at a time.
     std::size_t n = s.size();
-    while (n >= 32 && std::memcmp(s.data() + n - 32, kSpaces32, 32) == 0)
-        n -= 32;
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(' '), zero = _mm_setzero_si128();
+    while (n >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + n - 16));
+        const __m128i b = _mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, zero));
+        if (_mm_movemask_epi8(b) != 0xFFFF) break;
+        n -= 16;
+    }
+#endif
+    constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
     while (n >= 8) {
         std::uint64_t w;
         std::memcpy(&w, s.data() + n - 8, 8);

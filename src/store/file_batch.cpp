@@ -41,13 +41,16 @@ Status FileBatch::commit(const fs::path& scratch) {
         if (f.records == f.original) continue;
         Status s = RecordFile(f.path, f.recordSize).replaceAll(f.records, scratch);
         if (!s) {
+            std::string why = s.error();
             for (const File* w : written) {
-                if (w->existed)
-                    RecordFile(w->path, w->recordSize).replaceAll(w->original, scratch);
-                else
-                    storage().remove(w->path);
+                const Status back =
+                    w->existed ? RecordFile(w->path, w->recordSize).replaceAll(w->original, scratch)
+                               : storage().remove(w->path);
+                if (!back)
+                    why +=
+                        "; " + w->path.string() + " keeps the new changes (" + back.error() + ")";
             }
-            return s;
+            return Status::Fail(why);
         }
         written.push_back(&f);
     }

@@ -25,7 +25,8 @@ public:
     // Number of files whose bytes changed.
     int changedFiles() const;
     // Writes every changed file through scratch. On a failure the files
-    // written so far are put back and the reason is returned.
+    // written so far are put back and the reason is returned, naming each
+    // file that could not be put back.
     Status commit(const fs::path& scratch);
 
 private:

@@ -42,8 +42,11 @@ Status TakeOutItem(const fs::path& programFolder, int n, const fs::path& file,
         return s;
     Status why;
     if (DeleteItemRecord(programFolder, n, file, &why) != DeleteResult::Deleted) {
-        storage().remove(held);
-        return why.ok() ? Status::Fail("cannot remove the record") : why;
+        const std::string reason = why.ok() ? "cannot remove the record" : why.error();
+        // A held copy left beside the record would come back as a second one.
+        if (Status r = storage().remove(held); !r)
+            return Status::Fail(reason + "; " + r.error() + ": the item may come back twice");
+        return Status::Fail(reason);
     }
     if (taken) *taken = item;
     return Status::Ok();
@@ -56,7 +59,8 @@ Status PutBackHeldItem(const fs::path& programFolder, bool* putBack) {
     if (Status s = storage().readAll(held, bytes); !s) return s; // kept for a later try
     if (bytes.empty()) {
         std::optional<std::uint64_t> len;
-        if (storage().length(held, len) && len) storage().remove(held); // an empty leftover
+        // An empty leftover holds nothing to put back; a later start tries again.
+        if (storage().length(held, len) && len) (void)storage().remove(held);
         return Status::Ok();
     }
     const ScheduleItem item = ScheduleItem::decode(bytes.substr(0, ScheduleItem::kSize));
@@ -98,10 +102,6 @@ Status SaveInPlaceOfHeldItem(const fs::path& programFolder, const fs::path& file
     if (Status s = home.replaceAll(before, programFolder / "tempxxx1"); !s)
         return Status::Fail(gone.error() + "; the item is now also in " + file.string());
     return gone;
-}
-
-void DropHeldItem(const fs::path& programFolder) {
-    storage().remove(HeldItemPath(programFolder));
 }
 
 } // namespace kd

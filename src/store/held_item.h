@@ -36,7 +36,4 @@ Status PutBackHeldItem(const std::filesystem::path& programFolder, bool* putBack
 Status SaveInPlaceOfHeldItem(const std::filesystem::path& programFolder,
                              const std::filesystem::path& file, const ScheduleItem& item);
 
-// Forgets the held item; failures are ignored.
-void DropHeldItem(const std::filesystem::path& programFolder);
-
 } // namespace kd

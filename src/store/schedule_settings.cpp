@@ -159,22 +159,16 @@ Status WriteLookFont(const fs::path& programFolder, std::string_view fontName,
 }
 
 namespace {
-// A window wider than 32767 twips (about 2180 pixels at 96 DPI) would not
-// fit a slot; it is stored as the largest that does.
-std::int16_t twipsSlot(double v) {
-    const double r = std::round(v);
-    return static_cast<std::int16_t>(std::clamp(r, -32768.0, 32767.0));
-}
 std::int16_t flag(bool b) {
     return b ? 1 : 0;
 }
 } // namespace
 
 void StorePreferences(ScheduleSettings& s, const SchedulePreferences& p) {
-    s.setSlot(ScheduleSettings::Height, twipsSlot(p.height));
-    s.setSlot(ScheduleSettings::Width, twipsSlot(p.width));
-    s.setSlot(ScheduleSettings::Top, twipsSlot(p.top));
-    s.setSlot(ScheduleSettings::Left, twipsSlot(p.left));
+    s.setSlot(ScheduleSettings::Height, ToSlot(p.height));
+    s.setSlot(ScheduleSettings::Width, ToSlot(p.width));
+    s.setSlot(ScheduleSettings::Top, ToSlot(p.top));
+    s.setSlot(ScheduleSettings::Left, ToSlot(p.left));
     s.setSlot(ScheduleSettings::ShowCategories, flag(p.showCategories));
     s.setSlot(ScheduleSettings::ShowAlarms, flag(p.showAlarms));
     s.setSlot(ScheduleSettings::ShowExactTimes, flag(p.showExactTimes));

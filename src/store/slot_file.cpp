@@ -4,6 +4,9 @@
 #include "problems.h"
 #include "record_file.h"
 
+#include <cmath>
+#include <limits>
+
 namespace kd {
 
 std::int16_t SlotFile::read(int n) const {
@@ -31,6 +34,15 @@ Status SlotFile::write(int first, const std::vector<std::int16_t>& values) const
     for (std::size_t i = 0; i < values.size(); ++i)
         putLe16(bytes, i * 2, values[i]);
     return storage().writeAt(path_, static_cast<std::uint64_t>(first - 1) * 2, bytes);
+}
+
+std::int16_t ToSlot(double twips) {
+    constexpr double lo = std::numeric_limits<std::int16_t>::min();
+    constexpr double hi = std::numeric_limits<std::int16_t>::max();
+    const double r = std::round(twips);
+    if (!(r >= lo)) return static_cast<std::int16_t>(lo); // also NaN
+    if (r > hi) return static_cast<std::int16_t>(hi);
+    return static_cast<std::int16_t>(r);
 }
 
 } // namespace kd

@@ -27,4 +27,8 @@ private:
     fs::path path_;
 };
 
+// A size or position for a 16-bit slot: rounded and held within its range, so
+// a far position never wraps to the other side of the desktop.
+std::int16_t ToSlot(double twips);
+
 } // namespace kd

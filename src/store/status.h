@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -7,7 +9,7 @@ namespace kd {
 
 // Result of an operation the user may have to hear about. Carries the reason
 // so a window can show it; never thrown.
-class Status {
+class [[nodiscard]] Status {
 public:
     Status() = default;
     static Status Ok() { return {}; }
@@ -25,5 +27,14 @@ private:
     bool ok_ = true;
     std::string error_;
 };
+
+// For the programs that lay down sample files (benchmarks, screenshots,
+// previews): a step that failed ends the run with its reason, since what
+// follows would measure or picture nothing.
+inline void MustSucceed(const Status& s) {
+    if (s) return;
+    std::fprintf(stderr, "%s\n", s.error().c_str());
+    std::abort();
+}
 
 } // namespace kd

@@ -1,4 +1,5 @@
 #include "storage.h"
+#include "digest.h"
 
 #include "syscalls.h"
 
@@ -218,11 +219,12 @@ struct Undo {
     std::string old;
 };
 
-std::uint64_t fnv1a(std::string_view s) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : s)
-        h = (h ^ c) * 1099511628211ull;
-    return h;
+// The journal's checksum starts from an offset of its own (FNV's, one digit
+// short), kept so that a journal an older run left still replays.
+constexpr std::uint64_t kJournalSeed = 1469598103934665603ull;
+
+std::uint64_t journalSum(std::string_view s) {
+    return Fnv1a(s, kJournalSeed);
 }
 
 void putLe(std::string& out, std::uint64_t v, int bytes) {
@@ -248,7 +250,7 @@ std::string encodeUndo(const Undo& u) {
     putLe(out, u.offset, 8);
     putLe(out, u.old.size(), 8);
     out += u.old;
-    putLe(out, fnv1a(out), 8);
+    putLe(out, journalSum(out), 8);
     return out;
 }
 
@@ -261,7 +263,7 @@ Journal decodeUndo(std::string_view in, Undo& u) {
     if (in.size() < 4 + 8 || in.substr(0, 4) != "KDJ1") return Journal::Partial;
     std::size_t end = in.size() - 8, at = end;
     std::uint64_t sum = 0;
-    if (!getLe(in, at, 8, sum) || sum != fnv1a(in.substr(0, end))) return Journal::Partial;
+    if (!getLe(in, at, 8, sum) || sum != journalSum(in.substr(0, end))) return Journal::Partial;
     in = in.substr(0, end);
     at = 4;
     std::uint64_t nameLen = 0, existed = 0, oldSize = 0;
@@ -620,8 +622,9 @@ private:
         const fs::path journal = dir / kJournalName;
         if (s) s = writeJournal(journal, u);
         if (!s) {
-            // The file is as it was (at most created empty): no undo needed.
-            f.close(path);
+            // The file is as it was (at most created empty): no undo needed,
+            // and a failed close changes nothing the caller is told.
+            (void)f.close(path);
             ::unlink(journal.c_str());
             if (!existed) ::unlink(path.c_str());
             return s;
@@ -719,6 +722,10 @@ Storage* setStorage(Storage* s) {
 
 Storage& fileSystemStorage() {
     return realStorage();
+}
+
+void OpenForAccess(const fs::path& path) {
+    (void)storage().touch(path);
 }
 
 Status copyFileSafely(const fs::path& from, const fs::path& to, const fs::path& scratch) {

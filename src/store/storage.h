@@ -136,6 +136,10 @@ Storage* setStorage(Storage* s);
 // The real file system, for wrappers that forward to it.
 Storage& fileSystemStorage();
 
+// A random-access open: makes the file when there is none. Its failure is not
+// reported here: the read or write that follows meets the same file and says why.
+void OpenForAccess(const fs::path& path);
+
 // Copies a file through the scratch name so a failed copy never replaces an
 // older good copy with a broken one.
 Status copyFileSafely(const fs::path& from, const fs::path& to, const fs::path& scratch);

@@ -8,10 +8,10 @@
 #include "sync/sync_state.h"
 
 #include "store/ansi.h"
+#include "store/digest.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <map>
 #include <set>
 
@@ -21,17 +21,11 @@ namespace {
 
 using F = ContactRecord::Field;
 
-std::string hex(std::uint64_t v) {
-    char buf[17];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
-    return buf;
-}
-
 std::string keyOf(const ContactRecord& r, std::string_view book) {
     std::string s(book);
     for (F f : {F::FirstName, F::Middle, F::LastName})
         s += '\n' + r.trimmed(f);
-    return "kd-" + hex(exchange::Fnv1a64(s));
+    return "kd-" + exchange::Hex64(Fnv1a(s));
 }
 
 } // namespace
@@ -363,6 +357,164 @@ const char* headFor(const Slot& s, const Style& st) {
     return st.v21() ? s.v21 : st.version == "4.0" ? s.v40 : s.v30;
 }
 
+// One patch of a server's card: what the card gave the record, what the
+// record is now, and the new lines of each property the record changed.
+class CardPatch {
+public:
+    CardPatch(std::string_view server, const vcard::Card& card, const ContactRecord& ours,
+              std::string_view book)
+        : server_(server), card_(card), st_(styleOf(server, card)) {
+        if (!exchange::ReadCard(card, book, had_, &from_)) {
+            had_ = ContactRecord{};
+            from_.fill(-1);
+        }
+        if (!NormalizeContact(ours, book, want_)) want_ = ours;
+        if (ContactRecord n; NormalizeContact(had_, book, n)) had_ = n;
+    }
+
+    void name();
+    void address();
+    void phonesMailsAndWeb();
+    void notes();
+    // The server's bytes with the new lines in place of the old ones.
+    std::string result() const;
+
+private:
+    static Style styleOf(std::string_view server, const vcard::Card& card) {
+        const std::size_t lineEnd = server.find('\n', card.begin);
+        const bool crlf =
+            lineEnd != std::string_view::npos && lineEnd > 0 && server[lineEnd - 1] == '\r';
+        return {card.version, crlf ? "\r\n" : "\n"};
+    }
+    bool changed(F f) const { return had_.trimmed(f) != want_.trimmed(f); }
+    std::string text(F f) const { return exchange::FromStoreText(want_.trimmed(f)); }
+    int source(F f) const { return from_[static_cast<std::size_t>(f)]; }
+    const vcard::Property* prop(int i) const {
+        return i >= 0 ? &card_.props[static_cast<std::size_t>(i)] : nullptr;
+    }
+    int indexOf(const vcard::Property* p) const {
+        return p ? static_cast<int>(p - card_.props.data()) : -1;
+    }
+    void write(const vcard::Property* old, const std::string& head, const std::string& value,
+               std::initializer_list<std::string_view> drop = {}) {
+        std::string lines = propertyLines(server_, old, head, value, st_, drop);
+        if (old)
+            replaced_[indexOf(old)] = std::move(lines);
+        else
+            added_ += lines;
+    }
+    void drop(const vcard::Property* p) { replaced_[indexOf(p)] = ""; }
+    void dropAll(std::string_view name, const std::set<std::string>* types = nullptr) {
+        for (const vcard::Property& p : card_.props)
+            if (p.name == name && (!types || typesOf(p) == *types)) drop(&p);
+    }
+
+    std::string_view server_;
+    const vcard::Card& card_;
+    const Style st_;
+    exchange::CardSources from_;
+    ContactRecord had_, want_;
+    std::map<int, std::string> replaced_; // property: its new lines, "" when it goes
+    std::string added_;                   // before END:VCARD
+};
+
+void CardPatch::name() {
+    if (!changed(F::FirstName) && !changed(F::Middle) && !changed(F::LastName)) return;
+    const vcard::Property* n = card_.first("N");
+    const bool keep = n && !n->binary; // its parts are text to keep
+    std::vector<std::string> parts = rawParts(keep ? n->value : "", 5, st_);
+    std::vector<std::string> shown = keep ? n->components() : std::vector<std::string>{};
+    shown.resize(5);
+    // A name part stays as the card wrote it unless the record changed it.
+    for (auto [f, k] : {std::pair{F::LastName, 0}, {F::FirstName, 1}, {F::Middle, 2}}) {
+        if (!changed(f) && keep && source(f) == indexOf(n)) continue;
+        parts[k] = valueText(text(f), st_, true);
+        shown[k] = text(f);
+    }
+    write(n, "N", joined(parts), {"SORT-AS"});
+    std::string fn;
+    for (std::size_t k : {1, 2, 0})
+        if (!trim(shown[k]).empty()) fn += (fn.empty() ? "" : " ") + trim(shown[k]);
+    if (const vcard::Property* f = card_.first("FN"); f || !st_.v21())
+        write(f, "FN", valueText(fn, st_));
+    dropAll("SORT-STRING"); // it sorted the old name
+}
+
+void CardPatch::address() {
+    if (!changed(F::Address) && !changed(F::City) && !changed(F::State) && !changed(F::Zip)) return;
+    const vcard::Property* a = prop(source(F::Address));
+    const bool none = text(F::Address).empty() && text(F::City).empty() && text(F::State).empty() &&
+                      text(F::Zip).empty();
+    if (a) {
+        const std::set<std::string> types = typesOf(*a);
+        dropAll("LABEL", &types); // the label of the old address
+    }
+    if (a && none) {
+        drop(a);
+    } else if (!none) {
+        const bool keep = a && !a->binary;
+        std::vector<std::string> parts = rawParts(keep ? a->value : "", 7, st_);
+        if (changed(F::Address) || !keep) {
+            parts[0].clear();
+            parts[1].clear();
+            parts[2] = valueText(text(F::Address), st_, true);
+        }
+        for (auto [f, k] : {std::pair{F::City, 3}, {F::State, 4}, {F::Zip, 5}})
+            if (changed(f) || !keep) parts[k] = valueText(text(f), st_, true);
+        write(a,
+              st_.v21()              ? "ADR;HOME"
+              : st_.version == "4.0" ? "ADR;TYPE=home"
+                                     : "ADR;TYPE=HOME",
+              joined(parts), {"LABEL"});
+    }
+}
+
+void CardPatch::phonesMailsAndWeb() {
+    for (const Slot& slot : kSlots) {
+        if (!changed(slot.field)) continue;
+        const vcard::Property* p = prop(source(slot.field));
+        const std::string v = text(slot.field);
+        if (v.empty()) {
+            if (p) drop(p);
+            continue;
+        }
+        if (!slot.scheme) {
+            // A URI, not text, as long as it stays on its line.
+            write(p, headFor(slot, st_),
+                  v.find_first_of("\r\n") == std::string::npos ? v : valueText(v, st_));
+        } else if (p && startsNoCase(p->value, slot.scheme) && uriSafe(v)) {
+            write(p, "", p->value.substr(0, std::string_view(slot.scheme).size()) + v);
+        } else {
+            // Text where the card had a URI that cannot hold the value as it stands.
+            write(p, headFor(slot, st_), valueText(v, st_), {"VALUE"});
+        }
+    }
+}
+
+void CardPatch::notes() {
+    if (!changed(F::Notes)) return;
+    const std::vector<const vcard::Property*> all = card_.all("NOTE");
+    for (const vcard::Property* p : all)
+        drop(p);
+    if (!text(F::Notes).empty())
+        write(all.empty() ? nullptr : all.front(), "NOTE", valueText(text(F::Notes), st_));
+}
+
+std::string CardPatch::result() const {
+    std::string out;
+    std::size_t at = 0;
+    for (const auto& [i, lines] : replaced_) {
+        const vcard::Property& p = card_.props[static_cast<std::size_t>(i)];
+        out += server_.substr(at, p.begin - at);
+        out += lines;
+        at = p.end;
+    }
+    out += server_.substr(at, card_.endLine - at);
+    out += added_;
+    out += server_.substr(card_.endLine);
+    return out;
+}
+
 } // namespace
 
 std::string PatchServerCard(std::string_view server, const ContactRecord& ours,
@@ -370,133 +522,12 @@ std::string PatchServerCard(std::string_view server, const ContactRecord& ours,
     std::vector<vcard::Card> cards;
     vcard::Error err;
     if (!vcard::Parse(server, cards, err) || cards.size() != 1) return ContactCard(ours, uid);
-    const vcard::Card& card = cards[0];
-    const std::size_t lineEnd = server.find('\n', card.begin);
-    const bool crlf =
-        lineEnd != std::string_view::npos && lineEnd > 0 && server[lineEnd - 1] == '\r';
-    const Style st{card.version, crlf ? "\r\n" : "\n"};
-
-    // What the card gave the record, and what the record is now.
-    exchange::CardSources from;
-    ContactRecord had, want;
-    if (!exchange::ReadCard(card, book, had, &from)) {
-        had = ContactRecord{};
-        from.fill(-1);
-    }
-    if (!NormalizeContact(ours, book, want)) want = ours;
-    if (ContactRecord n; NormalizeContact(had, book, n)) had = n;
-    auto changed = [&](F f) { return had.trimmed(f) != want.trimmed(f); };
-    auto text = [&](F f) { return exchange::FromStoreText(want.trimmed(f)); };
-    auto prop = [&](int i) { return i >= 0 ? &card.props[static_cast<std::size_t>(i)] : nullptr; };
-    auto source = [&](F f) { return from[static_cast<std::size_t>(f)]; };
-    auto indexOf = [&](const vcard::Property* p) {
-        return p ? static_cast<int>(p - card.props.data()) : -1;
-    };
-
-    std::map<int, std::string> replaced; // property: its new lines, "" when it goes
-    std::string added;                   // before END:VCARD
-    auto write = [&](const vcard::Property* old, const std::string& head, const std::string& value,
-                     std::initializer_list<std::string_view> drop = {}) {
-        std::string lines = propertyLines(server, old, head, value, st, drop);
-        if (old)
-            replaced[indexOf(old)] = std::move(lines);
-        else
-            added += lines;
-    };
-    auto dropAll = [&](std::string_view name, const std::set<std::string>* types = nullptr) {
-        for (const vcard::Property& p : card.props)
-            if (p.name == name && (!types || typesOf(p) == *types)) replaced[indexOf(&p)] = "";
-    };
-
-    if (changed(F::FirstName) || changed(F::Middle) || changed(F::LastName)) {
-        const vcard::Property* n = card.first("N");
-        const bool keep = n && !n->binary; // its parts are text to keep
-        std::vector<std::string> parts = rawParts(keep ? n->value : "", 5, st);
-        std::vector<std::string> shown = keep ? n->components() : std::vector<std::string>{};
-        shown.resize(5);
-        // A name part stays as the card wrote it unless the record changed it.
-        for (auto [f, k] : {std::pair{F::LastName, 0}, {F::FirstName, 1}, {F::Middle, 2}}) {
-            if (!changed(f) && keep && source(f) == indexOf(n)) continue;
-            parts[k] = valueText(text(f), st, true);
-            shown[k] = text(f);
-        }
-        write(n, "N", joined(parts), {"SORT-AS"});
-        std::string fn;
-        for (std::size_t k : {1, 2, 0})
-            if (!trim(shown[k]).empty()) fn += (fn.empty() ? "" : " ") + trim(shown[k]);
-        if (const vcard::Property* f = card.first("FN"); f || !st.v21())
-            write(f, "FN", valueText(fn, st));
-        dropAll("SORT-STRING"); // it sorted the old name
-    }
-
-    if (changed(F::Address) || changed(F::City) || changed(F::State) || changed(F::Zip)) {
-        const vcard::Property* a = prop(source(F::Address));
-        const bool none = text(F::Address).empty() && text(F::City).empty() &&
-                          text(F::State).empty() && text(F::Zip).empty();
-        if (a) {
-            const std::set<std::string> types = typesOf(*a);
-            dropAll("LABEL", &types); // the label of the old address
-        }
-        if (a && none) {
-            replaced[indexOf(a)] = "";
-        } else if (!none) {
-            const bool keep = a && !a->binary;
-            std::vector<std::string> parts = rawParts(keep ? a->value : "", 7, st);
-            if (changed(F::Address) || !keep) {
-                parts[0].clear();
-                parts[1].clear();
-                parts[2] = valueText(text(F::Address), st, true);
-            }
-            for (auto [f, k] : {std::pair{F::City, 3}, {F::State, 4}, {F::Zip, 5}})
-                if (changed(f) || !keep) parts[k] = valueText(text(f), st, true);
-            write(a,
-                  st.v21()              ? "ADR;HOME"
-                  : st.version == "4.0" ? "ADR;TYPE=home"
-                                        : "ADR;TYPE=HOME",
-                  joined(parts), {"LABEL"});
-        }
-    }
-
-    for (const Slot& slot : kSlots) {
-        if (!changed(slot.field)) continue;
-        const vcard::Property* p = prop(source(slot.field));
-        const std::string v = text(slot.field);
-        if (v.empty()) {
-            if (p) replaced[indexOf(p)] = "";
-            continue;
-        }
-        if (!slot.scheme) {
-            // A URI, not text, as long as it stays on its line.
-            write(p, headFor(slot, st),
-                  v.find_first_of("\r\n") == std::string::npos ? v : valueText(v, st));
-        } else if (p && startsNoCase(p->value, slot.scheme) && uriSafe(v)) {
-            write(p, "", p->value.substr(0, std::string_view(slot.scheme).size()) + v);
-        } else {
-            // Text where the card had a URI that cannot hold the value as it stands.
-            write(p, headFor(slot, st), valueText(v, st), {"VALUE"});
-        }
-    }
-
-    if (changed(F::Notes)) {
-        const std::vector<const vcard::Property*> notes = card.all("NOTE");
-        for (const vcard::Property* p : notes)
-            replaced[indexOf(p)] = "";
-        if (!text(F::Notes).empty())
-            write(notes.empty() ? nullptr : notes.front(), "NOTE", valueText(text(F::Notes), st));
-    }
-
-    std::string out;
-    std::size_t at = 0;
-    for (const auto& [i, lines] : replaced) {
-        const vcard::Property& p = card.props[static_cast<std::size_t>(i)];
-        out += server.substr(at, p.begin - at);
-        out += lines;
-        at = p.end;
-    }
-    out += server.substr(at, card.endLine - at);
-    out += added;
-    out += server.substr(card.endLine);
-    return out;
+    CardPatch patch(server, cards[0], ours, book);
+    patch.name();
+    patch.address();
+    patch.phonesMailsAndWeb();
+    patch.notes();
+    return patch.result();
 }
 
 std::string ContactResourceName(std::string_view key) {

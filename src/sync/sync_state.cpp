@@ -1,5 +1,7 @@
 #include "sync/sync_state.h"
 
+#include "store/digest.h"
+
 #include <charconv>
 
 namespace kd::sync {
@@ -239,12 +241,7 @@ Status SaveSyncSetup(const fs::path& folder, const SyncSetup& setup) {
 }
 
 std::uint64_t RecordDigest(std::string_view bytes) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : bytes) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
+    return Fnv1a(bytes);
 }
 
 } // namespace kd::sync

@@ -129,7 +129,31 @@ frmGlobalTools::frmGlobalTools(fs::path programFolder, QWidget* parent)
     tabs_->setObjectName(QStringLiteral("SSTab1"));
     top->addWidget(tabs_);
 
-    // Options
+    tabs_->addTab(buildOptionsTab(), QStringLiteral("Options "));
+    tabs_->addTab(buildBackupTab(), QStringLiteral("Backup "));
+    tabs_->addTab(buildImportTab(), QStringLiteral("Import "));
+    tabs_->addTab(buildSyncTab(), QStringLiteral("Sync "));
+
+    top->addLayout(buildButtons());
+
+    connect(cmdSyncFind_, &QPushButton::clicked, this, &frmGlobalTools::cmdSyncFind_Click);
+    connect(cmdSyncNow_, &QPushButton::clicked, this, &frmGlobalTools::cmdSyncNow_Click);
+    // A sync started elsewhere (the tray, the timer) shows its result here too.
+    QPointer<frmGlobalTools> self(this);
+    syncWatch_ = WatchSyncs([self](const SyncOutcome& out) {
+        if (self) self->showSyncResult(QString::fromStdString(out.text));
+    });
+
+    option1_[4]->setChecked(true); // before anything is read
+    load();
+    loadSync();
+    setFixedSize(sizeHint().expandedTo(QSize(560, 0)));
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+// Which window opens at start-up, with a preview of each.
+QWidget* frmGlobalTools::buildOptionsTab() {
     auto* options = new QWidget;
     options->setObjectName(QStringLiteral("tabOptions"));
     auto* ol = new QGridLayout(options);
@@ -175,9 +199,11 @@ frmGlobalTools::frmGlobalTools(fs::path programFolder, QWidget* parent)
     preview_->setAlignment(Qt::AlignCenter);
     pl->addWidget(preview_);
     ol->addWidget(previewFrame_, 1, 1);
-    tabs_->addTab(options, QStringLiteral("Options "));
+    return options;
+}
 
-    // Backup
+// The backup on exit, its folder and the backup on demand.
+QWidget* frmGlobalTools::buildBackupTab() {
     auto* backup = new QWidget;
     backup->setObjectName(QStringLiteral("tabBackup"));
     auto* bl = new QVBoxLayout(backup);
@@ -214,9 +240,13 @@ frmGlobalTools::frmGlobalTools(fs::path programFolder, QWidget* parent)
     nowRow->addWidget(progBackup_, 1);
     bl->addLayout(nowRow);
     bl->addStretch();
-    tabs_->addTab(backup, QStringLiteral("Backup "));
+    connect(browseBackup, &QPushButton::clicked, this, &frmGlobalTools::browse);
+    connect(cmdBackupNow, &QPushButton::clicked, this, &frmGlobalTools::cmdBackupNow_Click);
+    return backup;
+}
 
-    // Import
+// What to import, how, and from where.
+QWidget* frmGlobalTools::buildImportTab() {
     auto* import = new QWidget;
     import->setObjectName(QStringLiteral("tabImport"));
     auto* il = new QVBoxLayout(import);
@@ -278,9 +308,13 @@ frmGlobalTools::frmGlobalTools(fs::path programFolder, QWidget* parent)
     impRow->addWidget(progImport_, 1);
     il->addLayout(impRow);
     il->addStretch();
-    tabs_->addTab(import, QStringLiteral("Import "));
-    tabs_->addTab(buildSyncTab(), QStringLiteral("Sync "));
+    connect(browseImport, &QPushButton::clicked, this, &frmGlobalTools::browse);
+    connect(cmdImport, &QPushButton::clicked, this, &frmGlobalTools::cmdImport_Click);
+    return import;
+}
 
+// Cancel, Apply and OK.
+QHBoxLayout* frmGlobalTools::buildButtons() {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     cmdCancel_ = new QPushButton(QStringLiteral("Cancel"));
@@ -293,8 +327,6 @@ frmGlobalTools::frmGlobalTools(fs::path programFolder, QWidget* parent)
         b->setMinimumWidth(84);
         buttons->addWidget(b);
     }
-    top->addLayout(buttons);
-
     connect(cmdCancel_, &QPushButton::clicked, this, &QWidget::close);
     BindDialogKeys(this, cmdOK, cmdCancel_);
     connect(cmdApply, &QPushButton::clicked, this, [this] {
@@ -303,24 +335,7 @@ frmGlobalTools::frmGlobalTools(fs::path programFolder, QWidget* parent)
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         if (save()) close();
     });
-    connect(browseBackup, &QPushButton::clicked, this, &frmGlobalTools::browse);
-    connect(browseImport, &QPushButton::clicked, this, &frmGlobalTools::browse);
-    connect(cmdBackupNow, &QPushButton::clicked, this, &frmGlobalTools::cmdBackupNow_Click);
-    connect(cmdImport, &QPushButton::clicked, this, &frmGlobalTools::cmdImport_Click);
-    connect(cmdSyncFind_, &QPushButton::clicked, this, &frmGlobalTools::cmdSyncFind_Click);
-    connect(cmdSyncNow_, &QPushButton::clicked, this, &frmGlobalTools::cmdSyncNow_Click);
-    // A sync started elsewhere (the tray, the timer) shows its result here too.
-    QPointer<frmGlobalTools> self(this);
-    syncWatch_ = WatchSyncs([self](const SyncOutcome& out) {
-        if (self) self->showSyncResult(QString::fromStdString(out.text));
-    });
-
-    option1_[4]->setChecked(true); // before anything is read
-    load();
-    loadSync();
-    setFixedSize(sizeHint().expandedTo(QSize(560, 0)));
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    return buttons;
 }
 
 frmGlobalTools::~frmGlobalTools() {

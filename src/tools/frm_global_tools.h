@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -42,7 +43,11 @@ private:
     void cmdBackupNow_Click();
     void cmdImport_Click();
     // The Sync tab: server, user, password, collections, interval, result.
+    QWidget* buildOptionsTab();
+    QWidget* buildBackupTab();
+    QWidget* buildImportTab();
     QWidget* buildSyncTab();
+    QHBoxLayout* buildButtons();
     void loadSync();
     bool saveSync();
     void cmdSyncFind_Click();

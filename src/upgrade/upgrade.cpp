@@ -212,7 +212,7 @@ void UpdateHoursMask(const QString& folder) {
     std::error_code ec;
     if (!std::filesystem::is_directory(dir / "config", ec)) return;
     const QByteArray mask = UpgradedMask(QByteArray::fromStdString(kd::ReadHoursMask(dir)));
-    kd::WriteHoursMask(dir, mask.toStdString()); // a failure is ignored: the mask stays
+    (void)kd::WriteHoursMask(dir, mask.toStdString()); // a failure is ignored: the mask stays
 }
 
 bool IsHelpFile(const QString& name) {

@@ -108,21 +108,21 @@ TEST_F(AlarmClock, TheRoadOfOneItem) {
 
 TEST_F(AlarmClock, EveryAlarmOnceAcrossTheOneSecondPhaseAndEachItsOwnWindow) {
     const fs::path f = month(kToday);
-    AppendItem(f, MakeItem({.tag = kToday,
-                            .time = "9:00:00 AM",
-                            .text = "first",
-                            .mode = "ALL",
-                            .sound = "/snd/bell.wav"}));
-    AppendItem(f, MakeItem({.tag = kToday,
-                            .time = "9:00:00 AM",
-                            .text = "second",
-                            .mode = "ALL",
-                            .sound = "/snd/bell.wav"}));
-    AppendItem(f, MakeItem({.tag = kToday,
-                            .time = "9:01:00 AM",
-                            .text = "sound only",
-                            .mode = "SOUND",
-                            .sound = "/snd/bell.wav"}));
+    EXPECT_TRUE(AppendItem(f, MakeItem({.tag = kToday,
+                                        .time = "9:00:00 AM",
+                                        .text = "first",
+                                        .mode = "ALL",
+                                        .sound = "/snd/bell.wav"})));
+    EXPECT_TRUE(AppendItem(f, MakeItem({.tag = kToday,
+                                        .time = "9:00:00 AM",
+                                        .text = "second",
+                                        .mode = "ALL",
+                                        .sound = "/snd/bell.wav"})));
+    EXPECT_TRUE(AppendItem(f, MakeItem({.tag = kToday,
+                                        .time = "9:01:00 AM",
+                                        .text = "sound only",
+                                        .mode = "SOUND",
+                                        .sound = "/snd/bell.wav"})));
     BuildAlarmList(state());
     clock().set({{2026, 12, 21}, 9, 0, 12}); // started inside the alarms' minute
     tickUntil(9, 3, 0);
@@ -152,16 +152,16 @@ TEST_F(AlarmClock, TheToolBarTimerTakesTheIntervalOfEachTick) {
 
 TEST_F(AlarmClock, AfterASimulatedSuspendTheMissedRemindersOpenInTimeOrderWithOneSound) {
     const fs::path f = month(kToday);
-    AppendItem(f, MakeItem({.tag = kToday,
-                            .time = "9:40:00 AM",
-                            .text = "later",
-                            .mode = "ALL",
-                            .sound = "/snd/late.wav"}));
-    AppendItem(f, MakeItem({.tag = kToday,
-                            .time = "9:10:00 AM",
-                            .text = "earlier",
-                            .mode = "ALL",
-                            .sound = "/snd/early.wav"}));
+    EXPECT_TRUE(AppendItem(f, MakeItem({.tag = kToday,
+                                        .time = "9:40:00 AM",
+                                        .text = "later",
+                                        .mode = "ALL",
+                                        .sound = "/snd/late.wav"})));
+    EXPECT_TRUE(AppendItem(f, MakeItem({.tag = kToday,
+                                        .time = "9:10:00 AM",
+                                        .text = "earlier",
+                                        .mode = "ALL",
+                                        .sound = "/snd/early.wav"})));
     BuildAlarmList(state());
     frmOptionBar bar(shell());
     clock().set({{2026, 12, 21}, 9, 0, 0});
@@ -188,7 +188,8 @@ TEST_F(AlarmClock, WakingFromASuspendTicksAtOnceOnLogindsWordOnly) {
     QDBusConnection logind = bus.connect("logind");
     ASSERT_TRUE(logind.registerService("org.freedesktop.login1"));
     const fs::path f = month(kToday);
-    AppendItem(f, MakeItem({.tag = kToday, .time = "9:10:00 AM", .text = "missed", .mode = "MSG"}));
+    EXPECT_TRUE(AppendItem(
+        f, MakeItem({.tag = kToday, .time = "9:10:00 AM", .text = "missed", .mode = "MSG"})));
     BuildAlarmList(state());
     frmOptionBar bar(shell());
     SleepWatch watch(bus.connect("program"));

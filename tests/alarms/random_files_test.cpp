@@ -15,39 +15,22 @@
 #include "store/hours_mask.h"
 #include "store/schedule_settings.h"
 #include "store/tasks_notes.h"
+#include "support/random_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
 using namespace kd;
+using namespace std::string_view_literals;
 using namespace kd::test;
 
 namespace {
 
-struct Bytes {
-    std::mt19937 rng;
-    explicit Bytes(unsigned seed) : rng(seed) {}
-    int below(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
-    std::string random(std::size_t n) {
-        std::string s(n, '\0');
-        for (char& c : s)
-            c = static_cast<char>(rng() & 0xFF);
-        return s;
-    }
-    // Mostly characters the fields really hold, so the readers go deeper.
+struct Bytes : RandomBytes {
+    using RandomBytes::RandomBytes;
     std::string plausible(std::size_t n) {
-        static const std::string kChars = "0123456789-:/ AMPEVRYDAYMONTUESUN\r\n\0\xFF";
-        std::string s(n, ' ');
-        for (char& c : s)
-            c = below(4) == 0
-                    ? static_cast<char>(rng() & 0xFF)
-                    : kChars[static_cast<std::size_t>(below(static_cast<int>(kChars.size())))];
-        return s;
-    }
-    std::string pick(std::initializer_list<const char*> options) {
-        const int i = below(static_cast<int>(options.size()));
-        return *(options.begin() + i);
+        return RandomBytes::plausible(n, "0123456789-:/ AMPEVRYDAYMONTUESUN\r\n\0\xFF"sv);
     }
     // A 392-byte record: random, or fields drawn from the values readers test for.
     std::string scheduleRecord() {

@@ -29,7 +29,8 @@ protected:
         QApplication::setWindowIcon(pictures::AppIcon()); // as the program's start does
     }
     void addAlarm(const char* time, const char* text, const char* mode = "MSG") {
-        AppendItem(file, MakeItem({.tag = kToday, .time = time, .text = text, .mode = mode}));
+        EXPECT_TRUE(
+            AppendItem(file, MakeItem({.tag = kToday, .time = time, .text = text, .mode = mode})));
         BuildAlarmList(state());
     }
     QList<frmReminder*> reminders() {

@@ -20,10 +20,10 @@ const std::string kToday = "12-21-2026";
 class Reminder : public EditorTest {
 protected:
     void SetUp() override {
-        AppendItem(file,
-                   MakeItem({.tag = kToday, .time = "9:00:00 AM", .text = "first", .mode = "MSG"}));
-        AppendItem(file, MakeItem({.tag = kToday, .text = "second", .mode = "MSG"}));
-        AppendItem(file, MakeItem({.tag = kToday, .text = "third", .mode = "ALL"}));
+        EXPECT_TRUE(AppendItem(
+            file, MakeItem({.tag = kToday, .time = "9:00:00 AM", .text = "first", .mode = "MSG"})));
+        EXPECT_TRUE(AppendItem(file, MakeItem({.tag = kToday, .text = "second", .mode = "MSG"})));
+        EXPECT_TRUE(AppendItem(file, MakeItem({.tag = kToday, .text = "third", .mode = "ALL"})));
         BuildAlarmList(state());
     }
     frmReminder* open(int listRecord) {
@@ -171,7 +171,8 @@ TEST_F(Reminder, OkKeepsEveryCharacterOfALongText) {
     std::string text = "RESCHEDULED -- ";
     while (text.size() < ScheduleItem::kDescriptionWidth)
         text += static_cast<char>('a' + text.size() % 26);
-    AppendItem(file, MakeItem({.tag = kToday, .time = "9:10:00 AM", .text = text, .mode = "MSG"}));
+    EXPECT_TRUE(AppendItem(
+        file, MakeItem({.tag = kToday, .time = "9:10:00 AM", .text = text, .mode = "MSG"})));
     BuildAlarmList(state());
     frmReminder* r = open(4);
     EXPECT_EQ(r->shownText().toStdString(), text);

@@ -31,7 +31,7 @@ protected:
         RegisterWindows(shell());
         clock().set({{1999, 3, 10}, 9, 0, 0});
         state().SelectedDate = "03-10-1999";
-        WriteHoursMask(folder(), std::string(24, '1'));
+        EXPECT_TRUE(WriteHoursMask(folder(), std::string(24, '1')));
         writeFile(folder() / "config" / "schcfg.vqc",
                   ScheduleSettingsBytes(InitialScheduleSlots()));
         writeFile(folder() / "config" / "schcfg2.vqc", InitialScheduleLook());
@@ -43,30 +43,31 @@ protected:
     fs::path month() const { return MonthFilePath(folder(), "03-01-1999"); }
 
     void fillMonth() {
-        AppendItem(month(), MakeItem({.tag = "03-05-1999",
-                                      .time = "9:30:00 AM",
-                                      .text = "Dentist\r\nbring the card",
-                                      .category = "Appointment"}));
-        AppendItem(month(), MakeItem({.tag = "03-09-1999",
-                                      .time = "2:00:00 PM",
-                                      .text = "Budget meeting",
-                                      .category = "Meeting"}));
-        AppendItem(month(), MakeItem({.tag = "03-05-1999",
-                                      .time = "10:05:00 PM",
-                                      .text = "Call Ann",
-                                      .category = "Personal Item"}));
-        AppendItem(month(), MakeItem({.tag = "03-22-1999",
-                                      .time = "8:00:00 AM",
-                                      .text = "Team meeting",
-                                      .category = "Meeting"}));
-        AppendItem(month(), MakeItem({.tag = "03-26-1999",
-                                      .time = "12:00:00 AM",
-                                      .text = "Dentist's birthday",
-                                      .category = "Birthday"}));
-        AppendItem(RecurringFilePath(folder()), MakeItem({.tag = "EVERYDAY",
-                                                          .time = "7:00:00 AM",
-                                                          .text = "Dentist exercises",
-                                                          .category = "Personal Item"}));
+        EXPECT_TRUE(AppendItem(month(), MakeItem({.tag = "03-05-1999",
+                                                  .time = "9:30:00 AM",
+                                                  .text = "Dentist\r\nbring the card",
+                                                  .category = "Appointment"})));
+        EXPECT_TRUE(AppendItem(month(), MakeItem({.tag = "03-09-1999",
+                                                  .time = "2:00:00 PM",
+                                                  .text = "Budget meeting",
+                                                  .category = "Meeting"})));
+        EXPECT_TRUE(AppendItem(month(), MakeItem({.tag = "03-05-1999",
+                                                  .time = "10:05:00 PM",
+                                                  .text = "Call Ann",
+                                                  .category = "Personal Item"})));
+        EXPECT_TRUE(AppendItem(month(), MakeItem({.tag = "03-22-1999",
+                                                  .time = "8:00:00 AM",
+                                                  .text = "Team meeting",
+                                                  .category = "Meeting"})));
+        EXPECT_TRUE(AppendItem(month(), MakeItem({.tag = "03-26-1999",
+                                                  .time = "12:00:00 AM",
+                                                  .text = "Dentist's birthday",
+                                                  .category = "Birthday"})));
+        EXPECT_TRUE(
+            AppendItem(RecurringFilePath(folder()), MakeItem({.tag = "EVERYDAY",
+                                                              .time = "7:00:00 AM",
+                                                              .text = "Dentist exercises",
+                                                              .category = "Personal Item"})));
     }
 
     frmAppointments* open() {

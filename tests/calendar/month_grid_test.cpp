@@ -368,8 +368,9 @@ protected:
         folder_.clock().set({{1999, 3, 10}, 9, 0, 0});
         test::writeFile(month(), MarchFile());
         // Recurring items never highlight a date nor show in the panel.
-        AppendItem(RecurringFilePath(folder()),
-                   MakeItem({.tag = "EVERYDAY", .text = "Dentist daily", .category = "Meeting"}));
+        EXPECT_TRUE(AppendItem(
+            RecurringFilePath(folder()),
+            MakeItem({.tag = "EVERYDAY", .text = "Dentist daily", .category = "Meeting"})));
     }
     const fs::path& folder() const { return folder_.path(); }
     fs::path month() const { return MonthFilePath(folder(), "03-01-1999"); }

@@ -5,6 +5,7 @@
 #include "calendar/month_grid.h"
 #include "store/calendar_settings.h"
 #include "store/schedule_store.h"
+#include "support/random_bytes.h"
 #include "support/schedule_items.h"
 #include "support/temp_folder.h"
 
@@ -13,28 +14,15 @@
 #include <random>
 
 using namespace kd;
+using namespace std::string_view_literals;
 using kd::test::writeFile;
 
 namespace {
 
-struct Bytes {
-    std::mt19937 rng;
-    explicit Bytes(unsigned seed) : rng(seed) {}
-    int below(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
-    std::string random(std::size_t n) {
-        std::string s(n, '\0');
-        for (char& c : s)
-            c = static_cast<char>(rng() & 0xFF);
-        return s;
-    }
+struct Bytes : test::RandomBytes {
+    using RandomBytes::RandomBytes;
     std::string plausible(std::size_t n) {
-        static const std::string kChars = "0123456789-: AMPEVRYDAYdentis\r\n\0\xFF\xCA\xEA";
-        std::string s(n, ' ');
-        for (char& c : s)
-            c = below(4) == 0
-                    ? static_cast<char>(rng() & 0xFF)
-                    : kChars[static_cast<std::size_t>(below(static_cast<int>(kChars.size())))];
-        return s;
+        return RandomBytes::plausible(n, "0123456789-: AMPEVRYDAYdentis\r\n\0\xFF\xCA\xEA"sv);
     }
     std::string tag() {
         switch (below(5)) {

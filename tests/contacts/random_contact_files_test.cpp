@@ -7,6 +7,7 @@
 #include "store/ansi.h"
 #include "store/contact_book_layout.h"
 #include "store/contact_store.h"
+#include "support/random_bytes.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -16,20 +17,13 @@
 #include <set>
 
 using namespace kd;
+using namespace std::string_view_literals;
 using F = ContactRecord::Field;
 
 namespace {
 
-struct Bytes {
-    std::mt19937 rng;
-    explicit Bytes(unsigned seed) : rng(seed) {}
-    int below(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
-    std::string random(std::size_t n) {
-        std::string s(n, '\0');
-        for (char& c : s)
-            c = static_cast<char>(rng() & 0xFF);
-        return s;
-    }
+struct Bytes : test::RandomBytes {
+    using RandomBytes::RandomBytes;
     // A record of plausible fields with random bytes mixed in.
     std::string record() {
         if (below(3) == 0) return random(ContactRecord::kSize);

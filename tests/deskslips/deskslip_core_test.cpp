@@ -129,14 +129,11 @@ TEST(NotePlace, APlaceOnNoScreenComesBack) {
               (PlaceRect{3200 - 275, 100, 275, 192}));
 }
 
-TEST(NotePlace, StoredSizesAndSlots) {
+TEST(NotePlace, StoredSizes) {
     EXPECT_EQ(NoteStoredSize(0, kNoteLeastWidth, kNoteDefaultWidth), 4125);
     EXPECT_EQ(NoteStoredSize(-500, kNoteLeastWidth, kNoteDefaultWidth), 4125);
     EXPECT_EQ(NoteStoredSize(100, kNoteLeastWidth, kNoteDefaultWidth), 4125);
     EXPECT_EQ(NoteStoredSize(6000, kNoteLeastWidth, kNoteDefaultWidth), 6000);
-    EXPECT_EQ(ToTwipsSlot(40000), 32767);
-    EXPECT_EQ(ToTwipsSlot(-40000), -32768);
-    EXPECT_EQ(ToTwipsSlot(1234), 1234);
 }
 
 class NoteSave : public ::testing::Test {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <set>
 #include <sys/wait.h>
@@ -198,11 +199,32 @@ TEST_F(CalendarExchange, ASecondImportOfTheSameFileAddsNothing) {
 }
 
 TEST_F(CalendarExchange, AFileWithoutUidsIsComparedByContent) {
-    const auto file = f.file("a.ics", Calendar("BEGIN:VEVENT\r\nDTSTART:20261221T100000\r\n"
-                                               "SUMMARY:No uid\r\nEND:VEVENT\r\n"));
-    ASSERT_EQ(f.run({"--import-calendar", file.string()}), 0) << f.err;
-    ASSERT_EQ(f.run({"--import-calendar", file.string()}), 0) << f.err;
-    EXPECT_EQ(CountItems(MonthFilePath(folderOf(f), "12-21-2026")), 1);
+    const struct Case {
+        const char* what;
+        std::string component;
+        std::function<void(const fs::path&)> once; // checks the folder holds it once
+    } cases[] = {
+        {"an event", "BEGIN:VEVENT\r\nDTSTART:20261221T100000\r\nSUMMARY:No uid\r\nEND:VEVENT\r\n",
+         [](const fs::path& folder) {
+             EXPECT_EQ(CountItems(MonthFilePath(folder, "12-21-2026")), 1);
+         }},
+        {"a note",
+         "BEGIN:VJOURNAL\r\nDTSTART;VALUE=DATE:20261221\r\nDESCRIPTION:Snow at noon\r\n"
+         "END:VJOURNAL\r\n",
+         [](const fs::path& folder) {
+             EXPECT_EQ(LoadDayNote(folder, "12-21-2026"), "Kept here\r\nSnow at noon");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempProgramFolder into;
+        // The day has a note of its own, which the imported one joins.
+        ASSERT_TRUE(SaveDayNote(into.path(), "12-21-2026", "Kept here"));
+        const auto file = f.file("a.ics", Calendar(c.component));
+        ASSERT_EQ(f.run({"--import-calendar", file.string()}, into.path()), 0) << f.err;
+        ASSERT_EQ(f.run({"--import-calendar", file.string()}, into.path()), 0) << f.err;
+        c.once(into.path());
+    }
 }
 
 TEST_F(CalendarExchange, AnImportRemembersEachEntryByWhatTheFileSaysOfIt) {

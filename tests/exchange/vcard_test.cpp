@@ -189,19 +189,28 @@ TEST(VCardReader, RandomBytesNeverCrashTheReader) {
 }
 
 TEST(VCardWriter, FoldsAt75OctetsWithoutSplittingACharacter) {
-    const std::string line = "NOTE:" + std::string(72, 'a') + "éééééé" + std::string(100, 'b');
-    const std::string folded = vcard::Fold(line);
-    std::string unfolded;
-    std::size_t at = 0;
-    while (at < folded.size()) {
-        const std::size_t end = folded.find("\r\n", at);
-        const std::string part = folded.substr(at, end - at);
-        EXPECT_LE(part.size(), 75u);
-        EXPECT_TRUE(exchange::IsValidUtf8(part)) << "a character split between lines";
-        unfolded += at == 0 ? part : part.substr(1);
-        at = end + 2;
+    // Characters of two, three and four bytes standing across the first
+    // fold (octet 75) and the second (74 more, after the leading blank).
+    std::vector<std::string> lines = {"NOTE:" + std::string(72, 'a') + "éééééé" +
+                                      std::string(100, 'b')};
+    for (const char* c : {"é", "€", "\xF0\x9F\x98\x80"})
+        for (int pad = 67; pad <= 70; ++pad)
+            lines.push_back("NOTE:" + std::string(static_cast<std::size_t>(pad), 'a') + c +
+                            std::string(static_cast<std::size_t>(pad + 1), 'b') + c + "c");
+    for (const std::string& line : lines) {
+        const std::string folded = vcard::Fold(line);
+        std::string unfolded;
+        std::size_t at = 0;
+        while (at < folded.size()) {
+            const std::size_t end = folded.find("\r\n", at);
+            const std::string part = folded.substr(at, end - at);
+            EXPECT_LE(part.size(), 75u) << line;
+            EXPECT_TRUE(exchange::IsValidUtf8(part)) << "a character split between lines: " << line;
+            unfolded += at == 0 ? part : part.substr(1);
+            at = end + 2;
+        }
+        EXPECT_EQ(unfolded, line);
     }
-    EXPECT_EQ(unfolded, line);
     EXPECT_EQ(vcard::Escape("a,b;c\\d\r\ne\nf"), "a\\,b\\;c\\\\d\\ne\\nf");
 }
 

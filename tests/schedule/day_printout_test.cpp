@@ -33,40 +33,42 @@ void writeMask(const fs::path& folder, const std::string& mask) {
 void writeDay(const fs::path& folder) {
     writeMask(folder, "100000000100000100000000");
     const fs::path month = MonthFilePath(folder, "09-30-1998");
-    AppendItem(month, test::MakeItem({.tag = "09-30-1998",
-                                      .time = "9:30:00 AM",
-                                      .text = "Budget review\r\nbring figures",
-                                      .mode = "SOUND"}));
-    AppendItem(month, test::MakeItem(
-                          {.tag = "09-29-1998", .time = "9:00:00 AM", .text = "the day before"}));
-    AppendItem(month, test::MakeItem({.tag = "09-30-1998",
-                                      .time = "3:15:00 PM",
-                                      .text = "Post letters",
-                                      .category = "To-Do Item",
-                                      .complete = "1"}));
-    AppendItem(month, test::MakeItem({.tag = "09-30-1998",
-                                      .text = "Call Bob",
-                                      .category = "Business Item",
-                                      .mode = "POPUP"}));
-    AppendItem(
+    EXPECT_TRUE(AppendItem(month, test::MakeItem({.tag = "09-30-1998",
+                                                  .time = "9:30:00 AM",
+                                                  .text = "Budget review\r\nbring figures",
+                                                  .mode = "SOUND"})));
+    EXPECT_TRUE(AppendItem(
         month,
-        test::MakeItem({.tag = "09-30-1998", .time = "10:45:00 AM", .text = "hidden by the mask"}));
-    AppendItem(
+        test::MakeItem({.tag = "09-29-1998", .time = "9:00:00 AM", .text = "the day before"})));
+    EXPECT_TRUE(AppendItem(month, test::MakeItem({.tag = "09-30-1998",
+                                                  .time = "3:15:00 PM",
+                                                  .text = "Post letters",
+                                                  .category = "To-Do Item",
+                                                  .complete = "1"})));
+    EXPECT_TRUE(AppendItem(month, test::MakeItem({.tag = "09-30-1998",
+                                                  .text = "Call Bob",
+                                                  .category = "Business Item",
+                                                  .mode = "POPUP"})));
+    EXPECT_TRUE(AppendItem(
+        month, test::MakeItem(
+                   {.tag = "09-30-1998", .time = "10:45:00 AM", .text = "hidden by the mask"})));
+    EXPECT_TRUE(AppendItem(
         month,
         test::MakeItem(
-            {.tag = "09-30-1998", .time = "12:00:00 AM", .text = "Pay day", .category = "Event"}));
+            {.tag = "09-30-1998", .time = "12:00:00 AM", .text = "Pay day", .category = "Event"})));
     const fs::path every = RecurringFilePath(folder);
-    AppendItem(every,
-               test::MakeItem({.tag = "EVERYTHU", .time = "8:00:00 AM", .text = "Thursday thing"}));
-    AppendItem(every, test::MakeItem({.tag = "EVERYDAY",
-                                      .time = "7:00:00 AM",
-                                      .text = "Stretch",
-                                      .category = "Personal Item"}));
-    AppendItem(every, test::MakeItem({.tag = "EVERYWED",
-                                      .time = "10:30:00 PM",
-                                      .text = "Choir",
-                                      .category = "Other",
-                                      .mode = "SOUND"}));
+    EXPECT_TRUE(AppendItem(
+        every,
+        test::MakeItem({.tag = "EVERYTHU", .time = "8:00:00 AM", .text = "Thursday thing"})));
+    EXPECT_TRUE(AppendItem(every, test::MakeItem({.tag = "EVERYDAY",
+                                                  .time = "7:00:00 AM",
+                                                  .text = "Stretch",
+                                                  .category = "Personal Item"})));
+    EXPECT_TRUE(AppendItem(every, test::MakeItem({.tag = "EVERYWED",
+                                                  .time = "10:30:00 PM",
+                                                  .text = "Choir",
+                                                  .category = "Other",
+                                                  .mode = "SOUND"})));
 }
 
 std::vector<std::string> texts(const DayRows& rows) {

@@ -278,15 +278,16 @@ TEST(DayRows, DisplayCriteria) {
 
 TEST(DayRows, LoadReadsTheMonthAndRecurringFiles) {
     test::TempProgramFolder pf;
-    AppendItem(
+    ASSERT_TRUE(AppendItem(
         MonthFilePath(pf.path(), kWed),
         MakeItem(
-            {.tag = "09-02-1998", .time = "9:00:00 AM", .text = "other day", .mode = "SOUND"}));
-    AppendItem(MonthFilePath(pf.path(), kWed),
-               MakeItem({.tag = kWed, .time = "9:00:00 AM", .text = "ours", .mode = "SOUND"}));
-    AppendItem(
+            {.tag = "09-02-1998", .time = "9:00:00 AM", .text = "other day", .mode = "SOUND"})));
+    ASSERT_TRUE(
+        AppendItem(MonthFilePath(pf.path(), kWed),
+                   MakeItem({.tag = kWed, .time = "9:00:00 AM", .text = "ours", .mode = "SOUND"})));
+    ASSERT_TRUE(AppendItem(
         RecurringFilePath(pf.path()),
-        MakeItem({.tag = "EVERYWED", .time = "8:00:00 AM", .text = "weekly", .mode = "SOUND"}));
+        MakeItem({.tag = "EVERYWED", .time = "8:00:00 AM", .text = "weekly", .mode = "SOUND"})));
     // A partial record at the end of the month file is ignored.
     test::writeFile(MonthFilePath(pf.path(), kWed),
                     test::readFile(MonthFilePath(pf.path(), kWed)) + std::string(100, 'x'));

@@ -75,15 +75,15 @@ TEST_F(HoursDialog, EveryHourUntickedLeavesTodaysEvents) {
 }
 
 TEST_F(HoursDialog, AShortMaskKeepsTheOtherDefaultsAndCancelWritesNothing) {
-    WriteHoursMask(folder(), "1");
+    EXPECT_TRUE(WriteHoursMask(folder(), "1"));
     const std::string before = readFile(HoursFilePath(folder()));
     frmHours* d = open();
     EXPECT_EQ(ticks(d), "11" + std::string(8, '0') + std::string(9, '1') + std::string(6, '0'));
-    WriteHoursMask(folder(), "101");
+    EXPECT_TRUE(WriteHoursMask(folder(), "101"));
     frmHours* d2 = open();
     EXPECT_TRUE(d2->box(3)->isChecked());
     d2->close();
-    WriteHoursMask(folder(), "000");
+    EXPECT_TRUE(WriteHoursMask(folder(), "000"));
     frmHours* d3 = open();
     EXPECT_TRUE(d3->box(1)->isChecked()); // cannot be unticked, not even by the file
     EXPECT_FALSE(d3->box(2)->isChecked());

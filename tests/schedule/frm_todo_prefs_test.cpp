@@ -318,17 +318,18 @@ TEST_F(ScheduleFrame, TheWindowAndABorrowingListShareTheLook) {
 TEST_F(ScheduleFrame, PrintingFromTheMenuUsesTheRowsShown) {
     writeSettings();
     const fs::path month = MonthFilePath(folder(), kWed);
-    AppendItem(month, MakeItem({.tag = kWed,
-                                .time = "9:30:00 AM",
-                                .text = "Dentist",
-                                .category = "Appointment",
-                                .mode = "ALL"}));
-    AppendItem(month, MakeItem({.tag = kWed, .text = "Budget review\r\nbring figures"}));
-    AppendItem(RecurringFilePath(folder()), MakeItem({.tag = "EVERYWED",
-                                                      .time = "7:30:00 PM",
-                                                      .text = "Choir practice",
-                                                      .category = "Personal Item"}));
-    WriteHoursMask(folder(), "100000000100000000000000"); // Today's Events and 9 AM
+    EXPECT_TRUE(AppendItem(month, MakeItem({.tag = kWed,
+                                            .time = "9:30:00 AM",
+                                            .text = "Dentist",
+                                            .category = "Appointment",
+                                            .mode = "ALL"})));
+    EXPECT_TRUE(
+        AppendItem(month, MakeItem({.tag = kWed, .text = "Budget review\r\nbring figures"})));
+    EXPECT_TRUE(AppendItem(RecurringFilePath(folder()), MakeItem({.tag = "EVERYWED",
+                                                                  .time = "7:30:00 PM",
+                                                                  .text = "Choir practice",
+                                                                  .category = "Personal Item"})));
+    EXPECT_TRUE(WriteHoursMask(folder(), "100000000100000000000000")); // Today's Events and 9 AM
     frmToDo* w = open();
     clickTool(w, "Toolbar3(1)"); // no categories
     clickTool(w, "Toolbar1(5)"); // the To-Do panel hidden still prints

@@ -111,38 +111,38 @@ protected:
 
     // Three items at 9 AM, one at 3 PM, one of another date, two recurring.
     void fillDay() {
-        AppendItem(month(), MakeItem({.tag = kWed,
-                                      .time = "9:30:00 AM",
-                                      .text = "Dentist",
-                                      .category = "Appointment",
-                                      .mode = "ALL"}));
-        AppendItem(month(), MakeItem({.tag = "09-01-1998",
-                                      .time = "9:00:00 AM",
-                                      .text = "Another day",
-                                      .mode = "SOUND"}));
-        AppendItem(month(), MakeItem({.tag = kWed, .text = "Budget review"}));
-        AppendItem(month(), MakeItem({.tag = kWed,
-                                      .time = "9:45:00 AM",
-                                      .text = "Call the bank",
-                                      .category = "Business Item",
-                                      .complete = "1"}));
-        AppendItem(month(), MakeItem({.tag = kWed,
-                                      .time = "12:00:00 AM",
-                                      .text = "Sarah's birthday",
-                                      .category = "Birthday"}));
-        AppendItem(recurring(), MakeItem({.tag = "EVERYWED",
-                                          .time = "7:30:00 PM",
-                                          .text = "Choir practice",
-                                          .category = "Personal Item"}));
-        AppendItem(recurring(), MakeItem({.tag = "EVERYTHU",
-                                          .time = "7:30:00 PM",
-                                          .text = "Bowling",
-                                          .category = "Personal Item"}));
-        AppendItem(recurring(), MakeItem({.tag = "EVERYDAY",
-                                          .time = "8:00:00 AM",
-                                          .text = "Vitamins",
-                                          .category = "Reminder Item",
-                                          .mode = "SOUND"}));
+        EXPECT_TRUE(AppendItem(month(), MakeItem({.tag = kWed,
+                                                  .time = "9:30:00 AM",
+                                                  .text = "Dentist",
+                                                  .category = "Appointment",
+                                                  .mode = "ALL"})));
+        EXPECT_TRUE(AppendItem(month(), MakeItem({.tag = "09-01-1998",
+                                                  .time = "9:00:00 AM",
+                                                  .text = "Another day",
+                                                  .mode = "SOUND"})));
+        EXPECT_TRUE(AppendItem(month(), MakeItem({.tag = kWed, .text = "Budget review"})));
+        EXPECT_TRUE(AppendItem(month(), MakeItem({.tag = kWed,
+                                                  .time = "9:45:00 AM",
+                                                  .text = "Call the bank",
+                                                  .category = "Business Item",
+                                                  .complete = "1"})));
+        EXPECT_TRUE(AppendItem(month(), MakeItem({.tag = kWed,
+                                                  .time = "12:00:00 AM",
+                                                  .text = "Sarah's birthday",
+                                                  .category = "Birthday"})));
+        EXPECT_TRUE(AppendItem(recurring(), MakeItem({.tag = "EVERYWED",
+                                                      .time = "7:30:00 PM",
+                                                      .text = "Choir practice",
+                                                      .category = "Personal Item"})));
+        EXPECT_TRUE(AppendItem(recurring(), MakeItem({.tag = "EVERYTHU",
+                                                      .time = "7:30:00 PM",
+                                                      .text = "Bowling",
+                                                      .category = "Personal Item"})));
+        EXPECT_TRUE(AppendItem(recurring(), MakeItem({.tag = "EVERYDAY",
+                                                      .time = "8:00:00 AM",
+                                                      .text = "Vitamins",
+                                                      .category = "Reminder Item",
+                                                      .mode = "SOUND"})));
     }
 };
 
@@ -178,10 +178,10 @@ TEST_F(ScheduleWindow, ShowsTheSelectedDateOnActivation) {
 
     // The list follows the files each time the window is activated.
     leave(w);
-    AppendItem(
+    EXPECT_TRUE(AppendItem(
         month(),
         MakeItem(
-            {.tag = kWed, .time = "9:50:00 AM", .text = "Later addition", .category = "Other"}));
+            {.tag = kWed, .time = "9:50:00 AM", .text = "Later addition", .category = "Other"})));
     comeBack(w);
     EXPECT_EQ(rows(w)[nine + 4], "9:50   (Other)   Later addition");
 }
@@ -230,11 +230,11 @@ TEST_F(ScheduleWindow, RefreshReadsEachFileOnceAndRebuildsTheAlarmListOnlyAfterA
     }
     // A change to an item, then a refresh of another date: the build reads
     // today's month file, the recurring file is read once for both.
-    AppendItem(MonthFilePath(folder(), "12-21-2026"), MakeItem({.tag = "12-21-2026",
-                                                                .time = "4:00:00 PM",
-                                                                .text = "Call home",
-                                                                .category = "Other",
-                                                                .mode = "SOUND"}));
+    EXPECT_TRUE(AppendItem(MonthFilePath(folder(), "12-21-2026"), MakeItem({.tag = "12-21-2026",
+                                                                            .time = "4:00:00 PM",
+                                                                            .text = "Call home",
+                                                                            .category = "Other",
+                                                                            .mode = "SOUND"})));
     {
         CountingStorage counting;
         w->RefreshDayView();
@@ -247,7 +247,7 @@ TEST_F(ScheduleWindow, RefreshReadsEachFileOnceAndRebuildsTheAlarmListOnlyAfterA
     // Showing today after a change: both files once, for the rows and the list.
     ScheduleItem done = ReadItem(MonthFilePath(folder(), "12-21-2026"), 1);
     done.Complete = "1";
-    WriteItem(MonthFilePath(folder(), "12-21-2026"), 1, done);
+    EXPECT_TRUE(WriteItem(MonthFilePath(folder(), "12-21-2026"), 1, done));
     state().SelectedDate = "12-21-2026";
     {
         CountingStorage counting;
@@ -714,22 +714,22 @@ TEST_F(ScheduleWindow, TodaysAlarmListFollowsAChangeAtTheNextRefresh) {
     const fs::path today = folder() / "data" / "today.vqd";
     writeFile(today, std::string(392, 'x'));
     const fs::path todays = MonthFilePath(folder(), "12-21-2026");
-    AppendItem(todays, MakeItem({.tag = "12-21-2026",
-                                 .time = "4:00:00 PM",
-                                 .text = "Call home",
-                                 .category = "Other",
-                                 .mode = "SOUND"}));
+    EXPECT_TRUE(AppendItem(todays, MakeItem({.tag = "12-21-2026",
+                                             .time = "4:00:00 PM",
+                                             .text = "Call home",
+                                             .category = "Other",
+                                             .mode = "SOUND"})));
     frmToDo* w = open(); // showing 09-30-1998
     // The alarm list is built last, for today whatever the window shows.
     EXPECT_EQ(state().CurrentMonthFile, todays);
     ASSERT_EQ(CountItems(today), 1);
     EXPECT_EQ(ReadItem(today, 1).dateTag(), "12-21-2026");
     leave(w);
-    AppendItem(todays, MakeItem({.tag = "12-21-2026",
-                                 .time = "5:00:00 PM",
-                                 .text = "Walk",
-                                 .category = "Other",
-                                 .mode = "SOUND"}));
+    EXPECT_TRUE(AppendItem(todays, MakeItem({.tag = "12-21-2026",
+                                             .time = "5:00:00 PM",
+                                             .text = "Walk",
+                                             .category = "Other",
+                                             .mode = "SOUND"})));
     state().SelectedDate = "12-21-2026";
     comeBack(w);
     EXPECT_EQ(CountItems(today), 2);
@@ -800,7 +800,7 @@ TEST_F(ScheduleWindow, AClickChangesOnlyTheItemDrawnUnderThePointer) {
 }
 
 TEST_F(ScheduleWindow, AClickBelowTheRowsChangesNothing) {
-    WriteHoursMask(folder(), std::string(9, '0') + "1" + std::string(14, '0'));
+    EXPECT_TRUE(WriteHoursMask(folder(), std::string(9, '0') + "1" + std::string(14, '0')));
     fillDay();
     frmToDo* w = open();
     QTreeView* v = list(w);

@@ -174,9 +174,9 @@ TEST_F(ItemEditor, TheDescriptionHoldsAtMost214CharactersAndNamesTheTitle) {
 
 TEST_F(ItemEditor, EditItemTakesTheRecordOutIntoTheScratchFile) {
     const fs::path may = month("05-12-1999");
-    AppendItem(
+    EXPECT_TRUE(AppendItem(
         may,
-        MakeItem({.tag = "05-12-1999", .text = "first", .mode = "ALL", .sound = "/snd/bell.wav"}));
+        MakeItem({.tag = "05-12-1999", .text = "first", .mode = "ALL", .sound = "/snd/bell.wav"})));
     ScheduleItem second = MakeItem({.tag = "05-12-1999",
                                     .time = "10:30:00 PM",
                                     .text = "Dentist\r\nbring card   ",
@@ -184,10 +184,10 @@ TEST_F(ItemEditor, EditItemTakesTheRecordOutIntoTheScratchFile) {
                                     .sound = "/snd/bell.wav"});
     second.Category = "Appointment";
     second.Complete = "1";
-    AppendItem(may, second);
-    AppendItem(
+    EXPECT_TRUE(AppendItem(may, second));
+    EXPECT_TRUE(AppendItem(
         may,
-        MakeItem({.tag = "05-12-1999", .text = "third", .mode = "ALL", .sound = "/snd/bell.wav"}));
+        MakeItem({.tag = "05-12-1999", .text = "third", .mode = "ALL", .sound = "/snd/bell.wav"})));
 
     EditItem(shell(), 2, may);
     EXPECT_EQ(test::readFile(held()), second.encode());
@@ -215,10 +215,10 @@ TEST_F(ItemEditor, EditItemTakesTheRecordOutIntoTheScratchFile) {
 }
 
 TEST_F(ItemEditor, ARecurringItemShowsTheSelectedDateAndItsChoice) {
-    AppendItem(recurring(), MakeItem({.tag = "EVERYWED",
-                                      .time = "9:15:00 AM",
-                                      .text = "standup",
-                                      .sound = "/snd/bell.wav"}));
+    EXPECT_TRUE(AppendItem(recurring(), MakeItem({.tag = "EVERYWED",
+                                                  .time = "9:15:00 AM",
+                                                  .text = "standup",
+                                                  .sound = "/snd/bell.wav"})));
     EditItem(shell(), 1, recurring());
     EXPECT_EQ(text("txtMonth") + "-" + text("txtDay") + "-" + text("txtYear"),
               QString::fromStdString(kToday));
@@ -234,18 +234,21 @@ TEST_F(ItemEditor, ARecurringItemShowsTheSelectedDateAndItsChoice) {
     EXPECT_EQ(ReadItem(recurring(), 1).encode(), same.encode());
 
     // A dated item loaded next is shown as "Once", not as the earlier choice.
-    AppendItem(month(kToday),
-               MakeItem({.tag = kToday, .text = "dated", .mode = "ALL", .sound = "/snd/bell.wav"}));
+    EXPECT_TRUE(AppendItem(
+        month(kToday),
+        MakeItem({.tag = kToday, .text = "dated", .mode = "ALL", .sound = "/snd/bell.wav"})));
     EditItem(shell(), 1, month(kToday));
     EXPECT_EQ(text("cmbRecur"), "Once");
     EXPECT_TRUE(ed<QLineEdit>("txtMonth")->isEnabled());
 }
 
 TEST_F(ItemEditor, EditItemRefusesWhatItCannotOpen) {
-    AppendItem(month(kToday),
-               MakeItem({.tag = kToday, .text = "only", .mode = "ALL", .sound = "/snd/bell.wav"}));
-    AppendItem(month(kToday),
-               MakeItem({.tag = kToday, .text = "held", .mode = "ALL", .sound = "/snd/bell.wav"}));
+    EXPECT_TRUE(AppendItem(
+        month(kToday),
+        MakeItem({.tag = kToday, .text = "only", .mode = "ALL", .sound = "/snd/bell.wav"})));
+    EXPECT_TRUE(AppendItem(
+        month(kToday),
+        MakeItem({.tag = kToday, .text = "held", .mode = "ALL", .sound = "/snd/bell.wav"})));
     EditItem(shell(), 2, month(kToday)); // the editor holds "held"
     rec.messages.shown.clear();
     const std::string before = test::readFile(month(kToday));
@@ -307,8 +310,8 @@ TEST_F(ItemEditor, SavingBuildsTheRecordFromWhatIsShown) {
 TEST_F(ItemEditor, CancelPutsTheTakenOutRecordBackAtTheEndOfItsFile) {
     const fs::path f = month(kToday);
     for (const char* t : {"a", "b", "c"})
-        AppendItem(f,
-                   MakeItem({.tag = kToday, .text = t, .mode = "ALL", .sound = "/snd/bell.wav"}));
+        EXPECT_TRUE(AppendItem(
+            f, MakeItem({.tag = kToday, .text = t, .mode = "ALL", .sound = "/snd/bell.wav"})));
     const ScheduleItem b = ReadItem(f, 2);
     EditItem(shell(), 2, f);
     type(" changed"); // edits are dropped by the cancel
@@ -328,8 +331,8 @@ TEST_F(ItemEditor, CancelPutsTheTakenOutRecordBackAtTheEndOfItsFile) {
 TEST_F(ItemEditor, AHeldItemGoesBackBeforeAnotherIsTakenOrANewOneStarted) {
     const fs::path f = month(kToday);
     for (const char* t : {"a", "b", "c"})
-        AppendItem(f,
-                   MakeItem({.tag = kToday, .text = t, .mode = "ALL", .sound = "/snd/bell.wav"}));
+        EXPECT_TRUE(AppendItem(
+            f, MakeItem({.tag = kToday, .text = t, .mode = "ALL", .sound = "/snd/bell.wav"})));
     EditItem(shell(), 1, f); // holds a
     EditItem(shell(), 1, f); // a goes back to the end, then b is taken
     EXPECT_EQ(texts(f), (std::vector<std::string>{"c", "a"}));
@@ -358,8 +361,8 @@ TEST_F(ItemEditor, AHeldItemGoesBackBeforeAnotherIsTakenOrANewOneStarted) {
 TEST_F(ItemEditor, AnItemHeldWhenTheProgramDiedIsPutBackAtTheNextStart) {
     const fs::path f = month(kToday);
     for (const char* t : {"a", "b", "c"})
-        AppendItem(f,
-                   MakeItem({.tag = kToday, .text = t, .mode = "ALL", .sound = "/snd/bell.wav"}));
+        EXPECT_TRUE(AppendItem(
+            f, MakeItem({.tag = kToday, .text = t, .mode = "ALL", .sound = "/snd/bell.wav"})));
     EditItem(shell(), 2, f);
     ASSERT_TRUE(fs::exists(held()));
     // The process ends with the editor open: no window runs its closing code.
@@ -398,10 +401,10 @@ TEST_F(ItemEditor, SavingAnUnchangedItemKeepsItsAlarm) {
     const fs::path f = month(kToday);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        AppendItem(f, MakeItem({.tag = kToday,
-                                .text = "Call the bank",
-                                .mode = c.mode,
-                                .sound = c.alarmOn ? "/snd/bell.wav" : "NONE"}));
+        EXPECT_TRUE(AppendItem(f, MakeItem({.tag = kToday,
+                                            .text = "Call the bank",
+                                            .mode = c.mode,
+                                            .sound = c.alarmOn ? "/snd/bell.wav" : "NONE"})));
         EditItem(shell(), 1, f);
         EXPECT_EQ(ed<QCheckBox>("chkAlarmOn")->isChecked(), c.alarmOn);
         EXPECT_EQ(editor()->playSound(), c.playSound);

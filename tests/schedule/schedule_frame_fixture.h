@@ -26,7 +26,7 @@ class ScheduleFrame : public GuiTest {
 protected:
     ScheduleFrame() {
         RegisterWindows(shell());
-        WriteHoursMask(folder(), std::string(24, '1'));
+        EXPECT_TRUE(WriteHoursMask(folder(), std::string(24, '1')));
         state().SelectedDate = kWed;
         slots_ = InitialScheduleSlots();
         look_ = InitialScheduleLook();

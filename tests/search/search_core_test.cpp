@@ -186,6 +186,37 @@ TEST_F(SearchFolder, LongAndUnmatchableTexts) {
     EXPECT_EQ(never.searched, 12 + 10 + 17 + 1 + 2) << "the files are counted all the same";
 }
 
+// A field filled to its last byte holds a hit that ends there.
+TEST_F(SearchFolder, AHitEndingAtTheLastByteOfAFieldIsFound) {
+    const auto full = [](std::size_t width) { return std::string(width - 4, 'x') + "zyxw"; };
+    const struct Case {
+        const char* what;
+        int area;
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"the first To-Do entry", ToDoItems, "dtask012001.vqd",
+         TaskRec("01-05-2001", {full(TaskRecord::kEntryWidth), "", "", "", "", ""})},
+        {"the last To-Do entry", ToDoItems, "dtask012001.vqd",
+         TaskRec("01-05-2001", {"", "", "", "", "", full(TaskRecord::kEntryWidth)})},
+        {"a note", DailyNotes, "dnote012001.vqd",
+         NoteRec("01-05-2001", full(NoteRecord::kNoteWidth))},
+        {"a Deskslip, at the end of the file", Deskslips, "vqnotes.vqd",
+         SlipRec("first") + SlipRec(full(DeskslipRecord::kTextWidth))},
+        {"a Deskslip before another", Deskslips, "vqnotes.vqd",
+         SlipRec(full(DeskslipRecord::kTextWidth)) + SlipRec("second")},
+        {"a scheduled item's description", ScheduledItems, "dsch012001.vqd",
+         MakeItem({.tag = "01-05-2001", .text = full(ScheduleItem::kDescriptionWidth)}).encode()},
+        {"a contact's notes", Contacts, "addr.vqd",
+         ContactRec({.first = "Q", .notes = full(1000)})},
+    };
+    for (const Case& c : cases) {
+        writeFile(folder_.data() / c.file, c.bytes);
+        EXPECT_EQ(run(c.area, "zyxw").rows.size(), 1u) << c.what;
+        EXPECT_EQ(run(c.area, "zyxwv").rows.size(), 0u) << c.what;
+    }
+}
+
 // A storage whose whole-file reads of one path fail.
 class UnreadablePath final : public PassThroughStorage {
 public:

@@ -59,7 +59,7 @@ class Road : public test::GuiTest {
 protected:
     void start(const DateTime& at, std::int16_t startupScreen = 0) {
         clock().set(at);
-        WriteHoursMask(folder(), std::string(24, '1'));
+        EXPECT_TRUE(WriteHoursMask(folder(), std::string(24, '1')));
         writeFile(folder() / "config" / "schcfg.vqc",
                   ScheduleSettingsBytes(InitialScheduleSlots()));
         writeFile(folder() / "config" / "schcfg2.vqc", InitialScheduleLook());
@@ -364,9 +364,12 @@ TEST_F(Road, ARequestWhileTheScheduleWindowIsInFrontIsServedAtOnce) {
 // rebuilt names later items by numbers one too high.
 TEST_F(Road, AStaleRowNeverOpensAnotherItem) {
     const fs::path december = month(kToday);
-    AppendItem(december, test::MakeItem({.tag = kToday, .time = "9:10:00 AM", .text = "Alpha"}));
-    AppendItem(december, test::MakeItem({.tag = kToday, .time = "9:20:00 AM", .text = "Bravo"}));
-    AppendItem(december, test::MakeItem({.tag = kToday, .time = "9:30:00 AM", .text = "Charlie"}));
+    EXPECT_TRUE(AppendItem(december,
+                           test::MakeItem({.tag = kToday, .time = "9:10:00 AM", .text = "Alpha"})));
+    EXPECT_TRUE(AppendItem(december,
+                           test::MakeItem({.tag = kToday, .time = "9:20:00 AM", .text = "Bravo"})));
+    EXPECT_TRUE(AppendItem(
+        december, test::MakeItem({.tag = kToday, .time = "9:30:00 AM", .text = "Charlie"})));
     start({{2026, 12, 21}, 8, 0, 0});
     trayItem(bar_, "mnuTraySchedule")->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowActive(day()));
@@ -438,9 +441,9 @@ private:
 } // namespace
 
 TEST_F(Road, StartingOnTheScheduleWindowBuildsTodaysAlarmListOnce) {
-    AppendItem(
+    EXPECT_TRUE(AppendItem(
         month(kToday),
-        test::MakeItem({.tag = kToday, .time = "9:30:00 AM", .text = "Stand-up", .mode = "ALL"}));
+        test::MakeItem({.tag = kToday, .time = "9:30:00 AM", .text = "Stand-up", .mode = "ALL"})));
     Replacements replaced(alarmList());
     start({{2026, 12, 21}, 9, 0, 0}, 1);
     ASSERT_TRUE(day());
@@ -585,8 +588,9 @@ protected:
 };
 
 TEST_F(Road, AnIdleWindowWithAClockOfMinutesWakesOnlyAtTheNextMinute) {
-    AppendItem(month(kToday),
-               test::MakeItem({.tag = kToday, .time = "9:00:00 AM", .text = "now", .mode = "MSG"}));
+    ASSERT_TRUE(AppendItem(
+        month(kToday),
+        test::MakeItem({.tag = kToday, .time = "9:00:00 AM", .text = "now", .mode = "MSG"})));
     start({{2026, 12, 21}, 9, 0, 42});
     shell().OpenTodaysSchedule();
     shell().ViewCalendar();

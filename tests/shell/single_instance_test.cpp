@@ -12,8 +12,12 @@
 #include "support/schedule_items.h"
 #include "widgets/window_names.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
@@ -126,6 +130,38 @@ TEST_F(OneCopy, ALockLeftByAKilledCopyIsTakenOver) {
     EXPECT_EQ(next.line(), "got " + dir + "|again");
 }
 
+// A first copy that takes each later start's command line and closes
+// without answering "OK": nothing was handed over, and the later start says
+// the running copy does not answer instead of ending as if it had.
+TEST_F(OneCopy, ALaterStartThatGetsNoAnswerIsNotHandedOver) {
+    QLockFile lock(QString::fromStdString(SingleInstance::lockPath(folder()).string()));
+    ASSERT_TRUE(lock.tryLock(0));
+    const QString name = SingleInstance::socketName(folder());
+    QLocalServer::removeServer(name);
+    QLocalServer mute;
+    ASSERT_TRUE(mute.listen(name));
+    int served = 0;
+    QObject::connect(&mute, &QLocalServer::newConnection, [&] {
+        while (QLocalSocket* peer = mute.nextPendingConnection()) {
+            ++served;
+            QObject::connect(peer, &QLocalSocket::readyRead, peer, [peer] {
+                peer->readAll();
+                peer->disconnectFromServer();
+            });
+            QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+        }
+    });
+    Child later(kProbe, {QString::fromStdString(folder().string()), "again"}, folder());
+    QElapsedTimer waited;
+    waited.start();
+    while (later.running() && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_FALSE(later.running());
+    EXPECT_EQ(later.process().exitCode(), 4);
+    EXPECT_EQ(later.line(), "failed");
+    EXPECT_GT(served, 0);
+}
+
 TEST_F(OneCopy, TheRealProgramStartedTwiceRunsOnceAndTakesOverAfterAKill) {
     Child a(kProgram, {}, folder());
     ASSERT_TRUE(waitUntilServing(folder(), a.process().processId()));
@@ -148,9 +184,9 @@ TEST_F(OneCopy, TheRunningCopyShowsItsToolBarAndOneAlarmOpensOneReminder) {
     ASSERT_EQ(instance.start({}), SingleInstance::Role::First);
     ServeLaterStarts(instance, shell());
     bar->hide();
-    AppendItem(
+    EXPECT_TRUE(AppendItem(
         folder() / "data" / "dsch122026.vqd",
-        MakeItem({.tag = "12-21-2026", .time = "9:05:00 AM", .text = "dentist", .mode = "MSG"}));
+        MakeItem({.tag = "12-21-2026", .time = "9:05:00 AM", .text = "dentist", .mode = "MSG"})));
     BuildAlarmList(state());
 
     ASSERT_FALSE(bar->isVisible());

@@ -1,10 +1,13 @@
 // The tool bar's shapes, its settings file and the tray clock's time.
 #include "store/bar_settings.h"
 #include "store/fields.h"
+#include "store/slot_file.h"
 #include "support/faulty_storage.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace kd;
 using kd::test::readFile;
@@ -52,10 +55,16 @@ TEST(TrayClock, TwelveHourTimeWithItsDesignator) {
 }
 
 TEST(SlotRange, PositionsBeyondSixteenBitsAreHeldAtTheEdge) {
-    EXPECT_EQ(ToSlot(4455.4), 4455);
-    EXPECT_EQ(ToSlot(-90.6), -91);
-    EXPECT_EQ(ToSlot(40000), 32767);
-    EXPECT_EQ(ToSlot(-40000), -32768);
+    const struct Case {
+        double twips;
+        std::int16_t slot;
+    } cases[] = {
+        {4455.4, 4455},     {-90.6, -91},           {1199.5, 1200},   {-14.4, -14},
+        {1234, 1234},       {40000, 32767},         {-40000, -32768}, {32767.4, 32767},
+        {-32768.4, -32768}, {std::nan(""), -32768},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ToSlot(c.twips), c.slot) << c.twips;
 }
 
 namespace {

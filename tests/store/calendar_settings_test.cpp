@@ -97,11 +97,4 @@ TEST_F(CalendarSettingsTest, AFailedWriteSaysSoAndLeavesTheFile) {
     EXPECT_EQ(readFile(file()), before);
 }
 
-TEST(CalendarSlotValue, RoundsAndHoldsTheSlotsRange) {
-    EXPECT_EQ(CalendarSlotValue(1199.5), 1200);
-    EXPECT_EQ(CalendarSlotValue(-14.4), -14);
-    EXPECT_EQ(CalendarSlotValue(40000), 32767);
-    EXPECT_EQ(CalendarSlotValue(-40000), -32768);
-}
-
 } // namespace

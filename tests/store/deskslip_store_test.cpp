@@ -170,7 +170,7 @@ TEST_F(DeskslipFile, AScratchFileLeftByAKillIsDiscardedByTheNextDelete) {
     const pid_t pid = fork();
     if (pid == 0) {
         test::FaultyStorage dies(2, test::FaultyStorage::Mode::Die); // at the replacement
-        DeleteDeskslip(folder.path(), 1);
+        (void)DeleteDeskslip(folder.path(), 1); // never returns: killed at the replacement
         _exit(0);
     }
     int status = 0;

@@ -1,6 +1,7 @@
 // A program folder someone handed over (a backup, an import source, a copied
 // folder) may hold links, pipes and journals no write of ours made: nothing
 // is written through them, nothing waits on them, and the caller is told.
+#include "store/digest.h"
 #include "store/schedule_store.h"
 #include "store/storage.h"
 #include "store/syscalls.h"
@@ -76,10 +77,7 @@ std::string journalNaming(const std::string& name, const std::string& old) {
     put(0, 8);
     put(old.size(), 8);
     out += old;
-    std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : out)
-        h = (h ^ c) * 1099511628211ull;
-    put(h, 8);
+    put(Fnv1a(out, 1469598103934665603ull), 8); // the journal's own offset
     return out;
 }
 

@@ -3,6 +3,7 @@
 // on disk, never tears or drops a record, and says what it could not read.
 #include "store/contact_store.h"
 #include "store/deskslip_store.h"
+#include "store/file_batch.h"
 #include "store/held_item.h"
 #include "store/problems.h"
 #include "store/record_file.h"
@@ -10,12 +11,14 @@
 #include "store/slot_file.h"
 #include "support/kill_storm.h"
 #include "support/ordinary_user.h"
+#include "support/passthrough_storage.h"
 #include "support/schedule_items.h"
 #include "support/syscall_faults.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
@@ -159,6 +162,38 @@ TEST_F(StoreFaults, AFolderSyncThatFailsIsAFailureAndTheFileStaysAsItWas) {
     EXPECT_EQ(DeleteItemRecord(dir.path(), 2, file), DeleteResult::Failed);
     sys::setHook(nullptr);
     EXPECT_EQ(readFile(file), before);
+}
+
+// Lets the first replacement through and refuses every later one, the
+// putting back of the first included.
+struct OnlyTheFirstReplacement final : test::PassThroughStorage {
+    int replacements = 0;
+    Status replace(const fs::path& t, std::string_view d, const fs::path& s) override {
+        if (++replacements > 1) return Status::Fail("the disk is full");
+        return PassThroughStorage::replace(t, d, s);
+    }
+};
+
+TEST_F(StoreFaults, ABatchThatCannotPutAFileBackNamesIt) {
+    const fs::path june = MonthFilePath(dir.path(), "06-12-1999");
+    writeFile(june, item("06-12-1999", "june").encode());
+    FileBatch batch;
+    std::string* may = nullptr;
+    std::string* other = nullptr;
+    ASSERT_TRUE(batch.load(file, ScheduleItem::kSize, may));
+    ASSERT_TRUE(batch.load(june, ScheduleItem::kSize, other));
+    may->replace(0, ScheduleItem::kSize, item("05-12-1999", "changed").encode());
+    *other += item("06-12-1999", "added").encode();
+    Status s;
+    {
+        OnlyTheFirstReplacement full;
+        s = batch.commit(dir.data() / "tempxxxx");
+    }
+    ASSERT_FALSE(s);
+    EXPECT_NE(s.error().find("the disk is full"), std::string::npos) << s.error();
+    EXPECT_NE(s.error().find(file.string() + " keeps the new changes"), std::string::npos)
+        << s.error();
+    EXPECT_EQ(readFile(june), item("06-12-1999", "june").encode());
 }
 
 TEST_F(StoreFaults, AReadOnlyFileIsNotRewrittenAndAReplacementKeepsTheMode) {
@@ -353,6 +388,62 @@ std::vector<Operation> operations() {
 }
 
 } // namespace
+
+// Every call of the storage while it lives, in order; answer (when set)
+// chooses the errno a call fails with.
+struct CallLog final : sys::Hook {
+    CallLog() : previous(sys::setHook(this)) {}
+    ~CallLog() override { sys::setHook(previous); }
+    int before(Call c, std::size_t*) override {
+        calls.push_back(c);
+        return answer ? answer(c) : 0;
+    }
+    std::vector<Call> calls;
+    std::function<int(Call)> answer;
+    sys::Hook* previous;
+};
+
+// The journal is on the disk before the first byte of the data file changes:
+// written, synced, closed and its folder synced, in that order.
+TEST_F(StoreFaults, TheJournalIsSyncedBeforeTheDataIsWritten) {
+    const std::vector<Operation> journaled = {operations()[0], operations()[1]};
+    for (const Operation& op : journaled) {
+        writeFile(file, before);
+        CallLog log;
+        ASSERT_TRUE(op.run(dir.path(), file)) << op.name;
+        const auto journalWrite = std::find(log.calls.begin(), log.calls.end(), Call::Write);
+        ASSERT_NE(journalWrite, log.calls.end()) << op.name;
+        const auto dataWrite = std::find(journalWrite + 1, log.calls.end(), Call::Write);
+        ASSERT_NE(dataWrite, log.calls.end()) << op.name;
+        std::vector<Call> between;
+        for (auto c = journalWrite + 1; c != dataWrite; ++c)
+            if (*c == Call::Fsync || *c == Call::Close) between.push_back(*c);
+        EXPECT_EQ(between, (std::vector<Call>{Call::Fsync, Call::Close, Call::Fsync, Call::Close}))
+            << op.name;
+    }
+}
+
+// A write that failed and could not be undone either leaves its journal: a
+// read of that folder replays it first, and never shows the half-made write.
+TEST_F(StoreFaults, AReadAfterAFailedUndoSeesTheOldBytes) {
+    {
+        CallLog log;
+        int writes = 0;
+        log.answer = [&](Call c) {
+            if (c == Call::Write) ++writes;
+            // The journal and the data go through; the data's flush and the
+            // undo's write do not.
+            return (c == Call::Fsync && writes >= 2) || (c == Call::Write && writes > 2) ? EIO : 0;
+        };
+        ASSERT_FALSE(WriteItem(file, 11, item("05-12-1999", std::string(200, 'N'))));
+    }
+    ASSERT_TRUE(fs::exists(dir.data() / kJournalName)) << "the undo was not refused";
+    ASSERT_NE(readFile(file), before) << "the data write never came";
+    std::string seen;
+    ASSERT_TRUE(storage().readAll(file, seen));
+    EXPECT_EQ(seen, before);
+    EXPECT_FALSE(fs::exists(dir.data() / kJournalName));
+}
 
 // Every call of every operation is failed, shortened, or the process killed
 // there; after start-up's recovery the files hold the old state or, only when

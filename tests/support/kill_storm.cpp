@@ -3,6 +3,7 @@
 #include "store/schedule_store.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <random>
 #include <sys/wait.h>
@@ -34,6 +35,11 @@ void rawWrite(const fs::path& p, off_t at, const std::string& bytes) {
     ::close(fd);
 }
 
+// A storm over a file that was never laid down counts nothing real.
+void layWhole(const fs::path& file, const std::string& bytes, const fs::path& folder) {
+    if (!storage().replace(file, bytes, folder / "tempxxx1")) std::abort();
+}
+
 [[noreturn]] void churn(const fs::path& folder, const fs::path& file, bool raw) {
     const std::string a = record("A").encode(), b = record("B").encode(), c = record("C").encode();
     for (unsigned i = 0;; ++i) {
@@ -59,7 +65,7 @@ StormResult RunKillStorm(const fs::path& folder, int kills, unsigned seed, int m
     for (int i = 1; i <= kBase; ++i)
         base += record("base " + std::to_string(i)).encode();
     const std::string a = record("A").encode(), b = record("B").encode(), c = record("C").encode();
-    { storage().replace(file, base + a, folder / "tempxxx1"); }
+    layWhole(file, base + a, folder);
     std::mt19937 rng(seed);
     StormResult r;
     for (int k = 0; k < kills; ++k) {
@@ -87,8 +93,7 @@ StormResult RunKillStorm(const fs::path& folder, int kills, unsigned seed, int m
             if (whole > base.size() + 2 * 392) ++r.lost; // more than one appended record
         }
         // Go on from a whole file so every kill is counted on its own.
-        if (now != base + a && now != base + b)
-            storage().replace(file, base + a, folder / "tempxxx1");
+        if (now != base + a && now != base + b) layWhole(file, base + a, folder);
     }
     return r;
 }

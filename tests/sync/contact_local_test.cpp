@@ -165,6 +165,60 @@ TEST(ContactLocal, ARenamedBooksContactsKeepTheirPlaceInTheState) {
     EXPECT_EQ(moved[0].href, "/a");
 }
 
+// An edit goes to the server as its own card patched: only the properties
+// the record maps change, in the card's version, line ends and encodings.
+TEST(ContactLocal, AnEditPatchesOnlyWhatTheRecordMapsInTheServersCard) {
+    const std::string longNote = std::string(150, 'x') + "\xe9";
+    const struct Case {
+        const char* what;
+        std::string server;
+        F field;
+        std::string value;
+        std::string want;
+    } cases[] = {
+        {"a rename drops the sort string of the old name",
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:u\r\nN:Lovelace;Ada;;;\r\nFN:Ada Lovelace\r\n"
+         "SORT-STRING:Lovelace\r\nX-PET:cat\r\nEND:VCARD\r\n",
+         F::LastName, "King",
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:u\r\nN:King;Ada;;;\r\nFN:Ada King\r\n"
+         "X-PET:cat\r\nEND:VCARD\r\n"},
+        {"a phone keeps its tel: URI and the card its LF ends",
+         "BEGIN:VCARD\nVERSION:4.0\nUID:u\nN:Lovelace;Ada;;;\nFN:Ada Lovelace\n"
+         "TEL;VALUE=uri;TYPE=home,voice:tel:555-0100\nPHOTO:data:image/png;base64,AAAA\n"
+         "END:VCARD\n",
+         F::HomePhone, "555-0199",
+         "BEGIN:VCARD\nVERSION:4.0\nUID:u\nN:Lovelace;Ada;;;\nFN:Ada Lovelace\n"
+         "TEL;VALUE=uri;TYPE=home,voice:tel:555-0199\nPHOTO:data:image/png;base64,AAAA\n"
+         "END:VCARD\n"},
+        {"a long 2.1 note goes quoted-printable in lines of 76 octets",
+         "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lovelace;Ada\r\n"
+         "NOTE;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:old=E9\r\nEND:VCARD\r\n",
+         F::Notes, longNote,
+         "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lovelace;Ada\r\n"
+         "NOTE;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:" +
+             std::string(25, 'x') + "=\r\n" + std::string(75, 'x') + "=\r\n" +
+             std::string(50, 'x') + "=E9\r\nEND:VCARD\r\n"},
+    };
+    for (const Case& c : cases) {
+        ServerCard had;
+        std::string error;
+        ASSERT_TRUE(ReadServerCard(c.server, "Work", had, error)) << c.what << ": " << error;
+        ContactRecord ours = had.record;
+        ours[c.field] = c.value;
+        const std::string got = PatchServerCard(c.server, ours, "Work", "u");
+        EXPECT_EQ(got, c.want) << c.what;
+        for (std::size_t at = 0, end; at < got.size(); at = end + 1) {
+            end = got.find('\n', at);
+            const std::size_t len = end - at - (got[end - 1] == '\r' ? 1 : 0);
+            EXPECT_LE(len, 76u) << c.what << ": " << got.substr(at, end - at);
+        }
+        // What the server gets back reads as the record we sent.
+        ServerCard back;
+        ASSERT_TRUE(ReadServerCard(got, "Work", back, error)) << c.what << ": " << error;
+        EXPECT_EQ(back.digest, ContactDigest(ours, "Work")) << c.what;
+    }
+}
+
 TEST(ContactLocal, BookNamesCrossToTheServerAndBack) {
     EXPECT_EQ(BookNameOf("Work  "), "Work");
     EXPECT_EQ(BookNameOf("Caf\xc3\xa9"), "Caf\xe9");

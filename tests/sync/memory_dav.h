@@ -41,6 +41,8 @@ public:
     void answer(const std::string& methodAndPath, HttpResponse r) {
         canned_[methodAndPath] = std::move(r);
     }
+    // The collection answers "METHOD path" itself again.
+    void stopAnswering(const std::string& methodAndPath) { canned_.erase(methodAndPath); }
     // "METHOD path" of every request so far; cleared.
     std::vector<std::string> takeRequests() { return std::exchange(requests_, {}); }
 

@@ -118,6 +118,13 @@ TEST(SyncPlan, EveryInputInAtMostOneStep) {
     }
     local.push_back({"new", 999});
     remote.push_back({"/c/new2", "e", "new2", 1});
+    // Two entries of a damaged state naming one resource, both records edited
+    // here: the resource goes with one of them, never with both.
+    for (const char* k : {"t1", "t2"}) {
+        state.push_back({"c", k, k, "/c/twice", "e", 500});
+        local.push_back({k, 600});
+    }
+    remote.push_back({"/c/twice", "e", "t1", 700});
     std::vector<int> seenL(local.size()), seenS(state.size()), seenR(remote.size());
     for (const Step& s : PlanSync(local, state, remote)) {
         if (s.local >= 0) {
