@@ -190,6 +190,8 @@ struct CalendarSync::Run {
         std::string body;
     };
     std::vector<Vanished> vanished;
+    exchange::ImportPlan plan; // the local write, planned
+    Status planned = Status::Ok();
 };
 
 CalendarSync::CalendarSync(DavClient& client, fs::path folder, std::string zone, std::string stamp)
@@ -248,11 +250,11 @@ void CalendarSync::run(const DavCollection& collection, std::function<void(SyncR
 }
 
 void CalendarSync::pairEdits(std::shared_ptr<Run> r) {
-    // An edit of an event's date, time or text gives it another key: its
-    // state entry then has no record, and the record no entry. Such a record
-    // is taken for the edit of the entry whose server event it alone matches
-    // (by date and time, else by text), so that the event is patched where it
-    // is instead of deleted and made anew.
+    // An edit of an event's date, time or text, or of a To-Do's text, gives
+    // it another key: its state entry then has no record, and the record no
+    // entry. Such a record is taken for the edit of the entry whose server
+    // version it alone matches (PairingKeys), so that the entry is patched
+    // where it is instead of deleted and made anew.
     std::set<std::uint64_t> stateDigests, localDigests;
     std::set<std::string> stateKeys, localKeys;
     for (const SyncEntry& e : r->mine)
@@ -260,7 +262,7 @@ void CalendarSync::pairEdits(std::shared_ptr<Run> r) {
     for (const LocalEntry& e : r->local.entries)
         localDigests.insert(e.digest), localKeys.insert(e.key);
     for (std::size_t l = 0; l < r->local.entries.size(); ++l)
-        if (r->local.kinds[l] == "VEVENT" && !stateDigests.count(r->local.entries[l].digest) &&
+        if (r->local.kinds[l] != "VJOURNAL" && !stateDigests.count(r->local.entries[l].digest) &&
             !stateKeys.count(r->local.entries[l].key))
             r->fresh.push_back(l);
     std::map<std::string, std::size_t> remoteAt;
@@ -293,38 +295,40 @@ void CalendarSync::fetchVanished(std::shared_ptr<Run> r, std::size_t v) {
                     });
         return;
     }
-    struct Read {
-        bool ok = false;
-        ScheduleItem item;
-    };
-    std::vector<Read> mine(r->fresh.size());
-    std::vector<bool> taken(r->fresh.size(), false);
-    for (std::size_t k = 0; k < r->fresh.size(); ++k)
-        mine[k].ok = exchange::ReadEventRecord(
-            CalendarResource(r->local.components[r->fresh[k]], r->local.timezone), zone_,
-            mine[k].item);
-    for (const Run::Vanished& gone : r->vanished) {
-        ScheduleItem was;
-        if (!exchange::ReadEventRecord(gone.body, zone_, was)) continue;
-        auto only = [&](auto same) {
-            int found = -1;
+    // The server's versions are read in a worker: they are outside input.
+    client_.inWorker(
+        "reading what the server sent",
+        [r, zone = zone_] {
+            std::vector<std::vector<std::string>> mine(r->fresh.size());
+            std::vector<bool> taken(r->fresh.size(), false);
             for (std::size_t k = 0; k < r->fresh.size(); ++k)
-                if (!taken[k] && mine[k].ok && same(mine[k].item)) {
-                    if (found >= 0) return -1;
-                    found = static_cast<int>(k);
+                mine[k] = PairingKeys(
+                    CalendarResource(r->local.components[r->fresh[k]], r->local.timezone), zone);
+            for (const Run::Vanished& gone : r->vanished) {
+                const std::vector<std::string> was = PairingKeys(gone.body, zone);
+                int k = -1;
+                for (std::size_t tier = 0; tier < was.size() && k < 0; ++tier) {
+                    for (std::size_t m = 0; m < r->fresh.size(); ++m) {
+                        if (taken[m] || mine[m].size() <= tier || mine[m][tier] != was[tier])
+                            continue;
+                        if (k >= 0) {
+                            k = -1;
+                            break;
+                        }
+                        k = static_cast<int>(m);
+                    }
                 }
-            return found;
-        };
-        int k = only([&](const ScheduleItem& it) {
-            return it.dateTag() == was.dateTag() && it.time() == was.time();
+                if (k < 0) continue;
+                taken[static_cast<std::size_t>(k)] = true;
+                r->mine[gone.state].key =
+                    r->local.entries[r->fresh[static_cast<std::size_t>(k)]].key;
+            }
+        },
+        [this, r](DavResult timely) {
+            // The worker may still be writing the run: its report is left alone.
+            if (!timely.ok) return r->done({.error = timely.error});
+            apply(r);
         });
-        if (k < 0)
-            k = only([&](const ScheduleItem& it) { return it.description() == was.description(); });
-        if (k < 0) continue;
-        taken[static_cast<std::size_t>(k)] = true;
-        r->mine[gone.state].key = r->local.entries[r->fresh[static_cast<std::size_t>(k)]].key;
-    }
-    apply(r);
 }
 
 void CalendarSync::setLocalWriteHooks(std::function<void()> before, std::function<void()> after) {
@@ -333,24 +337,25 @@ void CalendarSync::setLocalWriteHooks(std::function<void()> before, std::functio
 }
 
 void CalendarSync::apply(std::shared_ptr<Run> r) {
-    if (beforeWrite_) beforeWrite_();
-    // Records are positions: an edit made while the server was asked would
-    // move them under the plan, so the folder must be as it was read.
-    bool same = false;
-    if (Status s = SameLocalCalendar(folder_, r->local, same); !s || !same) {
-        r->report.error = s ? "the schedule was changed during the sync; the next sync takes the "
-                              "change up"
-                            : s.error();
-        r->done(r->report);
-        return;
-    }
+    // Planned in a worker (reading the server's entries is the most of it),
+    // written here, between the hooks.
+    client_.inWorker(
+        "planning the changes here", [r, folder = folder_, zone = zone_] { plan(r, folder, zone); },
+        [this, r](DavResult timely) {
+            if (!timely.ok) return r->done({.error = timely.error});
+            write(r);
+        });
+}
+
+void CalendarSync::plan(const std::shared_ptr<Run>& r, const fs::path& folder,
+                        const std::string& zone) {
     r->steps = PlanSync(r->local.entries, r->mine, r->remote);
     r->outcome.resize(r->steps.size());
     r->skip.assign(r->steps.size(), false);
     for (const LocalEntry& e : r->local.entries)
         r->before.insert(e.digest);
 
-    exchange::ImportPlan plan;
+    exchange::ImportPlan& plan = r->plan;
     std::vector<Removal> removals;
     std::vector<std::pair<std::size_t, std::string>> incoming; // step, body
     for (std::size_t n = 0; n < r->steps.size(); ++n) {
@@ -373,7 +378,7 @@ void CalendarSync::apply(std::shared_ptr<Run> r) {
     for (const auto& [n, body] : incoming) {
         if (!s) break;
         std::string error;
-        if (!exchange::PrepareCalendarImportInto(folder_, body, zone_, plan, error)) {
+        if (!exchange::PrepareCalendarImportInto(folder, body, zone, plan, error)) {
             s = Status::Fail("the server sent an entry the program cannot read (" + error + ")");
             break;
         }
@@ -400,6 +405,23 @@ void CalendarSync::apply(std::shared_ptr<Run> r) {
                 if (isEntryKind(ComponentKind(c))) r->pulled.back().kind = ComponentKind(c);
         }
     }
+    r->planned = s;
+}
+
+void CalendarSync::write(std::shared_ptr<Run> r) {
+    if (beforeWrite_) beforeWrite_();
+    // Records are positions: an edit made while the server was asked would
+    // move them under the plan, so the folder must be as it was read.
+    bool same = false;
+    if (Status s = SameLocalCalendar(folder_, r->local, same); !s || !same) {
+        r->report.error = s ? "the schedule was changed during the sync; the next sync takes the "
+                              "change up"
+                            : s.error();
+        r->done(r->report);
+        return;
+    }
+    Status s = r->planned;
+    exchange::ImportPlan& plan = r->plan;
     const bool writes = plan.batch.changedFiles() > 0;
     if (s && writes) s = plan.batch.commit(folder_ / "data" / "kdsync.tmp");
     if (!s) {
@@ -455,7 +477,7 @@ void CalendarSync::push(std::shared_ptr<Run> r, std::size_t n) {
                 // The server's event keeps what the record does not map.
                 const std::string ours = CalendarResource(comp, r->local.timezone);
                 client_.put(DavClient::Resolve(collection, href),
-                            server.empty() ? ours : PatchServerEvent(server, ours, zone_),
+                            server.empty() ? ours : PatchServerEntry(server, ours, zone_),
                             "text/calendar; charset=utf-8", ifMatch,
                             [this, r, n, st, href, uid, entryFor](DavResult res, std::string etag) {
                                 const WriteAnswer a = CountWriteAnswer(res, false, r->report);
