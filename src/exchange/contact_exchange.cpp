@@ -336,6 +336,11 @@ std::string ContactsToVCardFile(std::string_view records, std::string_view book,
 bool ReadVCardFile(std::string_view bytes, std::string_view book, ContactImport& out,
                    std::string& error) {
     out = {};
+    // The export of a book without contacts is an empty file: it holds no
+    // cards rather than being no vCard file.
+    std::string_view content = bytes;
+    if (content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
+    if (content.find_first_not_of(" \t\r\n") == std::string_view::npos) return true;
     std::vector<vcard::Card> cards;
     vcard::Error err;
     if (!vcard::Parse(bytes, cards, err, {.keepUnreadable = true})) {

@@ -266,6 +266,13 @@ TEST_F(ContactExchange, ExportThenImportIntoAnEmptyFolderGivesTheSameRecords) {
     EXPECT_EQ(contactBytes(f.other), contactBytes(f.dir.path()));
 }
 
+TEST_F(ContactExchange, TheExportOfAnEmptyBookImportsAsNothing) {
+    ASSERT_EQ(f.run({"--export-contacts", vcf.string(), "--book", "Nobody"}), 0) << f.err;
+    const std::string before = contactBytes(f.other);
+    ASSERT_EQ(f.run({"--import-contacts", vcf.string()}, f.other), 0) << f.err;
+    EXPECT_EQ(contactBytes(f.other), before);
+}
+
 TEST_F(ContactExchange, AnExportIsAsPrivateAsTheFileItComesFrom) {
     for (const fs::perms mode : {fs::perms(0600), fs::perms(0644)}) {
         fs::permissions(f.dir.data() / "addr.vqd", mode);
