@@ -1,7 +1,7 @@
 // An iCalendar file of random bytes: the checks, libical's tree, the plan
 // of an import into a folder, its write, and an export of the result (in a
 // zone, with its VTIMEZONE) read back; the same bytes as a server's event an
-// edit here is patched into.
+// event or To-Do an edit here is patched into.
 #include "exchange/calendar_exchange.h"
 #include "memory_storage.h"
 #include "sync/sync_local.h"
@@ -13,13 +13,18 @@ namespace {
 const std::string kOurs = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:a\r\n"
                           "DTSTART:20261221T100000\r\nSUMMARY:Edited\r\nEND:VEVENT\r\n"
                           "END:VCALENDAR\r\n";
+const std::string kOurToDo = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:b\r\n"
+                             "DTSTAMP:20261221T100000Z\r\nDUE;VALUE=DATE:20261221\r\n"
+                             "SUMMARY:Edited\r\nSTATUS:COMPLETED\r\nEND:VTODO\r\n"
+                             "END:VCALENDAR\r\n";
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::MemoryStorage files;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    (void)sync::PatchServerEvent(bytes, kOurs, "America/New_York");
+    for (const std::string* ours : {&kOurs, &kOurToDo})
+        (void)sync::PatchServerEntry(bytes, *ours, "America/New_York");
     exchange::ImportPlan plan;
     std::string error;
     if (!exchange::PrepareCalendarImport(fuzz::kFolder, bytes, "America/New_York", plan, error))

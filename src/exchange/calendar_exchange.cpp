@@ -796,21 +796,26 @@ EntryKey keyOf(icalcomponent* c) {
 
 // A time of a property in local time: zones resolved from the file's
 // VTIMEZONEs or libical's own, then converted. False for an unknown zone.
+// t with the zone its property's TZID names (none for a floating time or a
+// date); false for a TZID neither the resource nor libical knows.
+bool withZone(icalcomponent* comp, icalproperty* prop, icaltimetype& t) {
+    if (t.is_date || t.zone) return true;
+    icalparameter* tz = icalproperty_get_first_parameter(prop, ICAL_TZID_PARAMETER);
+    if (!tz) return true;
+    const char* id = icalparameter_get_tzid(tz);
+    icaltimezone* z = nullptr;
+    if (icalcomponent* top = icalcomponent_get_parent(comp))
+        z = icalcomponent_get_timezone(top, id);
+    if (!z && id) z = icaltimezone_get_builtin_timezone(id[0] == '/' ? id + 1 : id);
+    t.zone = z;
+    return z != nullptr;
+}
+
 bool localTime(icalcomponent* comp, icalproperty* prop, icaltimetype t, icaltimezone* local,
                icaltimetype& out) {
     out = t;
     if (t.is_date) return true;
-    if (!t.zone) {
-        if (icalparameter* tz = icalproperty_get_first_parameter(prop, ICAL_TZID_PARAMETER)) {
-            const char* id = icalparameter_get_tzid(tz);
-            icaltimezone* z = nullptr;
-            if (icalcomponent* top = icalcomponent_get_parent(comp))
-                z = icalcomponent_get_timezone(top, id);
-            if (!z && id) z = icaltimezone_get_builtin_timezone(id[0] == '/' ? id + 1 : id);
-            if (!z) return false;
-            t.zone = z;
-        }
-    }
+    if (!withZone(comp, prop, t)) return false;
     if (t.zone) out = icaltime_convert_to_zone(t, local);
     out.zone = nullptr;
     return true;
@@ -1384,7 +1389,12 @@ bool PrepareCalendarImportInto(const fs::path& folder, std::string_view bytes,
     return prepare(folder, bytes, localZone, nullptr, out, error);
 }
 
-bool ReadEventRecord(std::string_view resource, const std::string& localZone, ScheduleItem& out) {
+namespace {
+
+// The first component of kind in a resource, checked as an import checks
+// one, read into rd; false when there is none or it does not read.
+bool readFirst(std::string_view resource, icalcomponent_kind kind, const std::string& localZone,
+               Reading& rd) {
     std::string error;
     FileLines lines;
     if (!precheck(resource, lines, error)) return false;
@@ -1392,13 +1402,97 @@ bool ReadEventRecord(std::string_view resource, const std::string& localZone, Sc
     const std::string text(resource);
     Comp root(icalparser_parse_string(text.c_str()));
     if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) return false;
-    icalcomponent* ev = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT);
-    Reading rd;
+    icalcomponent* c = icalcomponent_get_first_component(root.get(), kind);
     std::string property;
-    if (!ev || !entryError(ev, rd.report, property).empty()) return false;
-    readEvent(ev, zoneNamed(localZone), rd);
-    if (rd.items.empty()) return false;
+    if (!c || !entryError(c, rd.report, property).empty()) return false;
+    if (kind == ICAL_VEVENT_COMPONENT)
+        readEvent(c, zoneNamed(localZone), rd);
+    else
+        readTodo(c, zoneNamed(localZone), rd);
+    return true;
+}
+
+// A property's time with its zone (none for a floating time or a date).
+bool zonedTime(icalcomponent* comp, icalproperty* prop, icaltimetype& t) {
+    t = icalvalue_get_datetimedate(icalproperty_get_value(prop));
+    return !icaltime_is_null_time(t) && withZone(comp, prop, t);
+}
+
+std::string timeValue(const icaltimetype& t) {
+    char buf[32];
+    if (t.is_date)
+        std::snprintf(buf, sizeof buf, "%04d%02d%02d", t.year, t.month, t.day);
+    else
+        std::snprintf(buf, sizeof buf, "%04d%02d%02dT%02d%02d%02d%s", t.year, t.month, t.day,
+                      t.hour, t.minute, t.second,
+                      t.zone == icaltimezone_get_utc_timezone() ? "Z" : "");
+    return buf;
+}
+
+} // namespace
+
+bool ReadEventRecord(std::string_view resource, const std::string& localZone, ScheduleItem& out) {
+    Reading rd;
+    if (!readFirst(resource, ICAL_VEVENT_COMPONENT, localZone, rd) || rd.items.empty())
+        return false;
     out = rd.items.front().item;
+    return true;
+}
+
+bool ReadTodoRecord(std::string_view resource, const std::string& localZone, TodoRecord& out) {
+    Reading rd;
+    if (!readFirst(resource, ICAL_VTODO_COMPONENT, localZone, rd) || rd.todos.empty()) return false;
+    const NewTodo& t = rd.todos.front();
+    out = {t.date, t.text, t.done, t.position};
+    return true;
+}
+
+bool MovedEventTimes(std::string_view server, std::string_view ours, const std::string& localZone,
+                     bool keepDate, std::string& start, std::string& end) {
+    icalerror_set_errors_are_fatal(0);
+    const std::string theirText(server), ourText(ours);
+    Comp theirs(icalparser_parse_string(theirText.c_str())),
+        mine(icalparser_parse_string(ourText.c_str()));
+    if (!theirs || !mine) return false;
+    icalcomponent* ev = icalcomponent_get_first_component(theirs.get(), ICAL_VEVENT_COMPONENT);
+    icalcomponent* to = icalcomponent_get_first_component(mine.get(), ICAL_VEVENT_COMPONENT);
+    icalproperty* sp = ev ? icalcomponent_get_first_property(ev, ICAL_DTSTART_PROPERTY) : nullptr;
+    icalproperty* op = to ? icalcomponent_get_first_property(to, ICAL_DTSTART_PROPERTY) : nullptr;
+    icaltimetype was, now;
+    if (!sp || !op || !zonedTime(ev, sp, was) || !zonedTime(to, op, now) ||
+        was.is_date != now.is_date)
+        return false;
+    icaltimezone* local = zoneNamed(localZone);
+    icaltimezone* utc = icaltimezone_get_utc_timezone();
+    // Floating times count as the local zone's; differences are taken in UTC.
+    auto inUtc = [local, utc](icaltimetype t) {
+        if (t.is_date) return t;
+        if (!t.zone) t.zone = local;
+        return icaltime_convert_to_zone(t, utc);
+    };
+    auto inZoneOf = [local](icaltimetype t, const icaltimetype& like) {
+        t = icaltime_convert_to_zone(t, like.zone ? const_cast<icaltimezone*>(like.zone) : local);
+        if (!like.zone) t.zone = nullptr;
+        return t;
+    };
+    icaltimetype moved = keepDate ? was : now;
+    if (!was.is_date) {
+        icaltimetype at = icaltime_convert_to_zone(inUtc(now), local);
+        if (keepDate) {
+            const icaltimetype day = icaltime_convert_to_zone(inUtc(was), local);
+            at.year = day.year, at.month = day.month, at.day = day.day;
+        }
+        moved = inZoneOf(at, was);
+    }
+    start = timeValue(moved);
+    end.clear();
+    if (icalproperty* ep = icalcomponent_get_first_property(ev, ICAL_DTEND_PROPERTY)) {
+        icaltimetype e;
+        if (!zonedTime(ev, ep, e) || e.is_date != was.is_date) return false;
+        const icaltimetype after =
+            icaltime_add(inUtc(e), icaltime_subtract(inUtc(moved), inUtc(was)));
+        end = timeValue(e.is_date ? after : inZoneOf(after, e));
+    }
     return true;
 }
 

@@ -77,6 +77,26 @@ bool PrepareCalendarImportInto(const fs::path& programFolder, std::string_view b
 // false when it gives none.
 bool ReadEventRecord(std::string_view resource, const std::string& localZone, ScheduleItem& out);
 
+// What the first VTODO of a resource gives a To-Do entry, its date in
+// localZone; false when it gives none.
+struct TodoRecord {
+    Date date;
+    std::string text; // as the entry stores it
+    bool done = false;
+    int position = 0; // the slot it names, 0 for none
+};
+bool ReadTodoRecord(std::string_view resource, const std::string& localZone, TodoRecord& out);
+
+// The start of the server's first VEVENT moved to where the first VEVENT of
+// ours starts (keepDate: only to its time of day, the server's date kept),
+// written as the server writes it (in its TZID, UTC, floating or a date),
+// and its DTEND moved by as much, so that the event keeps its length: the
+// new values of DTSTART and DTEND (empty when it has none, a DURATION then
+// standing as it is). False when one starts on a date and the other at a
+// time, or a time's zone is unknown.
+bool MovedEventTimes(std::string_view server, std::string_view ours, const std::string& localZone,
+                     bool keepDate, std::string& start, std::string& end);
+
 // A local time of localZone as UTC, in the DTSTAMP form.
 std::string UtcStamp(const DateTime& local, const std::string& localZone);
 

@@ -248,11 +248,11 @@ void CalendarSync::run(const DavCollection& collection, std::function<void(SyncR
 }
 
 void CalendarSync::pairEdits(std::shared_ptr<Run> r) {
-    // An edit of an event's date, time or text gives it another key: its
-    // state entry then has no record, and the record no entry. Such a record
-    // is taken for the edit of the entry whose server event it alone matches
-    // (by date and time, else by text), so that the event is patched where it
-    // is instead of deleted and made anew.
+    // An edit of an event's date, time or text, or of a To-Do's text, gives
+    // it another key: its state entry then has no record, and the record no
+    // entry. Such a record is taken for the edit of the entry whose server
+    // version it alone matches (PairingKeys), so that the entry is patched
+    // where it is instead of deleted and made anew.
     std::set<std::uint64_t> stateDigests, localDigests;
     std::set<std::string> stateKeys, localKeys;
     for (const SyncEntry& e : r->mine)
@@ -260,7 +260,7 @@ void CalendarSync::pairEdits(std::shared_ptr<Run> r) {
     for (const LocalEntry& e : r->local.entries)
         localDigests.insert(e.digest), localKeys.insert(e.key);
     for (std::size_t l = 0; l < r->local.entries.size(); ++l)
-        if (r->local.kinds[l] == "VEVENT" && !stateDigests.count(r->local.entries[l].digest) &&
+        if (r->local.kinds[l] != "VJOURNAL" && !stateDigests.count(r->local.entries[l].digest) &&
             !stateKeys.count(r->local.entries[l].key))
             r->fresh.push_back(l);
     std::map<std::string, std::size_t> remoteAt;
@@ -293,33 +293,24 @@ void CalendarSync::fetchVanished(std::shared_ptr<Run> r, std::size_t v) {
                     });
         return;
     }
-    struct Read {
-        bool ok = false;
-        ScheduleItem item;
-    };
-    std::vector<Read> mine(r->fresh.size());
+    std::vector<std::vector<std::string>> mine(r->fresh.size());
     std::vector<bool> taken(r->fresh.size(), false);
     for (std::size_t k = 0; k < r->fresh.size(); ++k)
-        mine[k].ok = exchange::ReadEventRecord(
-            CalendarResource(r->local.components[r->fresh[k]], r->local.timezone), zone_,
-            mine[k].item);
+        mine[k] = PairingKeys(CalendarResource(r->local.components[r->fresh[k]], r->local.timezone),
+                              zone_);
     for (const Run::Vanished& gone : r->vanished) {
-        ScheduleItem was;
-        if (!exchange::ReadEventRecord(gone.body, zone_, was)) continue;
-        auto only = [&](auto same) {
-            int found = -1;
-            for (std::size_t k = 0; k < r->fresh.size(); ++k)
-                if (!taken[k] && mine[k].ok && same(mine[k].item)) {
-                    if (found >= 0) return -1;
-                    found = static_cast<int>(k);
+        const std::vector<std::string> was = PairingKeys(gone.body, zone_);
+        int k = -1;
+        for (std::size_t tier = 0; tier < was.size() && k < 0; ++tier) {
+            for (std::size_t m = 0; m < r->fresh.size(); ++m) {
+                if (taken[m] || mine[m].size() <= tier || mine[m][tier] != was[tier]) continue;
+                if (k >= 0) {
+                    k = -1;
+                    break;
                 }
-            return found;
-        };
-        int k = only([&](const ScheduleItem& it) {
-            return it.dateTag() == was.dateTag() && it.time() == was.time();
-        });
-        if (k < 0)
-            k = only([&](const ScheduleItem& it) { return it.description() == was.description(); });
+                k = static_cast<int>(m);
+            }
+        }
         if (k < 0) continue;
         taken[static_cast<std::size_t>(k)] = true;
         r->mine[gone.state].key = r->local.entries[r->fresh[static_cast<std::size_t>(k)]].key;
@@ -455,7 +446,7 @@ void CalendarSync::push(std::shared_ptr<Run> r, std::size_t n) {
                 // The server's event keeps what the record does not map.
                 const std::string ours = CalendarResource(comp, r->local.timezone);
                 client_.put(DavClient::Resolve(collection, href),
-                            server.empty() ? ours : PatchServerEvent(server, ours, zone_),
+                            server.empty() ? ours : PatchServerEntry(server, ours, zone_),
                             "text/calendar; charset=utf-8", ifMatch,
                             [this, r, n, st, href, uid, entryFor](DavResult res, std::string etag) {
                                 const WriteAnswer a = CountWriteAnswer(res, false, r->report);

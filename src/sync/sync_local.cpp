@@ -208,33 +208,42 @@ std::vector<Logical> logicalLines(std::string_view text) {
     return out;
 }
 
-// The fields of a schedule record and the event's properties that carry them.
-enum Field { kStart, kRule, kText, kCategory, kComplete, kAlarms, kFields };
+// The fields of an entry and the properties that carry them: a schedule
+// record's in a VEVENT, a To-Do entry's (text, done mark, slot) in a VTODO.
+enum Field { kStart, kRule, kSummary, kDescription, kCategory, kComplete, kAlarms, kSlot, kFields };
 
-int fieldOf(const std::string& name) {
+int fieldOf(const std::string& name, bool todo) {
+    if (name == "SUMMARY") return kSummary;
+    if (name == "DESCRIPTION") return kDescription;
+    if (todo) {
+        if (name == "STATUS" || name == "COMPLETED" || name == "PERCENT-COMPLETE") return kComplete;
+        if (name == "X-KESTRELDAY-POSITION") return kSlot;
+        return -1;
+    }
     if (name == "DTSTART" || name == "DTEND" || name == "DURATION") return kStart;
     if (name == "RRULE") return kRule;
-    if (name == "SUMMARY" || name == "DESCRIPTION") return kText;
     if (name == "CATEGORIES") return kCategory;
     if (name == "X-KESTRELDAY-COMPLETE") return kComplete;
     return -1;
 }
 
-// The event's lines of each field, its alarms whole; the sound its first
-// alarm names by file alone; its TZIDs' zones.
-struct EventLines {
+// The entry's lines of each field, its alarms whole; the sound its first
+// alarm names by file alone; how many entries of its kind there are.
+struct EntryLines {
     std::string field[kFields];
-    std::string sound;
-    int events = 0;
+    std::string sound, stamp; // stamp: the DTSTAMP's value
+    bool percent = false;     // a PERCENT-COMPLETE there
+    int entries = 0;
 };
 
-EventLines eventLines(const std::vector<Logical>& ls) {
-    EventLines out;
-    bool inEvent = false, inAlarm = false;
+EntryLines entryLines(const std::vector<Logical>& ls, const std::string& kind) {
+    EntryLines out;
+    const bool todo = kind == "VTODO";
+    bool inEntry = false, inAlarm = false;
     for (const Logical& l : ls) {
-        if (l.begin && l.depth == 1 && l.name == "VEVENT") ++out.events, inEvent = true;
-        if (!inEvent) continue;
-        if (l.end && l.depth == 1) inEvent = false;
+        if (l.begin && l.depth == 1 && l.name == kind) ++out.entries, inEntry = true;
+        if (!inEntry) continue;
+        if (l.end && l.depth == 1) inEntry = false;
         if (l.begin && l.depth == 2 && l.name == "VALARM") inAlarm = true;
         if (inAlarm) {
             out.field[kAlarms] += l.raw;
@@ -245,8 +254,10 @@ EventLines eventLines(const std::vector<Logical>& ls) {
             if (l.end && l.depth == 2) inAlarm = false;
             continue;
         }
-        if (l.depth == 2 && !l.begin && !l.end)
-            if (const int f = fieldOf(l.name); f >= 0) out.field[f] += l.raw;
+        if (l.depth != 2 || l.begin || l.end) continue;
+        if (l.name == "DTSTAMP") out.stamp = std::string(bare(l.raw.substr(l.raw.find(':') + 1)));
+        if (l.name == "PERCENT-COMPLETE") out.percent = true;
+        if (const int f = fieldOf(l.name, todo); f >= 0) out.field[f] += l.raw;
     }
     return out;
 }
@@ -256,26 +267,95 @@ std::string fileNameOf(const std::string& path) {
     return at == std::string::npos ? path : path.substr(at + 1);
 }
 
+// The one entry component of a resource: its kind, or empty for another
+// number of them.
+std::string onlyEntryKind(const std::vector<Logical>& ls) {
+    std::string kind;
+    int count = 0;
+    for (const Logical& l : ls)
+        if (l.begin && l.depth == 1 && (l.name == "VEVENT" || l.name == "VTODO"))
+            kind = l.name, ++count;
+    return count == 1 ? kind : std::string();
+}
+
+// A property line with another value: its name and parameters as they stand
+// (folds included), the value after the first colon outside quotes.
+std::string withValue(std::string_view raw, const std::string& value) {
+    bool quoted = false;
+    std::size_t colon = 0;
+    for (; colon < raw.size() && (quoted || raw[colon] != ':'); ++colon)
+        if (raw[colon] == '"') quoted = !quoted;
+    const std::string_view end = raw.substr(bare(raw).size());
+    return std::string(raw.substr(0, colon)) + ":" + value + std::string(end);
+}
+
+// What the mapping reads of an entry, as comparable text: the fields the
+// patch may replace, in order.
+struct Reading {
+    bool ok = false;
+    std::string when, text, category, alarms, sound;
+    bool recurring = false, done = false;
+    std::string rule; // the date tag of a recurring record
+    int slot = 0;
+};
+
+Reading readEntry(std::string_view resource, const std::string& kind, const std::string& zone) {
+    Reading r;
+    if (kind == "VTODO") {
+        exchange::TodoRecord t;
+        if (!exchange::ReadTodoRecord(resource, zone, t)) return r;
+        r = {true, DateKey(t.date), t.text, {}, {}, {}, false, t.done, {}, t.position};
+        return r;
+    }
+    ScheduleItem it;
+    if (!exchange::ReadEventRecord(resource, zone, it)) return r;
+    r.ok = true;
+    r.when = it.dateTag() + "|" + it.time();
+    r.text = it.description();
+    r.category = it.category();
+    r.alarms = it.alarmMode();
+    r.sound = it.soundFile() == "NONE" ? std::string() : fileNameOf(it.soundFile());
+    r.recurring = IsRecurringTag(it.dateTag());
+    r.rule = r.recurring ? it.dateTag() : std::string();
+    r.done = it.isComplete();
+    return r;
+}
+
 } // namespace
 
-std::string PatchServerEvent(std::string_view server, std::string_view ours,
+std::vector<std::string> PairingKeys(std::string_view resource, const std::string& zone) {
+    std::string kind;
+    for (const Logical& l : logicalLines(resource))
+        if (l.begin && l.depth == 1 && (l.name == "VEVENT" || l.name == "VTODO")) {
+            kind = l.name;
+            break;
+        }
+    if (kind.empty()) return {};
+    const Reading r = readEntry(resource, kind, zone);
+    if (!r.ok) return {};
+    if (kind == "VTODO")
+        return {kind + "|" + r.when + "|" + std::to_string(r.slot), kind + "|" + r.when};
+    return {kind + "|" + r.when, kind + "|" + r.text};
+}
+
+std::string PatchServerEntry(std::string_view server, std::string_view ours,
                              const std::string& zone) {
     const std::vector<Logical> theirs = logicalLines(server), mine = logicalLines(ours);
-    const EventLines there = eventLines(theirs), here = eventLines(mine);
-    ScheduleItem was, now;
-    if (there.events != 1 || here.events != 1 || !exchange::ReadEventRecord(server, zone, was) ||
-        !exchange::ReadEventRecord(ours, zone, now))
-        return std::string(ours);
-    std::string soundThere = there.sound;
-    if (soundThere.empty() && was.soundFile() != "NONE") soundThere = fileNameOf(was.soundFile());
+    const std::string kind = onlyEntryKind(theirs);
+    if (kind.empty() || onlyEntryKind(mine) != kind) return std::string(ours);
+    const bool todo = kind == "VTODO";
+    const EntryLines there = entryLines(theirs, kind), here = entryLines(mine, kind);
+    const Reading was = readEntry(server, kind, zone), now = readEntry(ours, kind, zone);
+    if (!was.ok || !now.ok) return std::string(ours);
+    const std::string soundThere = there.sound.empty() ? was.sound : there.sound;
     bool changed[kFields] = {};
-    changed[kStart] = was.dateTag() != now.dateTag() || was.time() != now.time();
-    changed[kRule] = was.dateTag() != now.dateTag() &&
-                     (IsRecurringTag(was.dateTag()) || IsRecurringTag(now.dateTag()));
-    changed[kText] = was.description() != now.description();
-    changed[kCategory] = was.category() != now.category();
-    changed[kComplete] = was.isComplete() != now.isComplete();
-    changed[kAlarms] = was.alarmMode() != now.alarmMode() || soundThere != here.sound;
+    changed[kStart] = !todo && was.when != now.when;
+    changed[kRule] = was.rule != now.rule;
+    changed[kSummary] = was.text != now.text;
+    changed[kCategory] = was.category != now.category;
+    changed[kComplete] = was.done != now.done;
+    changed[kAlarms] = was.alarms != now.alarms || (!todo && soundThere != here.sound);
+    changed[kSlot] = todo && now.slot != 0 && was.slot != now.slot;
 
     // Ours in the server's line ends.
     const bool crlf = server.find("\r\n") != std::string_view::npos;
@@ -286,9 +366,24 @@ std::string PatchServerEvent(std::string_view server, std::string_view ours,
             if (c != '\r') out += c;
         return out;
     };
+    std::string lines[kFields];
+    for (int f = 0; f < kFields; ++f)
+        lines[f] = inTheirEnds(here.field[f]);
+    // A To-Do's done mark in each of the properties a client may read it from.
+    if (todo && now.done) {
+        const std::string end = crlf ? "\r\n" : "\n";
+        lines[kComplete] += "COMPLETED:" + here.stamp + end;
+        if (there.percent) lines[kComplete] += "PERCENT-COMPLETE:100" + end;
+    }
+    // A moved start keeps the event's zone and length: only the values of
+    // DTSTART and DTEND change.
+    std::string start, end;
+    const bool moved =
+        changed[kStart] &&
+        exchange::MovedEventTimes(server, ours, zone, was.recurring && !changed[kRule], start, end);
     // A zone our new start names that the server's resource lacks.
     std::string zones;
-    if (changed[kStart])
+    if (changed[kStart] && !moved)
         for (std::size_t i = 0; i < mine.size(); ++i) {
             if (!(mine[i].begin && mine[i].depth == 1 && mine[i].name == "VTIMEZONE")) continue;
             std::string block;
@@ -299,44 +394,60 @@ std::string PatchServerEvent(std::string_view server, std::string_view ours,
             if (server.find(block) == std::string_view::npos) zones += block;
         }
 
-    std::string out;
-    bool done[kFields] = {}, inEvent = false, skipping = false;
-    auto put = [&](int f) {
-        if (!done[f]) out += inTheirEnds(here.field[f]);
-        done[f] = true;
-    };
-    for (const Logical& l : theirs) {
-        if (l.begin && l.depth == 1 && l.name == "VEVENT") {
-            out += inTheirEnds(zones);
-            inEvent = true;
-        }
-        if (!inEvent) {
-            out += l.raw;
-            continue;
-        }
-        if (skipping) {
-            if (l.end && l.depth == 2) skipping = false;
-            continue;
-        }
-        if (l.begin && l.depth == 2 && l.name == "VALARM" && changed[kAlarms]) {
-            put(kAlarms);
-            skipping = true;
-            continue;
-        }
-        if (l.end && l.depth == 1) {
-            for (int f = 0; f < kFields; ++f)
-                if (changed[f]) put(f);
-            inEvent = false;
-        } else if (l.depth == 2 && !l.begin && !l.end) {
-            const int f = fieldOf(l.name);
-            if (f >= 0 && changed[f]) {
-                put(f);
+    auto patch = [&](const bool* change) {
+        std::string out;
+        bool done[kFields] = {}, inEntry = false, skipping = false;
+        auto put = [&](int f) {
+            if (!done[f]) out += lines[f];
+            done[f] = true;
+        };
+        for (const Logical& l : theirs) {
+            if (l.begin && l.depth == 1 && l.name == kind) {
+                out += inTheirEnds(zones);
+                inEntry = true;
+            }
+            if (!inEntry) {
+                out += l.raw;
                 continue;
             }
+            if (skipping) {
+                if (l.end && l.depth == 2) skipping = false;
+                continue;
+            }
+            if (l.begin && l.depth == 2 && l.name == "VALARM" && change[kAlarms]) {
+                put(kAlarms);
+                skipping = true;
+                continue;
+            }
+            if (l.end && l.depth == 1) {
+                for (int f = 0; f < kFields; ++f)
+                    if (change[f] && !(f == kStart && moved)) put(f);
+                inEntry = false;
+            } else if (l.depth == 2 && !l.begin && !l.end) {
+                const int f = fieldOf(l.name, todo);
+                if (f == kStart && moved) {
+                    out += l.name == "DTSTART" ? withValue(l.raw, start)
+                           : l.name == "DTEND" ? withValue(l.raw, end)
+                                               : std::string(l.raw);
+                    continue;
+                }
+                if (f >= 0 && change[f]) {
+                    put(f);
+                    continue;
+                }
+            }
+            out += l.raw;
         }
-        out += l.raw;
+        return out;
+    };
+    // A new text with the server's description (a first line edited, the
+    // rest as the server has it) leaves the description alone.
+    if (changed[kSummary]) {
+        std::string out = patch(changed);
+        if (readEntry(out, kind, zone).text == now.text) return out;
+        changed[kDescription] = true;
     }
-    return out;
+    return patch(changed);
 }
 
 std::string CalendarResource(std::string_view component, std::string_view timezone) {

@@ -47,16 +47,24 @@ std::uint64_t ComponentDigest(std::string_view component);
 // The component with "CONFLICT -- " before its SUMMARY and DESCRIPTION and
 // another UID, to be kept beside the local version.
 std::string MarkConflict(std::string_view component);
-// The server's resource with the edit of our event (ours: a resource of
-// one event): for each field of the schedule record whose value differs
-// from what the server's event gives it (the start with its end, the rule,
-// the text, the category, completion, the alarms), the server's lines of it
-// replaced by ours, in its line ends; every other line (UID, location,
-// attendees, its time zones, X- properties, an unchanged alarm) byte for
-// byte. A resource that is not one event, or one the mapping cannot read,
-// gives ours as it is.
-std::string PatchServerEvent(std::string_view server, std::string_view ours,
+// The server's resource with the edit of our entry (ours: a resource of one
+// event or To-Do): for each field the record maps whose value differs from
+// what the server's entry gives it (an event's start, rule, text, category,
+// completion and alarms; a To-Do's text, done mark and slot), the server's
+// lines of it replaced by ours, in its line ends; every other line (UID,
+// location, attendees, priority, its time zones, X- properties, an unchanged
+// alarm) byte for byte. A moved start stays in the event's own zone and
+// keeps its length; a new text keeps the server's description where the
+// mapping reads the same text with it. A resource that is not one entry of
+// ours' kind, or one the mapping cannot read, gives ours as it is.
+std::string PatchServerEntry(std::string_view server, std::string_view ours,
                              const std::string& zone);
+
+// What pairs an entry edited here with the server's version it edits, tried
+// in turn, each one unambiguous match: an event's date and time, then its
+// text; a To-Do's date and slot, then its date (its text is what changed).
+// Empty for a resource the mapping cannot read.
+std::vector<std::string> PairingKeys(std::string_view resource, const std::string& zone);
 
 // A resource of one component, for a PUT, with the time zone it names.
 std::string CalendarResource(std::string_view component, std::string_view timezone = {});

@@ -612,6 +612,161 @@ TEST_P(ServerSync, AnEventEditedHereIsPatchedWhereItIsAndAConflictIsMarked) {
     EXPECT_EQ(texts(a.path()), kept);
 }
 
+// Entries made on a phone, edited here, are patched where they are: an event
+// moved to another hour keeps its length in its own zone, a To-Do's edited
+// text and done mark leave its priority, description, category, alarm and X-
+// properties as they are. A To-Do edited on both sides keeps both, the
+// server's marked "CONFLICT -- ".
+TEST_P(ServerSync, AnEventMovedOrAToDoEditedHereKeepsWhatThePhoneGaveIt) {
+    const std::string paris =
+        "BEGIN:VTIMEZONE\r\nTZID:Europe/Paris\r\nBEGIN:STANDARD\r\nDTSTART:19701025T030000\r\n"
+        "TZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\n"
+        "END:STANDARD\r\nBEGIN:DAYLIGHT\r\nDTSTART:19700329T020000\r\nTZOFFSETFROM:+0100\r\n"
+        "TZOFFSETTO:+0200\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\nEND:DAYLIGHT\r\n"
+        "END:VTIMEZONE\r\n";
+    auto phone = [](const std::string& body) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//EN\r\n" + body +
+               "END:VCALENDAR\r\n";
+    };
+    const std::string alarm =
+        "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Soon\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n";
+    // A To-Do of its own date for each case, so that it stands in the first slot.
+    auto todo = [&](const std::string& n, const std::string& day) {
+        return phone("BEGIN:VTODO\r\nUID:phone-todo-" + n +
+                     "\r\nDTSTAMP:20261201T080000Z\r\nDUE;VALUE=DATE:202612" + day +
+                     "\r\nSUMMARY:Buy milk\r\nDESCRIPTION:Semi-skimmed\r\nPRIORITY:1\r\n"
+                     "CATEGORIES:Errands\r\nSTATUS:NEEDS-ACTION\r\nX-PHONE-COLOUR:teal\r\n" +
+                     alarm + "END:VTODO\r\n");
+    };
+    auto toDoOf = [](const fs::path& folder, const std::string& day, auto change) {
+        const std::string date = "12-" + day + "-2026";
+        DayTasks t = LoadDayTasks(folder, date);
+        change(t);
+        ASSERT_TRUE(SaveDayTasks(folder, date, t));
+    };
+    auto todoKept = [](const std::string& n, const std::string& day) {
+        return std::vector<std::string>{
+            "UID:phone-todo-" + n,        "DESCRIPTION:Semi-skimmed", "PRIORITY:1",
+            "CATEGORIES:Errands",         "TRIGGER:-PT15M",           "X-PHONE-COLOUR:teal",
+            "DUE;VALUE=DATE:202612" + day};
+    };
+    const struct Case {
+        const char* what;
+        std::string name, phone;
+        std::string day; // of a To-Do
+        std::function<void(const fs::path&)> edit;
+        std::vector<std::string> now, kept;
+        const char* other; // an edit of the same entry elsewhere, or none
+    } cases[] = {
+        {"an event moved an hour later",
+         "phone-event-1.ics",
+         phone(paris +
+               "BEGIN:VEVENT\r\nUID:phone-event-1\r\nDTSTAMP:20261201T080000Z\r\n"
+               "DTSTART;TZID=Europe/Paris:20261221T140000\r\n"
+               "DTEND;TZID=Europe/Paris:20261221T160000\r\nSUMMARY:Project review\r\n"
+               "ATTENDEE;CN=Ann:mailto:ann@example.org\r\nX-PHONE-COLOUR:teal\r\n" +
+               alarm + "END:VEVENT\r\n"),
+         "",
+         [](const fs::path& folder) {
+             const RecordFile month(MonthFilePath(folder, "12-21-2026").string(),
+                                    ScheduleItem::kSize);
+             std::string rec;
+             ASSERT_TRUE(month.readExisting(1, rec));
+             ScheduleItem it = ScheduleItem::decode(rec);
+             ASSERT_EQ(it.time(), "2:00:00 PM");
+             it.Time = "3:00:00 PM";
+             ASSERT_TRUE(month.overwrite(1, it.encode()));
+         },
+         {"DTSTART;TZID=Europe/Paris:20261221T150000", "DTEND;TZID=Europe/Paris:20261221T170000"},
+         {"UID:phone-event-1", "ATTENDEE;CN=Ann:mailto:ann@example.org", "X-PHONE-COLOUR:teal",
+          "TRIGGER:-PT15M", "TZID:Europe/Paris", "SUMMARY:Project review"},
+         nullptr},
+        {"a To-Do's text edited",
+         "phone-todo-1.ics",
+         todo("1", "22"),
+         "22",
+         [&](const fs::path& folder) {
+             toDoOf(folder, "22", [](DayTasks& t) {
+                 ASSERT_EQ(t.entries[0].rfind("Buy milk", 0), 0u) << t.entries[0];
+                 t.entries[0].replace(0, 8, "Buy oat milk");
+             });
+         },
+         {"SUMMARY:Buy oat milk", "STATUS:NEEDS-ACTION"},
+         todoKept("1", "22"),
+         "Buy milk and eggs"},
+        {"a To-Do ticked done",
+         "phone-todo-2.ics",
+         todo("2", "23"),
+         "23",
+         [&](const fs::path& folder) {
+             toDoOf(folder, "23", [](DayTasks& t) { t.done[0] = true; });
+         },
+         {"SUMMARY:Buy milk", "STATUS:COMPLETED", "COMPLETED:"},
+         todoKept("2", "23"),
+         nullptr},
+    };
+    auto body = [&](const std::string& url) {
+        std::string out;
+        wait([&](auto done) {
+            client.get(url, [&, done](DavResult, std::string b, std::string) {
+                out = b;
+                done();
+            });
+        });
+        return out;
+    };
+    auto members = [&] {
+        std::vector<RemoteEntry> m;
+        wait([&](auto done) {
+            client.list(server_->url(path_), [&, done](DavResult, std::vector<RemoteEntry> all) {
+                m = std::move(all);
+                done();
+            });
+        });
+        return m.size();
+    };
+    std::size_t count = 0;
+    for (const Case& c : cases) {
+        const std::string url = DavClient::Resolve(server_->url(path_), c.name);
+        DavResult put;
+        wait([&](auto done) {
+            client.put(url, c.phone, "text/calendar", "", [&, done](DavResult r, std::string) {
+                put = r;
+                done();
+            });
+        });
+        ASSERT_TRUE(put.ok) << c.what << ": " << put.error;
+        ++count;
+        test::TempProgramFolder here, there;
+        EXPECT_EQ(sync(here.path(), nullptr, true, nullptr, "Europe/Paris").received, count)
+            << c.what;
+        if (c.other) sync(there.path(), nullptr, true, nullptr, "Europe/Paris");
+        c.edit(here.path());
+        const SyncReport edited = sync(here.path(), nullptr, true, nullptr, "Europe/Paris");
+        EXPECT_EQ(edited.sent, 1) << c.what;
+        EXPECT_EQ(edited.deletedThere, 0) << c.what;
+        const std::string after = body(url);
+        for (const std::vector<std::string>* lines : {&c.now, &c.kept})
+            for (const std::string& line : *lines)
+                EXPECT_NE(after.find(line), std::string::npos) << c.what << ": " << line << "\n"
+                                                               << after;
+        EXPECT_EQ(members(), count) << c.what << ": patched, not made anew";
+        if (!c.other) continue;
+
+        toDoOf(there.path(), c.day, [&](DayTasks& t) { t.entries[0] = c.other; });
+        const SyncReport both = sync(there.path(), nullptr, true, nullptr, "Europe/Paris");
+        EXPECT_EQ(both.conflicts, 1) << c.what;
+        EXPECT_NE(both.summary().find("changed on both sides"), std::string::npos)
+            << both.summary();
+        const DayTasks kept = LoadDayTasks(there.path(), "12-" + c.day + "-2026");
+        EXPECT_EQ(kept.entries[0], c.other) << c.what;
+        EXPECT_EQ(kept.entries[1].rfind("CONFLICT -- Buy oat milk", 0), 0u) << kept.entries[1];
+        const std::string mine = body(url);
+        EXPECT_NE(mine.find(std::string("SUMMARY:") + c.other), std::string::npos) << mine;
+        EXPECT_NE(mine.find("PRIORITY:1"), std::string::npos) << mine;
+    }
+}
+
 // Nothing of this computer leaves it: an alarm's sound goes by its file
 // name alone, and timed items go in the system's zone with its VTIMEZONE
 // (all-day ones as dates), so a folder in another zone shows them at its own

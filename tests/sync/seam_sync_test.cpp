@@ -7,6 +7,7 @@
 #include "store/record_file.h"
 #include "store/schedule_store.h"
 #include "store/storage.h"
+#include "store/tasks_notes.h"
 #include "support/schedule_items.h"
 #include "support/temp_folder.h"
 #include "sync/calendar_sync.h"
@@ -219,6 +220,66 @@ std::string crlf(std::string lines) {
 // version, edited here: after the sync the server's card holds the new
 // values in the properties the record maps, in its own version, line ends
 // and encodings, and every other property byte for byte as it was.
+// Two To-Dos of one date, both retyped here before a sync: each is paired
+// with its own server version only where that is certain. Ours name their
+// slot, so each is patched where it is; two of a phone name none, so rather
+// than one's text patched into the other, both are deleted there and sent
+// anew.
+TEST(SeamSync, ToDosRetypedOnOneDatePairOnlyWhereTheMatchIsCertain) {
+    auto phoneToDo = [](const std::string& uid, const std::string& text) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//EN\r\nBEGIN:VTODO\r\nUID:" +
+               uid + "\r\nDUE;VALUE=DATE:20261222\r\nSUMMARY:" + text +
+               "\r\nPRIORITY:1\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    };
+    const struct Case {
+        const char* what;
+        bool fromPhone;
+        int deletedThere;
+    } cases[] = {{"ours, each naming its slot", false, 0}, {"a phone's, naming none", true, 2}};
+    for (const Case& c : cases) {
+        test::TempProgramFolder f;
+        MemoryDav dav("/cal/");
+        if (c.fromPhone) {
+            dav.put("a.ics", phoneToDo("a", "Buy stamps"));
+            dav.put("b.ics", phoneToDo("b", "Post cards"));
+        } else {
+            DayTasks t;
+            t.entries = {"Buy stamps", "Post cards", "", "", "", ""};
+            ASSERT_TRUE(SaveDayTasks(f.path(), "12-22-2026", t));
+        }
+        syncCalendar(f.path(), dav);
+        // The server's resources, in slot order.
+        std::vector<std::string> names{"a.ics", "b.ics"};
+        if (!c.fromPhone) {
+            LocalCalendar local;
+            ASSERT_TRUE(ReadLocalCalendar(f.path(), kKinds, "20261222T090000Z", local));
+            names.clear();
+            for (const std::string& comp : local.components)
+                names.push_back(ResourceName(ComponentUid(comp)));
+            ASSERT_EQ(names.size(), 2u);
+        }
+        DayTasks t = LoadDayTasks(f.path(), "12-22-2026");
+        ASSERT_EQ(t.entries[0], "Buy stamps") << c.what;
+        t.entries[0] = "Buy stamps and envelopes";
+        t.entries[1] = "Post cards to Ann";
+        ASSERT_TRUE(SaveDayTasks(f.path(), "12-22-2026", t));
+        const SyncReport r = syncCalendar(f.path(), dav);
+        EXPECT_EQ(r.sent, 2) << c.what;
+        EXPECT_EQ(r.deletedThere, c.deletedThere) << c.what;
+        const char* now[] = {"SUMMARY:Buy stamps and envelopes", "SUMMARY:Post cards to Ann"};
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string* body = dav.body(names[i]);
+            if (c.fromPhone) {
+                EXPECT_EQ(body, nullptr) << c.what << ": " << names[i];
+                continue;
+            }
+            ASSERT_NE(body, nullptr) << c.what;
+            EXPECT_NE(body->find(now[i]), std::string::npos) << c.what << "\n" << *body;
+        }
+        EXPECT_EQ(localCalendar(f.path()), 2) << c.what;
+    }
+}
+
 TEST(SeamSync, AnEditHereChangesOnlyTheMappedPropertiesOfTheServersCard) {
     const struct Case {
         const char* what;

@@ -133,72 +133,183 @@ TEST(SyncLocal, TheCalendarReadsAsUnchangedUntilOneOfItsFilesChanges) {
     }
 }
 
-// An edit of one field of an event another client made: the server's lines
-// of that field are replaced by ours, every other line stays byte for byte,
-// in the server's line ends; anything but one event is sent as ours.
+// An edit of one field of an event or To-Do another client made: the
+// server's lines of that field are replaced by ours, every other line stays
+// byte for byte, in the server's line ends; anything but one entry is sent as
+// ours.
 TEST(SyncLocal, AnEditReplacesOnlyTheLinesOfTheFieldsItChanged) {
-    const std::string server =
-        "BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//Phone//EN\nBEGIN:VEVENT\nUID:phone-1\n"
-        "DTSTART:20261221T150000Z\nDTEND:20261221T160000Z\nSUMMARY:Review\nLOCATION:Room 4\n"
-        "CATEGORIES:Meeting\nATTENDEE;CN=Ann:mailto:ann@example.org\nX-PHONE:teal\n"
-        "BEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:Review\nTRIGGER:-PT15M\nEND:VALARM\n"
-        "END:VEVENT\nEND:VCALENDAR\n";
-    // Ours as the mapping writes the record the server's event gives, edited.
+    auto calendar = [](const std::string& zones, const std::string& entry) {
+        return "BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//Phone//EN\n" + zones + entry +
+               "END:VCALENDAR\n";
+    };
+    auto event = [&](const std::string& times, const std::string& zones = {}) {
+        return calendar(zones,
+                        "BEGIN:VEVENT\nUID:phone-1\n" + times +
+                            "SUMMARY:Review\nLOCATION:Room 4\n"
+                            "CATEGORIES:Meeting\nATTENDEE;CN=Ann:mailto:ann@example.org\n"
+                            "X-PHONE:teal\nBEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:Review\n"
+                            "TRIGGER:-PT15M\nEND:VALARM\nEND:VEVENT\n");
+    };
+    const std::string server = event("DTSTART:20261221T150000Z\nDTEND:20261221T160000Z\n");
+    const std::string paris = "BEGIN:VTIMEZONE\nTZID:Europe/Paris\nBEGIN:STANDARD\n"
+                              "DTSTART:19701025T030000\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\n"
+                              "TZOFFSETFROM:+0200\nTZOFFSETTO:+0100\nEND:STANDARD\n"
+                              "BEGIN:DAYLIGHT\nDTSTART:19700329T020000\n"
+                              "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\nTZOFFSETFROM:+0100\n"
+                              "TZOFFSETTO:+0200\nEND:DAYLIGHT\nEND:VTIMEZONE\n";
+    const std::string todo = calendar(
+        "", "BEGIN:VTODO\nUID:phone-2\nDUE;VALUE=DATE:20261221\nSUMMARY:Buy milk\n"
+            "DESCRIPTION:Semi-skimmed\nPRIORITY:1\nCATEGORIES:Errands\nSTATUS:NEEDS-ACTION\n"
+            "PERCENT-COMPLETE:0\nX-PHONE:teal\nBEGIN:VALARM\nACTION:DISPLAY\n"
+            "DESCRIPTION:Milk\nTRIGGER:-PT15M\nEND:VALARM\nEND:VTODO\n");
+    // Ours as the mapping writes the record the server's entry gives, edited.
     auto ours = [](const std::string& props, const std::string& alarm) {
         return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:phone-1\r\n" + props +
                "X-KESTRELDAY-COMPLETE:0\r\n" + alarm + "END:VEVENT\r\nEND:VCALENDAR\r\n";
     };
+    auto ourTodo = [](const std::string& props) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:phone-2\r\n"
+               "DTSTAMP:20261222T090000Z\r\nDUE;VALUE=DATE:20261221\r\n" +
+               props + "X-KESTRELDAY-POSITION:1\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    };
     const std::string start = "DTSTART:20261221T150000Z\r\nDTEND:20261221T153000Z\r\n";
+    const std::string text = "SUMMARY:Review\r\nCATEGORIES:Meeting\r\n";
     const std::string display =
         "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:PT0S\r\nDESCRIPTION:Review\r\nEND:VALARM\r\n";
+    const std::string milk = "SUMMARY:Buy milk\r\nDESCRIPTION:Buy milk\\nSemi-skimmed\r\n";
     const struct Case {
         const char* what;
-        std::string ours;
-        std::vector<std::string> gone, added;
+        std::string server, ours, zone;
+        std::vector<std::string> gone, added, absent;
     } cases[] = {
-        {"nothing the record maps",
-         ours(start + "SUMMARY:Review\r\nCATEGORIES:Meeting\r\n", display),
-         {},
-         {}},
+        {"nothing the record maps", server, ours(start + text, display), "UTC", {}, {}, {}},
         {"the text",
+         server,
          ours(start + "SUMMARY:Review with Bob\r\nCATEGORIES:Meeting\r\n", display),
+         "UTC",
          {"SUMMARY:Review\n"},
-         {"SUMMARY:Review with Bob\n"}},
-        {"the time, with its end",
-         ours("DTSTART:20261221T170000Z\r\nDTEND:20261221T173000Z\r\nSUMMARY:Review\r\n"
-              "CATEGORIES:Meeting\r\n",
-              display),
+         {"SUMMARY:Review with Bob\n"},
+         {}},
+        {"the time, the event's length kept",
+         server,
+         ours("DTSTART:20261221T170000Z\r\nDTEND:20261221T173000Z\r\n" + text, display),
+         "UTC",
          {"DTSTART:20261221T150000Z\n", "DTEND:20261221T160000Z\n"},
-         {"DTSTART:20261221T170000Z\n", "DTEND:20261221T173000Z\n"}},
+         {"DTSTART:20261221T170000Z\n", "DTEND:20261221T180000Z\n"},
+         {}},
+        {"the time, in the event's own zone",
+         event("DTSTART;TZID=Europe/Paris:20261221T140000\n"
+               "DTEND;TZID=Europe/Paris:20261221T160000\n",
+               paris),
+         ours("DTSTART;TZID=America/New_York:20261221T090000\r\n"
+              "DTEND;TZID=America/New_York:20261221T093000\r\n" +
+                  text,
+              display),
+         "America/New_York",
+         {"DTSTART;TZID=Europe/Paris:20261221T140000\n",
+          "DTEND;TZID=Europe/Paris:20261221T160000\n"},
+         {"DTSTART;TZID=Europe/Paris:20261221T150000\n",
+          "DTEND;TZID=Europe/Paris:20261221T170000\n"},
+         {"America/New_York"}},
+        {"the time, a DURATION as it is",
+         event("DTSTART:20261221T150000\nDURATION:PT2H\n"),
+         ours("DTSTART:20261221T170000\r\nDTEND:20261221T173000\r\n" + text, display),
+         "UTC",
+         {"DTSTART:20261221T150000\n"},
+         {"DTSTART:20261221T170000\n"},
+         {"DTEND"}},
+        {"the time of a weekly event, its first date kept",
+         event("DTSTART:20261221T150000Z\nDTEND:20261221T160000Z\nRRULE:FREQ=WEEKLY;BYDAY=MO\n"),
+         ours("DTSTART:20261228T170000Z\r\nDTEND:20261228T173000Z\r\n"
+              "RRULE:FREQ=WEEKLY;BYDAY=MO\r\n" +
+                  text,
+              display),
+         "UTC",
+         {"DTSTART:20261221T150000Z\n", "DTEND:20261221T160000Z\n"},
+         {"DTSTART:20261221T170000Z\n", "DTEND:20261221T180000Z\n"},
+         {}},
+        {"the date of an all-day event of two days",
+         event("DTSTART;VALUE=DATE:20261221\nDTEND;VALUE=DATE:20261223\n"),
+         ours("DTSTART;VALUE=DATE:20261228\r\nDTEND;VALUE=DATE:20261229\r\n" + text, display),
+         "UTC",
+         {"DTSTART;VALUE=DATE:20261221\n", "DTEND;VALUE=DATE:20261223\n"},
+         {"DTSTART;VALUE=DATE:20261228\n", "DTEND;VALUE=DATE:20261230\n"},
+         {}},
         {"the category",
+         server,
          ours(start + "SUMMARY:Review\r\nCATEGORIES:Business Item\r\n", display),
+         "UTC",
          {"CATEGORIES:Meeting\n"},
-         {"CATEGORIES:Business Item\n"}},
+         {"CATEGORIES:Business Item\n"},
+         {}},
         {"the alarm, a sound now",
-         ours(start + "SUMMARY:Review\r\nCATEGORIES:Meeting\r\n",
+         server,
+         ours(start + text,
               "BEGIN:VALARM\r\nACTION:AUDIO\r\nTRIGGER:PT0S\r\nX-KESTRELDAY-SOUND:bell.wav\r\n"
               "END:VALARM\r\n"),
+         "UTC",
          {"ACTION:DISPLAY\n", "DESCRIPTION:Review\n", "TRIGGER:-PT15M\n"},
-         {"ACTION:AUDIO\n", "X-KESTRELDAY-SOUND:bell.wav\n"}},
+         {"ACTION:AUDIO\n", "X-KESTRELDAY-SOUND:bell.wav\n"},
+         {}},
+        {"a To-Do's slot alone",
+         todo,
+         ourTodo(milk + "STATUS:NEEDS-ACTION\r\n"),
+         "UTC",
+         {},
+         {"X-KESTRELDAY-POSITION:1\n"},
+         {}},
+        {"a To-Do's first line, its description kept",
+         todo,
+         ourTodo("SUMMARY:Buy oat milk\r\nDESCRIPTION:Buy oat milk\\nSemi-skimmed\r\n"
+                 "STATUS:NEEDS-ACTION\r\n"),
+         "UTC",
+         {"SUMMARY:Buy milk\n"},
+         {"SUMMARY:Buy oat milk\n"},
+         {}},
+        {"a To-Do's whole text",
+         todo,
+         ourTodo("SUMMARY:Post the letter\r\nSTATUS:NEEDS-ACTION\r\n"),
+         "UTC",
+         {"SUMMARY:Buy milk\n", "DESCRIPTION:Semi-skimmed\n"},
+         {"SUMMARY:Post the letter\n"},
+         {}},
+        {"a To-Do done",
+         todo,
+         ourTodo(milk + "STATUS:COMPLETED\r\n"),
+         "UTC",
+         {"STATUS:NEEDS-ACTION\n", "PERCENT-COMPLETE:0\n"},
+         {"STATUS:COMPLETED\n", "COMPLETED:20261222T090000Z\n", "PERCENT-COMPLETE:100\n"},
+         {}},
+        {"a To-Do no longer done",
+         calendar("", "BEGIN:VTODO\nUID:phone-2\nDUE;VALUE=DATE:20261221\nSUMMARY:Buy milk\n"
+                      "PRIORITY:1\nCOMPLETED:20261221T100000Z\nX-PHONE:teal\nEND:VTODO\n"),
+         ourTodo("SUMMARY:Buy milk\r\nSTATUS:NEEDS-ACTION\r\n"),
+         "UTC",
+         {"COMPLETED:20261221T100000Z\n"},
+         {"STATUS:NEEDS-ACTION\n"},
+         {}},
     };
     for (const Case& c : cases) {
-        const std::string out = PatchServerEvent(server, c.ours, "UTC");
+        const std::string out = PatchServerEntry(c.server, c.ours, c.zone);
         EXPECT_EQ(out.find('\r'), std::string::npos) << c.what << ": the server's line ends";
-        for (std::size_t at = 0, end; (end = server.find('\n', at)) != std::string::npos;
+        for (std::size_t at = 0, end; (end = c.server.find('\n', at)) != std::string::npos;
              at = end + 1) {
-            const std::string line = server.substr(at, end + 1 - at);
+            const std::string line = c.server.substr(at, end + 1 - at);
             const bool gone = std::find(c.gone.begin(), c.gone.end(), line) != c.gone.end();
             EXPECT_EQ(out.find(line) == std::string::npos, gone) << c.what << ": " << line << out;
         }
         for (const std::string& line : c.added)
             EXPECT_NE(out.find(line), std::string::npos) << c.what << ": " << line << out;
+        for (const std::string& text : c.absent)
+            EXPECT_EQ(out.find(text), std::string::npos) << c.what << ": " << text << out;
     }
-    // Two events (a changed occurrence) or none: ours as it is.
+    // Two events (a changed occurrence) or none, or another kind: ours as it is.
     const std::string two = server.substr(0, server.find("END:VCALENDAR")) +
                             "BEGIN:VEVENT\nUID:phone-1\nRECURRENCE-ID:20261222T150000Z\n"
                             "DTSTART:20261222T150000Z\nEND:VEVENT\nEND:VCALENDAR\n";
-    EXPECT_EQ(PatchServerEvent(two, cases[1].ours, "UTC"), cases[1].ours);
-    EXPECT_EQ(PatchServerEvent("not a calendar", cases[1].ours, "UTC"), cases[1].ours);
+    EXPECT_EQ(PatchServerEntry(two, cases[1].ours, "UTC"), cases[1].ours);
+    EXPECT_EQ(PatchServerEntry("not a calendar", cases[1].ours, "UTC"), cases[1].ours);
+    EXPECT_EQ(PatchServerEntry(todo, cases[1].ours, "UTC"), cases[1].ours);
 }
 
 } // namespace
