@@ -22,7 +22,15 @@ for p in "${pkgs[@]}"; do
 done
 if ((${#missing[@]})); then
   sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  if [ "$(id -u)" -ne 0 ]; then
+    # A fresh system need not have sudo: say what to install instead of failing on it.
+    if ! command -v sudo >/dev/null; then
+      echo "deps.sh: missing packages: ${missing[*]}" >&2
+      echo "deps.sh: install them as root (apt-get install ${missing[*]}), or install sudo" >&2
+      exit 1
+    fi
+    sudo="sudo"
+  fi
   echo "Installing: ${missing[*]}"
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

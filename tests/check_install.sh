@@ -18,10 +18,13 @@ fail=0
 check() { if ! "$@"; then echo "FAILED: $*"; fail=1; fi; }
 
 # A user of its own: home, settings and runtime folders in the scratch folder.
+# With AS_USER_EXEC set the command takes the calling shell's place, so that a
+# background start's pid is the program's own (the launcher execs it) and a
+# kill ends the program instead of orphaning it.
 as_user() {
   local home="$1"
   shift
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_DATA_HOME -u XDG_CONFIG_HOME \
+  ${AS_USER_EXEC:+exec} env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_DATA_HOME -u XDG_CONFIG_HOME \
     -u KESTRELDAY_HOME HOME="$home" XDG_RUNTIME_DIR="$home/run" ASAN_OPTIONS=detect_leaks=0 "$@"
 }
 
@@ -129,7 +132,7 @@ started() {
 }
 start() {
   rm -f "$folder/.kestrelday.lock" # a killed copy's
-  as_user "$home" QT_QPA_PLATFORM=offscreen "$launcher" >"$t/out" 2>&1 &
+  AS_USER_EXEC=1 as_user "$home" QT_QPA_PLATFORM=offscreen "$launcher" >"$t/out" 2>&1 &
   pids+=($!)
   check started
   kill "${pids[-1]}" && wait "${pids[-1]}" 2>/dev/null || true

@@ -187,7 +187,7 @@ void frmAddressBook::fillList(FileBytes bytes) {
                                      tabs_->currentIndex()),
                     2);
     list_->header()->setSortIndicator(2, Qt::AscendingOrder);
-    // The contact last opened or saved stays chosen, for Delete and the keys.
+    // The contact last chosen, opened or saved stays chosen, for Delete and the keys.
     if (const int n = shell_.state().CurrentContactRecord; n > 0)
         for (int r = 0; r < model_->rowCount(); ++r)
             if (model_->recordNumberAt(r) == n) {
@@ -357,8 +357,9 @@ void frmAddressBook::DeleteCurrentContact() {
         card_->closeDiscarding();
     else if (card_ && card_->recordNumber() > n)
         card_->renumber(card_->recordNumber() - 1);
-    RefreshContactList();
+    // Its number is another contact's now: nothing is chosen after the refill.
     st.CurrentContactRecord = 0;
+    RefreshContactList();
 }
 
 void frmAddressBook::DeleteAllContacts() {
@@ -439,7 +440,12 @@ bool frmAddressBook::eventFilter(QObject* watched, QEvent* e) {
     if (watched == list_ && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-            if (selectedRecord() > 0) OpenContactCard();
+            // The row with the focus frame, chosen or not yet, as a click on it.
+            if (const QModelIndex cur = list_->currentIndex(); cur.isValid()) {
+                list_->selectionModel()->select(cur, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+                OpenContactCard();
+            }
             return true;
         }
         if (key == Qt::Key_Delete) {

@@ -200,6 +200,14 @@ void frmAddressBook::buildBody() {
     list_->setAccessibleName(QStringLiteral("Contacts"));
     model_ = new ContactListModel(this);
     list_->setModel(model_);
+    // The row chosen by a click or the keys is the contact a refill keeps
+    // chosen (the window's return from a question or another window).
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& chosen) {
+                if (chosen.isEmpty()) return;
+                if (const int n = model_->recordNumberAt(chosen.indexes().first().row()); n > 0)
+                    shell_.state().CurrentContactRecord = n;
+            });
     list_->setRootIsDecorated(false);
     list_->setItemsExpandable(false);
     list_->setUniformRowHeights(true);

@@ -4,20 +4,17 @@
 #include "platform/ansi_qt.h"
 #include "platform/services.h"
 #include "platform/time_zone.h"
+#include "platform/worker.h"
 #include "widgets/dialog_keys.h"
 #include "widgets/navigator.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include <atomic>
+#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace kd {
 
@@ -99,39 +96,31 @@ void frmImportFile::prepare(std::function<void(bool)> then) {
         prepared(false, "it is neither a calendar (.ics) nor an address book (.vcf)", then);
         return;
     }
-    // What the worker makes; taken once, by its answer or by the time limit.
     struct Work {
         exchange::PreparedImport prepared;
         std::string error;
         bool ok = false;
-        std::atomic<bool> taken{false};
     };
     auto work = std::make_shared<Work>();
-    auto* limit = new QTimer(this);
-    limit->setSingleShot(true);
-    connect(limit, &QTimer::timeout, this, [this, work, then, limit] {
-        limit->deleteLater();
-        if (work->taken.exchange(true)) return;
-        prepared(false,
-                 "reading it took longer than " + std::to_string(kReadLimitSeconds) + " seconds",
-                 then);
-    });
-    limit->start(kReadLimitSeconds * 1000);
-    std::thread([work, self = QPointer<frmImportFile>(this), then,
-                 folder = shell_.state().ProgramFolder, file = file_, kind = kind_,
-                 zone = SystemTimeZoneName()]() mutable {
-        work->ok =
-            exchange::PrepareImport(folder, file, kind, "", zone, work->prepared, work->error);
-        // Back on the program's thread, where the window may have gone.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [work, self = std::move(self), then = std::move(then)] {
-                if (!self || work->taken.exchange(true)) return;
-                self->prepared_ = std::move(work->prepared);
-                self->prepared(work->ok, work->error, then);
-            },
-            Qt::QueuedConnection);
-    }).detach();
+    RunInWorker(
+        "reading the file", std::chrono::seconds(kReadLimitSeconds),
+        [work, folder = shell_.state().ProgramFolder, file = file_, kind = kind_,
+         zone = SystemTimeZoneName()] {
+            work->ok =
+                exchange::PrepareImport(folder, file, kind, "", zone, work->prepared, work->error);
+        },
+        [this, work, then](bool inTime) {
+            if (!inTime) {
+                prepared(false,
+                         "reading it took longer than " + std::to_string(kReadLimitSeconds) +
+                             " seconds",
+                         then);
+                return;
+            }
+            prepared_ = std::move(work->prepared);
+            prepared(work->ok, work->error, then);
+        },
+        this);
 }
 
 void frmImportFile::prepared(bool ok, const std::string& error,

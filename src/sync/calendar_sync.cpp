@@ -190,6 +190,8 @@ struct CalendarSync::Run {
         std::string body;
     };
     std::vector<Vanished> vanished;
+    exchange::ImportPlan plan; // the local write, planned
+    Status planned = Status::Ok();
 };
 
 CalendarSync::CalendarSync(DavClient& client, fs::path folder, std::string zone, std::string stamp)
@@ -293,29 +295,40 @@ void CalendarSync::fetchVanished(std::shared_ptr<Run> r, std::size_t v) {
                     });
         return;
     }
-    std::vector<std::vector<std::string>> mine(r->fresh.size());
-    std::vector<bool> taken(r->fresh.size(), false);
-    for (std::size_t k = 0; k < r->fresh.size(); ++k)
-        mine[k] = PairingKeys(CalendarResource(r->local.components[r->fresh[k]], r->local.timezone),
-                              zone_);
-    for (const Run::Vanished& gone : r->vanished) {
-        const std::vector<std::string> was = PairingKeys(gone.body, zone_);
-        int k = -1;
-        for (std::size_t tier = 0; tier < was.size() && k < 0; ++tier) {
-            for (std::size_t m = 0; m < r->fresh.size(); ++m) {
-                if (taken[m] || mine[m].size() <= tier || mine[m][tier] != was[tier]) continue;
-                if (k >= 0) {
-                    k = -1;
-                    break;
+    // The server's versions are read in a worker: they are outside input.
+    client_.inWorker(
+        "reading what the server sent",
+        [r, zone = zone_] {
+            std::vector<std::vector<std::string>> mine(r->fresh.size());
+            std::vector<bool> taken(r->fresh.size(), false);
+            for (std::size_t k = 0; k < r->fresh.size(); ++k)
+                mine[k] = PairingKeys(
+                    CalendarResource(r->local.components[r->fresh[k]], r->local.timezone), zone);
+            for (const Run::Vanished& gone : r->vanished) {
+                const std::vector<std::string> was = PairingKeys(gone.body, zone);
+                int k = -1;
+                for (std::size_t tier = 0; tier < was.size() && k < 0; ++tier) {
+                    for (std::size_t m = 0; m < r->fresh.size(); ++m) {
+                        if (taken[m] || mine[m].size() <= tier || mine[m][tier] != was[tier])
+                            continue;
+                        if (k >= 0) {
+                            k = -1;
+                            break;
+                        }
+                        k = static_cast<int>(m);
+                    }
                 }
-                k = static_cast<int>(m);
+                if (k < 0) continue;
+                taken[static_cast<std::size_t>(k)] = true;
+                r->mine[gone.state].key =
+                    r->local.entries[r->fresh[static_cast<std::size_t>(k)]].key;
             }
-        }
-        if (k < 0) continue;
-        taken[static_cast<std::size_t>(k)] = true;
-        r->mine[gone.state].key = r->local.entries[r->fresh[static_cast<std::size_t>(k)]].key;
-    }
-    apply(r);
+        },
+        [this, r](DavResult timely) {
+            // The worker may still be writing the run: its report is left alone.
+            if (!timely.ok) return r->done({.error = timely.error});
+            apply(r);
+        });
 }
 
 void CalendarSync::setLocalWriteHooks(std::function<void()> before, std::function<void()> after) {
@@ -324,24 +337,25 @@ void CalendarSync::setLocalWriteHooks(std::function<void()> before, std::functio
 }
 
 void CalendarSync::apply(std::shared_ptr<Run> r) {
-    if (beforeWrite_) beforeWrite_();
-    // Records are positions: an edit made while the server was asked would
-    // move them under the plan, so the folder must be as it was read.
-    bool same = false;
-    if (Status s = SameLocalCalendar(folder_, r->local, same); !s || !same) {
-        r->report.error = s ? "the schedule was changed during the sync; the next sync takes the "
-                              "change up"
-                            : s.error();
-        r->done(r->report);
-        return;
-    }
+    // Planned in a worker (reading the server's entries is the most of it),
+    // written here, between the hooks.
+    client_.inWorker(
+        "planning the changes here", [r, folder = folder_, zone = zone_] { plan(r, folder, zone); },
+        [this, r](DavResult timely) {
+            if (!timely.ok) return r->done({.error = timely.error});
+            write(r);
+        });
+}
+
+void CalendarSync::plan(const std::shared_ptr<Run>& r, const fs::path& folder,
+                        const std::string& zone) {
     r->steps = PlanSync(r->local.entries, r->mine, r->remote);
     r->outcome.resize(r->steps.size());
     r->skip.assign(r->steps.size(), false);
     for (const LocalEntry& e : r->local.entries)
         r->before.insert(e.digest);
 
-    exchange::ImportPlan plan;
+    exchange::ImportPlan& plan = r->plan;
     std::vector<Removal> removals;
     std::vector<std::pair<std::size_t, std::string>> incoming; // step, body
     for (std::size_t n = 0; n < r->steps.size(); ++n) {
@@ -364,7 +378,7 @@ void CalendarSync::apply(std::shared_ptr<Run> r) {
     for (const auto& [n, body] : incoming) {
         if (!s) break;
         std::string error;
-        if (!exchange::PrepareCalendarImportInto(folder_, body, zone_, plan, error)) {
+        if (!exchange::PrepareCalendarImportInto(folder, body, zone, plan, error)) {
             s = Status::Fail("the server sent an entry the program cannot read (" + error + ")");
             break;
         }
@@ -391,6 +405,23 @@ void CalendarSync::apply(std::shared_ptr<Run> r) {
                 if (isEntryKind(ComponentKind(c))) r->pulled.back().kind = ComponentKind(c);
         }
     }
+    r->planned = s;
+}
+
+void CalendarSync::write(std::shared_ptr<Run> r) {
+    if (beforeWrite_) beforeWrite_();
+    // Records are positions: an edit made while the server was asked would
+    // move them under the plan, so the folder must be as it was read.
+    bool same = false;
+    if (Status s = SameLocalCalendar(folder_, r->local, same); !s || !same) {
+        r->report.error = s ? "the schedule was changed during the sync; the next sync takes the "
+                              "change up"
+                            : s.error();
+        r->done(r->report);
+        return;
+    }
+    Status s = r->planned;
+    exchange::ImportPlan& plan = r->plan;
     const bool writes = plan.batch.changedFiles() > 0;
     if (s && writes) s = plan.batch.commit(folder_ / "data" / "kdsync.tmp");
     if (!s) {

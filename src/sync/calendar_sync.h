@@ -73,6 +73,10 @@ private:
     void pairEdits(std::shared_ptr<Run> r);
     void fetchVanished(std::shared_ptr<Run> r, std::size_t next);
     void apply(std::shared_ptr<Run> r);
+    // In a worker: nothing of this object, the folder only read.
+    static void plan(const std::shared_ptr<Run>& r, const fs::path& folder,
+                     const std::string& zone);
+    void write(std::shared_ptr<Run> r);
     void push(std::shared_ptr<Run> r, std::size_t next);
     void finish(std::shared_ptr<Run> r);
     void save(std::shared_ptr<Run> r, const CollectionState& part);

@@ -33,14 +33,29 @@ void fetch(std::shared_ptr<Fetch> f, std::size_t next) {
         return;
     }
     const std::size_t i = f->toFetch[next];
-    f->client->get(DavClient::Resolve(f->collection.url, f->side.remote[i].href),
-                   [f, next, i](DavResult res, std::string body, std::string) {
-                       if (!res.ok) return fail(f, res.error);
-                       std::string why;
-                       if (!f->check(i, body, f->side.remote[i], why)) return fail(f, why);
-                       f->side.bodies[i] = std::move(body);
-                       fetch(f, next + 1);
-                   });
+    f->client->get(
+        DavClient::Resolve(f->collection.url, f->side.remote[i].href),
+        [f, next, i](DavResult res, std::string body, std::string) {
+            if (!res.ok) return fail(f, res.error);
+            struct Checked {
+                std::string body, why;
+                RemoteEntry entry;
+                bool ok = false;
+            };
+            auto c = std::make_shared<Checked>();
+            c->body = std::move(body);
+            c->entry = f->side.remote[i];
+            f->client->inWorker(
+                "checking what the server sent",
+                [c, i, check = f->check] { c->ok = check(i, c->body, c->entry, c->why); },
+                [f, next, i, c](DavResult timely) {
+                    if (!timely.ok) return fail(f, timely.error);
+                    if (!c->ok) return fail(f, c->why);
+                    f->side.remote[i] = std::move(c->entry);
+                    f->side.bodies[i] = std::move(c->body);
+                    fetch(f, next + 1);
+                });
+        });
 }
 
 // Every resource of the collection now: those whose ETag the state does not

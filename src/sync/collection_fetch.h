@@ -36,7 +36,8 @@ struct FetchedSide {
 };
 
 // Reads what the server sent for remote[index]: fills in entry's uid and
-// digest, or gives false and why.
+// digest, or gives false and why. Called in a worker (DavClient::inWorker),
+// one resource at a time.
 using CheckFetched = std::function<bool(std::size_t index, const std::string& body,
                                         RemoteEntry& entry, std::string& why)>;
 

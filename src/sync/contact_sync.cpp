@@ -70,6 +70,7 @@ struct ContactSync::Run {
     std::vector<bool> skip; // a step left undone: the server's card holds no name
     std::vector<SyncSkip> skipped;
     std::vector<std::optional<SyncEntry>> outcome;
+    std::string after; // the contact file's records once the server's changes are in
 };
 
 ContactSync::ContactSync(DavClient& client, fs::path folder)
@@ -134,21 +135,21 @@ void ContactSync::run(const DavCollection& collection, const std::string& book,
 }
 
 void ContactSync::apply(std::shared_ptr<Run> r) {
+    // Planned in a worker, written here.
+    client_.inWorker(
+        "planning the changes here", [r] { plan(r); },
+        [this, r](DavResult timely) {
+            // The worker may still be writing the run: its report is left alone.
+            if (!timely.ok) return r->done({.error = timely.error});
+            write(r);
+        });
+}
+
+void ContactSync::plan(const std::shared_ptr<Run>& r) {
     r->steps = PlanSync(r->local.entries, r->mine, r->remote);
     r->outcome.resize(r->steps.size());
     r->skip.assign(r->steps.size(), false);
 
-    FileBatch batch;
-    std::string* bytes = nullptr;
-    Status s = batch.load(ContactFilePathIn(folder_), ContactRecord::kSize, bytes,
-                          ContactStore::kMaxRecords);
-    if (s && *bytes != r->bytes)
-        s = Status::Fail("the contacts were changed during the sync; sync again");
-    if (!s) {
-        r->report.error = s.error();
-        r->done(r->report);
-        return;
-    }
     const std::size_t count = r->work.size() / ContactRecord::kSize;
     std::vector<std::string> recs(count);
     std::vector<int> from(count, -1); // the pull step each record comes from
@@ -211,14 +212,6 @@ void ContactSync::apply(std::shared_ptr<Run> r) {
         after += recs[i];
         fromAfter.push_back(from[i]);
     }
-    *bytes = after;
-    if (batch.changedFiles() > 0)
-        s = batch.commit(ContactStore(ContactFilePathIn(folder_), folder_).scratch());
-    if (!s) {
-        r->report.error = s.error();
-        r->done(r->report); // nothing written: the state stays as it was
-        return;
-    }
     // The server's cards now here, recorded by their records' keys.
     const LocalContacts now = ListBookContacts(after, r->book);
     for (std::size_t e = 0; e < now.entries.size(); ++e) {
@@ -229,6 +222,29 @@ void ContactSync::apply(std::shared_ptr<Run> r) {
             SyncEntry{r->collection.url,  rem.uid.empty() ? now.entries[e].key : rem.uid,
                       now.entries[e].key, rem.href,
                       rem.etag,           now.entries[e].digest};
+    }
+    r->after = std::move(after);
+}
+
+void ContactSync::write(std::shared_ptr<Run> r) {
+    FileBatch batch;
+    std::string* bytes = nullptr;
+    Status s = batch.load(ContactFilePathIn(folder_), ContactRecord::kSize, bytes,
+                          ContactStore::kMaxRecords);
+    if (s && *bytes != r->bytes)
+        s = Status::Fail("the contacts were changed during the sync; sync again");
+    if (!s) {
+        r->report.error = s.error();
+        r->done(r->report);
+        return;
+    }
+    *bytes = r->after;
+    if (batch.changedFiles() > 0)
+        s = batch.commit(ContactStore(ContactFilePathIn(folder_), folder_).scratch());
+    if (!s) {
+        r->report.error = s.error();
+        r->done(r->report); // nothing written: the state stays as it was
+        return;
     }
     push(r, 0);
 }

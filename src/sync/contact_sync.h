@@ -40,6 +40,8 @@ private:
     struct Run;
     struct All;
     void apply(std::shared_ptr<Run> r);
+    static void plan(const std::shared_ptr<Run>& r); // in a worker: nothing of this object
+    void write(std::shared_ptr<Run> r);
     void push(std::shared_ptr<Run> r, std::size_t next);
     void finish(std::shared_ptr<Run> r);
     void next(std::shared_ptr<All> a);

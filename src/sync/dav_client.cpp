@@ -1,5 +1,7 @@
 #include "sync/dav_client.h"
 
+#include "platform/worker.h"
+
 #include <QByteArray>
 #include <QUrl>
 
@@ -13,6 +15,7 @@ namespace {
 constexpr const char* kCalDav = "{urn:ietf:params:xml:ns:caldav}";
 constexpr const char* kCardDav = "{urn:ietf:params:xml:ns:carddav}";
 constexpr int kMaxRedirects = 5;
+constexpr const char* kTooLong = "the sync took too long; the next sync goes on from here";
 
 const char* kXmlHead = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 
@@ -101,10 +104,7 @@ bool DavClient::IsInside(const std::string& collectionUrl, const std::string& ur
 
 std::optional<std::string> DavClient::memberPath(const std::string& from, const std::string& href) {
     const std::string url = Resolve(from, href);
-    if (!IsInside(from, url)) {
-        ++foreignHrefs_;
-        return std::nullopt;
-    }
+    if (!IsInside(from, url)) return std::nullopt;
     return QUrl(QString::fromStdString(url)).path(QUrl::FullyEncoded).toStdString();
 }
 
@@ -126,7 +126,7 @@ void DavClient::request(HttpRequest req, std::function<void(HttpResponse)> done,
               QUrl(QString::fromStdString(req.url)).host().toStdString() +
               "); nothing was sent there";
     else if (allowed && std::chrono::steady_clock::now() > deadline_)
-        why = "the sync took too long; the next sync goes on from here";
+        why = kTooLong;
     if (!why.empty()) {
         transport_.send({"", "", {}, {}}, [done, why](HttpResponse) { done({0, why, {}, {}}); });
         return;
@@ -156,21 +156,62 @@ void DavClient::request(HttpRequest req, std::function<void(HttpResponse)> done,
     });
 }
 
+void DavClient::inWorker(const std::string& what, std::function<void()> work,
+                         std::function<void(DavResult)> then) {
+    using namespace std::chrono;
+    const auto left = duration_cast<milliseconds>(deadline_ - steady_clock::now());
+    const bool late = left < stepLimit_;
+    const milliseconds limit = std::clamp(left, milliseconds(0), stepLimit_);
+    const long long ms = limit.count();
+    const std::string timeout = late ? std::string(kTooLong)
+                                     : what + " took longer than " +
+                                           (ms % 1000 ? std::to_string(ms) + " milliseconds"
+                                                      : std::to_string(ms / 1000) + " seconds");
+    RunInWorker(what, limit, std::move(work), [then, timeout](bool inTime) {
+        then(inTime ? DavResult{true, 0, {}} : DavResult{false, 0, timeout});
+    });
+}
+
+void DavClient::readMultistatus(HttpResponse r, std::function<void(const Multistatus&)> digest,
+                                std::function<void(DavResult, Multistatus)> then) {
+    struct Read {
+        DavResult res;
+        Multistatus ms;
+        std::string body;
+    };
+    auto read = std::make_shared<Read>();
+    read->res = answerResult(r, {207});
+    if (!read->res.ok) return then(read->res, {});
+    read->body = std::move(r.body);
+    inWorker(
+        "reading the server's answer",
+        [read, digest] {
+            if (!ParseMultistatus(read->body, read->ms, read->res.error)) {
+                read->res.ok = false;
+                read->res.error = "the server's answer cannot be read: " + read->res.error;
+            } else if (digest) {
+                digest(read->ms);
+            }
+            read->body = {};
+        },
+        [read, then](DavResult timely) {
+            if (!timely.ok) return then(timely, {});
+            then(read->res, std::move(read->ms));
+        });
+}
+
 void DavClient::propfind(const std::string& url, int depth, const std::string& body,
-                         std::function<void(DavResult, Multistatus, std::string)> done) {
+                         std::function<void(DavResult, Multistatus, std::string)> done,
+                         std::function<void(const Multistatus&)> digest) {
     HttpRequest req{
         "PROPFIND",
         url,
         {{"Depth", std::to_string(depth)}, {"Content-Type", "application/xml; charset=utf-8"}},
         body};
-    request(std::move(req), [done, url](HttpResponse r) {
-        DavResult res = answerResult(r, {207});
-        Multistatus ms;
-        if (res.ok && !ParseMultistatus(r.body, ms, res.error)) {
-            res.ok = false;
-            res.error = "the server's answer cannot be read: " + res.error;
-        }
-        done(res, std::move(ms), url);
+    request(std::move(req), [this, done, url, digest](HttpResponse r) {
+        readMultistatus(std::move(r), digest, [done, url](DavResult res, Multistatus ms) {
+            done(res, std::move(ms), url);
+        });
     });
 }
 
@@ -251,22 +292,33 @@ void DavClient::listHomes(std::shared_ptr<Discovery> d) {
         return;
     }
     const std::string home = d->homes[d->nextHome++];
+    struct Found {
+        std::vector<DavCollection> found;
+        int outside = 0;
+    };
+    auto got = std::make_shared<Found>();
     propfind(
         home, 1,
         propfindBody("<d:resourcetype/><d:displayname/><d:supported-report-set/>"
                      "<c:supported-calendar-component-set/>"),
-        [this, d, home](DavResult res, Multistatus ms, std::string from) {
+        [this, d, got](DavResult res, Multistatus, std::string) {
             if (!res.ok) {
                 d->done(res, {});
                 return;
             }
+            foreignHrefs_ += got->outside;
+            for (DavCollection& c : got->found)
+                d->found.push_back(std::move(c));
+            listHomes(d);
+        },
+        [got, from = home](const Multistatus& ms) {
             for (const DavResponse& r : ms.responses) {
                 auto type = r.props.find(std::string(kDav) + "resourcetype");
                 if (type == r.props.end()) continue;
                 DavCollection c;
                 c.url = Resolve(from, r.href);
                 if (!SameOrigin(from, c.url)) {
-                    ++foreignHrefs_;
+                    ++got->outside;
                     continue;
                 }
                 c.calendar = has(type->second.elements, std::string(kCalDav) + "calendar");
@@ -284,37 +336,47 @@ void DavClient::listHomes(std::shared_ptr<Discovery> d) {
                     s != r.props.end())
                     c.syncCollection =
                         has(s->second.elements, std::string(kDav) + "sync-collection");
-                d->found.push_back(std::move(c));
+                got->found.push_back(std::move(c));
             }
-            listHomes(d);
         });
 }
 
 void DavClient::list(const std::string& url,
                      std::function<void(DavResult, std::vector<RemoteEntry>)> done) {
-    propfind(url, 1, propfindBody("<d:getetag/><d:resourcetype/>"),
-             [this, done](DavResult res, Multistatus ms, std::string from) {
-                 std::vector<RemoteEntry> out;
-                 if (res.ok)
-                     for (const DavResponse& r : ms.responses) {
-                         const std::string href = Resolve(from, r.href);
-                         if (sameKey(href) == sameKey(from)) continue; // the collection itself
-                         auto e = r.props.find(std::string(kDav) + "getetag");
-                         auto t = r.props.find(std::string(kDav) + "resourcetype");
-                         if (t != r.props.end() &&
-                             has(t->second.elements, std::string(kDav) + "collection"))
-                             continue;
-                         const std::optional<std::string> path = memberPath(from, r.href);
-                         if (!path) continue;
-                         // Without an ETag no change of it could be seen: left, and told.
-                         if (e == r.props.end() || e->second.text.empty()) {
-                             ++withoutETag_;
-                             continue;
-                         }
-                         out.push_back({*path, e->second.text, "", 0});
-                     }
-                 done(res, std::move(out));
-             });
+    struct Members {
+        std::vector<RemoteEntry> out;
+        int outside = 0, withoutETag = 0;
+    };
+    auto got = std::make_shared<Members>();
+    propfind(
+        url, 1, propfindBody("<d:getetag/><d:resourcetype/>"),
+        [this, done, got](DavResult res, Multistatus, std::string) {
+            if (!res.ok) return done(res, {});
+            foreignHrefs_ += got->outside;
+            withoutETag_ += got->withoutETag;
+            done(res, std::move(got->out));
+        },
+        [got, from = url](const Multistatus& ms) {
+            for (const DavResponse& r : ms.responses) {
+                const std::string href = Resolve(from, r.href);
+                if (sameKey(href) == sameKey(from)) continue; // the collection itself
+                auto e = r.props.find(std::string(kDav) + "getetag");
+                auto t = r.props.find(std::string(kDav) + "resourcetype");
+                if (t != r.props.end() && has(t->second.elements, std::string(kDav) + "collection"))
+                    continue;
+                const std::optional<std::string> path = memberPath(from, r.href);
+                if (!path) {
+                    ++got->outside;
+                    continue;
+                }
+                // Without an ETag no change of it could be seen: left, and told.
+                if (e == r.props.end() || e->second.text.empty()) {
+                    ++got->withoutETag;
+                    continue;
+                }
+                got->out.push_back({*path, e->second.text, "", 0});
+            }
+        });
 }
 
 void DavClient::syncCollection(const std::string& url, const std::string& token,
@@ -327,45 +389,55 @@ void DavClient::syncCollection(const std::string& url, const std::string& token,
     HttpRequest req{
         "REPORT", url, {{"Depth", "0"}, {"Content-Type", "application/xml; charset=utf-8"}}, body};
     request(std::move(req), [this, done, url](HttpResponse r) {
-        DavChanges ch;
         // RFC 6578 3.2: an unknown token is refused with valid-sync-token.
         if ((r.status == 403 || r.status == 409) &&
             r.body.find("valid-sync-token") != std::string::npos) {
+            DavChanges ch;
             ch.tokenRefused = true;
             done({true, r.status, {}}, std::move(ch));
             return;
         }
-        DavResult res = answerResult(r, {207});
-        Multistatus ms;
-        if (res.ok && !ParseMultistatus(r.body, ms, res.error)) {
-            res.ok = false;
-            res.error = "the server's answer cannot be read: " + res.error;
-        }
-        if (res.ok && ms.syncToken.empty()) {
-            res.ok = false;
-            res.error = "the server's answer has no sync-token";
-        }
-        if (!res.ok) {
-            done(res, {});
-            return;
-        }
-        ch.token = ms.syncToken;
-        for (const DavResponse& m : ms.responses) {
-            // The collection itself may be listed too.
-            if (sameKey(Resolve(url, m.href)) == sameKey(url)) continue;
-            const std::optional<std::string> path = memberPath(url, m.href);
-            if (!path) continue;
-            if (m.status == 404) {
-                ch.removed.push_back(*path);
-                continue;
-            }
-            auto e = m.props.find(std::string(kDav) + "getetag");
-            if (e != m.props.end() && !e->second.text.empty())
-                ch.changed.push_back({*path, e->second.text, "", 0});
-            else
-                ++withoutETag_;
-        }
-        done(res, std::move(ch));
+        struct Changes {
+            DavChanges ch;
+            int outside = 0, withoutETag = 0;
+        };
+        auto got = std::make_shared<Changes>();
+        readMultistatus(
+            std::move(r),
+            [got, url](const Multistatus& ms) {
+                got->ch.token = ms.syncToken;
+                for (const DavResponse& m : ms.responses) {
+                    // The collection itself may be listed too.
+                    if (sameKey(Resolve(url, m.href)) == sameKey(url)) continue;
+                    const std::optional<std::string> path = memberPath(url, m.href);
+                    if (!path) {
+                        ++got->outside;
+                        continue;
+                    }
+                    if (m.status == 404) {
+                        got->ch.removed.push_back(*path);
+                        continue;
+                    }
+                    auto e = m.props.find(std::string(kDav) + "getetag");
+                    if (e != m.props.end() && !e->second.text.empty())
+                        got->ch.changed.push_back({*path, e->second.text, "", 0});
+                    else
+                        ++got->withoutETag;
+                }
+            },
+            [this, done, got](DavResult res, Multistatus) {
+                if (res.ok && got->ch.token.empty()) {
+                    res.ok = false;
+                    res.error = "the server's answer has no sync-token";
+                }
+                if (!res.ok) {
+                    done(res, {});
+                    return;
+                }
+                foreignHrefs_ += got->outside;
+                withoutETag_ += got->withoutETag;
+                done(res, std::move(got->ch));
+            });
     });
 }
 

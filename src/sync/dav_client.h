@@ -82,6 +82,16 @@ public:
     // however its server answers (each exchange has its own deadline too).
     void setDeadline(std::chrono::steady_clock::time_point end) { deadline_ = end; }
 
+    // The sync's work on what the server sent (reading an answer, checking
+    // a resource, planning the local changes) runs in a worker, so that the
+    // program's alarms and windows keep going: work there, then then here,
+    // ok, or not with the reason once the step's time limit or the sync's
+    // deadline passed first (work's end is then ignored). work shares with
+    // this thread only what is left alone until then.
+    void inWorker(const std::string& what, std::function<void()> work,
+                  std::function<void(DavResult)> then);
+    void setStepLimit(std::chrono::milliseconds limit) { stepLimit_ = limit; }
+
     // href (a path, or a full address) against the address it came from.
     static std::string Resolve(const std::string& base, const std::string& href);
     // Whether url (resolved) names a member of the collection at collectionUrl:
@@ -94,15 +104,19 @@ public:
 private:
     struct Discovery;
     void request(HttpRequest req, std::function<void(HttpResponse)> done, int redirects = 0);
+    // digest, when given, runs in the worker on the answer once it is read.
     void propfind(const std::string& url, int depth, const std::string& body,
-                  std::function<void(DavResult, Multistatus, std::string url)> done);
+                  std::function<void(DavResult, Multistatus, std::string url)> done,
+                  std::function<void(const Multistatus&)> digest = {});
+    // A multistatus answer read (and digested) in a worker.
+    void readMultistatus(HttpResponse r, std::function<void(const Multistatus&)> digest,
+                         std::function<void(DavResult, Multistatus)> then);
     void findPrincipal(std::shared_ptr<Discovery> d, std::vector<std::string> tries);
     void findHomes(std::shared_ptr<Discovery> d);
     void listHomes(std::shared_ptr<Discovery> d);
 
-    // A member href of collection from, or nothing (counted) when it lies
-    // outside it.
-    std::optional<std::string> memberPath(const std::string& from, const std::string& href);
+    // A member href of collection from, or nothing when it lies outside it.
+    static std::optional<std::string> memberPath(const std::string& from, const std::string& href);
 
     HttpTransport& transport_;
     std::string authorization_;
@@ -112,6 +126,7 @@ private:
     int foreignHrefs_ = 0, withoutETag_ = 0;
     std::chrono::steady_clock::time_point deadline_ =
         std::chrono::steady_clock::now() + std::chrono::hours(1);
+    std::chrono::milliseconds stepLimit_ = std::chrono::seconds(30);
 };
 
 // What a status means to the user, in plain words.

@@ -243,6 +243,11 @@ TEST_F(ContactBookWindow, DeletesAskThenRenumberAndKeepTheCardOnItsOwnContact) {
     clickTool(w, "Toolbar3(5)");
     EXPECT_EQ(store().ContactCount(), 5) << "No keeps it";
     EXPECT_FALSE(rec.messages.shown.back().yesIsDefault) << "Return keeps the contact";
+    // The window comes back active as the question closes, and its refill
+    // keeps the row the keys chose, not the contact last opened.
+    QEvent activated(QEvent::WindowActivate);
+    QApplication::sendEvent(w, &activated);
+    EXPECT_EQ(w->list()->currentIndex().row(), 2);
     rec.messages.answer(true);
     QTest::keyClick(w->list(), Qt::Key_Delete); // the key does what the button does
     EXPECT_EQ(rec.messages.shown.back().text,
@@ -549,6 +554,22 @@ TEST_F(ContactBookWindow, TheKeyboardChoosesTabsOpensAndSavesContacts) {
     processEvents();
     EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "A");
     EXPECT_EQ(column(w, 0), QStringList{"Cy"});
+    // Tabbed into, the list's one row has the focus frame without being
+    // chosen; Return opens it all the same.
+    w->list()->setFocus(Qt::TabFocusReason);
+    processEvents();
+    ASSERT_TRUE(w->list()->currentIndex().isValid());
+    QTest::keyClick(w->list(), Qt::Key_Return);
+    processEvents();
+    ASSERT_TRUE(card());
+    EXPECT_EQ(card()->windowTitle(), store()
+                                         .ReadContact(w->model()->recordNumberAt(0))
+                                         .trimmed(ContactRecord::LastName)
+                                         .c_str());
+    card()->closeDiscarding();
+    processEvents();
+    comeBack(w);
+    tabs->setFocus();
     QTest::keyClick(tabs, Qt::Key_Right); // "B"
     EXPECT_EQ(column(w, 0), QStringList{"Dee"});
     tabs->setCurrentIndex(0); // as a screen reader's selection sets it

@@ -1,20 +1,19 @@
 #include "private_bus.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 
 namespace kd::test {
 
 namespace {
 
-// A session bus that starts no services of the machine's on demand.
+// A session bus that starts no services of the machine's on demand. Its socket
+// goes in the bus's own folder: a killed daemon leaves none behind in /tmp.
 const char kConfig[] =
     R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
+  <listen>unix:dir=%1</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
@@ -27,10 +26,12 @@ const char kConfig[] =
 } // namespace
 
 PrivateBus::PrivateBus() {
-    const QString& config = config_ = QDir::temp().filePath(
-        QStringLiteral("kd-test-bus-%1.conf").arg(QCoreApplication::applicationPid()));
+    if (!dir_.isValid()) return;
+    const QString config = dir_.filePath(QStringLiteral("session.conf"));
     QFile f(config);
-    if (!f.open(QIODevice::WriteOnly) || f.write(kConfig) < 0) return;
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write(QString::fromLatin1(kConfig).arg(dir_.path()).toUtf8()) < 0)
+        return;
     f.close();
     daemon_.setProgram(QStringLiteral("dbus-daemon"));
     daemon_.setArguments(
@@ -49,7 +50,6 @@ PrivateBus::~PrivateBus() {
         daemon_.kill();
         daemon_.waitForFinished(5000);
     }
-    if (!config_.isEmpty()) QFile::remove(config_);
 }
 
 QDBusConnection PrivateBus::connect(const QString& name) const {

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariantMap>
 
 #include <vector>
@@ -26,8 +27,9 @@ public:
     QDBusConnection connect(const QString& name) const;
 
 private:
+    // In /tmp rather than TMPDIR: the socket's whole path must stay short.
+    QTemporaryDir dir_{QStringLiteral("/tmp/kd-test-bus-XXXXXX")};
     QProcess daemon_;
-    QString config_;
     QString address_;
     QStringList names_;
 };

@@ -359,8 +359,20 @@ TEST_P(ServerSync, AnEditWhileTheServerIsAskedStopsTheSyncBeforeItWrites) {
     ASSERT_TRUE(RecordFile(MonthFilePath(a.path(), "12-21-2026").string(), ScheduleItem::kSize)
                     .remove(2, a.data() / "scratch.tmp"));
     sync(a.path());
-    // While B's sync asks the server, B's user deletes Dentist and adds Lunch:
-    // Lunch is now the second record, where Haircut was when the sync read.
+    // While B's sync asks the server, B's user deletes its first record and
+    // adds Lunch. B holds the two in the order the server listed them, which
+    // its folder order decides: either way the edit moves what is at Haircut's
+    // place when the sync read (Lunch, or Dentist).
+    const std::string month = MonthFilePath(b.path(), "12-21-2026").string();
+    const std::string first =
+        ScheduleItem::decode(RecordFile(month, ScheduleItem::kSize).read(1)).description();
+    ASSERT_TRUE(first == "Dentist" || first == "Haircut") << first;
+    const std::vector<std::string> edited = first == "Dentist"
+                                                ? std::vector<std::string>{"Haircut", "Lunch"}
+                                                : std::vector<std::string>{"Dentist", "Lunch"};
+    // Haircut went on A; what B's user did not delete stays.
+    const std::vector<std::string> merged =
+        first == "Dentist" ? std::vector<std::string>{"Lunch"} : edited;
     class Editing final : public HttpTransport {
     public:
         Editing(HttpTransport& real, std::function<void()> edit) : real_(real), edit_(edit) {}
@@ -375,19 +387,18 @@ TEST_P(ServerSync, AnEditWhileTheServerIsAskedStopsTheSyncBeforeItWrites) {
         HttpTransport& real_;
         std::function<void()> edit_;
     } editing(transport, [&] {
-        ASSERT_TRUE(RecordFile(MonthFilePath(b.path(), "12-21-2026").string(), ScheduleItem::kSize)
-                        .remove(1, b.data() / "scratch.tmp"));
+        ASSERT_TRUE(RecordFile(month, ScheduleItem::kSize).remove(1, b.data() / "scratch.tmp"));
         addItem(b.path(), {.tag = "12-21-2026", .time = "1:00:00 PM", .text = "Lunch"});
     });
     DavClient through(editing, "alice", "secret");
     const SyncReport stopped = sync(b.path(), &through, false);
     EXPECT_FALSE(stopped.ok);
     EXPECT_NE(stopped.error.find("changed during the sync"), std::string::npos) << stopped.error;
-    EXPECT_EQ(texts(b.path()), (std::vector<std::string>{"Haircut", "Lunch"}));
+    EXPECT_EQ(texts(b.path()), edited);
     sync(b.path());
-    EXPECT_EQ(texts(b.path()), (std::vector<std::string>{"Lunch"}));
+    EXPECT_EQ(texts(b.path()), merged);
     sync(a.path());
-    EXPECT_EQ(texts(a.path()), (std::vector<std::string>{"Lunch"}));
+    EXPECT_EQ(texts(a.path()), merged);
 }
 
 TEST_P(ServerSync, AFaultAtAnyRequestLosesNothingAndTheNextSyncCompletes) {

@@ -8,6 +8,7 @@
 #include "store/schedule_store.h"
 #include "store/storage.h"
 #include "store/tasks_notes.h"
+#include "support/held_workers.h"
 #include "support/schedule_items.h"
 #include "support/temp_folder.h"
 #include "sync/calendar_sync.h"
@@ -20,10 +21,13 @@
 #include "radicale_server.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 using namespace kd;
 using namespace kd::sync;
@@ -434,6 +438,73 @@ TEST(SeamSync, AnUpdateTheServerRefusedIsSentAgainByTheNextSync) {
     EXPECT_EQ(localContacts(folder.path()), 1);
     ASSERT_NE(dav.body("c.vcf"), nullptr);
     EXPECT_NE(dav.body("c.vcf")->find("555-0199"), std::string::npos);
+}
+
+// Runs the event loop for ms.
+void runFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// What the server sent takes its worker too long: the step's time limit, or
+// the sync's deadline, ends the sync with the reason, and nothing is written
+// here, neither then nor when the worker ends later.
+TEST(SeamSync, AStepPastItsTimeLimitEndsTheSyncAndWritesNothing) {
+    using std::chrono::milliseconds;
+    const std::string late = "took longer than 100 milliseconds";
+    const std::string deadline = "the sync took too long";
+    const struct Case {
+        const char* what;
+        bool contacts;
+        std::string step;
+        milliseconds limit, deadline; // deadline: from the start of the sync
+        std::string told;
+    } cases[] = {
+        {"the calendar's listing", false, "reading the server's answer", milliseconds(100),
+         std::chrono::hours(1), "reading the server's answer " + late},
+        {"an event fetched", false, "checking what the server sent", milliseconds(100),
+         std::chrono::hours(1), "checking what the server sent " + late},
+        {"the calendar's plan", false, "planning the changes here", milliseconds(100),
+         std::chrono::hours(1), "planning the changes here " + late},
+        {"a card fetched", true, "checking what the server sent", milliseconds(100),
+         std::chrono::hours(1), "checking what the server sent " + late},
+        {"the contacts' plan", true, "planning the changes here", milliseconds(100),
+         std::chrono::hours(1), "planning the changes here " + late},
+        {"the sync's deadline", false, "planning the changes here", std::chrono::seconds(30),
+         milliseconds(500), deadline},
+    };
+    for (const Case& c : cases) {
+        test::TempProgramFolder folder;
+        MemoryDav dav("/u/col/");
+        if (c.contacts)
+            dav.put("c.vcf", card("N:Lovelace;Ada;;;\r\nFN:Ada Lovelace\r\n"));
+        else
+            dav.put("ev.ics", event("Dentist"));
+        test::HeldWorkers held({c.step});
+        DavClient client(dav, "u", "p");
+        client.setStepLimit(c.limit);
+        client.setDeadline(std::chrono::steady_clock::now() + c.deadline);
+        CalendarSync calendar(client, folder.path(), "UTC", "20261222T090000Z");
+        ContactSync contacts(client, folder.path());
+        SyncReport out;
+        wait([&](auto done) {
+            const auto told = [&out, done](SyncReport r) {
+                out = r;
+                done();
+            };
+            if (c.contacts)
+                contacts.run({dav.url(), "Main", false, true, {}, true}, "Main", told);
+            else
+                calendar.run({dav.url(), "cal", true, false, kKinds, true}, told);
+        });
+        EXPECT_FALSE(out.ok) << c.what;
+        EXPECT_NE(out.summary().find(c.told), std::string::npos) << c.what << ": " << out.summary();
+        held.letGo();
+        runFor(300);
+        EXPECT_EQ((c.contacts ? localContacts : localCalendar)(folder.path()), 0) << c.what;
+        EXPECT_FALSE(fs::exists(SyncStatePath(folder.path()))) << c.what;
+    }
 }
 
 } // namespace

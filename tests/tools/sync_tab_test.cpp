@@ -9,6 +9,7 @@
 #include "store/schedule_store.h"
 #include "store/tasks_notes.h"
 #include "support/gui_fixture.h"
+#include "support/held_workers.h"
 #include "support/radicale.h"
 #include "support/schedule_items.h"
 #include "sync/dav_client.h"
@@ -23,6 +24,7 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -523,6 +525,51 @@ TEST_P(SyncDayView, TextTypedBeforeTheSyncWritesIsKept) {
 
 TEST_P(SyncDayView, TextTypedAfterTheSyncWroteIsKept) {
     typeWhileTheSyncRuns("PUT", true);
+}
+
+// What the server sends is read, checked and planned into the local write in
+// workers: held at each of those steps, the program's timers fire and its
+// windows take what is typed; let go, the sync ends as it does unheld.
+TEST_P(SyncDayView, WhileTheServersAnswersAreReadTheProgramKeepsGoing) {
+    const std::string cal = makeCalendar("cal");
+    noteFromAnotherComputer(cal);
+    QWidget* day = openDayView(cal);
+    ASSERT_NE(day, nullptr);
+    const std::vector<std::string> steps = {"reading the server's answer",
+                                            "checking what the server sent",
+                                            "planning the changes here"};
+    HeldWorkers held({steps.begin(), steps.end()});
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(10);
+    QLineEdit typed;
+    typed.show();
+    SyncOutcome out;
+    bool done = false;
+    SyncNow(folder(), [&](const SyncOutcome& o) {
+        out = o;
+        done = true;
+    });
+    // Held until let go: nothing but a free event loop moves the timer and
+    // the box on meanwhile.
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        ASSERT_TRUE(until([&] { return held.holding() == steps[k]; })) << steps[k];
+        const int before = ticks;
+        QCoreApplication::postEvent(&typed, new QKeyEvent(QEvent::KeyPress, Qt::Key_A,
+                                                          Qt::NoModifier, QStringLiteral("a")));
+        EXPECT_TRUE(until([&] { return ticks - before >= 3; })) << steps[k];
+        EXPECT_TRUE(until([&] { return typed.text().size() == static_cast<int>(k) + 1; }))
+            << steps[k];
+        EXPECT_FALSE(done) << steps[k];
+        held.letGo();
+    }
+    ASSERT_TRUE(until([&] { return done; }));
+    EXPECT_EQ(typed.text(), QStringLiteral("aaa"));
+    EXPECT_TRUE(out.ok) << out.text;
+    EXPECT_TRUE(out.changedHere) << out.text;
+    EXPECT_NE(out.text.find("0 sent, 1 received"), std::string::npos) << out.text;
+    EXPECT_EQ(noteBox(day), "Written on the phone");
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SyncTab, ::testing::ValuesIn(sync::dav_test::kServers),
