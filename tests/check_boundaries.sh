@@ -16,11 +16,13 @@ if [ -n "$hits" ]; then
   fail=1
 fi
 
-# Files of kd_core: the sources listed for it in each CMakeLists, whether on
-# one line or several.
+# Files of the Qt-free core: the sources listed for kd_core in each
+# CMakeLists, and an area's own core library (kd_<area>_core_sources), whether
+# on one line or several.
 core=$(for f in */CMakeLists.txt; do
   d=$(dirname "$f")
-  awk '/target_sources\(kd_core/ {on = 1} on {print; if (index($0, ")")) on = 0}' "$f" |
+  awk '/target_sources\(kd_core|set\(kd_[a-z]+_core_sources/ {on = 1}
+       on {print; if (index($0, ")")) on = 0}' "$f" |
     tr ' ()' '\n\n\n' | grep -E '\.cpp$' | sed "s|^|$d/|"
 done)
 declare -A in_core
@@ -91,7 +93,7 @@ done < <(grep -rE --include='*.cpp' --include='*.h' '^\s*#\s*include\s*"' . |
 # The libraries: each links only layers below its own; areas may link areas.
 rank() {
   case "$1" in
-  kd_core) echo 0 ;;
+  kd_core | kd_*_core) echo 0 ;;
   kd_platform) echo 1 ;;
   kd_widgets) echo 2 ;;
   kd_shell) echo 4 ;;
@@ -117,7 +119,10 @@ while read -r lib deps; do
   for d in $deps; do
     dr=$(rank "$d")
     [ -n "$dr" ] || continue
-    if [ "$dr" -gt "$r" ] || { [ "$dr" -eq "$r" ] && [ "$r" -ne 3 ]; }; then
+    if [[ "$lib" == kd_*_core ]] && { [ "$d" = kd_core ] ||
+      { [ "$lib" = kd_sync_core ] && [ "$d" = kd_exchange_core ]; }; }; then
+      : # an area's core on kd_core; the sync's on the exchange's, as its includes
+    elif [ "$dr" -gt "$r" ] || { [ "$dr" -eq "$r" ] && [ "$r" -ne 3 ]; }; then
       echo "A library links upward: $lib links $d"
       fail=1
     fi

@@ -4,15 +4,21 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QFile>
 #include <QLockFile>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace kd {
@@ -48,19 +54,118 @@ QString runtimeFolder() {
 }
 
 // Only the same user's programs may hand over a command line.
-bool peerIsThisUser(QLocalSocket* peer) {
+bool peerIsThisUser(int fd) {
 #ifdef SO_PEERCRED
     ucred cred{};
     socklen_t len = sizeof cred;
-    if (::getsockopt(static_cast<int>(peer->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred,
-                     &len) != 0)
-        return false;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
     return cred.uid == ::getuid();
 #else
-    (void)peer;
+    (void)fd;
     return true;
 #endif
 }
+
+bool socketAddress(const QString& name, sockaddr_un* addr) {
+    const QByteArray path = QFile::encodeName(name);
+    *addr = sockaddr_un{};
+    addr->sun_family = AF_UNIX;
+    if (static_cast<size_t>(path.size()) >= sizeof addr->sun_path) return false;
+    std::memcpy(addr->sun_path, path.constData(), static_cast<size_t>(path.size()));
+    return true;
+}
+
+// Waits for fd to become ready for events; false on a timeout or an error.
+bool waitFor(int fd, short events, int timeoutMs) {
+    pollfd p{fd, events, 0};
+    for (;;) {
+        const int n = ::poll(&p, 1, timeoutMs);
+        if (n < 0 && errno == EINTR) continue;
+        return n > 0;
+    }
+}
+
+// All of bytes, or false once timeoutMs passes without progress or the peer
+// is gone (no SIGPIPE: the program goes on).
+bool writeAll(int fd, const QByteArray& bytes, int timeoutMs) {
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.constData() + at, static_cast<size_t>(bytes.size() - at),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            at += n;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!waitFor(fd, POLLOUT, timeoutMs)) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads into out until enough(out) holds, the peer closes, or timeoutMs
+// passes without a byte.
+template <typename Enough> void readUntil(int fd, QByteArray& out, int timeoutMs, Enough enough) {
+    char chunk[4096];
+    while (!enough(out)) {
+        if (!waitFor(fd, POLLIN, timeoutMs)) return;
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n > 0) {
+            out.append(chunk, n);
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            return;
+        }
+    }
+}
+
+// A connected socket to the copy listening on name, or -1.
+int connectTo(const QString& name) {
+    sockaddr_un addr;
+    if (!socketAddress(name, &addr)) return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    // A copy too busy to take the connection at once gets a second.
+    const timeval wait{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    int r;
+    do {
+        r = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A socket that is closed when it goes out of scope.
+struct Fd {
+    int fd;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// One later start's connection in the running copy: closed with the object.
+class Peer : public QObject {
+public:
+    Peer(int fd, QObject* parent) : QObject(parent), fd(fd), readable(fd, QSocketNotifier::Read) {}
+    ~Peer() override {
+        readable.setEnabled(false);
+        ::close(fd);
+    }
+    // Closes the connection once the event loop is back.
+    void end() {
+        readable.setEnabled(false);
+        deleteLater();
+    }
+
+    const int fd;
+    QSocketNotifier readable;
+    QByteArray buffer;
+};
 
 } // namespace
 
@@ -122,8 +227,13 @@ SingleInstance::~SingleInstance() {
 }
 
 void SingleInstance::release() {
-    // close() removes the socket file; unlock() the lock file.
-    if (server_) server_->close();
+    if (listening_ >= 0) {
+        delete incoming_;
+        incoming_ = nullptr;
+        ::close(listening_);
+        listening_ = -1;
+        ::unlink(QFile::encodeName(socketName(folder_)).constData());
+    }
     if (lock_) lock_->unlock();
 }
 
@@ -150,101 +260,136 @@ bool SingleInstance::tryLock() {
 
 bool SingleInstance::listen() {
     const QString name = socketName(folder_);
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    sockaddr_un addr;
+    if (!socketAddress(name, &addr)) {
+        listenError_ = QStringLiteral("the socket's name is too long: ") + name;
+        return false;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        listenError_ = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
     // A socket file left by a killed copy: the lock says it is ours now.
-    QLocalServer::removeServer(name);
-    if (!server_->listen(name)) return false;
-    connect(server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* peer = server_->nextPendingConnection())
-            serve(peer);
-    });
+    ::unlink(addr.sun_path);
+    // Only this user may connect; the rights are set before anyone can.
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::chmod(addr.sun_path, S_IRWXU) != 0 || ::listen(fd, 16) != 0) {
+        listenError_ = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        return false;
+    }
+    listening_ = fd;
+    incoming_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(incoming_, &QSocketNotifier::activated, this, [this] { accept(); });
     return true;
 }
 
-void SingleInstance::serve(QLocalSocket* peer) {
-    connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-    if (!peerIsThisUser(peer)) {
-        peer->abort();
+void SingleInstance::accept() {
+    for (;;) {
+        const int peer = ::accept4(listening_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (peer >= 0) {
+            serve(peer);
+        } else if (errno != EINTR) {
+            return;
+        }
+    }
+}
+
+void SingleInstance::serve(int fd) {
+    if (!peerIsThisUser(fd)) {
+        ::close(fd);
         return;
     }
+    auto* peer = new Peer(fd, this);
     auto* timeout = new QTimer(peer);
     timeout->setSingleShot(true);
-    connect(timeout, &QTimer::timeout, peer, [peer] { peer->abort(); });
+    connect(timeout, &QTimer::timeout, peer, &Peer::end);
     timeout->start(kPeerTimeoutMs);
-    auto buffer = std::make_shared<QByteArray>();
-    connect(peer, &QLocalSocket::readyRead, this, [this, peer, buffer, timeout] {
-        buffer->append(peer->readAll());
-        if (buffer->size() > kMaxMessage + 4) {
-            peer->abort();
+    connect(&peer->readable, &QSocketNotifier::activated, this, [this, peer, timeout] {
+        QByteArray& buffer = peer->buffer;
+        bool closed = false;
+        char chunk[4096];
+        for (;;) {
+            const ssize_t n = ::recv(peer->fd, chunk, sizeof chunk, 0);
+            if (n > 0) {
+                buffer.append(chunk, n);
+                if (buffer.size() > kMaxMessage + 4) break;
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                closed = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+                break;
+            }
+        }
+        if (buffer.size() > kMaxMessage + 4) {
+            peer->end();
             return;
         }
-        if (buffer->size() < 4) return;
         quint32 size = 0;
-        for (int i = 0; i < 4; ++i)
-            size = (size << 8) | static_cast<unsigned char>(buffer->at(i));
-        if (size > kMaxMessage) {
-            peer->abort();
+        if (buffer.size() >= 4) {
+            for (int i = 0; i < 4; ++i)
+                size = (size << 8) | static_cast<unsigned char>(buffer.at(i));
+            if (size > kMaxMessage) {
+                peer->end();
+                return;
+            }
+        }
+        if (buffer.size() < 4 || buffer.size() < static_cast<qint64>(size) + 4) {
+            // Gone before the whole command line came (or before its answer).
+            if (closed) peer->end();
             return;
         }
-        if (buffer->size() < static_cast<qint64>(size) + 4) return;
         QStringList args;
         QString cwd;
-        const bool ok = DecodeHandOver(buffer->left(static_cast<qsizetype>(size) + 4), &args, &cwd);
-        buffer->clear();
+        const bool ok = DecodeHandOver(buffer.left(static_cast<qsizetype>(size) + 4), &args, &cwd);
+        buffer.clear();
         if (!ok) {
-            peer->abort();
+            peer->end();
             return;
         }
         if (asked_) {
-            QPointer<QLocalSocket> to(peer);
+            QPointer<Peer> to(peer);
             auto replied = std::make_shared<bool>(false);
             const Reply reply = [to, replied](int code, const QString& text) {
                 if (*replied || !to) return;
                 *replied = true;
-                to->write("OK" + EncodeHandOver({QString::number(code)}, text));
-                to->flush();
-                to->disconnectFromServer();
+                writeAll(to->fd, "OK" + EncodeHandOver({QString::number(code)}, text),
+                         kPeerTimeoutMs);
+                to->end();
             };
             // Answered later: the peer waits as long as the answer takes.
             if (asked_(args, reply)) {
                 timeout->stop();
+                if (closed) peer->end();
                 return;
             }
         }
-        peer->write("OK");
-        peer->flush();
-        peer->disconnectFromServer();
+        writeAll(peer->fd, "OK", kPeerTimeoutMs);
+        peer->end();
         emit commandLine(args, cwd);
     });
 }
 
 bool SingleInstance::handOver(const QStringList& arguments) {
-    QLocalSocket s;
-    s.connectToServer(socketName(folder_));
-    if (!s.waitForConnected(1000)) return false;
-    s.write(EncodeHandOver(arguments, QDir::currentPath()));
-    if (!s.waitForBytesWritten(2000)) return false;
+    const Fd s{connectTo(socketName(folder_))};
+    if (s.fd < 0) return false;
+    if (!writeAll(s.fd, EncodeHandOver(arguments, QDir::currentPath()), 2000)) return false;
     QByteArray reply;
-    while (reply.size() < 2 && s.waitForReadyRead(kPeerTimeoutMs))
-        reply += s.readAll();
+    readUntil(s.fd, reply, kPeerTimeoutMs, [](const QByteArray& r) { return r.size() >= 2; });
     return reply.startsWith("OK");
 }
 
 std::optional<std::pair<int, QString>> SingleInstance::ask(const std::filesystem::path& folder,
                                                            const QStringList& arguments) {
-    QLocalSocket s;
-    s.connectToServer(socketName(folder));
-    if (!s.waitForConnected(1000)) return std::nullopt;
-    s.write(EncodeHandOver(arguments, QDir::currentPath()));
-    if (!s.waitForBytesWritten(2000)) return std::nullopt;
+    const Fd s{connectTo(socketName(folder))};
+    if (s.fd < 0) return std::nullopt;
+    if (!writeAll(s.fd, EncodeHandOver(arguments, QDir::currentPath()), 2000)) return std::nullopt;
     // A sync may take minutes; a copy that ends or is killed meanwhile
-    // closes the socket.
+    // closes the socket, which ends the read.
     QByteArray reply;
-    while (s.state() == QLocalSocket::ConnectedState && reply.size() <= kMaxMessage + 6 &&
-           s.waitForReadyRead(kAnswerTimeoutMs))
-        reply += s.readAll();
-    reply += s.readAll();
+    readUntil(s.fd, reply, kAnswerTimeoutMs,
+              [](const QByteArray& r) { return r.size() > kMaxMessage + 6; });
     QStringList code;
     QString text;
     if (!reply.startsWith("OK") || !DecodeHandOver(reply.mid(2), &code, &text) || code.size() != 1)
@@ -262,7 +407,7 @@ SingleInstance::Role SingleInstance::start(const QStringList& arguments) {
             // second copy runs on the folder.
             if (!listen())
                 qWarning("kestrelday: later starts cannot reach this copy: %s",
-                         qPrintable(server_->errorString()));
+                         qPrintable(listenError_));
             // The program ends without unwinding: the folder is given back first.
             atEnd_ = AtCleanEnd([this] { release(); });
             return Role::First;

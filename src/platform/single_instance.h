@@ -10,15 +10,16 @@
 #include <optional>
 #include <utility>
 
-class QLocalServer;
-class QLocalSocket;
 class QLockFile;
+class QSocketNotifier;
 
 namespace kd {
 
 // One running copy per program folder. The first copy holds a lock file in
 // the folder and listens on a local socket named after the folder; a later
-// start hands its command line and working folder to it and ends. A lock left
+// start hands its command line and working folder to it and ends. The socket
+// is a plain AF_UNIX one watched by the event loop, so no network library is
+// loaded for it. A lock left
 // by a copy that was killed is taken over.
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -65,11 +66,14 @@ private:
     bool tryLock();
     bool listen();
     bool handOver(const QStringList& arguments);
-    void serve(QLocalSocket* peer);
+    void accept();
+    void serve(int peer);
 
     std::filesystem::path folder_;
     std::unique_ptr<QLockFile> lock_;
-    QLocalServer* server_ = nullptr;
+    int listening_ = -1;
+    QSocketNotifier* incoming_ = nullptr;
+    QString listenError_;
     QString failure_;
     std::function<bool(const QStringList&, Reply)> asked_;
     int atEnd_ = 0;

@@ -22,15 +22,6 @@
 #include <iostream>
 #include <string_view>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The modules carry their own copies of the layers' objects they use, each
-// bound to the program's at load: what the address sanitizer's check of one
-// definition per global takes for a clash.
-extern "C" const char* __asan_default_options() {
-    return "detect_odr_violation=0";
-}
-#endif
-
 int main(int argc, char** argv) {
     // Answered without a display, as any command's help is.
     if (auto code = kd::AnswerHelpOrVersion(argc, argv, std::cout)) return *code;

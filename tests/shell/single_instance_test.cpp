@@ -246,6 +246,10 @@ TEST_F(OneCopy, ACleanExitLeavesNeitherTheLockNorTheSocket) {
     ASSERT_EQ(instance.start({}), SingleInstance::Role::First);
     ASSERT_TRUE(fs::exists(SingleInstance::lockPath(folder())));
     ASSERT_TRUE(QFileInfo::exists(SingleInstance::socketName(folder())));
+    // Only this user may connect to hand a command line over.
+    const auto rights =
+        fs::status(SingleInstance::socketName(folder()).toStdString()).permissions();
+    EXPECT_EQ(rights & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
 
     shell().AskExit();
     QWidget* exit = shell().windows().existing(win::Exit);

@@ -32,6 +32,7 @@ using namespace std::chrono_literals;
 const std::vector<std::string> kLoadedOnUse = {
     "libkestrelday_sound.so", "libkestrelday_exchange.so", "libkestrelday_sync.so",
     "libQt6Multimedia.so",    "libqt6keychain.so",         "libical.so",
+    "libQt6Network.so",
 };
 
 std::string readAll(const fs::path& p) {
@@ -135,7 +136,7 @@ TEST(StartLibraries, TheStartMapsOnlyWhatItsWindowsNeed) {
         {"a start with a periodic sync",
          {},
          60,
-         {"libkestrelday_sync.so", "libqt6keychain.so", "libical.so"}},
+         {"libkestrelday_sync.so", "libqt6keychain.so", "libical.so", "libQt6Network.so"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
