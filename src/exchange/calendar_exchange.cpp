@@ -329,7 +329,31 @@ std::vector<fs::path> CalendarSourceFiles(const fs::path& folder) {
 
 Status ExportCalendar(const fs::path& folder, const ExportRange& range, const std::string& stamp,
                       CalendarExport& out, const std::string& zone) {
+    std::string bytes;
+    const Status s = ExportCalendarTo(
+        folder, range, stamp,
+        [&bytes](std::string_view piece) {
+            bytes += piece;
+            return Status::Ok();
+        },
+        out, zone, &out.sources);
+    out.bytes = std::move(bytes);
+    return s;
+}
+
+Status ExportCalendarTo(const fs::path& folder, const ExportRange& range, const std::string& stamp,
+                        const std::function<Status(std::string_view)>& write, CalendarExport& out,
+                        const std::string& zone, std::vector<EntrySource>* sources) {
     out = {};
+    // The first failure of write ends the export; the entries made until it
+    // is looked at again go nowhere.
+    Status written = Status::Ok();
+    const auto emit = [&](std::string_view piece) {
+        if (written) written = write(piece);
+    };
+    const auto keepSource = [&](EntrySource where) {
+        if (sources) sources->push_back(std::move(where));
+    };
     // Each entry is written out as soon as it is made and then freed: the
     // calendar is never held as one tree, only as its bytes. The calendar's
     // own lines (and its zone) come from libical too, split around where the
@@ -350,15 +374,16 @@ Status ExportCalendar(const fs::path& folder, const ExportRange& range, const st
             icalcomponent_add_component(cal.get(), vtz);
         }
         char* text = icalcomponent_as_ical_string_r(cal.get());
-        out.bytes = text ? text : "";
+        std::string head = text ? text : "";
         std::free(text);
-        const std::size_t end = out.bytes.rfind("END:VCALENDAR");
-        footer = out.bytes.substr(end == std::string::npos ? out.bytes.size() : end);
-        out.bytes.resize(out.bytes.size() - footer.size());
+        const std::size_t end = head.rfind("END:VCALENDAR");
+        footer = head.substr(end == std::string::npos ? head.size() : end);
+        head.resize(head.size() - footer.size());
+        emit(head);
     }
-    const auto add = [&out](icalcomponent* entry) {
+    const auto add = [&emit](icalcomponent* entry) {
         char* text = icalcomponent_as_ical_string_r(entry);
-        if (text) out.bytes += text;
+        if (text) emit(text);
         std::free(text);
         icalcomponent_free(entry);
     };
@@ -376,8 +401,9 @@ Status ExportCalendar(const fs::path& folder, const ExportRange& range, const st
                 continue;
             add(eventOf(it, *date, "", uids.make(itemContent(it)), stamp, wz));
             ++out.events;
-            out.sources.push_back({mf.path, static_cast<int>(off / ScheduleItem::kSize) + 1, 0});
+            keepSource({mf.path, static_cast<int>(off / ScheduleItem::kSize) + 1, 0});
         }
+        if (!written) return written;
     }
 
     if (Status s = readWhole(RecurringFilePath(folder), ScheduleItem::kSize, bytes); !s) return s;
@@ -397,9 +423,9 @@ Status ExportCalendar(const fs::path& folder, const ExportRange& range, const st
         }
         add(eventOf(it, first, tag, uids.make(itemContent(it)), stamp, wz));
         ++out.events;
-        out.sources.push_back(
-            {RecurringFilePath(folder), static_cast<int>(off / ScheduleItem::kSize) + 1, 0});
+        keepSource({RecurringFilePath(folder), static_cast<int>(off / ScheduleItem::kSize) + 1, 0});
     }
+    if (!written) return written;
 
     for (const MonthFile& mf : monthFiles(folder, "dtask")) {
         if (Status s = readWhole(mf.path, TaskRecord::kSize, bytes); !s) return s;
@@ -431,9 +457,10 @@ Status ExportCalendar(const fs::path& folder, const ExportRange& range, const st
                 addX(td, kPositionProp, std::to_string(i));
                 add(td);
                 ++out.todos;
-                out.sources.push_back({mf.path, n, i});
+                keepSource({mf.path, n, i});
             }
         }
+        if (!written) return written;
     }
 
     for (const MonthFile& mf : monthFiles(folder, "dnote")) {
@@ -459,12 +486,13 @@ Status ExportCalendar(const fs::path& folder, const ExportRange& range, const st
             icalcomponent_add_property(j, icalproperty_new_description(text.c_str()));
             add(j);
             ++out.notes;
-            out.sources.push_back({mf.path, n, 0});
+            keepSource({mf.path, n, 0});
         }
+        if (!written) return written;
     }
 
-    out.bytes += footer;
-    return Status::Ok();
+    emit(footer);
+    return written;
 }
 
 namespace {

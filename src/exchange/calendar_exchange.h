@@ -7,6 +7,7 @@
 #include "store/status.h"
 #include "store/storage.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -45,6 +46,13 @@ struct CalendarExport {
 Status ExportCalendar(const fs::path& programFolder, const ExportRange& range,
                       const std::string& stampUtc, CalendarExport& out,
                       const std::string& zone = {});
+// As ExportCalendar, each piece of the file handed to write as it is made
+// (out.bytes stays empty, and out.sources too unless sources is out.sources),
+// so the calendar is never held whole. The first failure of write is returned.
+Status ExportCalendarTo(const fs::path& programFolder, const ExportRange& range,
+                        const std::string& stampUtc,
+                        const std::function<Status(std::string_view)>& write, CalendarExport& out,
+                        const std::string& zone = {}, std::vector<EntrySource>* sources = nullptr);
 // The files ExportCalendar reads, in the order it reads them (some may not
 // exist).
 std::vector<fs::path> CalendarSourceFiles(const fs::path& programFolder);

@@ -38,14 +38,14 @@ fs::path scratchFor(const fs::path& file) {
     return file.parent_path() / ("." + file.filename().string() + ".part");
 }
 
-// An export is as private as the most private file it comes from.
-Status writeOutput(const fs::path& file, const std::string& bytes,
-                   const std::vector<fs::path>& sources) {
+// An export is as private as the most private file it comes from. produce
+// hands the file's bytes to the writer as it makes them.
+Status writeOutput(const fs::path& file, const std::vector<fs::path>& sources,
+                   const std::function<Status(const Storage::ChunkWriter&)>& produce) {
     std::optional<unsigned> mode;
     for (const fs::path& p : sources)
         if (const auto id = storage().identity(p)) mode = mode.value_or(07777) & id->mode;
-    return mode ? storage().replaceWithMode(file, bytes, scratchFor(file), *mode)
-                : storage().replace(file, bytes, scratchFor(file));
+    return storage().replaceStreamed(file, scratchFor(file), mode, produce);
 }
 
 bool prepareContacts(const fs::path& folder, std::string_view bytes, const std::string& book,
@@ -191,11 +191,31 @@ std::optional<int> RunCommandLine(const std::vector<std::string>& args, const fs
 
     if (o.op == "--export-calendar") {
         CalendarExport cal;
-        if (Status s = ExportCalendar(folder, {o.from, o.to}, UtcStamp(now, zone), cal); !s) {
-            err << "kestrelday: " << s.error() << "\n";
+        // A failure to read the folder is told without the file's name, one
+        // to write the file with it.
+        Status read = Status::Ok();
+        const Status s =
+            writeOutput(o.file, CalendarSourceFiles(folder), [&](const Storage::ChunkWriter& w) {
+                Status fromWriter = Status::Ok();
+                read = ExportCalendarTo(
+                    folder, {o.from, o.to}, UtcStamp(now, zone),
+                    [&](std::string_view piece) {
+                        fromWriter = w(piece);
+                        return fromWriter;
+                    },
+                    cal);
+                if (!fromWriter) {
+                    Status failed = fromWriter;
+                    read = Status::Ok();
+                    return failed;
+                }
+                return read;
+            });
+        if (!read) {
+            err << "kestrelday: " << read.error() << "\n";
             return kExitFailed;
         }
-        if (Status s = writeOutput(o.file, cal.bytes, CalendarSourceFiles(folder)); !s) {
+        if (!s) {
             err << "kestrelday: " << name << ": " << s.error() << "\n";
             return kExitFailed;
         }
@@ -214,7 +234,9 @@ std::optional<int> RunCommandLine(const std::vector<std::string>& args, const fs
         int count = 0;
         const std::string bytes =
             ContactsToVCardFile(records, o.bookGiven ? ToStoreText(o.book) : "", &count);
-        if (Status s = writeOutput(o.file, bytes, {ContactFilePathIn(folder)}); !s) {
+        if (Status s = writeOutput(o.file, {ContactFilePathIn(folder)},
+                                   [&](const Storage::ChunkWriter& w) { return w(bytes); });
+            !s) {
             err << "kestrelday: " << name << ": " << s.error() << "\n";
             return kExitFailed;
         }

@@ -403,17 +403,53 @@ public:
 
     Status replace(const fs::path& target, std::string_view data,
                    const fs::path& scratch) override {
-        return replaceFile(target, data, scratch, std::nullopt);
+        return replaceFile(target, scratch, std::nullopt,
+                           [&](int fd) { return writeFully(fd, data, 0, scratch); });
     }
 
     Status replaceWithMode(const fs::path& target, std::string_view data, const fs::path& scratch,
                            unsigned mode) override {
-        return replaceFile(target, data, scratch, mode & 07777);
+        return replaceFile(target, scratch, mode & 07777,
+                           [&](int fd) { return writeFully(fd, data, 0, scratch); });
     }
 
-    // mode, when given, is the new file's; otherwise it keeps target's.
-    Status replaceFile(const fs::path& target, std::string_view data, const fs::path& scratch,
-                       std::optional<mode_t> mode) {
+    Status replaceStreamed(const fs::path& target, const fs::path& scratch,
+                           std::optional<unsigned> mode,
+                           const std::function<Status(const ChunkWriter&)>& produce) override {
+        std::optional<mode_t> m;
+        if (mode) m = *mode & 07777;
+        return replaceFile(target, scratch, m, [&](int fd) {
+            // Small pieces are gathered into writes of a bounded size.
+            constexpr std::size_t kChunk = 256u << 10;
+            std::string pending;
+            pending.reserve(kChunk);
+            off_t at = 0;
+            const auto flush = [&]() -> Status {
+                if (Status s = writeFully(fd, pending, at, scratch); !s) return s;
+                at += static_cast<off_t>(pending.size());
+                pending.clear();
+                return Status::Ok();
+            };
+            const ChunkWriter write = [&](std::string_view piece) -> Status {
+                if (pending.size() + piece.size() > kChunk && !pending.empty())
+                    if (Status s = flush(); !s) return s;
+                if (piece.size() >= kChunk) {
+                    if (Status s = writeFully(fd, piece, at, scratch); !s) return s;
+                    at += static_cast<off_t>(piece.size());
+                    return Status::Ok();
+                }
+                pending += piece;
+                return Status::Ok();
+            };
+            if (Status s = produce(write); !s) return s;
+            return flush();
+        });
+    }
+
+    // mode, when given, is the new file's; otherwise it keeps target's. fill
+    // writes the scratch file's bytes.
+    Status replaceFile(const fs::path& target, const fs::path& scratch, std::optional<mode_t> mode,
+                       const std::function<Status(int fd)>& fill) {
         const fs::path dir = folderOf(target);
         if (Status s = recover(dir); !s) return s;
         struct stat st {};
@@ -425,7 +461,7 @@ public:
             return Status::Fail(target.string() + " is read-only");
 
         if (!mode && existed) mode = st.st_mode & 07777;
-        Status s = writeScratch(scratch, data, mode);
+        Status s = writeScratch(scratch, mode, fill);
         if (!s) {
             ::unlink(scratch.c_str());
             return s;
@@ -641,13 +677,13 @@ private:
         return s;
     }
 
-    static Status writeScratch(const fs::path& scratch, std::string_view data,
-                               std::optional<mode_t> mode) {
+    static Status writeScratch(const fs::path& scratch, std::optional<mode_t> mode,
+                               const std::function<Status(int fd)>& fill) {
         int fd = openPlain(scratch, O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0) return errnoFail("cannot create", scratch);
         Fd f(fd);
         if (mode && xfchmod(fd, *mode) != 0) return errnoFail("cannot set the mode of", scratch);
-        if (Status s = writeFully(fd, data, 0, scratch); !s) return s;
+        if (Status s = fill(fd); !s) return s;
         if (xfsync(fd) != 0) return errnoFail("cannot flush", scratch);
         return f.close(scratch);
     }
@@ -694,6 +730,19 @@ std::optional<FileIdentity> Storage::identity(const fs::path&) {
 Status Storage::replaceWithMode(const fs::path& target, std::string_view data,
                                 const fs::path& scratch, unsigned) {
     return replace(target, data, scratch);
+}
+
+Status Storage::replaceStreamed(const fs::path& target, const fs::path& scratch,
+                                std::optional<unsigned> mode,
+                                const std::function<Status(const ChunkWriter&)>& produce) {
+    std::string bytes;
+    if (Status s = produce([&](std::string_view piece) {
+            bytes += piece;
+            return Status::Ok();
+        });
+        !s)
+        return s;
+    return mode ? replaceWithMode(target, bytes, scratch, *mode) : replace(target, bytes, scratch);
 }
 
 Status Storage::listFolder(const fs::path& dir, std::vector<DirEntry>& out) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -106,6 +107,14 @@ public:
     // The default goes through replace.
     virtual Status replaceWithMode(const fs::path& target, std::string_view data,
                                    const fs::path& scratch, unsigned mode);
+    // As replace (with mode, when given, as replaceWithMode), the bytes
+    // handed to write by produce as they are made, so the whole file is never
+    // held in memory. A failure of produce or of a write leaves target as it
+    // was. The default gathers the bytes and goes through replace.
+    using ChunkWriter = std::function<Status(std::string_view)>;
+    virtual Status replaceStreamed(const fs::path& target, const fs::path& scratch,
+                                   std::optional<unsigned> mode,
+                                   const std::function<Status(const ChunkWriter&)>& produce);
     // Rolls back a write to a file of dir that a kill or an I/O error left
     // unfinished. Run on the data and settings folders before they are read.
     virtual Status recover(const fs::path& dir) = 0;

@@ -377,6 +377,20 @@ std::vector<Operation> operations() {
              return ContactStore(ContactFilePathIn(d), d).DeleteContact(2).ok();
          },
          ""},
+        {"streamed replacement",
+         [](const fs::path&, const fs::path& f) {
+             // Pieces larger and smaller than one write, made as they are written.
+             return storage()
+                 .replaceStreamed(f, fs::path(f).concat(".part"), 0600,
+                                  [](const Storage::ChunkWriter& write) {
+                                      for (char c : {'a', 'b', 'c'})
+                                          if (Status s = write(std::string(300u << 10, c)); !s)
+                                              return s;
+                                      return write("end");
+                                  })
+                 .ok();
+         },
+         ""},
         {"Deskslip append",
          [](const fs::path& d, const fs::path&) {
              // A success names the record written, never 0 or a guess.
