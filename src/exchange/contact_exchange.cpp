@@ -288,8 +288,9 @@ bool readCard(const vcard::Card& card, std::string_view book, ContactRecord& r, 
 
 namespace {
 
-std::string cards(std::string_view records, std::string_view book, int* count, bool asFile) {
-    std::string bytes;
+// Each card is handed to write as it is made; the first failure ends it.
+Status cards(std::string_view records, std::string_view book, int* count, bool asFile,
+             const std::function<Status(std::string_view)>& write) {
     int n = 0;
     UidMaker uids;
     for (std::size_t off = 0; off + ContactRecord::kSize <= records.size();
@@ -304,10 +305,19 @@ std::string cards(std::string_view records, std::string_view book, int* count, b
             if (r.bookName().empty()) more += vcard::Fold(std::string(kBookProp) + ":");
             card.insert(card.rfind("END:VCARD"), more);
         }
-        bytes += card;
+        if (Status s = write(card); !s) return s;
         ++n;
     }
     if (count) *count = n;
+    return Status::Ok();
+}
+
+std::string cardsText(std::string_view records, std::string_view book, int* count, bool asFile) {
+    std::string bytes;
+    (void)cards(records, book, count, asFile, [&bytes](std::string_view card) { // cannot fail
+        bytes += card;
+        return Status::Ok();
+    });
     return bytes;
 }
 
@@ -326,11 +336,16 @@ EntryKey keyOf(std::string_view bytes, const vcard::Card& card) {
 } // namespace
 
 std::string ContactsToVCard(std::string_view records, std::string_view book, int* count) {
-    return cards(records, book, count, false);
+    return cardsText(records, book, count, false);
 }
 
 std::string ContactsToVCardFile(std::string_view records, std::string_view book, int* count) {
-    return cards(records, book, count, true);
+    return cardsText(records, book, count, true);
+}
+
+Status ContactsToVCardFileTo(std::string_view records, std::string_view book,
+                             const std::function<Status(std::string_view)>& write, int* count) {
+    return cards(records, book, count, true, write);
 }
 
 bool ReadVCardFile(std::string_view bytes, std::string_view book, ContactImport& out,

@@ -4,8 +4,10 @@
 #include "exchange/import_report.h"
 #include "exchange/vcard.h"
 #include "store/contact_record.h"
+#include "store/status.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,11 @@ std::string ContactsToVCard(std::string_view records, std::string_view book, int
 // it comes back in no book.
 std::string ContactsToVCardFile(std::string_view records, std::string_view book,
                                 int* count = nullptr);
+// As ContactsToVCardFile, each card handed to write as it is made, so the
+// file is never held whole. The first failure of write is returned.
+Status ContactsToVCardFileTo(std::string_view records, std::string_view book,
+                             const std::function<Status(std::string_view)>& write,
+                             int* count = nullptr);
 
 struct ContactImport {
     std::vector<ContactRecord> records;

@@ -232,10 +232,11 @@ std::optional<int> RunCommandLine(const std::vector<std::string>& args, const fs
             return kExitFailed;
         }
         int count = 0;
-        const std::string bytes =
-            ContactsToVCardFile(records, o.bookGiven ? ToStoreText(o.book) : "", &count);
+        const std::string book = o.bookGiven ? ToStoreText(o.book) : "";
         if (Status s = writeOutput(o.file, {ContactFilePathIn(folder)},
-                                   [&](const Storage::ChunkWriter& w) { return w(bytes); });
+                                   [&](const Storage::ChunkWriter& w) {
+                                       return ContactsToVCardFileTo(records, book, w, &count);
+                                   });
             !s) {
             err << "kestrelday: " << name << ": " << s.error() << "\n";
             return kExitFailed;
