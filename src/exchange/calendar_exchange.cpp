@@ -176,8 +176,10 @@ std::vector<MonthFile> monthFiles(const fs::path& folder, const std::string& ste
 }
 
 Status readWhole(const fs::path& path, std::size_t recordSize, std::string& bytes) {
-    const auto len = storage().size(path);
+    // A file that cannot be looked at is an error, never an empty month.
+    std::optional<std::uint64_t> len;
     bytes.clear();
+    if (Status s = storage().length(path, len); !s) return s;
     if (!len) return Status::Ok();
     if (Status s = storage().readAll(path, bytes); !s) return s;
     if (bytes.size() != *len) return Status::Fail(path.string() + " cannot be read");

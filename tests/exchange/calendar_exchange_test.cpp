@@ -1,6 +1,7 @@
 // The calendar's way out and back through iCalendar files, from the command line.
 #include "exchange_fixture.h"
 #include "store/ansi.h"
+#include "store/contact_store.h"
 #include "store/schedule_store.h"
 #include "store/tasks_notes.h"
 #include "support/faulty_storage.h"
@@ -536,5 +537,57 @@ TEST_F(CalendarExchange, AKillDuringTheImportLeavesEachFileOldOrNew) {
             const bool isOld = old != before.end() && old->second == bytes;
             EXPECT_TRUE(isOld || after.at(name) == bytes) << name << " after a kill at " << step;
         }
+    }
+}
+
+// Both exports replace their file the same way: failed, cut short or killed at
+// any call of the storage, they leave the file as it was, or the new export
+// only when success was reported (or the kill came after the rename), and a
+// reported outcome leaves no scratch file behind.
+TEST_F(CalendarExchange, AnExportFailedOrKilledAtAnyCallLeavesTheOldFileOrTheNew) {
+    FillSchedule(folderOf(f));
+    ContactRecord ann;
+    ann[ContactRecord::FirstName] = "Ann";
+    ann[ContactRecord::BookName] = kMainBook;
+    ASSERT_TRUE(ContactStore(ContactFilePathIn(folderOf(f)), folderOf(f)).AppendContact(ann));
+    const std::string old = "the export before\r\n";
+    for (const std::string option : {"--export-calendar", "--export-contacts"}) {
+        const fs::path out = f.dir.path() / "out";
+        const fs::path scratch = f.dir.path() / ".out.part";
+        writeFile(out, old);
+        int calls = 0;
+        {
+            SyscallFault count;
+            ASSERT_EQ(f.run({option, out.string()}), 0) << option << ": " << f.err;
+            calls = count.calls();
+        }
+        const std::string fresh = readFile(out);
+        ASSERT_NE(fresh, old) << option;
+        for (int at = 1; at <= calls; ++at)
+            for (auto mode :
+                 {SyscallFault::Mode::Fail, SyscallFault::Mode::Short, SyscallFault::Mode::Kill}) {
+                writeFile(out, old);
+                fs::remove(scratch);
+                const pid_t pid = fork();
+                if (pid == 0) {
+                    SyscallFault fault(at, mode);
+                    _exit(f.run({option, out.string()}));
+                }
+                int status = 0;
+                waitpid(pid, &status, 0);
+                const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                const std::string now = readFile(out);
+                const std::string where = option + ", call " + std::to_string(at) + ", mode " +
+                                          std::to_string(static_cast<int>(mode));
+                if (code == 0)
+                    EXPECT_EQ(now, fresh) << where << ": success reported";
+                else if (code == 1)
+                    EXPECT_EQ(now, old) << where << ": failure reported";
+                else
+                    EXPECT_TRUE(now == old || now == fresh) << where << ": killed";
+                if (code == 0 || code == 1) {
+                    EXPECT_FALSE(fs::exists(scratch)) << where;
+                }
+            }
     }
 }
