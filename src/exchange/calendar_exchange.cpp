@@ -155,9 +155,12 @@ struct MonthFile {
     fs::path path;
 };
 
-std::vector<MonthFile> monthFiles(const fs::path& folder, const std::string& stem) {
-    std::vector<MonthFile> out;
-    for (const DirEntry& e : storage().list(folder / "data")) {
+// A data folder that cannot be listed is an error, never a folder without months.
+Status monthFiles(const fs::path& folder, const std::string& stem, std::vector<MonthFile>& out) {
+    out.clear();
+    std::vector<DirEntry> entries;
+    if (Status s = storage().listFolder(folder / "data", entries); !s) return s;
+    for (const DirEntry& e : entries) {
         const std::string& n = e.name;
         if (!e.isFile || n.size() != stem.size() + 10 || n.compare(0, stem.size(), stem) != 0 ||
             n.compare(n.size() - 4, 4, ".vqd") != 0)
@@ -172,7 +175,7 @@ std::vector<MonthFile> monthFiles(const fs::path& folder, const std::string& ste
     std::sort(out.begin(), out.end(), [](const MonthFile& a, const MonthFile& b) {
         return a.year != b.year ? a.year < b.year : a.month < b.month;
     });
-    return out;
+    return Status::Ok();
 }
 
 Status readWhole(const fs::path& path, std::size_t recordSize, std::string& bytes) {
@@ -320,12 +323,15 @@ std::string UtcStamp(const DateTime& local, const std::string& localZone) {
 
 std::vector<fs::path> CalendarSourceFiles(const fs::path& folder) {
     std::vector<fs::path> out;
-    for (const MonthFile& mf : monthFiles(folder, "dsch"))
-        out.push_back(mf.path);
-    out.push_back(RecurringFilePath(folder));
-    for (const char* stem : {"dtask", "dnote"})
-        for (const MonthFile& mf : monthFiles(folder, stem))
+    std::vector<MonthFile> months;
+    for (const char* stem : {"dsch", "dtask", "dnote"}) {
+        // An unlisted folder gives no month here; the export that reads the
+        // files reports it.
+        (void)monthFiles(folder, stem, months);
+        for (const MonthFile& mf : months)
             out.push_back(mf.path);
+        if (stem == std::string_view("dsch")) out.push_back(RecurringFilePath(folder));
+    }
     return out;
 }
 
@@ -391,8 +397,10 @@ Status ExportCalendarTo(const fs::path& folder, const ExportRange& range, const 
     };
     UidMaker uids;
     std::string bytes;
+    std::vector<MonthFile> months;
 
-    for (const MonthFile& mf : monthFiles(folder, "dsch")) {
+    if (Status s = monthFiles(folder, "dsch", months); !s) return s;
+    for (const MonthFile& mf : months) {
         if (Status s = readWhole(mf.path, ScheduleItem::kSize, bytes); !s) return s;
         for (std::size_t off = 0; off < bytes.size(); off += ScheduleItem::kSize) {
             const ScheduleItem it =
@@ -429,7 +437,8 @@ Status ExportCalendarTo(const fs::path& folder, const ExportRange& range, const 
     }
     if (!written) return written;
 
-    for (const MonthFile& mf : monthFiles(folder, "dtask")) {
+    if (Status s = monthFiles(folder, "dtask", months); !s) return s;
+    for (const MonthFile& mf : months) {
         if (Status s = readWhole(mf.path, TaskRecord::kSize, bytes); !s) return s;
         const int count = static_cast<int>(bytes.size() / TaskRecord::kSize);
         for (int n = 1; n <= count; ++n) {
@@ -465,7 +474,8 @@ Status ExportCalendarTo(const fs::path& folder, const ExportRange& range, const 
         if (!written) return written;
     }
 
-    for (const MonthFile& mf : monthFiles(folder, "dnote")) {
+    if (Status s = monthFiles(folder, "dnote", months); !s) return s;
+    for (const MonthFile& mf : months) {
         if (Status s = readWhole(mf.path, NoteRecord::kSize, bytes); !s) return s;
         const int count = static_cast<int>(bytes.size() / NoteRecord::kSize);
         for (int n = 1; n <= count; ++n) {

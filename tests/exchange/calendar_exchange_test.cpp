@@ -5,6 +5,7 @@
 #include "store/schedule_store.h"
 #include "store/tasks_notes.h"
 #include "support/faulty_storage.h"
+#include "support/ordinary_user.h"
 #include "support/schedule_items.h"
 #include "support/syscall_faults.h"
 
@@ -173,6 +174,20 @@ TEST_F(CalendarExchange, UidsStayTheSameFromOneExportToTheNext) {
     EXPECT_EQ(Matches(readFile(ics), "UID:([^\r]*)\r"), first);
     EXPECT_EQ(std::set<std::string>(first.begin(), first.end()).size(), first.size())
         << "two equal items still get two UIDs";
+}
+
+TEST_F(CalendarExchange, ADataFolderThatCannotBeListedFailsTheExportAndKeepsTheOldFile) {
+    if (test::RanAsOrdinaryUser()) return;
+    FillSchedule(folderOf(f));
+    ASSERT_EQ(f.run({"--export-calendar", ics.string()}), 0) << f.err;
+    const std::string before = readFile(ics);
+    const fs::path data = folderOf(f) / "data";
+    fs::permissions(data, fs::perms::owner_write | fs::perms::owner_exec);
+    const int code = f.run({"--export-calendar", ics.string()});
+    fs::permissions(data, fs::perms::owner_all);
+    EXPECT_EQ(code, 1) << "an empty calendar is no success: " << f.out;
+    EXPECT_NE(f.err.find("cannot list"), std::string::npos) << f.err;
+    EXPECT_EQ(readFile(ics), before);
 }
 
 TEST_F(CalendarExchange, FromAndToKeepTheDatedEntriesBetweenThem) {
