@@ -12,6 +12,7 @@
 #include "search_model.h"
 #include "search_pictures.h"
 #include "store/dates.h"
+#include "widgets/minute_clock.h"
 #include "widgets/navigator.h"
 #include "widgets/status_panel.h"
 #include "widgets/window_names.h"
@@ -28,7 +29,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTreeView>
 
 namespace kd {
@@ -166,11 +166,7 @@ void frmSearch::buildBody() {
     status->addWidget(time_);
     status->addWidget(message_, 1);
     setStatusBar(status);
-    clock_ = new QTimer(this);
-    clock_->setInterval(1000);
-    connect(clock_, &QTimer::timeout, this, [this] { updateClock(); });
-    clock_->start();
-    updateClock();
+    clock_ = StartMinuteClock(this, [this] { updateClock(); });
 }
 
 void frmSearch::updateClock() {
