@@ -394,6 +394,10 @@ void frmGlobalTools::choose(int option) {
     previewFrame_->setPalette(p);
 }
 
+frmBrowse* frmGlobalTools::browser() const {
+    return browse_;
+}
+
 void frmGlobalTools::browse() {
     if (browse_) return;
     browse_ = new frmBrowse(txtImportLocation_->text(), this);
@@ -409,7 +413,6 @@ void frmGlobalTools::browse() {
         else
             txtBackupPath_->setText(chosen);
     });
-    connect(browse_, &QObject::destroyed, this, [this] { browse_ = nullptr; });
     browse_->open();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -33,7 +34,7 @@ public:
     // The start-up option chosen, 1 to 4.
     int startupChoice() const;
     // The open folder picker, or null.
-    frmBrowse* browser() const { return browse_; }
+    frmBrowse* browser() const;
 
 private:
     void load();
@@ -80,7 +81,8 @@ private:
     QLabel* lblSyncPassword_ = nullptr;
     int syncWatch_ = 0;
     QPushButton* cmdCancel_ = nullptr;
-    frmBrowse* browse_ = nullptr;
+    // Null again once the dialog is closed and deleted.
+    QPointer<frmBrowse> browse_;
 };
 
 } // namespace kd
