@@ -1,5 +1,7 @@
 #include "sync/sync_local.h"
 
+#include "exchange/exchange_text.h"
+#include "store/ansi.h"
 #include "store/fields.h"
 #include "store/schedule_item.h"
 #include "store/schedule_store.h"
@@ -262,11 +264,6 @@ EntryLines entryLines(const std::vector<Logical>& ls, const std::string& kind) {
     return out;
 }
 
-std::string fileNameOf(const std::string& path) {
-    const std::size_t at = path.find_last_of("/\\");
-    return at == std::string::npos ? path : path.substr(at + 1);
-}
-
 // The one entry component of a resource: its kind, or empty for another
 // number of them.
 std::string onlyEntryKind(const std::vector<Logical>& ls) {
@@ -314,7 +311,7 @@ Reading readEntry(std::string_view resource, const std::string& kind, const std:
     r.text = it.description();
     r.category = it.category();
     r.alarms = it.alarmMode();
-    r.sound = it.soundFile() == "NONE" ? std::string() : fileNameOf(it.soundFile());
+    r.sound = it.soundFile() == "NONE" ? std::string() : exchange::FileNameOf(it.soundFile());
     r.recurring = IsRecurringTag(it.dateTag());
     r.rule = r.recurring ? it.dateTag() : std::string();
     r.done = it.isComplete();
