@@ -189,17 +189,10 @@ std::vector<Logical> logicalLines(std::string_view text) {
         Logical l;
         l.raw = text.substr(at, len);
         const std::string_view b = bare(ls[i]);
-        std::string name(b.substr(0, b.find_first_of(":;")));
-        for (char& c : name)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        l.begin = name == "BEGIN";
-        l.end = name == "END";
-        if (l.begin || l.end) {
-            name = std::string(b.substr(b.find(':') + 1));
-            for (char& c : name)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        }
-        l.name = name;
+        l.name = ansi::upper(b.substr(0, b.find_first_of(":;")));
+        l.begin = l.name == "BEGIN";
+        l.end = l.name == "END";
+        if (l.begin || l.end) l.name = ansi::upper(b.substr(b.find(':') + 1));
         if (l.end) --depth;
         l.depth = depth;
         if (l.begin) ++depth;
