@@ -142,12 +142,6 @@ std::string pathOfUri(std::string_view uri) {
     return out;
 }
 
-// The last part of a path, of this system or of Windows.
-std::string fileNameOf(const std::string& path) {
-    const std::size_t at = path.find_last_of("/\\");
-    return at == std::string::npos ? path : path.substr(at + 1);
-}
-
 // The data files of one kind ("dsch", "dtask", "dnote") with their month,
 // oldest first.
 struct MonthFile {
@@ -213,7 +207,7 @@ void addAlarms(icalcomponent* ev, const ScheduleItem& it, const std::string& tex
         icalcomponent_add_property(a, icalproperty_new_action(ICAL_ACTION_AUDIO));
         icalcomponent_add_property(a, icalproperty_new_trigger(trigger));
         const std::string sound = it.soundFile();
-        if (!sound.empty() && sound != "NONE") addX(a, kSoundProp, fileNameOf(ansi::toUtf8(sound)));
+        if (!sound.empty() && sound != "NONE") addX(a, kSoundProp, FileNameOf(ansi::toUtf8(sound)));
         icalcomponent_add_component(ev, a);
     }
     if (mode == "MSG" || mode == "ALL") {
@@ -984,7 +978,7 @@ void readAlarms(icalcomponent* ev, ScheduleItem& it, const fs::path& sounds, Imp
             // A sound of this program's, by name: that file where this folder
             // has it, else the default sound.
             if (const char* name = xValue(a, kSoundProp)) {
-                const std::string file = fileNameOf(name);
+                const std::string file = FileNameOf(name);
                 const fs::path here = sounds / file;
                 if (!sounds.empty() && !file.empty() && file != "." && file != ".." &&
                     storage().size(here))

@@ -84,6 +84,18 @@ std::string Hex64(std::uint64_t v) {
     return out;
 }
 
+std::string FileNameOf(const std::string& path) {
+    const std::size_t at = path.find_last_of("/\\");
+    return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    c = ansi::toUpper(c);
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 std::string UidMaker::make(const std::string& content) {
     const int n = seen_[content]++;
     std::string uid = "kd-" + Hex64(Fnv1a(content));

@@ -31,6 +31,12 @@ Fitted FitField(std::string_view ansi, std::size_t width);
 
 std::string Hex64(std::uint64_t v);
 
+// The last part of a path, of this system or of Windows.
+std::string FileNameOf(const std::string& path);
+
+// The value of a hex digit of either case; -1 for another byte.
+int HexDigit(char c);
+
 // The identifiers an export gives its entries, from their content
 // ("kd-<digest>@kestrelday"): the n-th equal entry gets a suffix.
 class UidMaker {

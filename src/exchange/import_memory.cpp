@@ -11,13 +11,6 @@ namespace {
 constexpr std::string_view kHeader = "KESTRELDAY-IMPORT 1";
 constexpr int kMaxBytes = 64 << 20;
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 std::string escaped(std::string_view uid) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
@@ -44,7 +37,7 @@ bool unescaped(std::string_view in, std::string& out) {
             continue;
         }
         if (i + 2 >= in.size()) return false;
-        const int hi = hexDigit(in[i + 1]), lo = hexDigit(in[i + 2]);
+        const int hi = HexDigit(in[i + 1]), lo = HexDigit(in[i + 2]);
         if (hi < 0 || lo < 0) return false;
         out += static_cast<char>(hi * 16 + lo);
         i += 2;

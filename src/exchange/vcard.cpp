@@ -22,13 +22,6 @@ bool nameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    c = ansi::toUpper(c);
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // Quoted-printable: =XY is a byte, "=" before a line end a soft break. The
 // unfolded line keeps each soft break as one '\n' (no line holds a CR).
 bool decodeQuotedPrintable(std::string_view in, std::string& out) {
@@ -44,8 +37,8 @@ bool decodeQuotedPrintable(std::string_view in, std::string& out) {
         }
         if (i + 1 == in.size()) continue; // a soft break at the very end
         if (i + 2 >= in.size()) return false;
-        const int hi = hexValue(in[i + 1]);
-        const int lo = hexValue(in[i + 2]);
+        const int hi = exchange::HexDigit(in[i + 1]);
+        const int lo = exchange::HexDigit(in[i + 2]);
         if (hi < 0 || lo < 0) return false;
         out += static_cast<char>(hi * 16 + lo);
         i += 2;

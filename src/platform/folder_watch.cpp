@@ -42,7 +42,13 @@ QtFolderWatch::Snapshot QtFolderWatch::scan() const {
             struct stat st {};
             if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
             const auto ns = [](const timespec& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; };
-            out[p] = {st.st_size, st.st_ino, ns(st.st_mtim), ns(st.st_ctim)};
+            FileIdentity& id = out[p];
+            id.device = static_cast<std::uint64_t>(st.st_dev);
+            id.inode = static_cast<std::uint64_t>(st.st_ino);
+            id.size = static_cast<std::uint64_t>(st.st_size);
+            id.modifiedNs = ns(st.st_mtim);
+            id.changedNs = ns(st.st_ctim);
+            id.mode = st.st_mode & 07777;
         }
     }
     return out;

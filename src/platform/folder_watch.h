@@ -1,9 +1,9 @@
 #pragma once
 
+#include "store/storage.h"
+
 #include <QObject>
 #include <QTimer>
-
-#include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
@@ -43,13 +43,8 @@ public:
     void watch(const std::vector<std::filesystem::path>& folders, Changed changed) override;
 
 private:
-    struct Stamp {
-        off_t size = 0;
-        ino_t inode = 0;
-        long long modified = 0, changed = 0; // nanoseconds
-        friend bool operator==(const Stamp&, const Stamp&) = default;
-    };
-    using Snapshot = std::map<std::filesystem::path, Stamp>;
+    // What the stores compare a file by, taken here without opening it.
+    using Snapshot = std::map<std::filesystem::path, FileIdentity>;
     Snapshot scan() const;
     void arm(const Snapshot& files);
     void settle();

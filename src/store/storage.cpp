@@ -96,8 +96,14 @@ int xlink(const fs::path& a, const fs::path& b) {
 // device, a folder): such a name is never opened for its bytes.
 constexpr int kNotPlain = EMEDIUMTYPE;
 
+// True for the errno of an open that met such a name (a link refused by
+// O_NOFOLLOW included).
+bool notPlainError(int e) {
+    return e == ELOOP || e == kNotPlain;
+}
+
 Status errnoFail(const char* what, const fs::path& p) {
-    if (errno == ELOOP || errno == kNotPlain)
+    if (notPlainError(errno))
         return Status::Fail(p.string() + " is not a file but a link, a pipe or a device; not used");
     return Status::Fail(std::string(what) + " " + p.string() + ": " + std::strerror(errno));
 }
@@ -592,7 +598,7 @@ private:
         struct stat st {};
         int fd = openPlain(path, O_RDONLY, 0, &st);
         if (fd < 0) {
-            if (errno == ELOOP || errno == kNotPlain) *notPlain = true;
+            if (notPlainError(errno)) *notPlain = true;
             return fail(errno == ENOENT ? Status::Ok() : errnoFail("cannot open", path));
         }
         exists = true;

@@ -489,23 +489,12 @@ void CalendarSync::push(std::shared_ptr<Run> r, std::size_t n) {
                                 push(r, n + 1);
                             });
             };
-            if (st.action == Action::PushCreate) {
-                send("");
-            } else if (st.action == Action::Conflict) {
-                send(r->bodies[st.remote]);
-            } else {
-                // The server's event as it stands, for what the mapping leaves out.
-                client_.get(DavClient::Resolve(collection, href),
-                            [this, r, n, st, send](DavResult res, std::string body, std::string) {
-                                if (!res.ok && res.status != 404) {
-                                    r->report.error = res.error;
-                                    if (st.state >= 0) r->outcome[n] = r->mine[st.state];
-                                    finish(r);
-                                    return;
-                                }
-                                send(res.ok ? body : std::string());
-                            });
-            }
+            WithServerVersion(client_, DavClient::Resolve(collection, href), st, r->bodies, send,
+                              [this, r, n, st](const std::string& error) {
+                                  r->report.error = error;
+                                  if (st.state >= 0) r->outcome[n] = r->mine[st.state];
+                                  finish(r);
+                              });
             return;
         }
         if (st.action == Action::PushDelete) {

@@ -192,4 +192,21 @@ void FetchCollection(DavClient& client, const DavCollection& collection,
         list(f);
 }
 
+void WithServerVersion(DavClient& client, const std::string& url, const Step& step,
+                       const std::vector<std::string>& bodies,
+                       std::function<void(const std::string& server)> use,
+                       std::function<void(const std::string& error)> failed) {
+    if (step.action == Action::PushCreate) {
+        use("");
+    } else if (step.action == Action::Conflict) {
+        use(bodies[step.remote]);
+    } else {
+        client.get(url, [use = std::move(use),
+                         failed = std::move(failed)](DavResult res, std::string body, std::string) {
+            if (!res.ok && res.status != 404) return failed(res.error);
+            use(res.ok ? body : std::string());
+        });
+    }
+}
+
 } // namespace kd::sync

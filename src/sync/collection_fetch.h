@@ -57,4 +57,13 @@ void FetchCollection(DavClient& client, const DavCollection& collection,
 void CoverOwnWrites(DavClient& client, const DavCollection& collection, CollectionState part,
                     std::function<void(CollectionState)> done);
 
+// The server's version a push of step writes over, so that it keeps what the
+// record does not map: none for a new resource, the fetched body (by remote
+// index) for a conflict, else the resource at url read now (none once gone).
+// A read that went wrong calls failed with its error instead of use.
+void WithServerVersion(DavClient& client, const std::string& url, const Step& step,
+                       const std::vector<std::string>& bodies,
+                       std::function<void(const std::string& server)> use,
+                       std::function<void(const std::string& error)> failed);
+
 } // namespace kd::sync

@@ -1,5 +1,7 @@
 #include "sync/sync_local.h"
 
+#include "exchange/exchange_text.h"
+#include "store/ansi.h"
 #include "store/fields.h"
 #include "store/schedule_item.h"
 #include "store/schedule_store.h"
@@ -187,17 +189,10 @@ std::vector<Logical> logicalLines(std::string_view text) {
         Logical l;
         l.raw = text.substr(at, len);
         const std::string_view b = bare(ls[i]);
-        std::string name(b.substr(0, b.find_first_of(":;")));
-        for (char& c : name)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        l.begin = name == "BEGIN";
-        l.end = name == "END";
-        if (l.begin || l.end) {
-            name = std::string(b.substr(b.find(':') + 1));
-            for (char& c : name)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        }
-        l.name = name;
+        l.name = ansi::upper(b.substr(0, b.find_first_of(":;")));
+        l.begin = l.name == "BEGIN";
+        l.end = l.name == "END";
+        if (l.begin || l.end) l.name = ansi::upper(b.substr(b.find(':') + 1));
         if (l.end) --depth;
         l.depth = depth;
         if (l.begin) ++depth;
@@ -262,11 +257,6 @@ EntryLines entryLines(const std::vector<Logical>& ls, const std::string& kind) {
     return out;
 }
 
-std::string fileNameOf(const std::string& path) {
-    const std::size_t at = path.find_last_of("/\\");
-    return at == std::string::npos ? path : path.substr(at + 1);
-}
-
 // The one entry component of a resource: its kind, or empty for another
 // number of them.
 std::string onlyEntryKind(const std::vector<Logical>& ls) {
@@ -314,7 +304,7 @@ Reading readEntry(std::string_view resource, const std::string& kind, const std:
     r.text = it.description();
     r.category = it.category();
     r.alarms = it.alarmMode();
-    r.sound = it.soundFile() == "NONE" ? std::string() : fileNameOf(it.soundFile());
+    r.sound = it.soundFile() == "NONE" ? std::string() : exchange::FileNameOf(it.soundFile());
     r.recurring = IsRecurringTag(it.dateTag());
     r.rule = r.recurring ? it.dateTag() : std::string();
     r.done = it.isComplete();

@@ -107,6 +107,18 @@ protected:
         return {};
     }
 
+    // The resource at url as the server has it now.
+    std::string fetch(const std::string& url) {
+        std::string out;
+        wait([&](auto done) {
+            client.get(url, [&, done](DavResult, std::string b, std::string) {
+                out = b;
+                done();
+            });
+        });
+        return out;
+    }
+
     // through: another client (and transport) for the sync's requests; at: the
     // collection's address through a proxy instead of the server's own.
     // zone: the system's, as the program passes it.
@@ -568,16 +580,7 @@ TEST_P(ServerSync, AnEventEditedHereIsPatchedWhereItIsAndAConflictIsMarked) {
         });
     });
     ASSERT_TRUE(put.ok) << put.error;
-    auto body = [&] {
-        std::string out;
-        wait([&](auto done) {
-            client.get(url, [&, done](DavResult, std::string b, std::string) {
-                out = b;
-                done();
-            });
-        });
-        return out;
-    };
+    auto body = [&] { return fetch(url); };
     auto retext = [](const fs::path& folder, const std::string& text) {
         const RecordFile month(MonthFilePath(folder, "12-21-2026").string(), ScheduleItem::kSize);
         std::string rec;
@@ -716,16 +719,6 @@ TEST_P(ServerSync, AnEventMovedOrAToDoEditedHereKeepsWhatThePhoneGaveIt) {
          todoKept("2", "23"),
          nullptr},
     };
-    auto body = [&](const std::string& url) {
-        std::string out;
-        wait([&](auto done) {
-            client.get(url, [&, done](DavResult, std::string b, std::string) {
-                out = b;
-                done();
-            });
-        });
-        return out;
-    };
     auto members = [&] {
         std::vector<RemoteEntry> m;
         wait([&](auto done) {
@@ -756,7 +749,7 @@ TEST_P(ServerSync, AnEventMovedOrAToDoEditedHereKeepsWhatThePhoneGaveIt) {
         const SyncReport edited = sync(here.path(), nullptr, true, nullptr, "Europe/Paris");
         EXPECT_EQ(edited.sent, 1) << c.what;
         EXPECT_EQ(edited.deletedThere, 0) << c.what;
-        const std::string after = body(url);
+        const std::string after = fetch(url);
         for (const std::vector<std::string>* lines : {&c.now, &c.kept})
             for (const std::string& line : *lines)
                 EXPECT_NE(after.find(line), std::string::npos) << c.what << ": " << line << "\n"
@@ -772,7 +765,7 @@ TEST_P(ServerSync, AnEventMovedOrAToDoEditedHereKeepsWhatThePhoneGaveIt) {
         const DayTasks kept = LoadDayTasks(there.path(), "12-" + c.day + "-2026");
         EXPECT_EQ(kept.entries[0], c.other) << c.what;
         EXPECT_EQ(kept.entries[1].rfind("CONFLICT -- Buy oat milk", 0), 0u) << kept.entries[1];
-        const std::string mine = body(url);
+        const std::string mine = fetch(url);
         EXPECT_NE(mine.find(std::string("SUMMARY:") + c.other), std::string::npos) << mine;
         EXPECT_NE(mine.find("PRIORITY:1"), std::string::npos) << mine;
     }
@@ -800,13 +793,7 @@ TEST_P(ServerSync, TimesGoInTheSystemsZoneAndNoLocalPathGoesOut) {
     ASSERT_EQ(members.size(), 2u);
     std::string all;
     for (const RemoteEntry& m : members)
-        wait([&](auto done) {
-            client.get(DavClient::Resolve(server_->url(path_), m.href),
-                       [&, done](DavResult, std::string body, std::string) {
-                           all += body;
-                           done();
-                       });
-        });
+        all += fetch(DavClient::Resolve(server_->url(path_), m.href));
     for (const char* line : {"DTSTART;TZID=America/New_York:20261221T150000\r\n",
                              "BEGIN:VTIMEZONE\r\n", "TZID:America/New_York\r\n",
                              "DTSTART;VALUE=DATE:20261222\r\n", "X-KESTRELDAY-SOUND:bell.wav\r\n"})
